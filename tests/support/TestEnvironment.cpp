@@ -1,0 +1,51 @@
+#include "TestEnvironment.h"
+
+#include "platform/Registry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QTemporaryDir* scratch = nullptr;
+}
+
+namespace testing_env {
+
+QString tempDir() { return scratch->path(); }
+
+QString fixturePath(const QString& name)
+{
+    return QString::fromLocal8Bit(qgetenv("KESTRUM_TEST_FIXTURES")) + "/" + name;
+}
+
+QString writeTempFile(const QString& name, const QByteArray& bytes)
+{
+    const QString path = tempDir() + "/" + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+    return path;
+}
+
+} // namespace testing_env
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    scratch = &dir;
+    qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (dir.path() + "/data").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", (dir.path() + "/runtime").toLocal8Bit());
+    QDir().mkpath(dir.path() + "/runtime");
+    QFile::setPermissions(dir.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::Registry::setStoreFile(dir.path() + "/config/registry.reg");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
