@@ -1,0 +1,172 @@
+#include "platform/DayTime.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+
+namespace platform {
+namespace {
+
+constexpr qint64 MSecsPerDayInt = 86400000;
+constexpr qint64 DayZeroJulian = 2415019; // 30 Dec 1899
+
+// A value split after rounding to the millisecond: the whole day (the integer part, towards zero) and the
+// milliseconds into that day (the fraction taken as its absolute value, as negative values are read).
+struct SplitValue {
+    qint64 day = 0;
+    qint64 msecOfDay = 0;
+};
+
+SplitValue split(DayTime value)
+{
+    const qint64 total = std::llround(value * MSecsPerDay);
+    return {total / MSecsPerDayInt, std::llabs(total) % MSecsPerDayInt};
+}
+
+DayTime combine(qint64 day, double timeFraction)
+{
+    return day < 0 ? double(day) - timeFraction : double(day) + timeFraction;
+}
+
+std::function<DayTime()>& clockOverride()
+{
+    static std::function<DayTime()> clock;
+    return clock;
+}
+
+// The locale's long time without the time-zone name that Qt adds to it.
+QString longTimeFormat()
+{
+    static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
+    return QLocale().timeFormat(QLocale::LongFormat).remove(zone).trimmed();
+}
+
+QTime toQTime(qint64 msecOfDay) { return QTime::fromMSecsSinceStartOfDay(int(msecOfDay)); }
+
+} // namespace
+
+bool isValidDate(int year, int month, int day)
+{
+    return year >= 1 && year <= 9999 && QDate::isValid(year, month, day);
+}
+
+bool tryEncodeDate(int year, int month, int day, DayTime& out)
+{
+    if (!isValidDate(year, month, day))
+        return false;
+    out = double(QDate(year, month, day).toJulianDay() - DayZeroJulian);
+    return true;
+}
+
+bool tryEncodeTime(int hour, int minute, int second, int msec, DayTime& out)
+{
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 || msec > 999)
+        return false;
+    out = double(((hour * 60 + minute) * 60 + second) * 1000 + msec) / MSecsPerDay;
+    return true;
+}
+
+DayTime encodeDate(int year, int month, int day)
+{
+    DayTime value = 0;
+    [[maybe_unused]] const bool valid = tryEncodeDate(year, month, day, value);
+    assert(valid);
+    return value;
+}
+
+DayTime encodeTime(int hour, int minute, int second, int msec)
+{
+    DayTime value = 0;
+    [[maybe_unused]] const bool valid = tryEncodeTime(hour, minute, second, msec, value);
+    assert(valid);
+    return value;
+}
+
+DayTime encodeDateTime(const DayTimeParts& parts)
+{
+    const DayTime date = encodeDate(parts.year, parts.month, parts.day);
+    return combine(qint64(date), encodeTime(parts.hour, parts.minute, parts.second, parts.msec));
+}
+
+DayTimeParts decodeDateTime(DayTime value)
+{
+    const SplitValue parts = split(value);
+    const QDate date = QDate::fromJulianDay(DayZeroJulian + parts.day);
+    const QTime time = toQTime(parts.msecOfDay);
+    return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), time.msec()};
+}
+
+int dayOfWeek(DayTime value)
+{
+    // Day 0 was a Saturday.
+    const qint64 fromSunday = (split(value).day + 6) % 7;
+    return int(fromSunday < 0 ? fromSunday + 7 : fromSunday) + 1;
+}
+
+DayTime datePart(DayTime value) { return double(split(value).day); }
+
+DayTime timePart(DayTime value)
+{
+    const SplitValue parts = split(value);
+    const double fraction = double(parts.msecOfDay) / MSecsPerDay;
+    return value < 0 ? -fraction : fraction;
+}
+
+DayTime fromQDateTime(const QDateTime& value)
+{
+    const QDateTime local = value.toLocalTime();
+    const qint64 day = local.date().toJulianDay() - DayZeroJulian;
+    return combine(day, double(local.time().msecsSinceStartOfDay()) / MSecsPerDay);
+}
+
+QDateTime toQDateTime(DayTime value)
+{
+    const SplitValue parts = split(value);
+    return QDateTime(QDate::fromJulianDay(DayZeroJulian + parts.day), toQTime(parts.msecOfDay));
+}
+
+DayTime now()
+{
+    if (clockOverride())
+        return clockOverride()();
+    return fromQDateTime(QDateTime::currentDateTime());
+}
+
+void setClockForTesting(std::function<DayTime()> clock) { clockOverride() = std::move(clock); }
+
+QString dateToString(DayTime value)
+{
+    return QLocale().toString(QDate::fromJulianDay(DayZeroJulian + split(value).day), QLocale::ShortFormat);
+}
+
+QString timeToString(DayTime value) { return QLocale().toString(toQTime(split(value).msecOfDay), longTimeFormat()); }
+
+// The time is left out at exact midnight.
+QString dateTimeToString(DayTime value)
+{
+    if (split(value).msecOfDay == 0)
+        return dateToString(value);
+    return dateToString(value) + u' ' + timeToString(value);
+}
+
+bool tryStringToDate(const QString& text, DayTime& out)
+{
+    const QLocale locale;
+    QDate date = locale.toDate(text.trimmed(), QLocale::ShortFormat);
+    if (!date.isValid())
+        date = locale.toDate(text.trimmed(), QLocale::LongFormat);
+    return date.isValid() && tryEncodeDate(date.year(), date.month(), date.day(), out);
+}
+
+bool tryStringToTime(const QString& text, DayTime& out)
+{
+    const QLocale locale;
+    QTime time = locale.toTime(text.trimmed(), longTimeFormat());
+    if (!time.isValid())
+        time = locale.toTime(text.trimmed(), QLocale::ShortFormat);
+    return time.isValid() && tryEncodeTime(time.hour(), time.minute(), time.second(), time.msec(), out);
+}
+
+} // namespace platform

@@ -1,0 +1,384 @@
+#include "platform/RegistryStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+const QByteArray FileHeader = "; Corvane settings store: one file per user, written by the programs themselves\n";
+
+bool isControl(char16_t ch) { return ch < 0x20 || ch == 0x7F; }
+
+QString escaped(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        const bool pairedSurrogate = (ch.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                                     || (ch.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate());
+        if (ch == u'\\' || ch == u'"')
+            out += u'\\' + QString(ch);
+        else if (ch == u'\n')
+            out += QLatin1String("\\n");
+        else if (ch == u'\r')
+            out += QLatin1String("\\r");
+        else if (ch == u'\t')
+            out += QLatin1String("\\t");
+        else if (isControl(ch.unicode()) || (ch.isSurrogate() && !pairedSurrogate))
+            out += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += ch;
+    }
+    return u'"' + out + u'"';
+}
+
+// Reads a quoted, escaped text starting at pos (on the opening quote); pos ends after the closing quote.
+std::optional<QString> unescaped(const QString& line, qsizetype& pos)
+{
+    if (pos >= line.size() || line[pos] != u'"')
+        return std::nullopt;
+    QString out;
+    for (++pos; pos < line.size(); ++pos) {
+        const QChar ch = line[pos];
+        if (ch == u'"') {
+            ++pos;
+            return out;
+        }
+        if (ch != u'\\') {
+            out += ch;
+            continue;
+        }
+        if (++pos >= line.size())
+            return std::nullopt;
+        switch (line[pos].unicode()) {
+        case u'\\': out += u'\\'; break;
+        case u'"': out += u'"'; break;
+        case u'n': out += u'\n'; break;
+        case u'r': out += u'\r'; break;
+        case u't': out += u'\t'; break;
+        case u'u': {
+            bool ok = false;
+            const ushort code = line.mid(pos + 1, 4).toUShort(&ok, 16);
+            if (!ok || pos + 4 >= line.size())
+                return std::nullopt;
+            out += QChar(code);
+            pos += 4;
+            break;
+        }
+        default: return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+QString floatText(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+std::optional<double> parseFloat(const QString& text)
+{
+    const QByteArray bytes = text.toLatin1();
+    double value = 0.0;
+    const auto result = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), value);
+    if (result.ec != std::errc() || result.ptr != bytes.constData() + bytes.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QByteArray> parseHex(const QString& text)
+{
+    QByteArray bytes;
+    if (text.isEmpty())
+        return bytes;
+    for (const QString& part : text.split(u',')) {
+        bool ok = false;
+        const uint byte = part.trimmed().toUInt(&ok, 16);
+        if (!ok || byte > 0xFF)
+            return std::nullopt;
+        bytes += char(byte);
+    }
+    return bytes;
+}
+
+QString dataText(const RegistryValue& value)
+{
+    switch (value.type) {
+    case RegistryValue::Integer: return QStringLiteral("dword:%1").arg(quint32(value.integer), 8, 16, QLatin1Char('0'));
+    case RegistryValue::String: return escaped(value.text);
+    case RegistryValue::Float: return QStringLiteral("float:") + floatText(value.number);
+    case RegistryValue::Binary: {
+        QStringList parts;
+        for (const char byte : value.bytes)
+            parts << QStringLiteral("%1").arg(uchar(byte), 2, 16, QLatin1Char('0'));
+        return QStringLiteral("hex:") + parts.join(u',');
+    }
+    }
+    return {};
+}
+
+std::optional<RegistryValue> parseValueLine(const QString& line)
+{
+    qsizetype pos = 0;
+    const std::optional<QString> name = unescaped(line, pos);
+    if (!name || pos >= line.size() || line[pos] != u'=')
+        return std::nullopt;
+    const QString data = line.mid(pos + 1);
+    RegistryValue value;
+    value.name = *name;
+    if (data.startsWith(u'"')) {
+        qsizetype textPos = 0;
+        const std::optional<QString> text = unescaped(data, textPos);
+        if (!text || textPos != data.size())
+            return std::nullopt;
+        value.type = RegistryValue::String;
+        value.text = *text;
+    } else if (data.startsWith(QLatin1String("dword:"))) {
+        bool ok = false;
+        const QString digits = data.mid(6);
+        const uint number = digits.toUInt(&ok, 16);
+        if (!ok || digits.size() > 8)
+            return std::nullopt;
+        value.type = RegistryValue::Integer;
+        value.integer = int(number);
+    } else if (data.startsWith(QLatin1String("float:"))) {
+        const std::optional<double> number = parseFloat(data.mid(6));
+        if (!number)
+            return std::nullopt;
+        value.type = RegistryValue::Float;
+        value.number = *number;
+    } else if (data.startsWith(QLatin1String("hex:"))) {
+        const std::optional<QByteArray> bytes = parseHex(data.mid(4));
+        if (!bytes)
+            return std::nullopt;
+        value.type = RegistryValue::Binary;
+        value.bytes = *bytes;
+    } else {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// An exclusive lock on a file beside the store, held while the object lives. Threads of one process
+// exclude each other too, since each lock has its own open file.
+class FileLock {
+public:
+    explicit FileLock(const QString& storeFile)
+        : fd_(::open(QFile::encodeName(storeFile + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (fd_ < 0)
+            return;
+        int result;
+        do
+            result = ::flock(fd_, LOCK_EX);
+        while (result != 0 && errno == EINTR);
+        if (result != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FileLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+bool writeAtomically(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+RegistryStore RegistryStore::load(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return parse(file.readAll());
+}
+
+RegistryStore RegistryStore::parse(const QByteArray& text)
+{
+    RegistryStore store;
+    QString currentKey;
+    for (const QByteArray& rawLine : text.split('\n')) {
+        QString line = QString::fromUtf8(rawLine);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            const QString path = normalisedPath(line.mid(1, line.size() - 2));
+            currentKey = isValidKeyPath(path) ? path : QString();
+            if (!currentKey.isEmpty())
+                store.createKey(currentKey);
+        } else if (line.startsWith(u'"') && !currentKey.isEmpty()) {
+            if (const std::optional<RegistryValue> value = parseValueLine(line))
+                store.setValue(currentKey, *value);
+        }
+    }
+    return store;
+}
+
+QByteArray RegistryStore::serialise() const
+{
+    QString text;
+    for (const auto& [folded, key] : keys_) {
+        text += u'\n' + (u'[' + key.path + u']') + u'\n';
+        for (const RegistryValue& value : key.values)
+            text += escaped(value.name) + u'=' + dataText(value) + u'\n';
+    }
+    return FileHeader + text.toUtf8();
+}
+
+bool RegistryStore::update(const QString& fileName, const std::function<void(RegistryStore&)>& change)
+{
+    if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
+        return false;
+    const FileLock lock(fileName);
+    if (!lock.held())
+        return false;
+    RegistryStore store = load(fileName);
+    const QByteArray before = store.serialise();
+    change(store);
+    const QByteArray after = store.serialise();
+    if (after == before && QFileInfo::exists(fileName))
+        return true;
+    return writeAtomically(fileName, after);
+}
+
+QString RegistryStore::normalisedPath(const QString& path)
+{
+    return path.split(u'\\', Qt::SkipEmptyParts).join(u'\\');
+}
+
+bool RegistryStore::isValidKeyPath(const QString& path)
+{
+    const QString root = path.section(u'\\', 0, 0);
+    if (root != QLatin1String("HKEY_CURRENT_USER") && root != QLatin1String("HKEY_CLASSES_ROOT"))
+        return false;
+    return path.contains(u'\\') && std::none_of(path.begin(), path.end(), [](QChar ch) { return isControl(ch.unicode()); });
+}
+
+const RegistryStore::Key* RegistryStore::find(const QString& path) const
+{
+    const auto it = keys_.find(keyOf(path));
+    return it == keys_.end() ? nullptr : &it->second;
+}
+
+RegistryStore::Key& RegistryStore::ensure(const QString& path)
+{
+    const QStringList names = path.split(u'\\');
+    Key* key = nullptr;
+    QString partial;
+    for (const QString& name : names) {
+        partial += (partial.isEmpty() ? QString() : QStringLiteral("\\")) + name;
+        auto [it, inserted] = keys_.try_emplace(keyOf(partial));
+        if (inserted)
+            it->second.path = (key ? key->path + u'\\' : QString()) + name;
+        key = &it->second;
+    }
+    return *key;
+}
+
+// Every key is stored with its parents, so a key exists exactly when it has an entry.
+bool RegistryStore::keyExists(const QString& path) const { return find(path) != nullptr; }
+
+QString RegistryStore::spellingOf(const QString& path) const
+{
+    const Key* key = find(path);
+    return key ? key->path : path;
+}
+
+void RegistryStore::createKey(const QString& path) { ensure(path); }
+
+void RegistryStore::deleteKey(const QString& path)
+{
+    const QString prefix = keyOf(path) + u'\\';
+    keys_.erase(keyOf(path));
+    auto it = keys_.lower_bound(prefix);
+    while (it != keys_.end() && it->first.startsWith(prefix))
+        it = keys_.erase(it);
+}
+
+QStringList RegistryStore::subKeyNames(const QString& path) const
+{
+    const QString prefix = keyOf(path) + u'\\';
+    QStringList names;
+    for (auto it = keys_.lower_bound(prefix); it != keys_.end() && it->first.startsWith(prefix); ++it) {
+        const QString name = it->second.path.mid(prefix.size()).section(u'\\', 0, 0);
+        if (!names.contains(name, Qt::CaseInsensitive))
+            names << name;
+    }
+    return names;
+}
+
+const RegistryValue* RegistryStore::value(const QString& path, const QString& name) const
+{
+    const Key* key = find(path);
+    if (!key)
+        return nullptr;
+    const auto it = std::find_if(key->values.begin(), key->values.end(), [&](const RegistryValue& value) {
+        return value.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    return it == key->values.end() ? nullptr : &*it;
+}
+
+QStringList RegistryStore::valueNames(const QString& path) const
+{
+    QStringList names;
+    if (const Key* key = find(path))
+        for (const RegistryValue& value : key->values)
+            names << value.name;
+    return names;
+}
+
+void RegistryStore::setValue(const QString& path, const RegistryValue& value)
+{
+    Key& key = ensure(path);
+    for (RegistryValue& existing : key.values) {
+        if (existing.name.compare(value.name, Qt::CaseInsensitive) == 0) {
+            const QString spelling = existing.name;
+            existing = value;
+            existing.name = spelling;
+            return;
+        }
+    }
+    key.values.push_back(value);
+}
+
+void RegistryStore::deleteValue(const QString& path, const QString& name)
+{
+    auto it = keys_.find(keyOf(path));
+    if (it == keys_.end())
+        return;
+    std::erase_if(it->second.values, [&](const RegistryValue& value) { return value.name.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+} // namespace platform

@@ -1,0 +1,68 @@
+#pragma once
+// The settings store's file: every key of both roots with its typed values, read from and written to one
+// UTF-8 text file in a layout close to a registry export:
+//
+//   [HKEY_CURRENT_USER\Software\Corvane\Kestrum\Settings]
+//   "ComPort"=dword:00000001
+//   "FullPath"="/opt/kestrum/kestrum"
+//   "Zoom"=float:1.25
+//   "Window"=hex:0a,00,ff
+//
+// Key paths and value names compare case-insensitively and keep their first spelling. Lines that cannot be
+// read are skipped. update() is the only writer: it merges a change into the file under an exclusive lock.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace platform {
+
+struct RegistryValue {
+    enum Type { Integer, String, Float, Binary } type = Integer;
+    QString name;
+    int integer = 0;
+    QString text;
+    double number = 0.0;
+    QByteArray bytes;
+};
+
+class RegistryStore {
+public:
+    static RegistryStore load(const QString& fileName); // an empty store when the file is missing
+    static RegistryStore parse(const QByteArray& text);
+    QByteArray serialise() const;
+    // Locks the file, reads it again, applies change and writes the result atomically when it differs.
+    // False when the file could not be locked or written; the file is then as it was.
+    static bool update(const QString& fileName, const std::function<void(RegistryStore&)>& change);
+
+    // "HKEY_CURRENT_USER\\a\\\\b\\" -> "HKEY_CURRENT_USER\\a\\b"
+    static QString normalisedPath(const QString& path);
+    static bool isValidKeyPath(const QString& path); // a root and at least one name, no control characters
+
+    bool keyExists(const QString& path) const;
+    QString spellingOf(const QString& path) const; // as the key was created; path itself when missing
+    void createKey(const QString& path);           // with its parents
+    void deleteKey(const QString& path);           // with its subkeys
+    QStringList subKeyNames(const QString& path) const;
+
+    const RegistryValue* value(const QString& path, const QString& name) const;
+    QStringList valueNames(const QString& path) const;
+    void setValue(const QString& path, const RegistryValue& value); // makes the key when missing
+    void deleteValue(const QString& path, const QString& name);
+
+private:
+    struct Key {
+        QString path;
+        std::vector<RegistryValue> values;
+    };
+    static QString keyOf(const QString& path) { return path.toCaseFolded(); }
+    const Key* find(const QString& path) const;
+    Key& ensure(const QString& path);
+
+    std::map<QString, Key> keys_; // by folded path: a parent sorts before its children
+};
+
+} // namespace platform
