@@ -152,7 +152,10 @@ struct IniFile::State {
             if (line.value == cleanValue)
                 return;
             // Keep the key as it is spelt in the file, with its blanks around "=".
-            const QByteArray head = line.bytes.left(line.bytes.indexOf('=') + 1);
+            qsizetype valueStart = line.bytes.indexOf('=') + 1;
+            while (valueStart < line.bytes.size() && (line.bytes[valueStart] == ' ' || line.bytes[valueStart] == '\t'))
+                ++valueStart;
+            const QByteArray head = line.bytes.left(valueStart);
             line = parseLine(head + toCp1252(cleanValue), line.ending, existing == 0);
         } else {
             qsizetype start = sectionStart(section);

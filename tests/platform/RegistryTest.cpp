@@ -1,18 +1,284 @@
 #include "platform/Registry.h"
 
+#include "FileSizeLimit.h"
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 
 using platform::Registry;
 
-TEST(Registry, KeyMissingAndValueMissingGiveTheirOwnDefaults)
+namespace {
+
+const QString SettingsKey = QStringLiteral("\\Software\\Corvane\\Kestrum\\Settings");
+
+// Each test gets a store file of its own.
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        storeFile = testing_env::tempDir() + QStringLiteral("/registry-%1/registry.reg").arg(QString::fromLatin1(test->name()));
+        Registry::setStoreFile(storeFile);
+    }
+
+    QByteArray storeBytes() const
+    {
+        QFile file(storeFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString storeFile;
+};
+
+} // namespace
+
+TEST_F(RegistryTest, MissingKeyAndMissingValueGiveTheirOwnDefaults)
 {
     Registry registry;
-    EXPECT_FALSE(registry.openKey("\\Software\\Corvane\\Smoke\\Settings", false));
-    EXPECT_EQ(registry.readInteger("Missing", 7), 7);
-    ASSERT_TRUE(registry.openKey("\\Software\\Corvane\\Smoke\\Settings", true));
-    EXPECT_TRUE(registry.writeInteger("Port", 3));
+    EXPECT_FALSE(registry.openKey(SettingsKey, false));
+    EXPECT_FALSE(registry.isOpen());
+    EXPECT_EQ(registry.readInteger("ComPort", 7), 7);
+    EXPECT_FALSE(registry.writeInteger("ComPort", 1)); // no key open
+    EXPECT_FALSE(registry.keyExists(SettingsKey));
+
+    ASSERT_TRUE(registry.openKey(SettingsKey, true));
     EXPECT_TRUE(registry.closeKey());
-    ASSERT_TRUE(registry.openKey("\\software\\corvane\\smoke\\settings", false));
-    EXPECT_EQ(registry.readInteger("port", 0), 3);
-    EXPECT_EQ(registry.readInteger("Other", 9), 9);
+    EXPECT_TRUE(Registry().keyExists(SettingsKey)); // made empty, and it exists
+
+    ASSERT_TRUE(registry.openKeyReadOnly(SettingsKey));
+    EXPECT_FALSE(registry.valueExists("ComPort"));
+    EXPECT_EQ(registry.readInteger("ComPort", 3), 3);
+    EXPECT_EQ(registry.readString("FullPath", "none"), "none");
+}
+
+TEST_F(RegistryTest, PathsAndNamesIgnoreCaseAndKeepTheirFirstSpelling)
+{
+    {
+        Registry registry;
+        ASSERT_TRUE(registry.openKey(SettingsKey, true));
+        registry.writeString("FullPath", "/opt/kestrum");
+    }
+    Registry registry;
+    EXPECT_TRUE(registry.keyExists("\\software\\corvane\\kestrum\\settings"));
+    ASSERT_TRUE(registry.openKey("\\SOFTWARE\\CORVANE\\KESTRUM\\SETTINGS\\", true));
+    EXPECT_EQ(registry.currentPath(), SettingsKey);
+    EXPECT_EQ(registry.readString("fullpath"), "/opt/kestrum");
+    registry.writeString("FULLPATH", "/usr/bin/kestrum");
+    registry.closeKey();
+
+    ASSERT_TRUE(registry.openKey("\\Software\\Corvane", false));
+    EXPECT_EQ(registry.subKeyNames(), QStringList{"Kestrum"});
+    ASSERT_TRUE(registry.openKey("Kestrum\\Settings", false)); // relative to the open key
+    EXPECT_EQ(registry.valueNames(), QStringList{"FullPath"});
+    EXPECT_EQ(registry.readString("FullPath"), "/usr/bin/kestrum");
+}
+
+TEST_F(RegistryTest, TypedValuesRoundTripExactly)
+{
+    const QString texts[] = {
+        "", "plain", "quote \" backslash \\ end\\", "line\nbreak\r\n\ttab", "Grad \u00b0C \u4e2d\u6587 \U0001F600",
+        QString(QChar(0xD800)) + "lone surrogate", QString(QChar(1)) + "control\x7f", "\\u0041 not an escape", "[Key]",
+    };
+    const double floats[] = {0.1, -0.0, 1.0 / 3.0, 5e-324, std::numeric_limits<double>::max(), -1e300,
+                             std::numeric_limits<double>::infinity()};
+    const int integers[] = {0, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+    QByteArray allBytes;
+    for (int i = 0; i < 256; ++i)
+        allBytes += char(i);
+    {
+        Registry registry;
+        ASSERT_TRUE(registry.openKey(SettingsKey, true));
+        for (size_t i = 0; i < std::size(texts); ++i)
+            registry.writeString(QStringLiteral("Text%1").arg(i), texts[i]);
+        for (size_t i = 0; i < std::size(floats); ++i)
+            registry.writeFloat(QStringLiteral("Float%1").arg(i), floats[i]);
+        for (size_t i = 0; i < std::size(integers); ++i)
+            registry.writeInteger(QStringLiteral("Int%1").arg(i), integers[i]);
+        registry.writeFloat("NaN", std::numeric_limits<double>::quiet_NaN());
+        registry.writeBool("Flag", true);
+        registry.writeBinary("Bytes", allBytes);
+        registry.writeBinary("Empty", {});
+        registry.writeString("Name \"with\" = quotes", "value");
+        ASSERT_TRUE(registry.closeKey());
+    }
+    Registry registry;
+    ASSERT_TRUE(registry.openKeyReadOnly(SettingsKey));
+    for (size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(registry.readString(QStringLiteral("Text%1").arg(i)), texts[i]) << i;
+    for (size_t i = 0; i < std::size(floats); ++i) {
+        const double read = registry.readFloat(QStringLiteral("Float%1").arg(i));
+        EXPECT_EQ(std::memcmp(&read, &floats[i], sizeof read), 0) << i;
+    }
+    for (size_t i = 0; i < std::size(integers); ++i)
+        EXPECT_EQ(registry.readInteger(QStringLiteral("Int%1").arg(i)), integers[i]) << i;
+    EXPECT_TRUE(std::isnan(registry.readFloat("NaN")));
+    EXPECT_TRUE(registry.readBool("Flag"));
+    EXPECT_EQ(registry.readInteger("Flag"), 1);
+    EXPECT_EQ(registry.readBinary("Bytes"), allBytes);
+    EXPECT_EQ(registry.readBinary("Empty"), QByteArray());
+    EXPECT_EQ(registry.readString("name \"WITH\" = quotes"), "value");
+    // A value of another type gives the fallback.
+    EXPECT_EQ(registry.readInteger("Text1", 5), 5);
+    EXPECT_EQ(registry.readString("Int1", "x"), "x");
+    EXPECT_EQ(registry.readFloat("Int1", 2.5), 2.5);
+    EXPECT_FALSE(registry.readBinary("Float0").has_value());
+}
+
+TEST_F(RegistryTest, ReadsComeFromTheSnapshotAndWritesMergeAtClose)
+{
+    Registry first;
+    ASSERT_TRUE(first.openKey(SettingsKey, true));
+    first.writeInteger("First", 1);
+    {
+        Registry second;
+        ASSERT_TRUE(second.openKey(SettingsKey, true));
+        second.writeInteger("Second", 2);
+        second.writeInteger("Shared", 2);
+    }
+    EXPECT_FALSE(first.valueExists("Second")); // the snapshot taken at open
+    EXPECT_EQ(first.readInteger("First"), 1);  // its own writes are seen at once
+    first.writeInteger("Shared", 1);
+    ASSERT_TRUE(first.closeKey());
+
+    Registry check;
+    ASSERT_TRUE(check.openKeyReadOnly(SettingsKey));
+    EXPECT_EQ(check.readInteger("First"), 1);
+    EXPECT_EQ(check.readInteger("Second"), 2);
+    EXPECT_EQ(check.readInteger("Shared"), 1); // the later close wins
+}
+
+TEST_F(RegistryTest, DeletingValuesAndKeys)
+{
+    Registry registry;
+    ASSERT_TRUE(registry.openKey(SettingsKey + "\\Sub\\Deeper", true));
+    registry.writeInteger("A", 1);
+    ASSERT_TRUE(registry.openKey(SettingsKey, true));
+    registry.writeInteger("Keep", 1);
+    registry.writeInteger("Drop", 1);
+    EXPECT_TRUE(registry.deleteValue("drop"));
+    EXPECT_FALSE(registry.deleteValue("never there"));
+    ASSERT_TRUE(registry.closeKey());
+    ASSERT_TRUE(registry.openKeyReadOnly(SettingsKey));
+    EXPECT_EQ(registry.valueNames(), QStringList{"Keep"});
+    registry.closeKey();
+
+    EXPECT_TRUE(registry.deleteKey(SettingsKey + "\\SUB"));
+    EXPECT_FALSE(registry.keyExists(SettingsKey + "\\Sub\\Deeper"));
+    EXPECT_FALSE(registry.keyExists(SettingsKey + "\\Sub"));
+    EXPECT_TRUE(registry.keyExists(SettingsKey));
+    EXPECT_FALSE(registry.deleteKey(SettingsKey + "\\Sub"));
+}
+
+TEST_F(RegistryTest, TheTwoRootsAreApart)
+{
+    {
+        Registry classes(platform::RegistryRoot::ClassesRoot);
+        ASSERT_TRUE(classes.openKey("\\.dat", true));
+        classes.writeString("", "Kestrum.Data");
+    }
+    Registry user;
+    EXPECT_FALSE(user.keyExists("\\.dat"));
+    Registry classes(platform::RegistryRoot::ClassesRoot);
+    ASSERT_TRUE(classes.openKeyReadOnly("\\.DAT"));
+    EXPECT_EQ(classes.readString(""), "Kestrum.Data");
+}
+
+TEST_F(RegistryTest, DamagedStoreLoadsWhatItCan)
+{
+    testing_env::writeTempFile(QFileInfo(storeFile).absoluteDir().dirName() + "/registry.reg",
+                               "\"Orphan\"=dword:00000001\n"
+                               "[HKEY_CURRENT_USER\\Software\\Corvane\\Kestrum\\Settings]\r\n"
+                               "\"Good\"=dword:0000002a\r\n"
+                               "\"BadNumber\"=dword:zz\n"
+                               "\"TooLong\"=dword:123456789\n"
+                               "\"BadEscape\"=\"a\\qb\"\n"
+                               "\"Unclosed\"=\"abc\n"
+                               "\"BadHex\"=hex:01,xyz\n"
+                               "\"BadFloat\"=float:1.5abc\n"
+                               "garbage \x01\xff\xfe line\n"
+                               "[HKEY_LOCAL_MACHINE\\Elsewhere]\n"
+                               "\"Ignored\"=dword:00000001\n"
+                               "[HKEY_CURRENT_USER\\Software\\Corvane\\Kestrum\\Settings]\n"
+                               "\"Text\"=\"fine\"\n"
+                               "\"Truncated\"=hex:0");
+    Registry registry;
+    ASSERT_TRUE(registry.openKey(SettingsKey, true));
+    EXPECT_EQ(registry.valueNames(), (QStringList{"Good", "Text", "Truncated"}));
+    EXPECT_EQ(registry.readInteger("Good"), 42);
+    EXPECT_EQ(registry.readString("Text"), "fine");
+    EXPECT_EQ(registry.readBinary("Truncated"), QByteArray(1, '\0'));
+    registry.writeInteger("New", 1);
+    ASSERT_TRUE(registry.closeKey());
+    ASSERT_TRUE(registry.openKeyReadOnly(SettingsKey));
+    EXPECT_EQ(registry.readInteger("Good"), 42);
+    EXPECT_EQ(registry.readInteger("New"), 1);
+}
+
+TEST_F(RegistryTest, FailedWriteLeavesThePreviousFileIntact)
+{
+    {
+        Registry registry;
+        ASSERT_TRUE(registry.openKey(SettingsKey, true));
+        registry.writeString("Kept", "old");
+    }
+    const QByteArray before = storeBytes();
+    ASSERT_FALSE(before.isEmpty());
+    Registry registry;
+    ASSERT_TRUE(registry.openKey(SettingsKey, true));
+    registry.writeString("Kept", "new");
+    registry.writeBinary("Large", QByteArray(64 * 1024, 'x'));
+    {
+        const FileSizeLimit full(before.size() + 100);
+        EXPECT_FALSE(registry.closeKey());
+    }
+    EXPECT_EQ(storeBytes(), before);
+    ASSERT_TRUE(registry.openKeyReadOnly(SettingsKey));
+    EXPECT_EQ(registry.readString("Kept"), "old");
+}
+
+// Run by TwoProcessesKeepTheirWrites in child processes of this test program.
+TEST(RegistryChildProcess, WritesItsValues)
+{
+    const QString store = qEnvironmentVariable("KESTRUM_REGISTRY_CHILD_STORE");
+    if (store.isEmpty())
+        GTEST_SKIP() << "runs only as a child of TwoProcessesKeepTheirWrites";
+    Registry::setStoreFile(store);
+    const QString prefix = qEnvironmentVariable("KESTRUM_REGISTRY_CHILD_PREFIX");
+    for (int i = 0; i < 40; ++i) {
+        Registry registry;
+        ASSERT_TRUE(registry.openKey(SettingsKey, true));
+        registry.writeInteger(prefix + QString::number(i), i);
+        ASSERT_TRUE(registry.closeKey());
+    }
+}
+
+TEST_F(RegistryTest, TwoProcessesKeepTheirWrites)
+{
+    QProcess children[2];
+    const QString prefixes[2] = {"Kestrum", "Tollin"};
+    for (int c = 0; c < 2; ++c) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KESTRUM_REGISTRY_CHILD_STORE", storeFile);
+        environment.insert("KESTRUM_REGISTRY_CHILD_PREFIX", prefixes[c]);
+        children[c].setProcessEnvironment(environment);
+        children[c].setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        children[c].start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RegistryChildProcess.*"});
+    }
+    for (QProcess& child : children) {
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    }
+    Registry registry;
+    ASSERT_TRUE(registry.openKeyReadOnly(SettingsKey));
+    EXPECT_EQ(registry.valueNames().size(), 80);
+    for (const QString& prefix : prefixes)
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(registry.readInteger(prefix + QString::number(i), -1), i) << prefix.toStdString() << i;
 }

@@ -1,0 +1,63 @@
+#pragma once
+// A serial device opened raw for the logger link: 8 data bits, no parity, 1 stop bit, no flow control, no
+// character translation, NUL bytes kept. Reads give each byte at most the per-byte time-out to arrive, so a
+// silent line never blocks longer than that. Modem-control requests that the device refuses (a
+// pseudo-terminal refuses them all) are ignored; the baud rate has no effect on a pseudo-terminal.
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class SerialPort {
+public:
+    struct Transfer {
+        size_t count = 0;   // bytes read or written
+        bool error = false; // the device failed (or the port was cancelled) before the transfer completed
+    };
+
+    SerialPort() = default;
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // Opens an existing device for reading and writing; false with errorString() set when the device cannot
+    // be opened or set up.
+    bool open(const QString& devicePath, int baudRate);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    QString devicePath() const { return devicePath_; }
+    QString errorString() const { return errorString_; }
+
+    void setByteTimeoutMs(int timeoutMs) { byteTimeoutMs_ = timeoutMs; }
+    int byteTimeoutMs() const { return byteTimeoutMs_; }
+
+    // Up to count bytes; stops without error at the first byte that does not arrive within the time-out.
+    Transfer read(uint8_t* buffer, size_t count);
+    Transfer write(const uint8_t* data, size_t count);
+    bool drain();       // waits until the written bytes have left the driver
+    bool purgeInput();  // drops every byte received and not yet read
+
+    // May be called from another thread: a read or write that waits, and every later one, fails at once.
+    // Used to stop a worker that is blocked on the line; reopening the port clears it.
+    void cancel();
+
+private:
+    bool configure(int baudRate);
+    void raiseModemLines();
+    bool fillInput(int timeoutMs); // false on error; leaves input_ empty when the time-out passed
+    bool waitWritable();
+    void fail(const QString& what);
+
+    int fd_ = -1;
+    int cancelFd_ = -1;
+    int byteTimeoutMs_ = 1000;
+    QString devicePath_;
+    QString errorString_;
+    std::vector<uint8_t> input_; // bytes taken from the driver and not yet handed out
+    size_t inputPos_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#include "platform/ui/Application.h"
+
+#include <QMessageBox>
+#include <exception>
+
+namespace platform::ui {
+namespace {
+
+std::function<void(const QString&)>& reporterOverride()
+{
+    static std::function<void(const QString&)> reporter;
+    return reporter;
+}
+
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+// Leaves the loop at once, without asking the windows whether they may close.
+void Application::terminate()
+{
+    terminated_ = true;
+    exit(0);
+}
+
+int Application::run() { return terminated_ ? 0 : exec(); }
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        showException(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        showException(tr("An unexpected error occurred."));
+    }
+    return false;
+}
+
+void Application::showException(const QString& message)
+{
+    if (reporterOverride()) {
+        reporterOverride()(message);
+        return;
+    }
+    QMessageBox::critical(activeWindow(), applicationDisplayName(), message);
+}
+
+void Application::setExceptionReporterForTesting(std::function<void(const QString&)> reporter)
+{
+    reporterOverride() = std::move(reporter);
+}
+
+} // namespace platform::ui

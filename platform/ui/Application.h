@@ -1,0 +1,30 @@
+#pragma once
+// The program's application object. terminate() ends the program: called before run() it makes run()
+// return without entering the message loop, called later it leaves the loop. An exception that escapes an
+// event handler is shown in a message box and the loop goes on.
+
+#include <QApplication>
+#include <functional>
+
+namespace platform::ui {
+
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+
+    void terminate();
+    bool isTerminated() const { return terminated_; }
+    int run(); // the message loop's exit code, 0 when terminated before it
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Shows the text of an exception that escaped a handler. Tests replace the box; empty restores it.
+    static void showException(const QString& message);
+    static void setExceptionReporterForTesting(std::function<void(const QString&)> reporter);
+
+private:
+    bool terminated_ = false;
+};
+
+} // namespace platform::ui
