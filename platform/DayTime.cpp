@@ -43,6 +43,24 @@ QString longTimeFormat()
     return QLocale().timeFormat(QLocale::LongFormat).remove(zone).trimmed();
 }
 
+// Days and months typed with one digit or two.
+QString lenientDigits(QString format)
+{
+    static const QRegularExpression twoDigitDay(QStringLiteral("(?<!d)dd(?!d)"));
+    static const QRegularExpression twoDigitMonth(QStringLiteral("(?<!M)MM(?!M)"));
+    return format.replace(twoDigitDay, QStringLiteral("d")).replace(twoDigitMonth, QStringLiteral("M"));
+}
+
+// A two-digit year lies within 50 years before and 49 after this year.
+QDate withCenturyNearToday(const QDate& date)
+{
+    const int windowStart = QDate::currentDate().year() - 50;
+    int year = windowStart - windowStart % 100 + date.year() % 100;
+    if (year < windowStart)
+        year += 100;
+    return QDate(year, date.month(), date.day());
+}
+
 QTime toQTime(qint64 msecOfDay) { return QTime::fromMSecsSinceStartOfDay(int(msecOfDay)); }
 
 } // namespace
@@ -154,7 +172,17 @@ QString dateTimeToString(DayTime value)
 bool tryStringToDate(const QString& text, DayTime& out)
 {
     const QLocale locale;
-    QDate date = locale.toDate(text.trimmed(), QLocale::ShortFormat);
+    const QString shortFormat = lenientDigits(locale.dateFormat(QLocale::ShortFormat));
+    const bool twoDigitYear = !shortFormat.contains(QLatin1String("yyyy"));
+    QString fullYearFormat = shortFormat;
+    if (twoDigitYear)
+        fullYearFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    QDate date = locale.toDate(text.trimmed(), fullYearFormat);
+    if (!date.isValid() && twoDigitYear) {
+        date = locale.toDate(text.trimmed(), shortFormat);
+        if (date.isValid())
+            date = withCenturyNearToday(date);
+    }
     if (!date.isValid())
         date = locale.toDate(text.trimmed(), QLocale::LongFormat);
     return date.isValid() && tryEncodeDate(date.year(), date.month(), date.day(), out);

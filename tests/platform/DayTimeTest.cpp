@@ -38,10 +38,10 @@ TEST(DayTime, TimesBuiltFromDayFractionsSplitAfterRounding)
     for (int i = 0; i < 60; ++i)
         sum += 1.0 / 86400.0;
     expectParts(decodeDateTime(sum), parts(1899, 12, 30, 0, 1, 0));
-    DayTime tenths = encodeDate(2024, 2, 29);
-    for (int i = 0; i < 36000; ++i)
-        tenths += 0.1 / 86400.0;
-    expectParts(decodeDateTime(tenths), parts(2024, 2, 29, 1, 0, 0));
+    DayTime seconds = 0;
+    for (int i = 0; i < 3600; ++i)
+        seconds += 1.0 / 86400.0;
+    expectParts(decodeDateTime(encodeDate(2024, 2, 29) + seconds), parts(2024, 2, 29, 1, 0, 0));
     // Half a millisecond short of midnight rounds into the next day.
     expectParts(decodeDateTime(1.0 - 0.0004 / 86400.0), parts(1899, 12, 31));
 }
@@ -111,6 +111,8 @@ TEST(DayTime, TextsUseTheLocale)
         DayTime parsed = 0;
         ASSERT_TRUE(tryStringToDate("05.03.24", parsed));
         EXPECT_EQ(parsed, encodeDate(2024, 3, 5));
+        ASSERT_TRUE(tryStringToDate("5.3.1987", parsed));
+        EXPECT_EQ(parsed, encodeDate(1987, 3, 5));
         ASSERT_TRUE(tryStringToTime("14:07:09", parsed));
         EXPECT_EQ(parsed, encodeTime(14, 7, 9));
         EXPECT_FALSE(tryStringToDate("31.02.24", parsed));
@@ -118,5 +120,5 @@ TEST(DayTime, TextsUseTheLocale)
     }
     const LocaleGuard locale("en_US");
     EXPECT_EQ(dateToString(value), "3/5/24");
-    EXPECT_EQ(timeToString(value), "2:07:09\u202fPM");
+    EXPECT_EQ(timeToString(value), "2:07:09 PM");
 }

@@ -54,13 +54,14 @@ TEST(Launcher, SplitsCommandLines)
 
 TEST(Launcher, StartsAProgramWithItsArgumentsWithoutAShell)
 {
-    const QString marker = testing_env::tempDir() + "/started; echo not-run >" + testing_env::tempDir() + "/shell";
+    // Through a shell the blank and the semicolon would start a second command.
+    const QString marker = testing_env::tempDir() + "/started; touch shell-ran";
     ASSERT_TRUE(startProgram("/usr/bin/touch", {marker}, testing_env::tempDir()));
     const QDeadlineTimer deadline(10000);
     while (!QFile::exists(marker) && !deadline.hasExpired())
         QThread::msleep(10);
     EXPECT_TRUE(QFile::exists(marker));
-    EXPECT_FALSE(QFile::exists(testing_env::tempDir() + "/shell"));
+    EXPECT_FALSE(QFile::exists(testing_env::tempDir() + "/shell-ran"));
     EXPECT_FALSE(startProgram(testing_env::tempDir() + "/no such program", {}));
     EXPECT_FALSE(startProgram({}, {}));
 }

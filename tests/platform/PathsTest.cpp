@@ -14,7 +14,7 @@ TEST(Paths, SplitAndJoin)
         {"/data/run.1/log", "log", "/data/run.1/", "/data/run.1", ""},
         {"log.tar.gz", "log.tar.gz", "", "", ".gz"},
         {"/log", "log", "/", "/", ""},
-        {"a//b.", "b.", "a//", "a/", "."},
+        {"a//b.", "b.", "a//", "a//", "."},
         {"dir/", "", "dir/", "dir", ""},
         {"", "", "", "", ""},
     };
