@@ -1,0 +1,153 @@
+#pragma once
+// The program's picture of the one logger it talks to, or of the logger type opened for offline work. One
+// global instance, MarlotModel. Everything runs on the main thread except the calls marked "any thread",
+// which the comms thread makes.
+//
+// The reply decoders, the configuration read sequence and command senders, and the configuration cache and
+// software alarms are further members of this class, in their own source files.
+
+#include "AlarmProgramStruct.h"
+#include "AwakeDeadline.h"
+#include "RangeInfoStruct.h"
+#include "TransmitterStruct.h"
+#include "channelmodel.h"
+
+#include <QString>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class MarlotHost;
+class QTimer;
+
+class TMarlot {
+public:
+    TMarlot();
+    ~TMarlot();
+    TMarlot(const TMarlot&) = delete;
+    TMarlot& operator=(const TMarlot&) = delete;
+
+    // The windows and the link around the model; null leaves the calls that need them undone.
+    void SetHost(MarlotHost* host) { Host = host; }
+
+    // Timers. The refresh timer runs on the main thread; the comms thread restarts it through
+    // RestartRefreshTimer. The awake state is a deadline the comms thread may test and move directly.
+    std::unique_ptr<QTimer> RefreshTimer;
+    void RestartRefreshTimer();       // any thread
+    void RestartAwakeTimer();         // any thread
+    void StopAwakeTimer();            // any thread
+    bool IsAwake() const { return AwakeTimer.isRunning(); } // any thread
+    void SetAwakeInterval(int ms);
+    void AwakeTimerTimer();
+    void RefreshTimerTimer();
+
+    void QueueCommand(char letter, int dataLength, const uint8_t* data, bool flush);
+    void RequestStatus();
+
+    void ResetModel();
+    void AllocTables();
+    void FreeTables();
+    void CountUsedChannels();
+    double EffectiveInterval() const;
+    int32_t AlarmUnsetValue() const;
+
+    // Fixed-width texts exchanged with the logger; an apostrophe on the wire is the degree sign here.
+    static void CopyReplyText(int length, char* destination, const char* source, bool apostropheToDegree);
+    static void CopyCommandText(int length, char* destination, const char* source);
+    static int FourDigitYear(int year);
+    static int TwoDigitYear(int year);
+    static bool ParseTimeField(const char* text, double& result); // "HH:MM:SS"
+    static bool ParseDateField(const char* text, double& result); // "DD/MM/YY"
+
+    // Reading conversions. The Range... forms use only their arguments; the channel forms read the range
+    // table. RangeRawToValue is another name for DoubleValueInRange.
+    double DoubleValueInRange(const RangeInfoStruct& range, uint16_t raw) const;
+    double RangeRawToValue(const RangeInfoStruct& range, uint16_t raw) const { return DoubleValueInRange(range, raw); }
+    double RawToValue(const channelmodel& channel, uint16_t raw, bool useHardwareRange) const;
+    int ValueToRaw(const channelmodel& channel, float value, bool useHardwareRange) const;
+    double ChannelMaxValue(const channelmodel& channel, bool useHardwareRange) const;
+    double ChannelMinValue(const channelmodel& channel, bool useHardwareRange) const;
+    QString RangeReadingToText(const RangeInfoStruct& range, uint16_t raw) const;
+    QString ReadingToText(const channelmodel& channel, uint16_t raw, bool useHardwareRange);
+    QString RangeSpanText(const RangeInfoStruct& range) const;
+    QString EURangeSpanText(uint8_t euDecimal, uint16_t euSpan, int16_t euMin) const;
+    QString RangeTypeName(int typeCode) const;
+
+    uint8_t SetupModified = 0;
+    uint8_t FindingMemorySize = 0;
+    std::atomic<char> LogStatus{0}; // '0' Reset, '1' Not Logging, '2' Waiting to log, '3' Logging, '4' Offline
+    char MemMode = 0;               // '0' Hold, '1' Continuous
+    char ExtTrig = 0;               // '0' Off, '1' Records, '2' Runs, '3' Alarm Records, '4' Alarm Runs
+    char LogMode = 0;               // '0' Interval, '1' Average, '2' Event, '3' Int+Event, '4' Ave+Event
+    int32_t TotalMemory = 0;        // readings
+    int32_t MemoryInUse = 0;
+    int32_t SensorOn = 0;
+    uint8_t DateFormat = 0;
+    double RealTime = 0, StartTime = 0, RealDate = 0, StartDate = 0;
+    double ScanInt = 0, LogInt = 0; // fractions of a day
+    int32_t MemoryUsed = 0;
+    int32_t DownloadLength = 0;
+    int32_t MemoryFree = 0;
+    int32_t RunLength = 0;
+    uint8_t NoChannels = 0;
+    uint8_t NoTransmitters = 0;
+    uint8_t UsedChans = 0;
+    uint8_t LastRange = 0;          // highest range index within any channel's hardware limits
+    uint8_t FirstRange = 0;         // lowest such index
+    uint8_t RunCount = 0;
+    float BatVolts = 0;
+    float BatWarningLevel = 6;
+    uint8_t CheckBatVolts = 0;
+    float ExtSupp = 0;
+    char SerialNo[12] = {};
+    std::atomic<uint32_t> NetworkAddress{0};
+    char RunText[44] = {};
+    float Firmware = 0;
+    std::atomic<uint8_t> Network{0};
+    uint8_t ButtonsEnabled = 0;
+    uint8_t IdentsEdited = 0;
+    uint8_t AlarmsAvailable = 0;
+    uint8_t AlarmType = 0;          // 0 software, 1 start and stop, 2 start only, 3 flags and delay, 5 programs, 6 log period
+    int32_t FastDigits = 0;
+    int32_t FastLogging = 0;
+    QString Name;
+    std::atomic<int32_t> MultiBlockState{0}; // 0 untested, 1 testing, 2 multi-block, 3 single-block
+    uint8_t FirmwareMatch = 0;
+    uint8_t ChecksumMatch = 0;
+    uint8_t CfgAddChecksum = 0;
+    uint8_t CfgXorChecksum = 0;
+    uint8_t ExtendedIdent = 0;
+    int32_t SpecialMode = 0;        // 0 none, 1 daily scan window, 2 four-coefficient table
+    int32_t ScanStartHour = 0;
+    int32_t ScanStopHour = 0;
+    double CoeffA = 0, CoeffB = 0, CoeffC = 0, CoeffD = 0;
+    std::unique_ptr<channelmodel[]> Channels;         // NoChannels records, or null
+    std::unique_ptr<TransmitterStruct[]> Transmitters; // NoChannels records, or null
+    RangeTable Ranges;
+    std::array<AlarmProgramStruct, AlarmProgramCount> AlarmPrograms;
+
+private:
+    // Registry values, read at construction and written at destruction.
+    void ReadRegistryValues();
+    void WriteRegistryValues() const;
+
+    // Runs fn on the thread of the timer: at once from that thread, else posted to it.
+    static void onTimerThread(QTimer* timer, std::function<void()> fn);
+
+    MarlotHost* Host = nullptr;
+    AwakeDeadline AwakeTimer;
+    std::unique_ptr<QTimer> AwakeExpiry; // shows "asleep" when the awake deadline passes
+};
+
+extern TMarlot* MarlotModel;
+
+// Values of the model's registry key and their defaults.
+namespace MarlotSettings {
+inline const QString Key = QStringLiteral("\\Software\\Corvane\\Kestrum\\Settings");
+constexpr bool DefaultNetwork = false;
+constexpr int DefaultRefreshTimerMs = 30000;
+constexpr bool DefaultCheckBatVolts = false;
+constexpr double DefaultBatWarningLevel = 6.0;
+} // namespace MarlotSettings
