@@ -4,40 +4,33 @@
 #include "platform/Registry.h"
 #include "strings/EnglishStrings.h"
 
+#include <iterator>
+
 namespace {
 
 const QString SettingsKey = QStringLiteral("\\Software\\Corvane\\Kestrum\\Settings");
 const QString LanguageValue = QStringLiteral("Language");
 
-} // namespace
+// The table files of each language and the base name of its help file.
+struct LanguageFiles {
+    const char* startupFile; // loaded at start-up
+    const char* testFile;    // test-loaded when the language is chosen; none for an unknown language
+    const char* helpName;
+};
 
-TLangs* Langs = nullptr;
+constexpr LanguageFiles KnownLanguages[] = {
+    {"Energy.dll", "Lexen.dll", "English"},
+    {"Lexfr.dll", "Lexfr.dll", "French"},
+    {"Lexde.dll", "Lexde.dll", "German"},
+};
+constexpr LanguageFiles OtherLanguage = {"Energy.dll", "", "English"};
 
-TLangs::TLangs(QLocale::Language systemLanguage)
-    : languageIndex_(storedOrSystemLanguage(systemLanguage))
+const LanguageFiles& languageFiles(int index)
 {
-    loaded_ = library_.load(platform::programFile(startupLibraryName(languageIndex_)));
+    return index >= 0 && index < int(std::size(KnownLanguages)) ? KnownLanguages[index] : OtherLanguage;
 }
 
-TLangs::~TLangs()
-{
-    platform::Registry registry;
-    if (registry.openKey(SettingsKey, true)) {
-        registry.writeInteger(LanguageValue, languageIndex_);
-        registry.closeKey(); // a failed write is ignored: the language stays as it was stored
-    }
-}
-
-int TLangs::storedOrSystemLanguage(QLocale::Language systemLanguage)
-{
-    platform::Registry registry;
-    if (!registry.openKeyReadOnly(SettingsKey))
-        return 0;
-    // A value that is missing, or not an integer, leaves the choice to the system's language.
-    return registry.readInteger(LanguageValue, languageIndexFor(systemLanguage));
-}
-
-int TLangs::languageIndexFor(QLocale::Language language)
+int languageIndexFor(QLocale::Language language)
 {
     switch (language) {
     case QLocale::French:
@@ -49,29 +42,33 @@ int TLangs::languageIndexFor(QLocale::Language language)
     }
 }
 
-QString TLangs::startupLibraryName(int index)
+int storedOrSystemLanguage(QLocale::Language systemLanguage)
 {
-    switch (index) {
-    case 1:
-        return QStringLiteral("Lexfr.dll");
-    case 2:
-        return QStringLiteral("Lexde.dll");
-    default:
-        return QStringLiteral("Energy.dll");
-    }
+    platform::Registry registry;
+    if (!registry.openKeyReadOnly(SettingsKey))
+        return 0;
+    // A value that is missing, or not an integer, leaves the choice to the system's language.
+    return registry.readInteger(LanguageValue, languageIndexFor(systemLanguage));
 }
 
-QString TLangs::testLibraryName(int index)
+QString programFileOf(const char* name) { return platform::programFile(QString::fromLatin1(name)); }
+
+} // namespace
+
+TLangs* Langs = nullptr;
+
+TLangs::TLangs(QLocale::Language systemLanguage)
+    : languageIndex_(storedOrSystemLanguage(systemLanguage))
 {
-    switch (index) {
-    case 0:
-        return QStringLiteral("Lexen.dll");
-    case 1:
-        return QStringLiteral("Lexfr.dll");
-    case 2:
-        return QStringLiteral("Lexde.dll");
-    default:
-        return {};
+    loaded_ = library_.load(programFileOf(languageFiles(languageIndex_).startupFile));
+}
+
+TLangs::~TLangs()
+{
+    platform::Registry registry;
+    if (registry.openKey(SettingsKey, true)) {
+        registry.writeInteger(LanguageValue, languageIndex_);
+        registry.closeKey(); // a failed write is ignored: the language stays as it was stored
     }
 }
 
@@ -83,25 +80,15 @@ QString TLangs::GetText(int id) const
     return text.left(MaxTextLength);
 }
 
-QString TLangs::GetLanguageName() const
-{
-    switch (languageIndex_) {
-    case 1:
-        return QStringLiteral("French");
-    case 2:
-        return QStringLiteral("German");
-    default:
-        return QStringLiteral("English");
-    }
-}
+QString TLangs::GetLanguageName() const { return QString::fromLatin1(languageFiles(languageIndex_).helpName); }
 
 bool TLangs::SetLanguage(int index)
 {
-    const QString name = testLibraryName(index);
+    const char* testFile = languageFiles(index).testFile;
     int error = strings::StringTableFile::ModuleNotFound; // an unknown language has no table file at all
-    if (!name.isEmpty()) {
+    if (*testFile) {
         strings::StringTableFile probe;
-        if (probe.load(platform::programFile(name))) {
+        if (probe.load(programFileOf(testFile))) {
             languageIndex_ = index;
             return true;
         }

@@ -37,13 +37,7 @@ public:
     bool libraryLoaded() const { return loaded_; }
     void setErrorReporter(ErrorReporter reporter) { reportError_ = std::move(reporter); }
 
-    static int languageIndexFor(QLocale::Language language);
-    static QString startupLibraryName(int index); // the table file loaded at start-up
-    static QString testLibraryName(int index);    // the table file SetLanguage loads; empty for an unknown index
-
 private:
-    static int storedOrSystemLanguage(QLocale::Language systemLanguage);
-
     std::atomic<int> languageIndex_;
     strings::StringTableFile library_; // fixed after construction, so GetText needs no lock
     bool loaded_ = false;
