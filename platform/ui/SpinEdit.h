@@ -20,6 +20,7 @@ protected:
     void fixup(QString& text) const override;
 
 private:
+    QStringView typedDigits(const QString& text) const; // without prefix, suffix and blanks
     bool parseTyped(const QString& text, qlonglong& number) const;
 };
 
