@@ -2,7 +2,8 @@
 // INI files with the Windows profile semantics: sections and keys compare case-insensitively, a blank may
 // stand inside a key ("Chan ADD Checksum"), lines end in CR LF, the text is single-byte Windows-1252.
 // Everything that is not changed is written back exactly as it was read (comments and odd lines included).
-// A damaged file loads what can be read. Writes go to memory; updateFile() saves atomically.
+// A damaged file loads what can be read. Writes go to memory; updateFile() saves atomically, and the
+// destructor saves changes that were not saved yet. A line break in a written value becomes a blank.
 
 #include <QString>
 #include <QStringList>

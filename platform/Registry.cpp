@@ -141,7 +141,12 @@ bool Registry::deleteKey(const QString& keyPath)
         return false;
     if (!RegistryStore::update(storeFile(), [&](RegistryStore& store) { store.deleteKey(path); }))
         return false;
-    d->snapshot.deleteKey(path);
+    // Changes waiting for a deleted key must not bring it back; a deleted open key is closed.
+    std::erase_if(d->pending, [&](const PendingChange& change) { return RegistryStore::isWithin(change.keyPath, path); });
+    if (RegistryStore::isWithin(d->openPath, path))
+        closeKey();
+    else
+        d->snapshot.deleteKey(path);
     return true;
 }
 

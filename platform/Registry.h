@@ -29,15 +29,17 @@ public:
     static void setStoreFile(const QString& path);
 
     bool keyExists(const QString& keyPath) const;
-    // Opens keyPath (closing the key open before). Without canCreate a missing key is not made and false
-    // comes back; with it the key and its parents are made when the handle is closed.
+    // Opens keyPath (closing the key open before). A path without a leading "\" is taken below the open key.
+    // Without canCreate a missing key is not made and false comes back; with it the key and its parents are
+    // made when the key is closed.
     bool openKey(const QString& keyPath, bool canCreate);
     bool openKeyReadOnly(const QString& keyPath) { return openKey(keyPath, false); }
     // Writes the pending changes of the open key; returns false when the store could not be written.
     bool closeKey();
-    bool deleteKey(const QString& keyPath); // the key, its values and its subkeys; written at once
+    bool deleteKey(const QString& keyPath); // the key, its values and its subkeys; written at once. Closes
+                                            // the open key when it was among them.
     bool isOpen() const;
-    QString currentPath() const;
+    QString currentPath() const; // "\Software\..." as the key is spelt in the store; "" when none is open
 
     bool valueExists(const QString& name) const;
     QStringList valueNames() const;

@@ -286,6 +286,13 @@ bool RegistryStore::isValidKeyPath(const QString& path)
     return path.contains(u'\\') && std::none_of(path.begin(), path.end(), [](QChar ch) { return isControl(ch.unicode()); });
 }
 
+bool RegistryStore::isWithin(const QString& path, const QString& ancestor)
+{
+    const QString folded = keyOf(path);
+    const QString foldedAncestor = keyOf(ancestor);
+    return folded == foldedAncestor || folded.startsWith(foldedAncestor + u'\\');
+}
+
 const RegistryStore::Key* RegistryStore::find(const QString& path) const
 {
     const auto it = keys_.find(keyOf(path));

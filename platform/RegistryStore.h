@@ -41,6 +41,7 @@ public:
     // "HKEY_CURRENT_USER\\a\\\\b\\" -> "HKEY_CURRENT_USER\\a\\b"
     static QString normalisedPath(const QString& path);
     static bool isValidKeyPath(const QString& path); // a root and at least one name, no control characters
+    static bool isWithin(const QString& path, const QString& ancestor); // the key itself or one below it
 
     bool keyExists(const QString& path) const;
     QString spellingOf(const QString& path) const; // as the key was created; path itself when missing

@@ -174,6 +174,14 @@ TEST_F(RegistryTest, DeletingValuesAndKeys)
     EXPECT_FALSE(registry.keyExists(SettingsKey + "\\Sub"));
     EXPECT_TRUE(registry.keyExists(SettingsKey));
     EXPECT_FALSE(registry.deleteKey(SettingsKey + "\\Sub"));
+
+    // Writes waiting for a key that is deleted do not bring it back.
+    ASSERT_TRUE(registry.openKey(SettingsKey + "\\Gone", true));
+    registry.writeInteger("Pending", 1);
+    EXPECT_TRUE(registry.deleteKey(SettingsKey + "\\Gone"));
+    EXPECT_FALSE(registry.isOpen());
+    EXPECT_TRUE(registry.closeKey());
+    EXPECT_FALSE(registry.keyExists(SettingsKey + "\\Gone"));
 }
 
 TEST_F(RegistryTest, TheTwoRootsAreApart)
