@@ -203,39 +203,15 @@ std::optional<QByteArray> Registry::readBinary(const QString& name) const
     return std::nullopt;
 }
 
-bool Registry::writeInteger(const QString& name, int value)
-{
-    RegistryValue entry;
-    entry.type = RegistryValue::Integer;
-    entry.integer = value;
-    return d->write(name, entry);
-}
+bool Registry::writeInteger(const QString& name, int value) { return d->write(name, RegistryValue::ofInteger(value)); }
 
-bool Registry::writeString(const QString& name, const QString& value)
-{
-    RegistryValue entry;
-    entry.type = RegistryValue::String;
-    entry.text = value;
-    return d->write(name, entry);
-}
+bool Registry::writeString(const QString& name, const QString& value) { return d->write(name, RegistryValue::ofString(value)); }
 
 bool Registry::writeBool(const QString& name, bool value) { return writeInteger(name, value ? 1 : 0); }
 
-bool Registry::writeFloat(const QString& name, double value)
-{
-    RegistryValue entry;
-    entry.type = RegistryValue::Float;
-    entry.number = value;
-    return d->write(name, entry);
-}
+bool Registry::writeFloat(const QString& name, double value) { return d->write(name, RegistryValue::ofFloat(value)); }
 
-bool Registry::writeBinary(const QString& name, const QByteArray& value)
-{
-    RegistryValue entry;
-    entry.type = RegistryValue::Binary;
-    entry.bytes = value;
-    return d->write(name, entry);
-}
+bool Registry::writeBinary(const QString& name, const QByteArray& value) { return d->write(name, RegistryValue::ofBinary(value)); }
 
 
 } // namespace platform

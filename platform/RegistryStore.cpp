@@ -130,6 +130,34 @@ QString dataText(const RegistryValue& value)
     return {};
 }
 
+std::optional<RegistryValue> parseData(const QString& data)
+{
+    if (data.startsWith(u'"')) {
+        qsizetype end = 0;
+        const std::optional<QString> text = unescaped(data, end);
+        if (!text || end != data.size())
+            return std::nullopt;
+        return RegistryValue::ofString(*text);
+    }
+    if (data.startsWith(QLatin1String("dword:"))) {
+        bool ok = false;
+        const QString digits = data.mid(6);
+        const uint number = digits.toUInt(&ok, 16);
+        if (!ok || digits.size() > 8)
+            return std::nullopt;
+        return RegistryValue::ofInteger(int(number));
+    }
+    if (data.startsWith(QLatin1String("float:"))) {
+        const std::optional<double> number = parseFloat(data.mid(6));
+        return number ? std::optional(RegistryValue::ofFloat(*number)) : std::nullopt;
+    }
+    if (data.startsWith(QLatin1String("hex:"))) {
+        const std::optional<QByteArray> bytes = parseHex(data.mid(4));
+        return bytes ? std::optional(RegistryValue::ofBinary(*bytes)) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 std::optional<RegistryValue> parseValueLine(const QString& line)
 {
     qsizetype pos = 0;
@@ -137,38 +165,9 @@ std::optional<RegistryValue> parseValueLine(const QString& line)
     if (!name || pos >= line.size() || line[pos] != u'=')
         return std::nullopt;
     const QString data = line.mid(pos + 1);
-    RegistryValue value;
-    value.name = *name;
-    if (data.startsWith(u'"')) {
-        qsizetype textPos = 0;
-        const std::optional<QString> text = unescaped(data, textPos);
-        if (!text || textPos != data.size())
-            return std::nullopt;
-        value.type = RegistryValue::String;
-        value.text = *text;
-    } else if (data.startsWith(QLatin1String("dword:"))) {
-        bool ok = false;
-        const QString digits = data.mid(6);
-        const uint number = digits.toUInt(&ok, 16);
-        if (!ok || digits.size() > 8)
-            return std::nullopt;
-        value.type = RegistryValue::Integer;
-        value.integer = int(number);
-    } else if (data.startsWith(QLatin1String("float:"))) {
-        const std::optional<double> number = parseFloat(data.mid(6));
-        if (!number)
-            return std::nullopt;
-        value.type = RegistryValue::Float;
-        value.number = *number;
-    } else if (data.startsWith(QLatin1String("hex:"))) {
-        const std::optional<QByteArray> bytes = parseHex(data.mid(4));
-        if (!bytes)
-            return std::nullopt;
-        value.type = RegistryValue::Binary;
-        value.bytes = *bytes;
-    } else {
-        return std::nullopt;
-    }
+    std::optional<RegistryValue> value = parseData(data);
+    if (value)
+        value->name = *name;
     return value;
 }
 

@@ -27,6 +27,11 @@ struct RegistryValue {
     QString text;
     double number = 0.0;
     QByteArray bytes;
+
+    static RegistryValue ofInteger(int value) { return {Integer, {}, value, {}, 0.0, {}}; }
+    static RegistryValue ofString(const QString& value) { return {String, {}, 0, value, 0.0, {}}; }
+    static RegistryValue ofFloat(double value) { return {Float, {}, 0, {}, value, {}}; }
+    static RegistryValue ofBinary(const QByteArray& value) { return {Binary, {}, 0, {}, 0.0, value}; }
 };
 
 class RegistryStore {

@@ -46,20 +46,12 @@ bool SharedLibrary::load(const QString& libraryName)
 {
     unload();
     const QString file = fileFor(libraryName);
-    if (!QFileInfo(file).isFile()) {
-        errorCode_ = ErrorModuleNotFound;
-        errorText_ = QStringLiteral("%1 was not found").arg(file);
-        return false;
-    }
+    if (!QFileInfo(file).isFile())
+        return setError(ErrorModuleNotFound, QStringLiteral("%1 was not found").arg(file));
     handle_ = dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) {
-        errorCode_ = ErrorBadFormat;
-        errorText_ = lastDlError();
-        return false;
-    }
-    errorCode_ = 0;
-    errorText_.clear();
-    return true;
+    if (!handle_)
+        return setError(ErrorBadFormat, lastDlError());
+    return setError(0, {});
 }
 
 void SharedLibrary::unload()
@@ -72,20 +64,23 @@ void SharedLibrary::unload()
 void* SharedLibrary::symbol(const char* name) const
 {
     if (!handle_) {
-        errorCode_ = ErrorModuleNotFound;
-        errorText_ = QStringLiteral("no library is loaded");
+        setError(ErrorModuleNotFound, QStringLiteral("no library is loaded"));
         return nullptr;
     }
     dlerror();
     void* address = dlsym(handle_, name);
-    if (!address) {
-        errorCode_ = ErrorProcNotFound;
-        errorText_ = lastDlError();
-        return nullptr;
-    }
-    errorCode_ = 0;
-    errorText_.clear();
+    if (address)
+        setError(0, {});
+    else
+        setError(ErrorProcNotFound, lastDlError());
     return address;
+}
+
+bool SharedLibrary::setError(int code, const QString& text) const
+{
+    errorCode_ = code;
+    errorText_ = text;
+    return code == 0;
 }
 
 } // namespace platform

@@ -28,6 +28,8 @@ public:
     QString errorText() const { return errorText_; }
 
 private:
+    bool setError(int code, const QString& text) const; // true for code 0
+
     void* handle_ = nullptr;
     mutable int errorCode_ = 0;
     mutable QString errorText_;
