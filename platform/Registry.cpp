@@ -104,20 +104,18 @@ void Registry::setStoreFile(const QString& path) { storeFileOverride() = path; }
 
 bool Registry::keyExists(const QString& keyPath) const { return d->currentStore().keyExists(d->fullPath(keyPath)); }
 
+// A key that cannot be opened leaves the key open before as it was.
 bool Registry::openKey(const QString& keyPath, bool canCreate)
 {
     const QString path = d->fullPath(keyPath);
-    if (!RegistryStore::isValidKeyPath(path))
+    if (!RegistryStore::isValidKeyPath(path) || (!canCreate && !d->currentStore().keyExists(path)))
         return false;
     closeKey();
-    RegistryStore store = RegistryStore::load(storeFile());
-    if (!store.keyExists(path)) {
+    d->snapshot = RegistryStore::load(storeFile());
+    if (!d->snapshot.keyExists(path)) {
         if (!canCreate)
             return false;
-        d->snapshot = std::move(store);
         d->record({PendingChange::CreateKey, path, {}});
-    } else {
-        d->snapshot = std::move(store);
     }
     d->openPath = d->snapshot.spellingOf(path);
     return true;

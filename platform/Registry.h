@@ -29,9 +29,9 @@ public:
     static void setStoreFile(const QString& path);
 
     bool keyExists(const QString& keyPath) const;
-    // Opens keyPath (closing the key open before). A path without a leading "\" is taken below the open key.
-    // Without canCreate a missing key is not made and false comes back; with it the key and its parents are
-    // made when the key is closed.
+    // Opens keyPath, closing the key open before. A path without a leading "\" is taken below the open key.
+    // Without canCreate a missing key is not made and false comes back, the open key staying open; with it
+    // the key and its parents are made when the key is closed.
     bool openKey(const QString& keyPath, bool canCreate);
     bool openKeyReadOnly(const QString& keyPath) { return openKey(keyPath, false); }
     // Writes the pending changes of the open key; returns false when the store could not be written.

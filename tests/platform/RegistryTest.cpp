@@ -75,6 +75,8 @@ TEST_F(RegistryTest, PathsAndNamesIgnoreCaseAndKeepTheirFirstSpelling)
 
     ASSERT_TRUE(registry.openKey("\\Software\\Corvane", false));
     EXPECT_EQ(registry.subKeyNames(), QStringList{"Kestrum"});
+    EXPECT_FALSE(registry.openKey("Missing", false));
+    EXPECT_EQ(registry.currentPath(), "\\Software\\Corvane"); // still open
     ASSERT_TRUE(registry.openKey("Kestrum\\Settings", false)); // relative to the open key
     EXPECT_EQ(registry.valueNames(), QStringList{"FullPath"});
     EXPECT_EQ(registry.readString("FullPath"), "/usr/bin/kestrum");
