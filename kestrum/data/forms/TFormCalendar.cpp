@@ -1,0 +1,8 @@
+#include "TFormCalendar.h"
+
+TFormCalendar* FormCalendar = nullptr;
+
+TFormCalendar::TFormCalendar(QWidget* parent)
+    : QDialog(parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "TFormDATView.h"
+
+TFormDATView* FormDATView = nullptr;
+
+TFormDATView::TFormDATView(QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "TFormExport.h"
+
+TFormExport* FormExport = nullptr;
+
+TFormExport::TFormExport(QWidget* parent)
+    : QDialog(parent)
+{
+}

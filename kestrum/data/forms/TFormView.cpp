@@ -1,0 +1,8 @@
+#include "TFormView.h"
+
+TFormView* FormView = nullptr;
+
+TFormView::TFormView(QWidget* parent)
+    : QWidget(parent)
+{
+}

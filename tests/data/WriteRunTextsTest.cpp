@@ -1,0 +1,86 @@
+// Rewriting the run texts of a DAT file.
+
+#include "DatModelTest.h"
+
+#include "TestEnvironment.h"
+
+#include <QFile>
+#include <unistd.h>
+
+using namespace datbuilder;
+
+namespace {
+
+DatFile threeRunFile()
+{
+    RunSpec first = countingRun(3, 3, 100);
+    first.text = "a";
+    RunSpec second = countingRun(2, 3, 200);
+    second.text = "bb";
+    RunSpec third = countingRun(4, 3, 300);
+    third.text = "ccc";
+    DatFile file = threeChannelFile({first, second, third});
+    file.leadingBytes = "garbage";
+    return file;
+}
+
+} // namespace
+
+using WriteRunTextsTest = DatModelTest;
+
+TEST_F(WriteRunTextsTest, ReplacesListedTextsAndKeepsTheRest)
+{
+    DatFile file = threeRunFile();
+    const QString path = writeDat(file, "texts.dat");
+    const QByteArray original = file.bytes();
+    const QString longText = QString(50, 'x');
+
+    TDATFile1000 dat;
+    ASSERT_TRUE(dat.WriteRunTexts(path, {QString("Freezer \u00B0C"), ""}));
+    EXPECT_TRUE(dat.Runs.empty());
+
+    // The header and records as they were (the bytes before the header dropped), new miniheader texts and
+    // lengths, the readings unchanged.
+    DatFile expected = file;
+    expected.leadingBytes.clear();
+    expected.runs[0].text = "Freezer \xB0" "C";
+    expected.runs[1].text = "";
+    QByteArray expectedBytes = expected.bytes();
+    expectedBytes.replace(11, 3, original.mid(headerOffset(file) + 11, 3));
+    EXPECT_EQ(readFile(path), expectedBytes);
+
+    ASSERT_TRUE(dat.Open(path, true));
+    EXPECT_EQ(dat.Runs[0].RunText, QString("Freezer \u00B0C"));
+    EXPECT_EQ(dat.Runs[1].MiniheaderLength, 26);
+    EXPECT_EQ(dat.Runs[2].RunText, "ccc");
+
+    ASSERT_TRUE(dat.WriteRunTexts(path, {longText}));
+    ASSERT_TRUE(dat.Open(path, true));
+    EXPECT_EQ(dat.Runs[0].RunText, longText.left(40));
+    EXPECT_EQ(dat.Runs[0].MiniheaderLength, 66);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(WriteRunTextsTest, LeavesTheFileAloneWhenItCannotBeRewritten)
+{
+    DatFile file = threeRunFile();
+    QByteArray damaged = file.bytes();
+    damaged.chop(1);
+    const QString damagedPath = testing_env::writeTempFile("texts-damaged.dat", damaged);
+    TDATFile1000 dat;
+    dat.ReportErrors = true;
+    EXPECT_FALSE(dat.WriteRunTexts(damagedPath, {"new"}));
+    EXPECT_EQ(readFile(damagedPath), damaged);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, TDATFile1000::ErrorText(TDATFile1000::LoadDataBeyondEnd));
+
+    if (geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not hold for root";
+    const QString locked = folder("locked");
+    const QString path = locked + "/texts.dat";
+    QFile::copy(writeDat(file, "texts-source.dat"), path);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(dat.WriteRunTexts(path, {"new"}));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(readFile(path), file.bytes());
+}
