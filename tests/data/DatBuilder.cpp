@@ -22,12 +22,12 @@ void putLittle24(QByteArray& out, uint32_t value)
     out.append(char((value >> 16) & 0xFF));
 }
 
-int runBytes(const RunSpec& run) { return 26 + int(run.text.size()) + 2 * int(run.readings.size()); }
+int runBytes(const RunRecord& run) { return 26 + int(run.text.size()) + 2 * int(run.readings.size()); }
 
 QByteArray header(const DatFile& file)
 {
     int dataLength = 0;
-    for (const RunSpec& run : file.runs)
+    for (const RunRecord& run : file.runs)
         dataLength += runBytes(run);
     QByteArray h;
     h.append('J');
@@ -58,7 +58,7 @@ QByteArray header(const DatFile& file)
     return h + QByteArray(file.headerLength - h.size(), '\x33');
 }
 
-QByteArray record(const ChannelSpec& channel, int length)
+QByteArray record(const ChannelRecord& channel, int length)
 {
     QByteArray r;
     r.append(char(channel.number));
@@ -75,7 +75,7 @@ QByteArray record(const ChannelSpec& channel, int length)
     return r;
 }
 
-QByteArray miniheader(const RunSpec& run)
+QByteArray miniheader(const RunRecord& run)
 {
     QByteArray m;
     m.append('\xB0');
@@ -98,9 +98,9 @@ QByteArray miniheader(const RunSpec& run)
 QByteArray DatFile::bytes() const
 {
     QByteArray out = leadingBytes + header(*this);
-    for (const ChannelSpec& channel : channels)
+    for (const ChannelRecord& channel : channels)
         out += record(channel, recordLength);
-    for (const RunSpec& run : runs) {
+    for (const RunRecord& run : runs) {
         out += miniheader(run);
         for (uint16_t reading : run.readings)
             putLittle16(out, reading);
@@ -117,11 +117,11 @@ int firstMiniheaderOffset(const DatFile& file)
     return firstRecordOffset(file) + int(file.channels.size()) * file.recordLength;
 }
 
-DatFile threeChannelFile(std::vector<RunSpec> runs)
+DatFile threeChannelFile(std::vector<RunRecord> runs)
 {
     DatFile file;
     for (uint8_t number = 0; number < 3; ++number) {
-        ChannelSpec channel;
+        ChannelRecord channel;
         channel.number = number;
         file.channels.push_back(channel);
     }
@@ -129,9 +129,9 @@ DatFile threeChannelFile(std::vector<RunSpec> runs)
     return file;
 }
 
-RunSpec countingRun(int sets, int channels, uint16_t first)
+RunRecord countingRun(int sets, int channels, uint16_t first)
 {
-    RunSpec run;
+    RunRecord run;
     for (int i = 0; i < sets * channels; ++i)
         run.readings.push_back(uint16_t(first + i));
     return run;

@@ -13,7 +13,7 @@ namespace datbuilder {
 // Second, minute, hour, day, month, two-digit year, as a miniheader stores them.
 using RunTime = std::array<uint8_t, 6>;
 
-struct ChannelSpec {
+struct ChannelRecord {
     uint8_t number = 0;
     uint8_t range = 2;
     uint8_t type = 31;
@@ -26,7 +26,7 @@ struct ChannelSpec {
     std::array<uint16_t, 4> alarms = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
 };
 
-struct RunSpec {
+struct RunRecord {
     QByteArray text;
     uint32_t logInterval = 60;
     uint32_t secondInterval = 0;
@@ -52,8 +52,8 @@ struct DatFile {
     uint8_t recordLength = 16;
     uint8_t specialCode = 0;        // written when the header is long enough for it
     std::array<uint16_t, 4> coefficientWords = {};
-    std::vector<ChannelSpec> channels;
-    std::vector<RunSpec> runs;
+    std::vector<ChannelRecord> channels;
+    std::vector<RunRecord> runs;
 
     QByteArray bytes() const;
 };
@@ -65,8 +65,8 @@ int firstMiniheaderOffset(const DatFile& file);
 
 // The usual test file: channels 0, 1 and 2 of the 4-channel logger (range type 31, units 'C), 16-byte
 // records, and the given runs.
-DatFile threeChannelFile(std::vector<RunSpec> runs);
+DatFile threeChannelFile(std::vector<RunRecord> runs);
 // A run of n reading sets whose readings count up from first.
-RunSpec countingRun(int sets, int channels, uint16_t first = 100);
+RunRecord countingRun(int sets, int channels, uint16_t first = 100);
 
 } // namespace datbuilder

@@ -11,9 +11,9 @@ namespace {
 constexpr uint16_t Dummy = 0xFFFC;
 constexpr uint16_t MaxTime = 0xFD20;
 
-ChannelSpec timeChannel(uint8_t number, uint8_t range)
+ChannelRecord timeChannel(uint8_t number, uint8_t range)
 {
-    ChannelSpec channel;
+    ChannelRecord channel;
     channel.number = number;
     channel.range = range;
     channel.type = 'F';
@@ -28,10 +28,10 @@ ChannelSpec timeChannel(uint8_t number, uint8_t range)
 // Two runs in seconds, 60 s apart; the first ends (by its interval) at 12:02:00.
 DatFile twoRunsInSeconds(RunTime secondStart)
 {
-    RunSpec first = countingRun(3, 3, 100);
+    RunRecord first = countingRun(3, 3, 100);
     first.text = "joined";
     first.start = {0, 0, 12, 1, 6, 24};
-    RunSpec second = countingRun(2, 3, 500);
+    RunRecord second = countingRun(2, 3, 500);
     second.start = secondStart;
     second.end = {40, 4, 12, 1, 6, 24};
     return threeChannelFile({first, second});
@@ -61,7 +61,7 @@ TEST_F(JoinRunsTest, AddsATimeChannelThatCarriesIntervalsAndTheGap)
     DatFile expected = file;
     expected.runsInMemory = 1;
     expected.channels.push_back(timeChannel(3, 3));
-    RunSpec joined = file.runs[0];
+    RunRecord joined = file.runs[0];
     joined.end = file.runs[1].end;
     joined.readings = {100, 101, 102, 0,   103, 104, 105, 60,  106, 107, 108, 60,
                        Dummy, Dummy, Dummy, 0, 500, 501, 502, 100, 503, 504, 505, 60};
@@ -88,7 +88,7 @@ TEST_F(JoinRunsTest, ReplacesTheTimeWordOfAnExistingTimeChannel)
 
     DatFile expected = file;
     expected.runsInMemory = 1;
-    RunSpec joined = file.runs[0];
+    RunRecord joined = file.runs[0];
     joined.end = file.runs[1].end;
     joined.readings = {1, 2, 0, 3, 4, 60, 5, 6, 60, Dummy, Dummy, 0, 7, 8, 100, 9, 10, 60};
     expected.runs = {joined};
@@ -100,10 +100,10 @@ TEST_F(JoinRunsTest, LongGapsAndIntervalsAreWrittenAsMaxTimeRows)
 {
     // Tenths of a second: a two-hour interval is 72000 units, one wrap and 7200; the gap of 12961 s is
     // 129610 units, two wraps and 10.
-    RunSpec first = countingRun(2, 3, 100);
+    RunRecord first = countingRun(2, 3, 100);
     first.logInterval = 72000;
     first.start = {0, 0, 0, 1, 6, 24};
-    RunSpec second = countingRun(1, 3, 500);
+    RunRecord second = countingRun(1, 3, 500);
     second.start = {1, 36, 5, 1, 6, 24}; // 02:00:00 + 12961 s
     DatFile file = threeChannelFile({first, second});
     file.timeExponent = 0xFF;
@@ -159,7 +159,7 @@ const RefusedJoin refusedJoins[] = {
     {"too_long", [](DatFile& f) {
          f.timeExponent = 0xFF;
          f.noChannels = 12;
-         ChannelSpec channel;
+         ChannelRecord channel;
          while (f.channels.size() < 11) {
              channel.number = uint8_t(f.channels.size());
              f.channels.push_back(channel);

@@ -22,11 +22,11 @@ DayTime dayTime(int year, int month, int day, int hour, int minute, int second)
 
 DatFile twoRunFile()
 {
-    RunSpec first = countingRun(5, 3);
+    RunRecord first = countingRun(5, 3);
     first.text = "Cold store";
     first.start = {0, 30, 8, 15, 3, 90};
     first.logInterval = 600;
-    RunSpec second = countingRun(2, 3, 500);
+    RunRecord second = countingRun(2, 3, 500);
     second.start = {5, 0, 23, 31, 12, 91};
     DatFile file = threeChannelFile({first, second});
     file.timeExponent = 0xFF;
@@ -188,9 +188,9 @@ TEST_F(TDATFile1000Test, DcmLinesNameChannelsUntilAChannelHasNoLine)
     dcm.close();
 
     DatFile file = twoRunFile();
-    ChannelSpec fifth;
+    ChannelRecord fifth;
     fifth.number = 5;
-    ChannelSpec sixth;
+    ChannelRecord sixth;
     sixth.number = 1;
     file.noChannels = 8;
     file.channels = {file.channels[0], file.channels[1], file.channels[2], fifth, sixth};

@@ -13,11 +13,11 @@ namespace {
 
 DatFile threeRunFile()
 {
-    RunSpec first = countingRun(3, 3, 100);
+    RunRecord first = countingRun(3, 3, 100);
     first.text = "a";
-    RunSpec second = countingRun(2, 3, 200);
+    RunRecord second = countingRun(2, 3, 200);
     second.text = "bb";
-    RunSpec third = countingRun(4, 3, 300);
+    RunRecord third = countingRun(4, 3, 300);
     third.text = "ccc";
     DatFile file = threeChannelFile({first, second, third});
     file.leadingBytes = "garbage";
