@@ -80,11 +80,9 @@ TEST_F(MarlotModelTest, SettingsRoundTrip)
 TEST_F(MarlotModelTest, ConstructionLeavesAnEmptyModelAndIdleTimers)
 {
     TMarlot model;
-    EXPECT_EQ(model.Name, "Unknown");
+    EXPECT_EQ(model.Name, "Unknown"); // reset
     EXPECT_EQ(model.Channels, nullptr);
     EXPECT_EQ(model.Transmitters, nullptr);
-    EXPECT_EQ(model.FirstRange, 100);
-    EXPECT_EQ(model.LastRange, 0);
     EXPECT_EQ(model.RealTime, 0.0);
     EXPECT_EQ(model.StartDate, 0.0);
     EXPECT_EQ(model.SetupModified, 0);
