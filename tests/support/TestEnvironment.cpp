@@ -1,6 +1,7 @@
 #include "TestEnvironment.h"
 
 #include "platform/Registry.h"
+#include "platform/ui/Application.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,7 +46,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::Registry::setStoreFile(dir.path() + "/config/registry.reg");
-    QApplication app(argc, argv);
+    platform::ui::Application app(argc, argv);
+    platform::ui::Application::setExceptionReporterForTesting(
+        [](const QString& message) { ADD_FAILURE() << "Exception in a handler: " << message.toStdString(); });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,196 @@
+#include "SingleInstance.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QPointer>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 MaxRequestLength = 512;
+constexpr int ConnectTimeoutMs = 2000;
+constexpr int ClaimAttempts = 3;
+const QByteArray FindRequest = QByteArrayLiteral("FIND ");
+const QByteArray Yes = QByteArrayLiteral("1");
+const QByteArray No = QByteArrayLiteral("0");
+
+// Letters, digits, dot, dash and underscore stay; anything else becomes a dash.
+QString safeSocketName(const QString& lockName)
+{
+    QString name = lockName;
+    for (QChar& c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'.' && c != u'-' && c != u'_')
+            c = u'-';
+    return name;
+}
+
+bool peerIsThisUser(qintptr descriptor)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == ::geteuid();
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString& lockName, QObject* parent)
+    : QObject(parent)
+    , path_(socketPath(lockName))
+{
+    connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (!server_.isListening())
+        return;
+    const bool ours = boundInode_ != 0 && inodeOf(path_) == boundInode_;
+    server_.close();
+    if (ours)
+        QFile::remove(path_);
+}
+
+QString SingleInstance::socketPath(const QString& lockName)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + u'/' + safeSocketName(lockName);
+}
+
+bool SingleInstance::claim()
+{
+    for (int attempt = 0; attempt < ClaimAttempts; ++attempt) {
+        switch (bindSocket()) {
+        case BindResult::Bound: return true;
+        case BindResult::Failed:
+            qWarning("Cannot create the single-instance socket %s: %s", qPrintable(path_), std::strerror(errno));
+            return true;
+        case BindResult::InUse:
+            if (runningCopyAnswers())
+                return false;
+            // Nobody listens: a copy that ended without cleaning up left it.
+            QFile::remove(path_);
+            break;
+        }
+    }
+    return false;
+}
+
+// Binding is the atomic test: it fails when the socket file exists, whoever made it.
+SingleInstance::BindResult SingleInstance::bindSocket()
+{
+    const QByteArray encoded = QFile::encodeName(path_);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (encoded.size() >= qsizetype(sizeof address.sun_path)) {
+        errno = ENAMETOOLONG;
+        return BindResult::Failed;
+    }
+    std::memcpy(address.sun_path, encoded.constData(), encoded.size() + 1);
+
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return BindResult::Failed;
+    const mode_t previousMask = ::umask(077); // the socket file is the user's alone
+    const bool bound = ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const int bindError = errno;
+    ::umask(previousMask);
+    if (!bound) {
+        ::close(descriptor);
+        errno = bindError;
+        return bindError == EADDRINUSE ? BindResult::InUse : BindResult::Failed;
+    }
+    if (::listen(descriptor, SOMAXCONN) != 0 || !server_.listen(descriptor)) {
+        const int listenError = errno;
+        ::close(descriptor);
+        QFile::remove(path_);
+        errno = listenError;
+        return BindResult::Failed;
+    }
+    boundInode_ = inodeOf(path_);
+    return BindResult::Bound;
+}
+
+bool SingleInstance::runningCopyAnswers()
+{
+    client_.abort();
+    client_.connectToServer(path_);
+    return client_.waitForConnected(ConnectTimeoutMs);
+}
+
+void SingleInstance::acceptConnections()
+{
+    while (QLocalSocket* socket = server_.nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!peerIsThisUser(socket->socketDescriptor())) {
+            socket->abort();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { serve(socket); });
+    }
+}
+
+// One request per line, one answer per request. A handler may run a nested message loop (a message box), so
+// the socket can be gone when it returns.
+void SingleInstance::serve(QLocalSocket* socket)
+{
+    QPointer<QLocalSocket> guard(socket);
+    while (guard && guard->canReadLine()) {
+        const QByteArray line = guard->readLine(MaxRequestLength).trimmed();
+        const QByteArray answer = answerRequest(line);
+        if (!guard)
+            return;
+        guard->write(answer + '\n');
+        guard->flush();
+    }
+    if (guard && guard->bytesAvailable() > MaxRequestLength)
+        guard->abort();
+}
+
+QByteArray SingleInstance::answerRequest(const QByteArray& line)
+{
+    if (line.startsWith(FindRequest))
+        return finder_ && finder_(QString::fromUtf8(line.mid(FindRequest.size()))) ? Yes : No;
+    bool isNumber = false;
+    const int message = line.toInt(&isNumber);
+    if (!isNumber)
+        return No;
+    if (dispatcher_)
+        dispatcher_(message);
+    emit messageHandled(message);
+    return Yes;
+}
+
+bool SingleInstance::findWindow(const QString& title, int timeoutMs)
+{
+    return request(FindRequest + title.toUtf8(), timeoutMs);
+}
+
+bool SingleInstance::sendMessage(int message, int timeoutMs) { return request(QByteArray::number(message), timeoutMs); }
+
+bool SingleInstance::request(const QByteArray& line, int timeoutMs)
+{
+    if (client_.state() != QLocalSocket::ConnectedState)
+        return false;
+    client_.write(line + '\n');
+    if (!client_.waitForBytesWritten(timeoutMs))
+        return false;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!client_.canReadLine()) {
+        if (deadline.hasExpired() || !client_.waitForReadyRead(int(deadline.remainingTime())))
+            return false;
+    }
+    return client_.readLine(MaxRequestLength).trimmed() == Yes;
+}

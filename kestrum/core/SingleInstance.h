@@ -1,0 +1,53 @@
+#pragma once
+// One running copy of the program per user. The first copy listens on a local socket, named after the lock's
+// name, in the user's runtime folder; only this user can reach it, and a connection from another user is
+// dropped. A later copy finds the socket taken, asks the first copy whether it has a window of a given title,
+// and hands it window messages, each answered once the first copy has handled it. A socket left behind by a
+// copy that crashed is taken over.
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <sys/types.h>
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(const QString& lockName, QObject* parent = nullptr);
+    ~SingleInstance() override; // removes the socket when this copy holds it
+
+    static QString socketPath(const QString& lockName);
+
+    // True when this becomes the first copy; false when a running copy holds the lock (or it cannot be
+    // taken), and this copy is then connected to the running one.
+    bool claim();
+
+    // First copy: whether its main window bears the title, and the handling of a message.
+    void setWindowFinder(std::function<bool(const QString& title)> finder) { finder_ = std::move(finder); }
+    void setDispatcher(std::function<void(int message)> dispatcher) { dispatcher_ = std::move(dispatcher); }
+
+    // Second copy: both wait for the first copy's answer, up to timeoutMs each.
+    bool findWindow(const QString& title, int timeoutMs);
+    bool sendMessage(int message, int timeoutMs);
+
+signals:
+    void messageHandled(int message); // first copy, after the dispatcher ran
+
+private:
+    enum class BindResult { Bound, InUse, Failed };
+    BindResult bindSocket();
+    bool runningCopyAnswers();
+    void acceptConnections();
+    void serve(QLocalSocket* socket);
+    QByteArray answerRequest(const QByteArray& line);
+    bool request(const QByteArray& line, int timeoutMs);
+
+    QString path_;
+    QLocalServer server_;
+    QLocalSocket client_;
+    ino_t boundInode_ = 0;
+    std::function<bool(const QString&)> finder_;
+    std::function<void(int)> dispatcher_;
+};

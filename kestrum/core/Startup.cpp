@@ -1,0 +1,286 @@
+#include "Startup.h"
+
+#include "CloseRequestNotifier.h"
+#include "ProgramMessageBoxContext.h"
+#include "SingleInstance.h"
+#include "TCore.h"
+#include "kestrum/core/forms/TFormAudit.h"
+#include "kestrum/core/forms/TFormLogin.h"
+#include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/core/forms/TFormPassword.h"
+#include "kestrum/core/forms/TFormUsers.h"
+#include "kestrum/core/forms/TSplash.h"
+#include "kestrum/core/services/TLangs.h"
+#include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/data/forms/TFormCalendar.h"
+#include "kestrum/data/forms/TFormDATView.h"
+#include "kestrum/data/forms/TFormExport.h"
+#include "kestrum/data/forms/TFormView.h"
+#include "kestrum/graphs/forms/TFormDeleteRange.h"
+#include "kestrum/graphs/forms/TFormEditNotes.h"
+#include "kestrum/graphs/forms/TFormEditThreshold.h"
+#include "kestrum/graphs/forms/TFormEnterNote.h"
+#include "kestrum/graphs/forms/TFormGraphSetup.h"
+#include "kestrum/graphs/forms/TFormGraphView.h"
+#include "kestrum/graphs/forms/TFormShowReadings.h"
+#include "kestrum/graphs/forms/TFormThresholds.h"
+#include "kestrum/graphs/forms/TRangeEditorForm.h"
+#include "kestrum/graphs/forms/TSelectChansForm.h"
+#include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormAuto.h"
+#include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/link/forms/TFormDebug.h"
+#include "kestrum/link/forms/TFormDownload.h"
+#include "kestrum/link/forms/TFormMemUtils.h"
+#include "kestrum/link/forms/TFormPhoneEdit.h"
+#include "kestrum/link/forms/TFormPhoneList.h"
+#include "kestrum/metering/forms/TFormEnergyMeter.h"
+#include "kestrum/metering/forms/TFormEnergySettings.h"
+#include "kestrum/metering/forms/TFormMeterGraph.h"
+#include "kestrum/metering/forms/TFormMetering.h"
+#include "kestrum/metering/forms/TFormMultChanSelect.h"
+#include "kestrum/metering/forms/TFormMultSetup.h"
+#include "kestrum/setup/forms/TFormAlarmEdit.h"
+#include "kestrum/setup/forms/TFormAlarms.h"
+#include "kestrum/setup/forms/TFormCR.h"
+#include "kestrum/setup/forms/TFormChannelEdit.h"
+#include "kestrum/setup/forms/TFormChannels.h"
+#include "kestrum/setup/forms/TFormEUHelper.h"
+#include "kestrum/setup/forms/TFormInfo.h"
+#include "kestrum/setup/forms/TFormMlSettings.h"
+#include "kestrum/setup/forms/TFormTxRelAndBat.h"
+#include "platform/ui/Application.h"
+
+#include <exception>
+#include <ranges>
+
+namespace {
+
+template <class T>
+void deleteGlobal(T*& global)
+{
+    delete global;
+    global = nullptr;
+}
+
+constexpr int ProtectionLocked = 1;
+constexpr int ProtectionUnlocked = 2;
+
+} // namespace
+
+Startup::Startup(platform::ui::Application& application)
+    : application_(application)
+    , messageContext_(std::make_unique<ProgramMessageBoxContext>())
+{
+}
+
+Startup::~Startup()
+{
+    if (MsgBox)
+        MsgBox->setContext(nullptr);
+}
+
+// An exception that escapes a step is shown and ends the program at once: the globals are not deleted, so
+// nothing of this run is saved. The windows still go with the application object.
+int Startup::run()
+{
+    try {
+        makeServices();
+        if (!claimSingleInstance()) {
+            runAsSecondCopy();
+            return 0;
+        }
+        makeModels();
+        initialiseApplication();
+        showSplash();
+        createWindows();
+        askProtectionPassword();
+        step(QStringLiteral("refresh status window"));
+        FormMain->RefreshStatusWindow();
+        freeSplash();
+        step(QStringLiteral("process command line"));
+        Core->ProcessCommandLine();
+        runMessageLoop();
+        deleteGlobals();
+    } catch (const std::exception& error) {
+        platform::ui::Application::showException(QString::fromLocal8Bit(error.what()));
+    }
+    destroyWindows();
+    return 0;
+}
+
+void Startup::step(const QString& name)
+{
+    if (observer_)
+        observer_(name);
+}
+
+// The services exist before any window: windows take their captions from Langs and their folders from Core.
+void Startup::makeServices()
+{
+    step(QStringLiteral("make Langs"));
+    Langs = new TLangs;
+    step(QStringLiteral("make MsgBox"));
+    MsgBox = new TMsgBox;
+    MsgBox->setContext(messageContext_.get());
+    Langs->setErrorReporter([](const QString& text) { MsgBox->Show(text, MsgBoxStyle::MB_ICONERROR); });
+    step(QStringLiteral("make Core"));
+    Core = new TCore;
+}
+
+bool Startup::claimSingleInstance()
+{
+    step(QStringLiteral("single instance"));
+    instance_ = std::make_unique<SingleInstance>(QString::fromLatin1(InstanceLockName));
+    if (!instance_->claim())
+        return false;
+    instance_->setWindowFinder([](const QString& title) { return FormMain && FormMain->windowTitle() == title; });
+    instance_->setDispatcher([](int message) {
+        if (FormMain)
+            FormMain->Dispatch(message);
+    });
+    return true;
+}
+
+// A second copy restores the first, hands over an automated-contact request when its command line has one,
+// and ends without deleting the globals, so it writes nothing.
+void Startup::runAsSecondCopy()
+{
+    step(QStringLiteral("second copy"));
+    application_.setApplicationDisplayName(QString::fromLatin1(ClosingTitle));
+    if (!instance_->findWindow(QString::fromLatin1(TFormMain::Title), SendTimeoutMs))
+        return;
+    instance_->sendMessage(WM_RESTORE_APP, SendTimeoutMs);
+    instance_->sendMessage(WM_SECOND_INSTANCE, SendTimeoutMs);
+    if (Core->CommandLineStartsContact())
+        instance_->sendMessage(WM_EXTERNAL_AUTOMATION, SendTimeoutMs);
+}
+
+void Startup::makeModels()
+{
+    step(QStringLiteral("make MarlotModel"));
+    MarlotModel = new TMarlot;
+    // The energy-logger model comes with the energy-logger windows; until then there is none to make.
+    step(QStringLiteral("make EnergyLogger"));
+}
+
+// The main window alone decides when the program ends, and a request from the system to end closes it.
+void Startup::initialiseApplication()
+{
+    step(QStringLiteral("initialise application"));
+    application_.setQuitOnLastWindowClosed(false);
+    closeRequests_ = std::make_unique<CloseRequestNotifier>();
+    QObject::connect(closeRequests_.get(), &CloseRequestNotifier::closeRequested, [] {
+        if (FormMain)
+            FormMain->close();
+    });
+}
+
+void Startup::showSplash()
+{
+    step(QStringLiteral("show splash"));
+    Splash = new TSplash;
+    Splash->show();
+    application_.processEvents();
+}
+
+template <class Form>
+void Startup::createWindow(Form*& global)
+{
+    const QString className = QString::fromLatin1(Form::staticMetaObject.className());
+    step(QStringLiteral("create ") + className);
+    global = new Form;
+    windows_.push_back({className, [&global] { deleteGlobal(global); }});
+}
+
+// The first window made is the main window; the order is the one the windows' set-up relies on.
+void Startup::createWindows()
+{
+    createWindow(FormMain);
+    createWindow(FormGraphView);
+    createWindow(FormAuto);
+    createWindow(FormChannelEdit);
+    createWindow(FormChannels);
+    createWindow(FormComms);
+    createWindow(FormCR);
+    createWindow(FormDebug);
+    createWindow(FormDownload);
+    createWindow(FormEUHelper);
+    createWindow(FormExport);
+    createWindow(FormInfo);
+    createWindow(FormMetering);
+    createWindow(FormPhoneEdit);
+    createWindow(FormPhoneList);
+    createWindow(FormMlSettings);
+    createWindow(FormView);
+    createWindow(FormAlarms);
+    createWindow(FormAlarmEdit);
+    createWindow(SelectChansForm);
+    createWindow(FormDATView);
+    createWindow(FormEditThreshold);
+    createWindow(FormGraphSetup);
+    createWindow(FormThresholds);
+    createWindow(RangeEditorForm);
+    createWindow(FormShowReadings);
+    createWindow(FormPassword);
+    createWindow(FormMeterGraph);
+    createWindow(FormEditNotes);
+    createWindow(FormTxRelAndBat);
+    createWindow(FormEnterNote);
+    createWindow(FormDeleteRange);
+    createWindow(FormMemUtils);
+    createWindow(FormMultChanSelect);
+    createWindow(FormEnergyMeter);
+    createWindow(FormMultSetup);
+    createWindow(FormEnergySettings);
+    createWindow(FormCalendar);
+    createWindow(FormUsers);
+    createWindow(FormLogin);
+    createWindow(FormAudit);
+}
+
+// A lock left unlocked at the last exit asks for its password before the main window is used.
+void Startup::askProtectionPassword()
+{
+    step(QStringLiteral("protection password"));
+    if (FormPassword->ProtectionState == ProtectionUnlocked && !FormPassword->AskProtectionPassword())
+        FormPassword->ProtectionState = ProtectionLocked;
+}
+
+void Startup::freeSplash()
+{
+    step(QStringLiteral("free splash"));
+    deleteGlobal(Splash);
+}
+
+void Startup::runMessageLoop()
+{
+    step(QStringLiteral("message loop"));
+    if (!FormMain->isVisible())
+        FormMain->show();
+    application_.run();
+}
+
+void Startup::deleteGlobals()
+{
+    step(QStringLiteral("delete MarlotModel"));
+    deleteGlobal(MarlotModel);
+    step(QStringLiteral("delete Core"));
+    deleteGlobal(Core);
+    step(QStringLiteral("delete MsgBox"));
+    deleteGlobal(MsgBox);
+    step(QStringLiteral("delete Langs"));
+    deleteGlobal(Langs);
+    step(QStringLiteral("delete EnergyLogger"));
+}
+
+// Last made, first destroyed, as the application object frees what it owns.
+void Startup::destroyWindows()
+{
+    deleteGlobal(Splash);
+    for (CreatedWindow& window : std::views::reverse(windows_)) {
+        step(QStringLiteral("destroy ") + window.className);
+        window.destroy();
+    }
+    windows_.clear();
+}

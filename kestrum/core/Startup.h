@@ -1,0 +1,66 @@
+#pragma once
+// The program from the making of its application object to its end: the global services, the single-copy
+// lock, the models and the long-lived windows are made in a fixed order, the message loop runs, and the
+// globals are deleted in a fixed order before the windows go.
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace platform::ui {
+class Application;
+}
+class CloseRequestNotifier;
+class ProgramMessageBoxContext;
+class SingleInstance;
+
+class Startup {
+public:
+    static constexpr const char* InstanceLockName = "Corvane Kestrum is wibbling";
+    static constexpr const char* ClosingTitle = "This Kestrum is closing";
+    static constexpr int SendTimeoutMs = 10000; // a first copy busy for longer is given up on
+
+    explicit Startup(platform::ui::Application& application);
+    ~Startup();
+    Startup(const Startup&) = delete;
+    Startup& operator=(const Startup&) = delete;
+
+    int run(); // the program's exit code, always 0
+
+    // Tests follow the steps: each reports its name before it runs ("make Langs", "create TFormMain",
+    // "message loop", "delete Core", "destroy TFormMain" ...). An exception thrown here acts as one thrown by
+    // the step.
+    using StepObserver = std::function<void(const QString& step)>;
+    void setStepObserver(StepObserver observer) { observer_ = std::move(observer); }
+    SingleInstance* singleInstance() const { return instance_.get(); }
+
+private:
+    struct CreatedWindow {
+        QString className;
+        std::function<void()> destroy;
+    };
+
+    void step(const QString& name);
+    void makeServices();
+    bool claimSingleInstance();
+    void runAsSecondCopy();
+    void makeModels();
+    void initialiseApplication();
+    void showSplash();
+    void createWindows();
+    template <class Form>
+    void createWindow(Form*& global);
+    void askProtectionPassword();
+    void freeSplash();
+    void runMessageLoop();
+    void deleteGlobals();
+    void destroyWindows();
+
+    platform::ui::Application& application_;
+    StepObserver observer_;
+    std::unique_ptr<ProgramMessageBoxContext> messageContext_;
+    std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<CloseRequestNotifier> closeRequests_;
+    std::vector<CreatedWindow> windows_;
+};

@@ -1,0 +1,65 @@
+#pragma once
+// The application core: the folders the program works in, the open setup file, the program-wide options kept
+// in the Settings key, and the connection mode that most windows consult before they act. Read from the
+// settings store when made, written back when deleted.
+
+#include "platform/DayTime.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class TCore {
+public:
+    static constexpr const char* SettingsKey = "\\Software\\Corvane\\Kestrum\\Settings";
+
+    TCore();
+    ~TCore();
+    TCore(const TCore&) = delete;
+    TCore& operator=(const TCore&) = delete;
+
+    // The command line, the contact start-up and the downloads.
+    QStringList Parameters() const;          // the command line without the program's own path
+    bool CommandLineStartsContact() const;   // "/AUTO_DIRECT" or "/AUTO_MODEM:..." among the parameters
+    void ProcessCommandLine();               // applies the options once every window exists
+    void ExternalAutomationRequest();        // a second copy asked for an automated contact
+
+    // The remaining time of a download or export in words, from the time of day of the value.
+    QString DescribeTimeRemaining(platform::DayTime remaining) const;
+    // The folder browser of the preferences; the start folder comes back when the user cancels.
+    QString BrowseForFolder(const QString& title, const QString& startFolder) const;
+    // Names a logger that still has no name after its first contact.
+    void NameNewLogger();
+
+    std::unique_ptr<QFile> SetupStream; // a setup file while it is read or written
+    QString SetupPath;                  // folder of setup files
+    QString SetupFileName;              // name of the open setup file, "Untitled.dss" when none is open
+    QString SetupDir;                   // folder of the open setup file
+    QString ProgramDir;                 // folder of the program, without a trailing "/"
+    QString MarlotsPath;                // folder of the logger configuration files
+    std::uint8_t RoundingIndex = 0;     // start-time rounding: none, minute, half hour, hour
+    bool SettingsSent = false;          // settings were just sent: report the adjusted ones
+    bool KeepAsleep = false;            // send the logger back to sleep after the queued commands
+    bool Confirmations = true;          // ask before exit, disconnect, clearing and starting or stopping logging
+    bool PromptForRunText = false;      // ask for a run text when logging is started by hand
+    std::int32_t ConnectionMode = 0;    // 0 idle, 1 offline, 2 connected
+
+    // Tests give the command line; std::nullopt goes back to the real one.
+    static void setParametersForTesting(const std::optional<QStringList>& parameters);
+
+private:
+    void ReadSettings();
+    void WriteSettings() const;
+};
+
+extern TCore* Core;
+
+// Path helpers. Only "/" separates folders; see TCore.cpp for the exact rules.
+void SplitPath(const QString& path, QString* folder, QString* fileName);
+QString JoinPath(const QString& folder, const QString& fileName);
+bool FolderExists(const QString& path);
+// The time of day as hh:mm:ss with the locale's time separator; days and milliseconds are dropped.
+QString FormatHms(platform::DayTime value);

@@ -1,0 +1,8 @@
+#include "TFormAudit.h"
+
+TFormAudit* FormAudit = nullptr;
+
+TFormAudit::TFormAudit(QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "TFormLogin.h"
+
+TFormLogin* FormLogin = nullptr;
+
+TFormLogin::TFormLogin(QWidget* parent)
+    : QDialog(parent)
+{
+}

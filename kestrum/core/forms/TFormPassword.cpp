@@ -1,0 +1,10 @@
+#include "TFormPassword.h"
+
+TFormPassword* FormPassword = nullptr;
+
+TFormPassword::TFormPassword(QWidget* parent)
+    : QDialog(parent)
+{
+}
+
+bool TFormPassword::AskProtectionPassword() { return false; }

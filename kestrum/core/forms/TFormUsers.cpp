@@ -1,0 +1,8 @@
+#include "TFormUsers.h"
+
+TFormUsers* FormUsers = nullptr;
+
+TFormUsers::TFormUsers(QWidget* parent)
+    : QDialog(parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "TSplash.h"
+
+TSplash* Splash = nullptr;
+
+TSplash::TSplash(QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "TFormDeleteRange.h"
+
+TFormDeleteRange* FormDeleteRange = nullptr;
+
+TFormDeleteRange::TFormDeleteRange(QWidget* parent)
+    : QDialog(parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "TFormEditNotes.h"
+
+TFormEditNotes* FormEditNotes = nullptr;
+
+TFormEditNotes::TFormEditNotes(QWidget* parent)
+    : QDialog(parent)
+{
+}

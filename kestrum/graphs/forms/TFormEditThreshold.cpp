@@ -1,0 +1,8 @@
+#include "TFormEditThreshold.h"
+
+TFormEditThreshold* FormEditThreshold = nullptr;
+
+TFormEditThreshold::TFormEditThreshold(QWidget* parent)
+    : QDialog(parent)
+{
+}

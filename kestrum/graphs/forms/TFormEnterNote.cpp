@@ -1,0 +1,8 @@
+#include "TFormEnterNote.h"
+
+TFormEnterNote* FormEnterNote = nullptr;
+
+TFormEnterNote::TFormEnterNote(QWidget* parent)
+    : QDialog(parent)
+{
+}

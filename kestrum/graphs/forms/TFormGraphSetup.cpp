@@ -1,0 +1,8 @@
+#include "TFormGraphSetup.h"
+
+TFormGraphSetup* FormGraphSetup = nullptr;
+
+TFormGraphSetup::TFormGraphSetup(QWidget* parent)
+    : QDialog(parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "TFormGraphView.h"
+
+TFormGraphView* FormGraphView = nullptr;
+
+TFormGraphView::TFormGraphView(QWidget* parent)
+    : QMainWindow(parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "TFormShowReadings.h"
+
+TFormShowReadings* FormShowReadings = nullptr;
+
+TFormShowReadings::TFormShowReadings(QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "TFormThresholds.h"
+
+TFormThresholds* FormThresholds = nullptr;
+
+TFormThresholds::TFormThresholds(QWidget* parent)
+    : QDialog(parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "TRangeEditorForm.h"
+
+TRangeEditorForm* RangeEditorForm = nullptr;
+
+TRangeEditorForm::TRangeEditorForm(QWidget* parent)
+    : QDialog(parent)
+{
+}

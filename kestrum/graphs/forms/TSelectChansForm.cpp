@@ -1,0 +1,8 @@
+#include "TSelectChansForm.h"
+
+TSelectChansForm* SelectChansForm = nullptr;
+
+TSelectChansForm::TSelectChansForm(QWidget* parent)
+    : QDialog(parent)
+{
+}

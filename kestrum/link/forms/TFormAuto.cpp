@@ -1,0 +1,10 @@
+#include "TFormAuto.h"
+
+TFormAuto* FormAuto = nullptr;
+
+TFormAuto::TFormAuto(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void TFormAuto::LogSecondInstance() {}

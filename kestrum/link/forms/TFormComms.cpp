@@ -1,0 +1,8 @@
+#include "TFormComms.h"
+
+TFormComms* FormComms = nullptr;
+
+TFormComms::TFormComms(QWidget* parent)
+    : QDialog(parent)
+{
+}

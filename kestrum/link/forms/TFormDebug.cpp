@@ -1,0 +1,8 @@
+#include "TFormDebug.h"
+
+TFormDebug* FormDebug = nullptr;
+
+TFormDebug::TFormDebug(QWidget* parent)
+    : QWidget(parent)
+{
+}

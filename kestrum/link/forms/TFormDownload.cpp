@@ -1,0 +1,8 @@
+#include "TFormDownload.h"
+
+TFormDownload* FormDownload = nullptr;
+
+TFormDownload::TFormDownload(QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "TFormMemUtils.h"
+
+TFormMemUtils* FormMemUtils = nullptr;
+
+TFormMemUtils::TFormMemUtils(QWidget* parent)
+    : QDialog(parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "TFormPhoneEdit.h"
+
+TFormPhoneEdit* FormPhoneEdit = nullptr;
+
+TFormPhoneEdit::TFormPhoneEdit(QWidget* parent)
+    : QDialog(parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "TFormPhoneList.h"
+
+TFormPhoneList* FormPhoneList = nullptr;
+
+TFormPhoneList::TFormPhoneList(QWidget* parent)
+    : QWidget(parent)
+{
+}

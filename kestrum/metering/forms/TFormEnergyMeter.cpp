@@ -1,0 +1,8 @@
+#include "TFormEnergyMeter.h"
+
+TFormEnergyMeter* FormEnergyMeter = nullptr;
+
+TFormEnergyMeter::TFormEnergyMeter(QWidget* parent)
+    : QWidget(parent)
+{
+}

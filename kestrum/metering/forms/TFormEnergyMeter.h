@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QWidget>
+
+class TFormEnergyMeter : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormEnergyMeter(QWidget* parent = nullptr);
+};
+
+extern TFormEnergyMeter* FormEnergyMeter;

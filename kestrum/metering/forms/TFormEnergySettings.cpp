@@ -1,0 +1,8 @@
+#include "TFormEnergySettings.h"
+
+TFormEnergySettings* FormEnergySettings = nullptr;
+
+TFormEnergySettings::TFormEnergySettings(QWidget* parent)
+    : QDialog(parent)
+{
+}

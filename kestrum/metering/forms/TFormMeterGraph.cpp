@@ -1,0 +1,8 @@
+#include "TFormMeterGraph.h"
+
+TFormMeterGraph* FormMeterGraph = nullptr;
+
+TFormMeterGraph::TFormMeterGraph(QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "TFormMetering.h"
+
+TFormMetering* FormMetering = nullptr;
+
+TFormMetering::TFormMetering(QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "TFormMultChanSelect.h"
+
+TFormMultChanSelect* FormMultChanSelect = nullptr;
+
+TFormMultChanSelect::TFormMultChanSelect(QWidget* parent)
+    : QDialog(parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "TFormMultSetup.h"
+
+TFormMultSetup* FormMultSetup = nullptr;
+
+TFormMultSetup::TFormMultSetup(QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "TFormAlarmEdit.h"
+
+TFormAlarmEdit* FormAlarmEdit = nullptr;
+
+TFormAlarmEdit::TFormAlarmEdit(QWidget* parent)
+    : QDialog(parent)
+{
+}

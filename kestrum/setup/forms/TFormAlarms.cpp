@@ -1,0 +1,8 @@
+#include "TFormAlarms.h"
+
+TFormAlarms* FormAlarms = nullptr;
+
+TFormAlarms::TFormAlarms(QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,8 @@
+#include "TFormCR.h"
+
+TFormCR* FormCR = nullptr;
+
+TFormCR::TFormCR(QWidget* parent)
+    : QWidget(parent)
+{
+}

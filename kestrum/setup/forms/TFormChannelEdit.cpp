@@ -1,0 +1,8 @@
+#include "TFormChannelEdit.h"
+
+TFormChannelEdit* FormChannelEdit = nullptr;
+
+TFormChannelEdit::TFormChannelEdit(QWidget* parent)
+    : QDialog(parent)
+{
+}

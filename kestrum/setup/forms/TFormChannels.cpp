@@ -1,0 +1,8 @@
+#include "TFormChannels.h"
+
+TFormChannels* FormChannels = nullptr;
+
+TFormChannels::TFormChannels(QWidget* parent)
+    : QWidget(parent)
+{
+}

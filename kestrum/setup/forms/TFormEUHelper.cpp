@@ -1,0 +1,8 @@
+#include "TFormEUHelper.h"
+
+TFormEUHelper* FormEUHelper = nullptr;
+
+TFormEUHelper::TFormEUHelper(QWidget* parent)
+    : QDialog(parent)
+{
+}

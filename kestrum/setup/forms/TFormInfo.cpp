@@ -1,0 +1,10 @@
+#include "TFormInfo.h"
+
+TFormInfo* FormInfo = nullptr;
+
+TFormInfo::TFormInfo(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void TFormInfo::Update() {}

@@ -1,0 +1,8 @@
+#include "TFormMlSettings.h"
+
+TFormMlSettings* FormMlSettings = nullptr;
+
+TFormMlSettings::TFormMlSettings(QWidget* parent)
+    : QDialog(parent)
+{
+}

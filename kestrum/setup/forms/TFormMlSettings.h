@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QDialog>
+
+class TFormMlSettings : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormMlSettings(QWidget* parent = nullptr);
+};
+
+extern TFormMlSettings* FormMlSettings;

@@ -1,0 +1,8 @@
+#include "TFormTxRelAndBat.h"
+
+TFormTxRelAndBat* FormTxRelAndBat = nullptr;
+
+TFormTxRelAndBat::TFormTxRelAndBat(QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,188 @@
+// The program as two processes: the built program started while a first copy runs, and the built program run
+// as the first copy and ended as the system ends it.
+#include "CoreTestSupport.h"
+#include "TestEnvironment.h"
+#include "kestrum/core/SingleInstance.h"
+#include "kestrum/core/Startup.h"
+#include "kestrum/core/TCore.h"
+#include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/core/services/TMsgBox.h"
+#include "platform/Registry.h"
+#include "platform/ui/Application.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <vector>
+
+namespace {
+
+constexpr int ProcessTimeoutMs = 60000;
+
+QProcessEnvironment programEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains("ASAN_OPTIONS"))
+        environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    return environment;
+}
+
+// Runs the built program to its end while this process goes on handling its own events.
+int runProgramAlongside(const QStringList& arguments)
+{
+    QProcess program;
+    program.setProcessEnvironment(programEnvironment());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QEventLoop loop;
+    QObject::connect(&program, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ProcessTimeoutMs, &loop, &QEventLoop::quit);
+    program.start(QStringLiteral(KESTRUM_PROGRAM), arguments);
+    loop.exec();
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished();
+        return -1;
+    }
+    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
+}
+
+class SecondCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        core_testing::useProgramFolder();
+        core_testing::clearKestrumKey();
+        TMsgBox::setAnswererForTesting([](const QString&, const QString&, int) { return MsgBoxStyle::IDOK; });
+    }
+    void TearDown() override
+    {
+        TMsgBox::setAnswererForTesting({});
+        core_testing::clearKestrumKey();
+    }
+};
+
+// This process is the first copy; the built program starts as the second.
+TEST_F(SecondCopyTest, RestoresTheFirstCopyAndHandsOverAnAutomatedContactWithoutWritingAnything)
+{
+    struct Case {
+        QStringList arguments;
+        QString firstCopyTitle;
+        std::vector<int> messages;
+    };
+    const QString title = QString::fromLatin1(TFormMain::Title);
+    const std::vector<Case> cases{
+        {{}, title, {WM_RESTORE_APP, WM_SECOND_INSTANCE}},
+        {{"/AUTO_DIRECT"}, title, {WM_RESTORE_APP, WM_SECOND_INSTANCE, WM_EXTERNAL_AUTOMATION}},
+        {{"/auto_modem:5551234", "/SETUP:ON"}, title, {WM_RESTORE_APP, WM_SECOND_INSTANCE, WM_EXTERNAL_AUTOMATION}},
+        {{"/OPEN:/data/run.dss"}, title, {WM_RESTORE_APP, WM_SECOND_INSTANCE}},
+        {{"/AUTO_DIRECT"}, title + " - Contact Wizard Step 1", {}},
+    };
+    const QStringList writable{testing_env::tempDir() + "/config", testing_env::tempDir() + "/data"};
+
+    Startup startup(*qobject_cast<platform::ui::Application*>(qApp));
+    startup.setStepObserver([&](const QString& step) {
+        if (step != "message loop")
+            return;
+        QTimer::singleShot(0, [&] {
+            std::vector<int> received;
+            QObject::connect(startup.singleInstance(), &SingleInstance::messageHandled,
+                             [&](int message) { received.push_back(message); });
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.arguments.join(' ').toStdString());
+                FormMain->setWindowTitle(c.firstCopyTitle);
+                FormMain->showMinimized();
+                received.clear();
+                std::map<QString, QByteArray> before;
+                for (const QString& folder : writable)
+                    before.merge(core_testing::snapshot(folder));
+
+                EXPECT_EQ(runProgramAlongside(c.arguments), 0);
+                EXPECT_EQ(received, c.messages);
+                EXPECT_EQ(FormMain->isMinimized(), c.messages.empty());
+                std::map<QString, QByteArray> after;
+                for (const QString& folder : writable)
+                    after.merge(core_testing::snapshot(folder));
+                EXPECT_EQ(after, before) << "the second copy wrote something";
+            }
+            FormMain->close();
+        });
+    });
+    EXPECT_EQ(startup.run(), 0);
+}
+
+// The settings store of a program started with the given configuration folder.
+QString storeFileUnder(const QString& configHome)
+{
+    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    const QString savedStore = platform::Registry::storeFile();
+    qputenv("XDG_CONFIG_HOME", configHome.toLocal8Bit());
+    platform::Registry::setStoreFile(QString());
+    const QString store = platform::Registry::storeFile();
+    qputenv("XDG_CONFIG_HOME", savedConfigHome);
+    platform::Registry::setStoreFile(savedStore);
+    return store;
+}
+
+QString readFullPath()
+{
+    platform::Registry registry;
+    return registry.openKeyReadOnly(QString::fromLatin1(TCore::SettingsKey)) ? registry.readString("FullPath")
+                                                                           : QString();
+}
+
+// The built program is the first copy: it starts, is found by a second copy, and ends cleanly when the system
+// asks it to, saving its settings.
+TEST(ProgramRun, EndsCleanlyOnRequestAndSavesItsSettings)
+{
+    const QString home = testing_env::tempDir() + "/first-copy";
+    QDir().mkpath(home + "/runtime");
+    QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = programEnvironment();
+    environment.insert("XDG_CONFIG_HOME", home + "/config");
+    environment.insert("XDG_DATA_HOME", home + "/data");
+    environment.insert("XDG_RUNTIME_DIR", home + "/runtime");
+
+    const QString testStore = platform::Registry::storeFile();
+    platform::Registry::setStoreFile(storeFileUnder(home + "/config"));
+    core_testing::createSettingsKey(); // so the main window writes FullPath as it is made
+
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(QStringLiteral(KESTRUM_PROGRAM), {});
+    ASSERT_TRUE(first.waitForStarted());
+    QDeadlineTimer deadline(ProcessTimeoutMs);
+    while (readFullPath().isEmpty() && !deadline.hasExpired() && first.state() == QProcess::Running)
+        QThread::msleep(50);
+    EXPECT_EQ(readFullPath(), QFileInfo(QStringLiteral(KESTRUM_PROGRAM)).absoluteFilePath());
+
+    const auto storeBefore = core_testing::snapshot(home + "/config");
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(KESTRUM_PROGRAM), {"/AUTO_DIRECT"});
+    EXPECT_TRUE(second.waitForFinished(ProcessTimeoutMs));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(core_testing::snapshot(home + "/config"), storeBefore);
+
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    EXPECT_TRUE(first.waitForFinished(ProcessTimeoutMs));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+
+    platform::Registry registry;
+    EXPECT_TRUE(registry.openKeyReadOnly(QString::fromLatin1(TCore::SettingsKey)));
+    for (const char* value : {"Language", "FullPath", "RoundingIndex", "SetupPath", "MarlotsPath",
+                              "PromptForRunText", "KeepAsleep", "Confirmations"})
+        EXPECT_TRUE(registry.valueExists(value)) << value;
+    registry.closeKey();
+    EXPECT_TRUE(QDir(home + "/runtime").isEmpty()) << "the lock's socket is removed at the end";
+    platform::Registry::setStoreFile(testStore);
+}
+
+} // namespace

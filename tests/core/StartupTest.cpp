@@ -1,0 +1,221 @@
+#include "CoreTestSupport.h"
+#include "TestEnvironment.h"
+#include "kestrum/core/Startup.h"
+#include "kestrum/core/TCore.h"
+#include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/core/forms/TFormPassword.h"
+#include "kestrum/core/services/TLangs.h"
+#include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormComms.h"
+#include "platform/Registry.h"
+#include "platform/ui/Application.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+const QStringList StartupWindows{
+    "TFormMain",        "TFormGraphView",    "TFormAuto",           "TFormChannelEdit", "TFormChannels",
+    "TFormComms",       "TFormCR",           "TFormDebug",          "TFormDownload",    "TFormEUHelper",
+    "TFormExport",      "TFormInfo",         "TFormMetering",       "TFormPhoneEdit",   "TFormPhoneList",
+    "TFormMlSettings",  "TFormView",         "TFormAlarms",         "TFormAlarmEdit",   "TSelectChansForm",
+    "TFormDATView",     "TFormEditThreshold", "TFormGraphSetup",    "TFormThresholds",  "TRangeEditorForm",
+    "TFormShowReadings", "TFormPassword",    "TFormMeterGraph",     "TFormEditNotes",   "TFormTxRelAndBat",
+    "TFormEnterNote",   "TFormDeleteRange",  "TFormMemUtils",       "TFormMultChanSelect", "TFormEnergyMeter",
+    "TFormMultSetup",   "TFormEnergySettings", "TFormCalendar",     "TFormUsers",       "TFormLogin",
+    "TFormAudit",
+};
+
+platform::ui::Application& application() { return *qobject_cast<platform::ui::Application*>(qApp); }
+
+QStringList prefixed(const QString& prefix, const QStringList& names)
+{
+    QStringList result;
+    for (const QString& name : names)
+        result << prefix + name;
+    return result;
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        core_testing::useProgramFolder();
+        core_testing::clearKestrumKey();
+        TMsgBox::setAnswererForTesting([this](const QString& text, const QString&, int) {
+            messages << text;
+            return MsgBoxStyle::IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        TMsgBox::setAnswererForTesting({});
+        core_testing::clearKestrumKey();
+    }
+
+    // Runs the program; at the message loop the main window is closed, as the user would.
+    int runProgram(std::function<void(const QString&)> atStep = {})
+    {
+        Startup startup(application());
+        startup.setStepObserver([&](const QString& step) {
+            steps << step;
+            if (atStep)
+                atStep(step);
+            if (step == "message loop")
+                QTimer::singleShot(0, [] { FormMain->close(); });
+        });
+        return startup.run();
+    }
+
+    QStringList steps;
+    QStringList messages;
+};
+
+TEST_F(StartupTest, MakesAndDeletesEverythingInItsOrder)
+{
+    const QStringList expected = QStringList{"make Langs", "make MsgBox", "make Core", "single instance",
+                                             "make MarlotModel", "make EnergyLogger", "initialise application",
+                                             "show splash"}
+                                 + prefixed("create ", StartupWindows)
+                                 + QStringList{"protection password", "refresh status window", "free splash",
+                                               "process command line", "message loop", "delete MarlotModel",
+                                               "delete Core", "delete MsgBox", "delete Langs",
+                                               "delete EnergyLogger"}
+                                 + prefixed("destroy ", QStringList(StartupWindows.rbegin(), StartupWindows.rend()));
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(steps, expected);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(Langs, nullptr);
+    EXPECT_EQ(MsgBox, nullptr);
+    EXPECT_EQ(Core, nullptr);
+    EXPECT_EQ(MarlotModel, nullptr);
+    EXPECT_EQ(FormMain, nullptr);
+}
+
+TEST_F(StartupTest, ServicesAndModelsExistBeforeTheWindowsThatUseThem)
+{
+    int checked = 0;
+    runProgram([&](const QString& step) {
+        if (step == "create TFormMain" || step == "create TFormComms") {
+            EXPECT_TRUE(Langs && MsgBox && Core && MarlotModel) << step.toStdString();
+            ++checked;
+        }
+        if (step == "process command line") {
+            EXPECT_NE(FormMain, nullptr);
+            EXPECT_NE(FormComms, nullptr);
+            ++checked;
+        }
+    });
+    EXPECT_EQ(checked, 3);
+}
+
+TEST_F(StartupTest, ANormalExitStoresTheSettingsAndFullPathFromTheSecondStartOn)
+{
+    runProgram();
+    platform::Registry registry;
+    ASSERT_TRUE(registry.openKeyReadOnly(QString::fromLatin1(TCore::SettingsKey)));
+    for (const char* value : {"Language", "RoundingIndex", "SetupPath", "MarlotsPath", "PromptForRunText",
+                              "KeepAsleep", "Confirmations"})
+        EXPECT_TRUE(registry.valueExists(value)) << value;
+    EXPECT_FALSE(registry.valueExists("FullPath")) << "the key did not exist when the main window was made";
+
+    runProgram();
+    ASSERT_TRUE(registry.openKeyReadOnly(QString::fromLatin1(TCore::SettingsKey)));
+    EXPECT_EQ(registry.readString("FullPath"), QCoreApplication::applicationFilePath());
+}
+
+TEST_F(StartupTest, AnUnlockedSettingsLockIsLockedWhenThePasswordIsNotGiven)
+{
+    int stateAfterPrompt = -1;
+    runProgram([&](const QString& step) {
+        if (step == "protection password")
+            FormPassword->ProtectionState = 2;
+        if (step == "refresh status window")
+            stateAfterPrompt = FormPassword->ProtectionState;
+    });
+    EXPECT_EQ(stateAfterPrompt, 1);
+}
+
+TEST_F(StartupTest, AnExceptionIsShownAndEndsTheProgramWithoutSaving)
+{
+    QStringList shown;
+    platform::ui::Application::setExceptionReporterForTesting([&](const QString& text) { shown << text; });
+    const int exitCode = runProgram([](const QString& step) {
+        if (step == "create TFormCR")
+            throw std::runtime_error("Out of window handles");
+    });
+    platform::ui::Application::setExceptionReporterForTesting(
+        [](const QString& text) { ADD_FAILURE() << "Exception in a handler: " << text.toStdString(); });
+
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(shown, QStringList{"Out of window handles"});
+    EXPECT_FALSE(steps.contains("message loop"));
+    EXPECT_TRUE(steps.filter("delete ").isEmpty());
+    EXPECT_EQ(steps.last(), "destroy TFormMain") << "the windows made so far still go";
+    EXPECT_EQ(FormMain, nullptr);
+    platform::Registry registry;
+    EXPECT_FALSE(registry.keyExists(QString::fromLatin1(TCore::SettingsKey))) << "nothing was saved";
+
+    delete MarlotModel;
+    MarlotModel = nullptr;
+    delete Core;
+    Core = nullptr;
+    delete MsgBox;
+    MsgBox = nullptr;
+    delete Langs;
+    Langs = nullptr;
+    core_testing::clearKestrumKey();
+}
+
+TEST_F(StartupTest, ARestoreRequestBringsBackAMinimisedMainWindow)
+{
+    bool restored = false;
+    runProgram([&](const QString& step) {
+        if (step != "message loop")
+            return;
+        FormMain->showMinimized();
+        QTimer::singleShot(0, [&] {
+            FormMain->Dispatch(WM_RESTORE_APP);
+            restored = !FormMain->isMinimized();
+        });
+    });
+    EXPECT_TRUE(restored);
+}
+
+// Ending the program marks the application object for the whole process, so this runs in a child process.
+TEST(StartupDeathTest, WithoutLexenTheProgramTellsAndEndsWhenTheLoopStarts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            core_testing::useProgramFolder(false);
+            core_testing::clearKestrumKey();
+            QStringList shown;
+            TMsgBox::setAnswererForTesting([&](const QString& text, const QString&, int flags) {
+                shown << QString("%1 [%2]").arg(text).arg(flags);
+                return MsgBoxStyle::IDOK;
+            });
+            QStringList steps;
+            bool loopTurned = false;
+            Startup startup(application());
+            startup.setStepObserver([&](const QString& step) {
+                steps << step;
+                if (step == "message loop")
+                    QTimer::singleShot(0, [&] { loopTurned = true; });
+            });
+            const int exitCode = startup.run();
+            const bool ok = exitCode == 0 && !loopTurned
+                            && shown == QStringList{"Can't find Lexen.dll. Please contact Corvane for the latest version. [16]"}
+                            && steps.indexOf("message loop") > steps.indexOf("process command line")
+                            && steps.contains("delete Langs");
+            fprintf(stderr, "%s\n", qPrintable((shown + steps).join('|')));
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
