@@ -66,13 +66,17 @@ protected:
             if (atStep)
                 atStep(step);
             if (step == "message loop")
-                QTimer::singleShot(0, [] { FormMain->close(); });
+                QTimer::singleShot(0, [this] {
+                    mainWindowShown = FormMain->isVisible();
+                    FormMain->close();
+                });
         });
         return startup.run();
     }
 
     QStringList steps;
     QStringList messages;
+    bool mainWindowShown = false;
 };
 
 TEST_F(StartupTest, MakesAndDeletesEverythingInItsOrder)
@@ -88,6 +92,7 @@ TEST_F(StartupTest, MakesAndDeletesEverythingInItsOrder)
                                  + prefixed("destroy ", QStringList(StartupWindows.rbegin(), StartupWindows.rend()));
     EXPECT_EQ(runProgram(), 0);
     EXPECT_EQ(steps, expected);
+    EXPECT_TRUE(mainWindowShown);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(Langs, nullptr);
     EXPECT_EQ(MsgBox, nullptr);
