@@ -4,8 +4,10 @@
 #include "platform/DayTime.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 struct DATRunStruct {
     uint8_t MiniheaderLength = 0;
@@ -18,6 +20,9 @@ struct DATRunStruct {
     platform::DayTime Start = 0;
     platform::DayTime End = 0;
     QString RunText;
-    QByteArray Readings;            // interleaved 16-bit little-endian raw readings, DataLength bytes
+    // Interleaved 16-bit little-endian raw readings, DataLength bytes. They stay in the loaded file image,
+    // which every run (and every copy of one) keeps alive, so a load costs no second copy of the data.
+    QByteArrayView Readings;
+    std::shared_ptr<const QByteArray> FileImage;
     int MiniheaderPosition = 0;     // offset of the miniheader in the file
 };

@@ -25,8 +25,6 @@ DatRunJoiner::DatRunJoiner(const TDATFile1000& model) : model_(model), image_(mo
 
 std::optional<QByteArray> DatRunJoiner::Join()
 {
-    if (model_.Runs.empty())
-        return std::nullopt;
     addTimeChannel_ = model_.Channels.back().Type != TimeChannelType;
     setWords_ = model_.ChannelsLogged + (addTimeChannel_ ? 1 : 0);
     // The logged-channel count is one byte, and so is the range index of an added time channel.
@@ -148,7 +146,7 @@ void DatRunJoiner::AppendRun(QByteArray& out, size_t index) const
             firstCopied = 1;
         }
         const int setBytes = 2 * logged;
-        out.append(run.Readings.constData() + firstCopied * setBytes, (sets - firstCopied) * setBytes);
+        out.append(run.Readings.data() + firstCopied * setBytes, (sets - firstCopied) * setBytes);
         return;
     }
     for (int set = 0; set < sets; ++set) {
@@ -186,7 +184,7 @@ void DatRunJoiner::AppendDummyRow(QByteArray& out, uint16_t timeWord) const
 
 void DatRunJoiner::AppendSet(QByteArray& out, const DATRunStruct& run, int set, int words, uint16_t timeWord) const
 {
-    out.append(run.Readings.constData() + qsizetype(set) * model_.ChannelsLogged * 2, words * 2);
+    out.append(run.Readings.data() + qsizetype(set) * model_.ChannelsLogged * 2, words * 2);
     appendWord(out, timeWord);
 }
 
@@ -195,7 +193,7 @@ bool DatRunJoiner::LoadsAgain(const QByteArray& image) const
     if (image.size() < MinFileSize)
         return false;
     TDATFile1000 check;
-    check.FileImage = image;
+    check.FileImage = std::make_shared<const QByteArray>(image);
     check.FileSize = int(image.size());
     return check.Parse() == TDATFile1000::LoadOk;
 }

@@ -13,7 +13,7 @@ struct DATRunStruct;
 
 class DatRunJoiner {
 public:
-    // The model must be loaded and still hold its file image.
+    // The model must be loaded, hold at least one run and still hold its file image.
     explicit DatRunJoiner(const TDATFile1000& model);
 
     // The joined file; nothing when it would not fit the file's length fields or would not load again.

@@ -78,7 +78,7 @@ bool TDATFile1000::Open(const QString& fileName, bool reportErrors)
     FileName = fileName;
     ReportErrors = reportErrors;
     const int code = LoadAndParse();
-    FileImage = QByteArray();
+    FileImage.reset();
     return Finish(code);
 }
 
@@ -109,7 +109,7 @@ void TDATFile1000::Clear()
     static_cast<datmodel&>(*this) = datmodel();
     Channels.clear();
     Runs.clear();
-    FileImage = QByteArray();
+    FileImage.reset();
     HeaderStart = 0;
     FirstMiniheader = 0;
 }
@@ -124,22 +124,23 @@ int TDATFile1000::LoadFile()
         return LoadTooSmall;
     if (size > MaxFileSize)
         return LoadTooBig;
-    FileImage = QByteArray(size, Qt::Uninitialized);
-    if (file.read(FileImage.data(), size) != size)
+    auto image = std::make_shared<QByteArray>(size, Qt::Uninitialized);
+    if (file.read(image->data(), size) != size)
         return LoadReadFailed;
+    FileImage = std::move(image);
     FileSize = int(size);
     return LoadOk;
 }
 
 int TDATFile1000::Parse()
 {
-    HeaderStart = findHeader(FileImage);
+    HeaderStart = findHeader(*FileImage);
     if (HeaderStart < 0)
         return LoadNoHeader;
-    FirstByte = FileImage[0];
+    FirstByte = FileImage->at(0);
     if (int code = ParseHeader(); code != LoadOk)
         return code;
-    FirstMiniheader = findFirstMiniheader(FileImage, HeaderStart + HeaderLength);
+    FirstMiniheader = findFirstMiniheader(*FileImage, HeaderStart + HeaderLength);
     if (FirstMiniheader < 0)
         return LoadNoMiniheader;
     if (FirstMiniheader != HeaderStart + HeaderLength + ChannelsLogged * ChannelRecordLength)
@@ -158,7 +159,7 @@ int TDATFile1000::ParseHeader()
 {
     const uint8_t* h = Image() + HeaderStart;
     HeaderLength = h[HdrLength];
-    if (HeaderStart + HeaderLength > FileImage.size())
+    if (HeaderStart + HeaderLength > ImageSize())
         return LoadHeaderTooLong;
     // The search leaves at least the fixed fields inside the file, so they can be read before the checks.
     LoggerType = char(h[HdrLoggerType]);
@@ -259,7 +260,7 @@ void TDATFile1000::ReadChannelNames()
 int TDATFile1000::ParseRuns()
 {
     Runs.resize(RunsInFile);
-    const qint64 size = FileImage.size();
+    const qint64 size = ImageSize();
     qint64 position = FirstMiniheader;
     for (int i = 0; i < RunsInFile; ++i) {
         if (position + MinMiniheaderLength > size)
@@ -304,7 +305,8 @@ int TDATFile1000::ParseMiniheader(int run, int position)
             return LoadBadDateTime;
     }
     r.RunText = runText(m, r.MiniheaderLength);
-    r.Readings = FileImage.mid(position + r.MiniheaderLength, r.DataLength);
+    r.FileImage = FileImage;
+    r.Readings = QByteArrayView(*FileImage).sliced(position + r.MiniheaderLength, r.DataLength);
     return LoadOk;
 }
 
@@ -318,9 +320,9 @@ bool TDATFile1000::IsTemperatureChannel(int channel) const
 
 uint16_t TDATFile1000::Reading(int run, int set, int channel) const
 {
-    const QByteArray& readings = Runs[size_t(run)].Readings;
+    const QByteArrayView readings = Runs[size_t(run)].Readings;
     const int offset = 2 * (set * ChannelsLogged + channel);
-    return littleEndian16(reinterpret_cast<const uint8_t*>(readings.constData()) + offset);
+    return littleEndian16(reinterpret_cast<const uint8_t*>(readings.data()) + offset);
 }
 
 QString TDATFile1000::ErrorText(int code) { return datText(errorTextId(code)); }
@@ -334,18 +336,23 @@ bool TDATFile1000::WriteRunTexts(const QString& fileName, const QStringList& tex
     FileName = fileName;
     if (!Finish(LoadAndParse()))
         return false;
+    if (Runs.empty()) {
+        // Nothing to rewrite; a rewrite would also drop the unread miniheader that makes the file loadable.
+        Clear();
+        return true;
+    }
     QSaveFile file(FileName);
     bool written = file.open(QIODevice::WriteOnly);
-    written = written && file.write(FileImage.constData() + HeaderStart, FirstMiniheader - HeaderStart) >= 0;
+    written = written && file.write(FileImage->constData() + HeaderStart, FirstMiniheader - HeaderStart) >= 0;
     for (size_t i = 0; written && i < Runs.size(); ++i) {
         const DATRunStruct& run = Runs[i];
-        QByteArray miniheader = FileImage.mid(run.MiniheaderPosition, run.MiniheaderLength);
+        QByteArray miniheader = FileImage->mid(run.MiniheaderPosition, run.MiniheaderLength);
         if (qsizetype(i) < texts.size()) {
             const QByteArray text = platform::toCp1252(texts[qsizetype(i)]).left(MaxRunTextLength);
             miniheader = miniheader.left(MinMiniheaderLength) + text;
             miniheader[MhLength] = char(MinMiniheaderLength + text.size());
         }
-        written = file.write(miniheader) >= 0 && file.write(run.Readings) >= 0;
+        written = file.write(miniheader) >= 0 && file.write(run.Readings.data(), run.Readings.size()) >= 0;
     }
     written = written && file.commit();
     Clear();
@@ -355,7 +362,7 @@ bool TDATFile1000::WriteRunTexts(const QString& fileName, const QStringList& tex
 bool TDATFile1000::JoinRuns()
 {
     // Read and check the file again, so that the join works from exactly the bytes now on disk.
-    if (!Finish(LoadAndParse()))
+    if (!Finish(LoadAndParse()) || Runs.empty())
         return false;
     bool joined = false;
     try {
@@ -370,6 +377,6 @@ bool TDATFile1000::JoinRuns()
     } catch (const std::bad_alloc&) {
         joined = false;
     }
-    FileImage = QByteArray();
+    FileImage.reset();
     return joined;
 }

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class TDATFile1000 : public datmodel {
@@ -76,11 +77,12 @@ private:
     void ShowMessage(const QString& text) const;
     void Clear();
 
-    const uint8_t* Image() const { return reinterpret_cast<const uint8_t*>(FileImage.constData()); }
+    const uint8_t* Image() const { return reinterpret_cast<const uint8_t*>(FileImage->constData()); }
+    qsizetype ImageSize() const { return FileImage->size(); }
     // A header byte, 0 when it lies beyond the header's own length.
     uint8_t OptionalHeaderByte(int offset) const;
 
-    QByteArray FileImage;
+    std::shared_ptr<const QByteArray> FileImage; // the whole file while a load or rewrite runs
     int HeaderStart = 0;
     int FirstMiniheader = 0;
     int LastCode = LoadOk;

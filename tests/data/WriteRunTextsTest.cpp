@@ -61,6 +61,21 @@ TEST_F(WriteRunTextsTest, ReplacesListedTextsAndKeepsTheRest)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(WriteRunTextsTest, AFileWithoutRunsIsLeftAsItIs)
+{
+    // The header counts no run, so the miniheader after the records is never read, yet the file needs it.
+    DatFile file = threeRunFile();
+    QByteArray bytes = file.bytes();
+    bytes[headerOffset(file) + 19] = 0;
+    const QString path = testing_env::writeTempFile("no-runs.dat", bytes);
+    TDATFile1000 dat;
+    EXPECT_TRUE(dat.WriteRunTexts(path, {"new"}));
+    ASSERT_TRUE(dat.Open(path, true));
+    EXPECT_FALSE(dat.JoinRuns());
+    EXPECT_EQ(readFile(path), bytes);
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(WriteRunTextsTest, LeavesTheFileAloneWhenItCannotBeRewritten)
 {
     DatFile file = threeRunFile();
