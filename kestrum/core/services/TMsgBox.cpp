@@ -62,10 +62,9 @@ int closedResult(const std::vector<BoxButton>& buttons)
 
 void TMsgBox::setAnswererForTesting(Answerer answerer_) { answerer() = std::move(answerer_); }
 
-int TMsgBox::showBox(const QString& text, int flags)
+int TMsgBox::showBox(const QString& text, int flags, const QString& caption)
 {
     flags &= 0xFFFF;
-    const QString caption = QString::fromLatin1(Caption);
     if (answerer())
         return answerer()(text, caption, flags);
 
@@ -94,6 +93,8 @@ int TMsgBox::Show(const QString& text, int flags)
 }
 
 int TMsgBox::ShowAlways(const QString& text, int flags) { return showBox(text, flags); }
+
+int TMsgBox::ShowAlways(const QString& text, const QString& caption, int flags) { return showBox(text, flags, caption); }
 
 // The box runs a nested message loop in which timer ticks would still fire, so the two timers that send
 // requests to the logger are held while it is up.

@@ -56,6 +56,7 @@ public:
 
     int Show(const QString& text, int flags);              // OK at once while Automated is selected
     int ShowAlways(const QString& text, int flags);        // always shown
+    int ShowAlways(const QString& text, const QString& caption, int flags); // always shown, with its own caption
     int ShowPausingTimers(const QString& text, int flags); // as Show, with the refresh and meter timers stopped
     int ConfirmExit();                                     // "Are you sure you want to exit Kestrum?"
 
@@ -65,7 +66,7 @@ public:
 
 private:
     bool automatedSelected() const { return context_ && context_->automatedSelected(); }
-    static int showBox(const QString& text, int flags);
+    static int showBox(const QString& text, int flags, const QString& caption = QString::fromLatin1(Caption));
 
     MessageBoxContext* context_ = nullptr;
 };
