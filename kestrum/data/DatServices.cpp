@@ -8,5 +8,5 @@ QString datText(int id) { return Langs ? Langs->GetText(id) : QString(); }
 void showDatErrorBox(const QString& text, const QString& caption)
 {
     if (MsgBox)
-        MsgBox->ShowAlways(text, MsgBoxStyle::MB_ICONERROR);
+        MsgBox->ShowAlways(text, caption, MsgBoxStyle::MB_ICONERROR);
 }
