@@ -1,6 +1,5 @@
 #include "TestEnvironment.h"
 
-#include "platform/Registry.h"
 #include "platform/ui/Application.h"
 
 #include <QApplication>
@@ -45,7 +44,6 @@ int main(int argc, char** argv)
     QFile::setPermissions(dir.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::Registry::setStoreFile(dir.path() + "/config/registry.reg");
     platform::ui::Application app(argc, argv);
     platform::ui::Application::setExceptionReporterForTesting(
         [](const QString& message) { ADD_FAILURE() << "Exception in a handler: " << message.toStdString(); });
