@@ -12,6 +12,7 @@
 #include "kestrum/core/forms/TSplash.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/data/DatCompanionFiles.h"
 #include "kestrum/data/forms/TFormCalendar.h"
 #include "kestrum/data/forms/TFormDATView.h"
 #include "kestrum/data/forms/TFormExport.h"
@@ -49,6 +50,7 @@
 #include "kestrum/setup/forms/TFormInfo.h"
 #include "kestrum/setup/forms/TFormMlSettings.h"
 #include "kestrum/setup/forms/TFormTxRelAndBat.h"
+#include "platform/Paths.h"
 #include "platform/ui/Application.h"
 
 #include <exception>
@@ -126,6 +128,8 @@ void Startup::makeServices()
     Langs->setErrorReporter([](const QString& text) { MsgBox->Show(text, MsgBoxStyle::MB_ICONERROR); });
     step(QStringLiteral("make Core"));
     Core = new TCore;
+    // DAT files name their logger through its .cfg file, looked up in the folder the preferences set.
+    datcompanion::setLoggerFilesFolderSource([] { return Core ? Core->MarlotsPath : platform::programDir(); });
 }
 
 bool Startup::claimSingleInstance()
