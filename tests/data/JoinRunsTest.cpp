@@ -37,6 +37,24 @@ DatFile twoRunsInSeconds(RunTime secondStart)
     return threeChannelFile({first, second});
 }
 
+// The one-run file a join of file should write: the first run's miniheader with the last run's end.
+DatFile joinedFile(const DatFile& file, std::vector<uint16_t> readings)
+{
+    DatFile joined = file;
+    joined.runsInMemory = 1;
+    RunRecord run = file.runs.front();
+    run.end = file.runs.back().end;
+    run.readings = std::move(readings);
+    joined.runs = {run};
+    return joined;
+}
+
+void openAndJoin(TDATFile1000& dat, const QString& path)
+{
+    ASSERT_TRUE(dat.Open(path, true));
+    ASSERT_TRUE(dat.JoinRuns());
+}
+
 std::vector<uint16_t> readingsOf(const TDATFile1000& dat)
 {
     std::vector<uint16_t> words;
@@ -55,17 +73,11 @@ TEST_F(JoinRunsTest, AddsATimeChannelThatCarriesIntervalsAndTheGap)
     const DatFile file = twoRunsInSeconds({40, 3, 12, 1, 6, 24}); // 100 s after the first run's end
     const QString path = writeDat(file, "join.dat");
     TDATFile1000 dat;
-    ASSERT_TRUE(dat.Open(path, true));
-    ASSERT_TRUE(dat.JoinRuns());
+    ASSERT_NO_FATAL_FAILURE(openAndJoin(dat, path));
 
-    DatFile expected = file;
-    expected.runsInMemory = 1;
+    DatFile expected = joinedFile(file, {100, 101, 102, 0,   103, 104, 105, 60,  106, 107, 108, 60,
+                                         Dummy, Dummy, Dummy, 0, 500, 501, 502, 100, 503, 504, 505, 60});
     expected.channels.push_back(timeChannel(3, 3));
-    RunRecord joined = file.runs[0];
-    joined.end = file.runs[1].end;
-    joined.readings = {100, 101, 102, 0,   103, 104, 105, 60,  106, 107, 108, 60,
-                       Dummy, Dummy, Dummy, 0, 500, 501, 502, 100, 503, 504, 505, 60};
-    expected.runs = {joined};
     EXPECT_EQ(readFile(path), expected.bytes());
 
     ASSERT_TRUE(dat.Open(path, true));
@@ -83,15 +95,9 @@ TEST_F(JoinRunsTest, ReplacesTheTimeWordOfAnExistingTimeChannel)
     file.runs[1].readings = {7, 8, 60, 9, 10, 60};
     const QString path = writeDat(file, "join-timed.dat");
     TDATFile1000 dat;
-    ASSERT_TRUE(dat.Open(path, true));
-    ASSERT_TRUE(dat.JoinRuns());
+    ASSERT_NO_FATAL_FAILURE(openAndJoin(dat, path));
 
-    DatFile expected = file;
-    expected.runsInMemory = 1;
-    RunRecord joined = file.runs[0];
-    joined.end = file.runs[1].end;
-    joined.readings = {1, 2, 0, 3, 4, 60, 5, 6, 60, Dummy, Dummy, 0, 7, 8, 100, 9, 10, 60};
-    expected.runs = {joined};
+    const DatFile expected = joinedFile(file, {1, 2, 0, 3, 4, 60, 5, 6, 60, Dummy, Dummy, 0, 7, 8, 100, 9, 10, 60});
     EXPECT_EQ(readFile(path), expected.bytes());
     EXPECT_TRUE(dat.Open(path, true));
 }
@@ -109,8 +115,7 @@ TEST_F(JoinRunsTest, LongGapsAndIntervalsAreWrittenAsMaxTimeRows)
     file.timeExponent = 0xFF;
     const QString path = writeDat(file, "join-long.dat");
     TDATFile1000 dat;
-    ASSERT_TRUE(dat.Open(path, true));
-    ASSERT_TRUE(dat.JoinRuns());
+    ASSERT_NO_FATAL_FAILURE(openAndJoin(dat, path));
 
     ASSERT_TRUE(dat.Open(path, true));
     const std::vector<uint16_t> expected = {100, 101, 102, 0,       Dummy, Dummy, Dummy, MaxTime,
@@ -123,8 +128,7 @@ TEST_F(JoinRunsTest, OverlappingRunsAreJoinedWithoutAGap)
 {
     const QString path = writeDat(twoRunsInSeconds({0, 1, 12, 1, 6, 24}), "join-overlap.dat");
     TDATFile1000 dat;
-    ASSERT_TRUE(dat.Open(path, true));
-    ASSERT_TRUE(dat.JoinRuns());
+    ASSERT_NO_FATAL_FAILURE(openAndJoin(dat, path));
     ASSERT_TRUE(dat.Open(path, true));
     const std::vector<uint16_t> words = readingsOf(dat);
     const std::vector<uint16_t> boundary(words.begin() + 12, words.begin() + 20);
