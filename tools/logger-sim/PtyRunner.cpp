@@ -1,0 +1,128 @@
+#include "PtyRunner.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Between replies the simulator still has its timers (a wake string's quiet gap, falling asleep) to run.
+constexpr int TickMs = 5;
+
+} // namespace
+
+PtyRunner::~PtyRunner() { stop(); }
+
+bool PtyRunner::fail(const char* what)
+{
+    errorString_ = QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+    closeMaster();
+    return false;
+}
+
+bool PtyRunner::start()
+{
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0)
+        return fail("posix_openpt");
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0)
+        return fail("unlocking the pseudo-terminal");
+    char name[128] = {};
+    if (ptsname_r(master_, name, sizeof name) != 0)
+        return fail("ptsname");
+    devicePath_ = QString::fromLocal8Bit(name);
+    heldSlave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (heldSlave_ < 0)
+        return fail("opening the slave side");
+    termios raw{};
+    if (tcgetattr(heldSlave_, &raw) != 0)
+        return fail("tcgetattr");
+    cfmakeraw(&raw);
+    if (tcsetattr(heldSlave_, TCSANOW, &raw) != 0)
+        return fail("tcsetattr");
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    stopFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (stopFd_ < 0)
+        return fail("eventfd");
+    thread_ = std::thread([this] { run(); });
+    return true;
+}
+
+void PtyRunner::stop()
+{
+    if (thread_.joinable()) {
+        const uint64_t one = 1;
+        (void)::write(stopFd_, &one, sizeof one);
+        thread_.join();
+    }
+    closeMaster();
+    if (heldSlave_ >= 0)
+        ::close(heldSlave_);
+    if (stopFd_ >= 0)
+        ::close(stopFd_);
+    heldSlave_ = -1;
+    stopFd_ = -1;
+}
+
+void PtyRunner::closeMaster()
+{
+    if (master_ >= 0)
+        ::close(master_);
+    master_ = -1;
+}
+
+void PtyRunner::run()
+{
+    for (;;) {
+        int timeoutMs = TickMs;
+        {
+            std::lock_guard lock(mutex_);
+            if (const auto due = sim_.nextDue()) {
+                const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*due - LoggerSim::Clock::now()).count();
+                timeoutMs = int(std::clamp<long long>(wait, 0, TickMs));
+            }
+        }
+        short masterEvents = POLLIN;
+        if (!pendingOutput_.isEmpty())
+            masterEvents |= POLLOUT;
+        pollfd fds[2] = {{stopFd_, POLLIN, 0}, {master_, masterEvents, 0}};
+        const int ready = poll(fds, master_ >= 0 ? 2 : 1, timeoutMs);
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (fds[0].revents != 0)
+            return;
+        exchange(LoggerSim::Clock::now());
+    }
+}
+
+void PtyRunner::exchange(LoggerSim::TimePoint now)
+{
+    if (master_ < 0)
+        return;
+    char buffer[4096];
+    const ssize_t got = ::read(master_, buffer, sizeof buffer);
+    bool hangUp = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (got > 0)
+            sim_.receive(QByteArrayView(buffer, got), now);
+        sim_.advance(now);
+        pendingOutput_ += sim_.takeDue(now, hangUp);
+    }
+    while (!pendingOutput_.isEmpty()) {
+        const ssize_t put = ::write(master_, pendingOutput_.constData(), size_t(pendingOutput_.size()));
+        if (put <= 0)
+            break; // the line is full: the rest goes when it can take it
+        pendingOutput_.remove(0, put);
+    }
+    if (hangUp) {
+        pendingOutput_.clear();
+        closeMaster();
+    }
+}

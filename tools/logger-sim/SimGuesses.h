@@ -1,0 +1,46 @@
+#pragma once
+// Every guess the simulated logger makes about the real one, in one place. The frames, check bytes, command
+// letters, lengths and payload layouts are not guesses: they follow the program's protocol. What the logger
+// does between and around them (its timing, when it sleeps, what it holds) is guessed here.
+
+#include <cstdint>
+
+namespace SimGuesses {
+
+// Waking: a run of NULs at least one wake block long, then a quiet gap.
+constexpr int MinimumWakeNuls = 30;
+constexpr int WakeQuietGapMs = 20;
+
+// The logger falls asleep this long after its last frame; a little longer than the program's awake window.
+constexpr int IdleSleepMs = 12000;
+
+// A frame that stops half-way is dropped after this long, so the next frame is read afresh.
+constexpr int FrameAbandonMs = 500;
+
+// A fault that splits a reply holds its second half back this long: longer than any per-byte time-out.
+constexpr int InterByteGapMs = 1500;
+// Bytes a faulty line puts before a reply, and NULs a line that echoes puts before the wake reply.
+constexpr char LeadingGarbage[] = "#~";
+constexpr int EchoedNuls = 12;
+
+// Identity of the default logger.
+constexpr char TypeLetter = 'K';
+constexpr char ModelLetter = '1';
+constexpr uint8_t SerialHigh = 0x12;
+constexpr uint8_t SerialLow = 0x34;
+constexpr uint16_t Sequence = 0x0101;
+constexpr uint8_t Firmware = 0x21;
+constexpr uint8_t NoChannels = 9; // eight inputs and the time channel
+constexpr uint8_t UsedChannels = 8;
+constexpr uint16_t MemoryK = 32;  // memory in use, thousands of readings
+constexpr uint8_t RecordLength = 16;
+constexpr int ExtendedIdentLength = 34;
+constexpr int ShortIdentLength = 20;
+
+// The default logger holds one run of this many reading sets, not logging.
+constexpr int SampleRunReadingSets = 50;
+
+// A run header asked for a run the logger does not hold gets the error reply.
+// Letters the logger does not know get the error reply 'E' with no data.
+
+} // namespace SimGuesses

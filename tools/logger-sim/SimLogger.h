@@ -1,0 +1,73 @@
+#pragma once
+// What one simulated logger holds: identity, status, clock settings, channels and recorded runs. Plain data;
+// the command handlers read and change it.
+
+#include "SimGuesses.h"
+
+#include <QByteArray>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+// One recorded run: its miniheader fields and its readings (16-bit little-endian reading sets).
+struct SimRun {
+    uint8_t byte3 = 0;
+    uint8_t byte4 = 0;
+    uint32_t logInterval = 600; // in time units (header byte 14: seconds by default)
+    uint32_t secondInterval = 0;
+    std::array<uint8_t, 6> start{0, 0, 8, 16, 3, 24}; // second, minute, hour, day, month, two-digit year
+    std::array<uint8_t, 6> end{0, 10, 8, 16, 3, 24};
+    QByteArray text = "Run";    // at most 40 bytes
+    QByteArray readings;
+};
+
+struct SimLogger {
+    SimLogger();
+
+    uint32_t networkAddress = 1;
+    bool awake = false;
+    std::chrono::steady_clock::time_point lastActivity; // the wake or the last frame it answered
+
+    // Identification.
+    char typeLetter = SimGuesses::TypeLetter;
+    char modelLetter = SimGuesses::ModelLetter;
+    uint8_t serialHigh = SimGuesses::SerialHigh;
+    uint8_t serialLow = SimGuesses::SerialLow;
+    uint16_t sequence = SimGuesses::Sequence;
+    uint8_t firmware = SimGuesses::Firmware;
+    uint8_t noChannels = SimGuesses::NoChannels;
+    uint8_t usedChannels = SimGuesses::UsedChannels;
+    uint8_t timeExponent = 0;
+    uint8_t trigger = 0;
+    uint8_t recordLength = SimGuesses::RecordLength;
+    uint16_t memoryK = SimGuesses::MemoryK;
+    uint8_t specialMode = 0;
+    bool extendedIdent = true;
+
+    // Status record.
+    char logStatus = '1';
+    char memMode = '0';
+    char extTrig = '0';
+    char logMode = '0';
+    int sensorOn = 5;
+    char dateFormat = '0';
+    char buttons = '0';
+
+    // Clock and intervals, as the logger reports them.
+    int clockOffsetSeconds = 0; // the logger's clock against the host's
+    QByteArray startTime = "08:00:00";
+    QByteArray startDate = "16/03/24";
+    QByteArray logInterval = "00:10:00"; // with ".250" or the like for a fraction of a second
+    QByteArray scanInterval = "00:00:00";
+    QByteArray volts = "6.2,12.5";
+
+    // Range index of each channel; 0 is off.
+    std::vector<uint8_t> channelRanges;
+
+    std::vector<SimRun> runs;
+    QByteArray transferStream; // what the 't' blocks carry, chosen by the last 'x'
+
+    uint32_t dataLength() const;   // all runs' miniheaders and readings
+    uint32_t readingsUsed() const; // memory used, in readings
+};

@@ -1,0 +1,123 @@
+#include "SimPayloads.h"
+
+#include <algorithm>
+
+namespace {
+
+void appendLittle24(QByteArray& bytes, uint32_t value)
+{
+    bytes.append(char(value & 0xFF)).append(char((value >> 8) & 0xFF)).append(char((value >> 16) & 0xFF));
+}
+
+void appendBig16(QByteArray& bytes, uint16_t value) { bytes.append(char(value >> 8)).append(char(value & 0xFF)); }
+
+QByteArray digits(uint32_t value, int width) { return QByteArray::number(value).rightJustified(width, '0'); }
+
+} // namespace
+
+QByteArray SimPayloads::statusRecord(const SimLogger& logger)
+{
+    QByteArray record;
+    record.append(logger.logStatus).append(logger.memMode).append(logger.extTrig).append(logger.logMode);
+    record.append(digits(logger.memoryK, 4)).append(digits(uint32_t(logger.sensorOn), 2));
+    record.append(logger.dateFormat).append(logger.buttons);
+    return record;
+}
+
+QByteArray SimPayloads::memoryRecord(const SimLogger& logger)
+{
+    const uint32_t inUse = uint32_t(logger.memoryK) * 1000;
+    const uint32_t used = std::min(logger.readingsUsed(), inUse);
+    return digits(used, 7) + ',' + digits(inUse - used, 7);
+}
+
+QByteArray SimPayloads::compositeStatus(const SimLogger& logger, const QDateTime& now)
+{
+    const QDateTime clock = now.addSecs(logger.clockOffsetSeconds);
+    QByteArray reply = statusRecord(logger);
+    reply.append('.').append(memoryRecord(logger)).append(' ');
+    reply.append(clock.toString(QStringLiteral("HH:mm:ss")).toLatin1());
+    reply.append(logger.startTime);
+    reply.append(clock.toString(QStringLiteral("dd/MM/yy")).toLatin1());
+    reply.append(logger.startDate);
+    reply.append(logger.logInterval).append(logger.scanInterval).append(logger.volts);
+    return reply;
+}
+
+QByteArray SimPayloads::identification(const SimLogger& logger)
+{
+    const int length = logger.extendedIdent ? SimGuesses::ExtendedIdentLength : SimGuesses::ShortIdentLength;
+    QByteArray ident(length, '\0');
+    const uint32_t dataLength = logger.dataLength();
+    ident[0] = 'J';
+    ident[1] = char(length);
+    ident[2] = logger.typeLetter;
+    ident[3] = logger.modelLetter;
+    ident[4] = char(logger.serialHigh);
+    ident[5] = char(logger.serialLow);
+    ident[6] = char(logger.sequence >> 8);
+    ident[7] = char(logger.sequence & 0xFF);
+    ident[8] = char(logger.firmware);
+    ident[9] = char(logger.noChannels);
+    ident[10] = char(logger.usedChannels);
+    ident[11] = char((dataLength >> 16) & 0xFF);
+    ident[12] = char((dataLength >> 8) & 0xFF);
+    ident[13] = char(dataLength & 0xFF);
+    ident[14] = char(logger.timeExponent);
+    ident[15] = char(logger.runs.size());
+    ident[16] = char(logger.trigger);
+    ident[17] = char(logger.logMode - '0');
+    ident[18] = char(logger.recordLength);
+    ident[19] = char(logger.runs.size());
+    if (logger.extendedIdent) {
+        ident[20] = char(logger.memoryK >> 8);
+        ident[21] = char(logger.memoryK & 0xFF);
+        ident[24] = char(logger.specialMode);
+        // 30-31, the configuration checksums, stay 0: the program then reads the configuration in full.
+    }
+    return ident;
+}
+
+QByteArray SimPayloads::miniheader(const SimRun& run)
+{
+    const QByteArray text = run.text.left(40);
+    QByteArray header;
+    header.append(char(0xB0)).append(char(0xFF)).append(char(26 + text.size()));
+    header.append(char(run.byte3)).append(char(run.byte4));
+    appendLittle24(header, uint32_t(run.readings.size()));
+    appendLittle24(header, run.logInterval);
+    appendLittle24(header, run.secondInterval);
+    for (uint8_t field : run.start)
+        header.append(char(field));
+    for (uint8_t field : run.end)
+        header.append(char(field));
+    header.append(text);
+    return header;
+}
+
+QByteArray SimPayloads::dataBlock(const QByteArray& stream, uint16_t block)
+{
+    QByteArray reply;
+    appendBig16(reply, block);
+    QByteArray data = stream.mid(qsizetype(block - 1) * BlockSize, BlockSize);
+    data.append(QByteArray(BlockSize - data.size(), '\0'));
+    return reply + data;
+}
+
+QByteArray SimPayloads::endBlock()
+{
+    QByteArray reply;
+    appendBig16(reply, EndBlock);
+    return reply + QByteArray(BlockSize, '\0');
+}
+
+QByteArray SimPayloads::meterReadings(const SimLogger& logger, const QDateTime& now)
+{
+    QByteArray reply;
+    const int second = now.time().second();
+    for (size_t channel = 0; channel < logger.channelRanges.size(); ++channel) {
+        if (logger.channelRanges[channel] != 0)
+            appendBig16(reply, uint16_t(2000 + 100 * channel + second));
+    }
+    return reply;
+}
