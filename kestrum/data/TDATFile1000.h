@@ -52,7 +52,8 @@ public:
     static QString ErrorText(int code);
     int LoadResult() const { return LastCode; }
 
-    // The raw reading of one channel in one reading set of a run.
+    // The raw reading of one channel (below ChannelsLogged) in one reading set (below the run's
+    // ReadingsPerChannel) of a run.
     uint16_t Reading(int run, int set, int channel) const;
 
     std::vector<datchannelmodel> Channels;
