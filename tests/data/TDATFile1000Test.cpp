@@ -76,6 +76,43 @@ TEST_F(TDATFile1000Test, ReadsHeaderChannelsAndRuns)
     EXPECT_EQ(dat.Reading(1, 1, 0), 503);
 }
 
+// tests/fixtures/dat/K10512-0345.dat is spelled byte by byte from the layout tables, apart from the builder.
+TEST_F(TDATFile1000Test, ReadsAFileSpelledFromTheLayoutTables)
+{
+    TDATFile1000 dat;
+    ASSERT_TRUE(dat.Open(testing_env::fixturePath("dat/K10512-0345.dat"), true));
+    EXPECT_EQ(dat.SerialText, "K10512-0345");
+    EXPECT_EQ(dat.Trigger, 2);
+    EXPECT_EQ(dat.LogMode, 1);
+    EXPECT_EQ(dat.ChannelRecordLength, 24);
+    EXPECT_EQ(dat.HighestRange, 3);
+
+    const datchannelmodel& temperature = dat.Channels[0];
+    EXPECT_STREQ(temperature.Units, "\xB0" "C");
+    EXPECT_EQ(temperature.Min, -200);
+    EXPECT_TRUE(temperature.HighSet);
+    EXPECT_EQ(temperature.HighStart, 3000u);
+    EXPECT_EQ(temperature.HighStop, 2900u);
+    EXPECT_FALSE(temperature.LowSet);
+    const datchannelmodel& time = dat.Channels[1];
+    EXPECT_EQ(time.Type, 'F');
+    EXPECT_STREQ(time.Units, "secs");
+    EXPECT_TRUE(time.HighSet); // four zero words: set pairs at level 0
+    EXPECT_TRUE(time.LowSet);
+    EXPECT_EQ(temperature.Name, "Channel 1");
+    EXPECT_EQ(time.Name, "Channel 4");
+
+    ASSERT_EQ(dat.Runs.size(), 2u);
+    EXPECT_EQ(dat.Runs[0].RunText, "Cold");
+    EXPECT_NEAR(dat.Runs[0].LogInterval * 86400, 60.0, 1e-9);
+    EXPECT_DOUBLE_EQ(dat.Runs[0].Start, dayTime(2090, 3, 15, 8, 30, 0));
+    EXPECT_DOUBLE_EQ(dat.Runs[0].End, dayTime(2090, 3, 15, 8, 31, 0));
+    EXPECT_DOUBLE_EQ(dat.Runs[1].Start, dayTime(1991, 12, 31, 23, 0, 5));
+    EXPECT_EQ(dat.Runs[1].ReadingsPerChannel, 2);
+    EXPECT_EQ(dat.Reading(1, 1, 0), 0x66);
+    EXPECT_EQ(dat.Reading(1, 1, 1), 600);
+}
+
 TEST_F(TDATFile1000Test, FindsTheHeaderAfterLeadingBytes)
 {
     DatFile file = twoRunFile();
