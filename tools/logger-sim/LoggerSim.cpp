@@ -82,19 +82,26 @@ void LoggerSim::setNetwork(const std::vector<uint32_t>& addresses)
 
 void LoggerSim::receive(QByteArrayView bytes, TimePoint now)
 {
+    // A wake string followed by its quiet gap wakes the logger before the next bytes are read, whenever the
+    // runner gets round to it.
+    endWakeString(now);
     lastByte_ = now;
     for (const SimFrameReader::Frame& frame : reader_.feed(bytes))
         onFrame(frame, now);
 }
 
-void LoggerSim::advance(TimePoint now)
+void LoggerSim::endWakeString(TimePoint now)
 {
-    const auto quiet = now - lastByte_;
-    if (reader_.nulRun() >= SimGuesses::MinimumWakeNuls && quiet >= ms(SimGuesses::WakeQuietGapMs)) {
+    if (reader_.nulRun() >= SimGuesses::MinimumWakeNuls && now - lastByte_ >= ms(SimGuesses::WakeQuietGapMs)) {
         onWake(reader_.nulRun(), now);
         reader_.clearNulRun();
     }
-    if (reader_.midFrame() && quiet >= ms(SimGuesses::FrameAbandonMs))
+}
+
+void LoggerSim::advance(TimePoint now)
+{
+    endWakeString(now);
+    if (reader_.midFrame() && now - lastByte_ >= ms(SimGuesses::FrameAbandonMs))
         reader_.abandonFrame();
     for (SimLogger& logger : loggers_) {
         if (logger.awake && now - logger.lastActivity >= ms(idleSleepMs_))

@@ -62,6 +62,7 @@ private:
         bool hangUp = false;
     };
 
+    void endWakeString(TimePoint now);
     void onWake(int nuls, TimePoint now);
     void onFrame(const SimFrameReader::Frame& frame, TimePoint now);
     SimLogger* addressee(const SimFrameReader::Frame& frame);

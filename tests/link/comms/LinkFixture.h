@@ -1,0 +1,97 @@
+#pragma once
+// The link against the simulated logger over a real pseudo-terminal, with the time-outs and delays shortened
+// through the settings so that a silent logger costs a fraction of a second.
+
+#include "PtyRunner.h"
+#include "RecordingHost.h"
+#include "kestrum/link/LinkSettings.h"
+#include "kestrum/link/TCommsLink.h"
+#include "kestrum/link/TThreadComms.h"
+#include "platform/Registry.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+class LinkFixture : public ::testing::Test {
+protected:
+    static constexpr int ByteTimeoutMs = 120;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(runner.start()) << runner.errorString().toStdString();
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey(LinkSettings::Key, true));
+        registry.writeString(QStringLiteral("ComPortDevice1"), runner.devicePath());
+        registry.writeInteger(QStringLiteral("ComPort"), 1);
+        registry.writeInteger(QStringLiteral("NormalTimeout"), ByteTimeoutMs);
+        registry.writeInteger(QStringLiteral("WakeUpRetries"), 3);
+        registry.writeInteger(QStringLiteral("CommandRetries"), 3);
+        registry.writeInteger(QStringLiteral("NetworkRecoveryTime"), 40);
+        registry.closeKey();
+        makeLink();
+    }
+
+    void TearDown() override
+    {
+        link.reset();
+        runner.stop();
+    }
+
+    void makeLink()
+    {
+        link = std::make_unique<TCommsLink>(host);
+        link->Settings.CommandGap = 2;
+        link->Settings.WakeRetryPause = 30;
+        link->Settings.StartLoggingWait = 20;
+        link->Settings.SettleDelay = 10;
+        ASSERT_TRUE(link->OpenPort());
+    }
+
+    template <typename Fn>
+    auto sim(Fn&& fn)
+    {
+        return runner.withSim(std::forward<Fn>(fn));
+    }
+
+    void queue(char letter, const QByteArray& data = {})
+    {
+        ASSERT_TRUE(link->BufferCommand(int(data.size()) + 3, letter, reinterpret_cast<const uint8_t*>(data.constData())));
+    }
+
+    // Spins the event loop (the comms thread's calls to the main thread need it) until cond holds. One pass
+    // at a time: an event posted while a pass runs waits for the next, so cond sees every step.
+    static bool spinUntil(const std::function<bool()>& cond, int timeoutMs = 10000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!cond()) {
+            if (timer.elapsed() > timeoutMs)
+                return false;
+            QCoreApplication::processEvents();
+            QThread::usleep(200);
+        }
+        return true;
+    }
+
+    // Waits for the running exchange, and any it starts, to end.
+    void finishExchange()
+    {
+        ASSERT_TRUE(spinUntil([this] { return !link->ThreadRunning(); })) << "the exchange did not end";
+    }
+
+    void exchange(std::initializer_list<char> letters)
+    {
+        for (char letter : letters)
+            queue(letter);
+        finishExchange();
+    }
+
+    PtyRunner runner;
+    RecordingHost host;
+    std::unique_ptr<TCommsLink> link;
+};

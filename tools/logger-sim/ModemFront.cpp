@@ -1,0 +1,184 @@
+#include "ModemFront.h"
+
+#include <utility>
+
+namespace {
+
+constexpr int MaxCommandLine = 256;
+constexpr char Backspace = 8;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Skips the numeric argument of a command ("X4", "S7=60", "S0?").
+int skipArgument(const QByteArray& commands, int i)
+{
+    while (i < commands.size() && (isDigit(commands[i]) || commands[i] == '=' || commands[i] == '?'))
+        ++i;
+    return i;
+}
+
+} // namespace
+
+void ModemFront::setDialOutcome(DialOutcome outcome, int connectRate)
+{
+    outcome_ = outcome;
+    connectRate_ = connectRate;
+}
+
+void ModemFront::receive(QByteArrayView bytes, TimePoint now)
+{
+    for (char byte : bytes) {
+        switch (mode_) {
+        case Mode::Command:
+        case Mode::OnlineCommand:
+            receiveCommandByte(byte, now);
+            break;
+        case Mode::Dialling:
+            // Any key aborts a dial.
+            mode_ = Mode::Command;
+            result("NO CARRIER");
+            break;
+        case Mode::Data:
+            receiveDataByte(byte, now);
+            break;
+        }
+    }
+}
+
+void ModemFront::receiveCommandByte(char byte, TimePoint now)
+{
+    if (echo_)
+        toProgram_ += byte;
+    if (byte == '\r') {
+        const QByteArray line = line_;
+        line_.clear();
+        runCommandLine(line, now);
+    } else if (byte == Backspace) {
+        line_.chop(1);
+    } else if (byte != '\n' && line_.size() < MaxCommandLine) {
+        line_ += byte;
+    }
+}
+
+void ModemFront::receiveDataByte(char byte, TimePoint now)
+{
+    const bool quietBefore = now - lastDataByte_ >= std::chrono::milliseconds(guardTimeMs_);
+    if (byte == '+' && (escape_.isEmpty() ? quietBefore : escape_.size() < 3)) {
+        escape_ += byte;
+    } else {
+        toLogger_ += escape_;
+        escape_.clear();
+        toLogger_ += byte;
+    }
+    lastDataByte_ = now;
+}
+
+void ModemFront::receiveFromLogger(QByteArrayView bytes)
+{
+    if (mode_ == Mode::Data)
+        toProgram_ += bytes;
+}
+
+void ModemFront::runCommandLine(const QByteArray& line, TimePoint now)
+{
+    const QByteArray trimmed = line.trimmed();
+    if (!trimmed.toUpper().startsWith("AT"))
+        return; // a modem ignores a line that is not a command
+    commands_ += trimmed;
+    if (runCommands(trimmed.mid(2), now))
+        result("OK");
+}
+
+bool ModemFront::runCommands(const QByteArray& commands, TimePoint now)
+{
+    const QByteArray upper = commands.toUpper();
+    int i = 0;
+    while (i < upper.size()) {
+        const char command = upper[i++];
+        switch (command) {
+        case 'D':
+            dialled_ += commands.mid(i);
+            mode_ = Mode::Dialling;
+            dialAnswerDue_ = now + std::chrono::milliseconds(dialDelayMs_);
+            return false;
+        case 'H':
+            hangUp();
+            break;
+        case 'E':
+            echo_ = i >= upper.size() || upper[i] != '0';
+            break;
+        case 'Z':
+            echo_ = true;
+            break;
+        case '&':
+            ++i; // the letter of an extended command
+            break;
+        default:
+            break; // V1, Q0, X4, S7=60 and the like change nothing here
+        }
+        i = skipArgument(upper, i);
+    }
+    return true;
+}
+
+void ModemFront::hangUp()
+{
+    mode_ = Mode::Command;
+    escape_.clear();
+    ++hangUps_;
+}
+
+void ModemFront::advance(TimePoint now)
+{
+    if (mode_ == Mode::Dialling && now >= dialAnswerDue_) {
+        lastDataByte_ = now;
+        answerDial();
+    } else if (mode_ == Mode::Data && escape_ == "+++" && now - lastDataByte_ >= std::chrono::milliseconds(guardTimeMs_)) {
+        escape_.clear();
+        mode_ = Mode::OnlineCommand;
+        result("OK");
+    }
+}
+
+std::optional<ModemFront::TimePoint> ModemFront::nextDue() const
+{
+    if (mode_ == Mode::Dialling)
+        return dialAnswerDue_;
+    if (mode_ == Mode::Data && escape_ == "+++")
+        return lastDataByte_ + std::chrono::milliseconds(guardTimeMs_);
+    return std::nullopt;
+}
+
+void ModemFront::answerDial()
+{
+    mode_ = Mode::Command;
+    switch (outcome_) {
+    case DialOutcome::Connect:
+        mode_ = Mode::Data;
+        result(QByteArray("CONNECT ").append(QByteArray::number(connectRate_)).constData());
+        break;
+    case DialOutcome::Busy:
+        result("BUSY");
+        break;
+    case DialOutcome::NoAnswer:
+        result("NO ANSWER");
+        break;
+    case DialOutcome::NoDialtone:
+        result("NO DIALTONE");
+        break;
+    case DialOutcome::NoCarrier:
+        result("NO CARRIER");
+        break;
+    }
+}
+
+void ModemFront::result(const char* text)
+{
+    toProgram_ += "\r\n";
+    toProgram_ += text;
+    toProgram_ += "\r\n";
+}
+
+QByteArray ModemFront::takeToProgram() { return std::exchange(toProgram_, {}); }
+
+QByteArray ModemFront::takeToLogger() { return std::exchange(toLogger_, {}); }
