@@ -6,30 +6,14 @@ using namespace dat_builder;
 
 Channel temperatureChannel()
 {
-    Channel channel;
-    channel.number = 0;
-    channel.rangeIndex = 2;
-    channel.typeCode = 31;
-    channel.decimals = 1;
-    channel.span = 1000;
-    channel.min = -200;
-    channel.maxVal = 1000;
-    channel.units = "'C";
-    channel.alarms = {500, 480, NotSet, NotSet};
-    return channel;
+    return {.number = 0, .rangeIndex = 2, .typeCode = 31, .decimals = 1, .span = 1000, .min = -200,
+            .maxVal = 1000, .units = "'C", .alarms = {500, 480, NotSet, NotSet}};
 }
 
 Channel humidityChannel()
 {
-    Channel channel;
-    channel.number = 2;
-    channel.rangeIndex = 1;
-    channel.typeCode = 5;
-    channel.decimals = 0;
-    channel.span = 100;
-    channel.maxVal = 100;
-    channel.units = "%RH";
-    return channel;
+    return {.number = 2, .rangeIndex = 1, .typeCode = 5, .decimals = 0, .span = 100, .min = 0, .maxVal = 100,
+            .units = "%RH"};
 }
 
 File coldStoreFile()

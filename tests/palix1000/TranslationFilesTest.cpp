@@ -99,6 +99,21 @@ TEST(TranslationFiles, SharedHeaderFileKeepsTheLastRun)
     EXPECT_NE(header.find("\"  Readings per channel: 4\""), std::string::npos);
 }
 
+// Data that end in part of a set: the part is skipped and the next run is read from its own miniheader.
+TEST(TranslationFiles, RunDataBeyondWholeSetsAreSkipped)
+{
+    const QString folder = export_files::freshFolder("partial-set");
+    dat_builder::File file = sample_files::multiRunFile({2, 3});
+    file.runs[0].sets.push_back({7});
+    ExportCall call;
+    call.source = testing_env::writeTempFile("PARTIAL.DAT", file.toBytes()).toStdString();
+    call.destination = export_files::path(folder, "EXPORT");
+    call.modeBits = 1 << 0;
+    ASSERT_EQ(call.run(), 0);
+    EXPECT_EQ(export_files::lineCount(export_files::read(export_files::path(folder, "EXPORT.x01"))),
+              HeadingLines + 2 + HeadingLines + 3);
+}
+
 // A failure drops only the files it was writing: an earlier export of the same names stays as it was, and the
 // run-text file, complete before the failure, stays too.
 TEST(TranslationFailure, KeepsEarlierExportOfTheSameName)

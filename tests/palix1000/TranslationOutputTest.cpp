@@ -220,15 +220,8 @@ TEST(TranslationSeparators, ColumnAndDecimalSeparatorsApplyToReadingLines)
 TEST(TranslationJoinedFile, DummySetsExportAsNoDataAndWrapRowsOnlyAdvanceTheTime)
 {
     File file = coldStoreFile();
-    Channel timeChannel;
-    timeChannel.number = 2;
-    timeChannel.rangeIndex = 3;
-    timeChannel.typeCode = 'F';
-    timeChannel.decimals = 0;
-    timeChannel.span = MaxTime;
-    timeChannel.maxVal = MaxTime;
-    timeChannel.units = "secs";
-    timeChannel.alarms = {0, 0, 0, 0};
+    const Channel timeChannel{.number = 2, .rangeIndex = 3, .typeCode = 'F', .decimals = 0, .span = MaxTime,
+                              .min = 0, .maxVal = MaxTime, .units = "secs", .alarms = {0, 0, 0, 0}};
     file.channels.push_back(timeChannel);
     file.runs[0].end = {26, 8, 22, 1, 2, 3};
     file.runs[0].sets = {{400, 45, 0}, {410, 46, 60}, {Dummy, Dummy, 0}, {420, 47, 100},
@@ -271,6 +264,9 @@ std::vector<ReadingRuleCase> readingRuleCases()
     cases.push_back({"CountChannelPrintsRawCounts",
                      withFirstChannel([](Channel& c) { c.typeCode = '<'; c.decimals = 0; }, {{1234, 1}}),
                      R"("04:05:06",  1,1234)"});
+    File unlogged = coldStoreFile();
+    unlogged.channels.insert(unlogged.channels.begin() + 1, Channel{.number = 1, .rangeIndex = 0, .units = "V"});
+    cases.push_back({"UnloggedRecordHasNoColumnAndNoReading", unlogged, R"("04:05:06",20.0, 45)"});
     File tenths = coldStoreFile();
     tenths.timeExponent = 0xFF;
     tenths.runs[0].logInterval = 600;
