@@ -43,6 +43,33 @@ TEST_F(LinkExchange, WakesTheLoggerThenSendsEachCommandAndHandsOnItsReply)
     EXPECT_EQ(host.refreshRestarts, 2);
 }
 
+TEST_F(LinkExchange, TracesEachStepToTheDebugWindowWhileItIsShown)
+{
+    using Colour = CommsHost::DebugColour;
+    link->DebugVisible = true;
+    exchange({'A'});
+    const std::vector<std::pair<QString, Colour>> expected = {
+        {"Buffering command: A\tCommands start at: 0\tPut next command at: 2", Colour::Lime},
+        {"Spawning new communications thread...", Colour::Red},
+        {"Thread running.", Colour::Red},
+        {"Sent:\tWake string\t(990 nulls)", Colour::Aqua},
+        {"Rcvd:\t** 0x03 @\t(4 cmd bytes)", Colour::Yellow},
+        {"Rcvd:\t\t(0 data bytes)", Colour::Yellow},
+        {"Sent:\t** 0x03 A 0x42 0x98 \t(4 cmd bytes, 0 data bytes)", Colour::Aqua},
+        {"Rcvd:\t** 0x0F A\t(4 cmd bytes)", Colour::Yellow},
+    };
+    ASSERT_GE(host.debugLines.size(), expected.size() + 3);
+    EXPECT_EQ(std::vector(host.debugLines.begin(), host.debugLines.begin() + qsizetype(expected.size())), expected);
+    const auto last = host.debugLines.end() - 2;
+    EXPECT_EQ(last->first, QStringLiteral("A command successful.\tMoving start pointer to: 2"));
+    EXPECT_EQ((last + 1)->first, QStringLiteral("Thread deleted."));
+
+    link->DebugVisible = false;
+    const size_t shown = host.debugLines.size();
+    exchange({'A'});
+    EXPECT_EQ(host.debugLines.size(), shown);
+}
+
 TEST_F(LinkExchange, AnAwakeLoggerGetsNoWakeString)
 {
     exchange({'A'});

@@ -18,6 +18,7 @@ public:
     std::map<int, QString> panels;
     std::vector<std::pair<QString, MessageKind>> messages;
     std::vector<int> helpContexts;
+    std::vector<std::pair<QString, DebugColour>> debugLines;
     int resets = 0;
     int downloadClosed = 0;
     int succeeded = 0;
@@ -79,6 +80,7 @@ public:
         return messageAnswer;
     }
     void showHelp(int context) override { touch(); helpContexts.push_back(context); }
+    void addDebugLine(const QString& line, DebugColour colour) override { touch(); debugLines.emplace_back(line, colour); }
 
     std::vector<char> replyLetters() const
     {

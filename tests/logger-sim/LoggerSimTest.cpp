@@ -1,0 +1,122 @@
+// The simulator's own behaviour on the line, with an injected clock: waking, sleeping, damaged frames,
+// multi-block sequences and network selection.
+
+#include "LoggerSim.h"
+#include "SimPayloads.h"
+#include "kestrum/link/FrameCodec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class LoggerSimLine : public ::testing::Test {
+protected:
+    void send(const QByteArray& bytes) { sim.receive(bytes, now); }
+    void wake()
+    {
+        send(QByteArray(990, '\0'));
+        pass(25ms);
+    }
+    void pass(std::chrono::milliseconds time)
+    {
+        now += time;
+        sim.advance(now);
+    }
+    QByteArray replies()
+    {
+        bool hangUp = false;
+        return sim.takeDue(now, hangUp);
+    }
+
+    LoggerSim sim;
+    LoggerSim::TimePoint now{};
+};
+
+TEST_F(LoggerSimLine, WakesAfterNulsAndAQuietGapThenAnswers)
+{
+    send(QByteArray(29, '\0'));
+    pass(50ms);
+    EXPECT_TRUE(replies().isEmpty()); // too short a run of NULs
+    send(FrameCodec::buildFrame('A', {}));
+    EXPECT_TRUE(replies().isEmpty()); // asleep
+
+    send(QByteArray(60, '\0'));
+    pass(10ms);
+    EXPECT_TRUE(replies().isEmpty()); // the gap is not long enough yet
+    pass(15ms);
+    EXPECT_EQ(replies(), FrameCodec::buildFrame('@', {}));
+    send(FrameCodec::buildFrame('G', {}));
+    EXPECT_EQ(replies(), FrameCodec::buildFrame('G', "0000400,0031600"));
+}
+
+TEST_F(LoggerSimLine, SleepsOnTheSleepCommandAndWhenIdle)
+{
+    sim.setIdleSleepMs(1000);
+    wake();
+    replies();
+    send(FrameCodec::buildFrame('Z', {}));
+    EXPECT_EQ(replies(), FrameCodec::buildFrame('Z', {}));
+    send(FrameCodec::buildFrame('A', {}));
+    EXPECT_TRUE(replies().isEmpty());
+
+    wake();
+    replies();
+    pass(1100ms);
+    send(FrameCodec::buildFrame('A', {}));
+    EXPECT_TRUE(replies().isEmpty());
+}
+
+TEST_F(LoggerSimLine, DamagedFrameGetsNoReplyAndUnknownLetterGetsE)
+{
+    wake();
+    replies();
+    QByteArray damaged = FrameCodec::buildFrame('A', {});
+    damaged[5] = char(damaged[5] + 1);
+    send(damaged);
+    EXPECT_TRUE(replies().isEmpty());
+    EXPECT_EQ(sim.history().back().kind, LoggerSim::Event::Kind::BadFrame);
+    send(FrameCodec::buildFrame('!', {}));
+    EXPECT_EQ(replies(), FrameCodec::buildFrame('E', {}));
+}
+
+TEST_F(LoggerSimLine, BlockSequenceStopsAtTheEndOfTheRun)
+{
+    sim.logger().runs[0].readings = QByteArray(300, '\x22');
+    wake();
+    replies();
+    send(FrameCodec::buildFrame('x', QByteArray("\x00\x01", 2)));
+    ASSERT_FALSE(replies().isEmpty());
+    send(FrameCodec::buildFrame('t', QByteArray("\x00\x01\x00\x02\x00\x03\x00\x04", 8)));
+    const QByteArray expected = FrameCodec::buildFrame('t', SimPayloads::dataBlock(QByteArray(300, '\x22'), 1))
+                                + FrameCodec::buildFrame('t', SimPayloads::dataBlock(QByteArray(300, '\x22'), 2))
+                                + FrameCodec::buildFrame('t', SimPayloads::endBlock());
+    EXPECT_EQ(replies(), expected);
+}
+
+TEST_F(LoggerSimLine, NetworkLoggerAnswersOnlyOnceSelected)
+{
+    sim.setNetwork({5, 12});
+    wake();
+    EXPECT_TRUE(replies().isEmpty()); // no wake reply on a network
+    send(FrameCodec::buildFrame('z', "0013"));
+    send(FrameCodec::buildFrame('A', {}));
+    EXPECT_TRUE(replies().isEmpty());
+    send(FrameCodec::buildFrame('z', "0012"));
+    EXPECT_EQ(replies(), FrameCodec::buildFrame('z', "0012"));
+}
+
+TEST_F(LoggerSimLine, GappedReplyHoldsItsRestBack)
+{
+    sim.faults().add({SimFault::InterByteGap, '@'});
+    wake();
+    const QByteArray frame = FrameCodec::buildFrame('@', {});
+    EXPECT_EQ(replies(), frame.left(4));
+    pass(1400ms);
+    EXPECT_TRUE(replies().isEmpty());
+    pass(200ms);
+    EXPECT_EQ(replies(), frame.mid(4));
+}
+
+} // namespace
