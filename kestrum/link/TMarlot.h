@@ -8,6 +8,7 @@
 
 #include "AlarmProgramStruct.h"
 #include "AwakeDeadline.h"
+#include "CommsStatus.h"
 #include "RangeInfoStruct.h"
 #include "TransmitterStruct.h"
 #include "channelmodel.h"
@@ -20,6 +21,8 @@
 #include <memory>
 
 class MarlotHost;
+class MarlotReplyHost;
+class ReplyBytes;
 class QTimer;
 
 class TMarlot {
@@ -74,6 +77,49 @@ public:
     QString RangeSpanText(const RangeInfoStruct& range) const;
     QString EURangeSpanText(uint8_t euDecimal, uint16_t euSpan, int16_t euMin) const;
     QString RangeTypeName(int typeCode) const;
+
+    // Reply decoders. Each is given the reply's data bytes after the letter and their count, the command's
+    // first data byte where it needs it, reads nothing past the count, and returns a CommsStatus value. A
+    // reply too short for its layout stores nothing and gives TooFewBytes; a channel, range or program
+    // number the tables do not hold is ignored.
+    void SetReplyHost(MarlotReplyHost* host) { ReplyHost = host; }
+    CommsStatus DecodeStatus(const uint8_t* data, int count);
+    CommsStatus DecodeMemory(const uint8_t* data, int count, bool realReply);
+    CommsStatus DecodeRealTime(const uint8_t* data, int count);
+    CommsStatus DecodeStartTime(const uint8_t* data, int count);
+    CommsStatus DecodeRealDate(const uint8_t* data, int count);
+    CommsStatus DecodeStartDate(const uint8_t* data, int count);
+    CommsStatus DecodeSampleInterval(const uint8_t* data, int count);
+    CommsStatus DecodeLogInterval(const uint8_t* data, int count);
+    CommsStatus DecodeVoltages(const uint8_t* data, int count);
+    CommsStatus DecodeStartLogging(const uint8_t* data, int count);
+    CommsStatus DecodeStopLogging(const uint8_t* data, int count);
+    CommsStatus DecodeClearMemory(const uint8_t* data, int count);
+    CommsStatus DecodeResetPulseAck(const uint8_t* data, int count);
+    CommsStatus DecodeAck(const uint8_t* data, int count);
+    CommsStatus DecodeSampleIntervalAck(const uint8_t* data, int count);
+    CommsStatus DecodeIdentification(const uint8_t* data, int count);
+    CommsStatus DecodeRunText(const uint8_t* data, int count);
+    CommsStatus DecodeRunHeader(const uint8_t* data, int count);
+    CommsStatus DecodeDataBlock(const uint8_t* data, int count);
+    CommsStatus DecodeMeterReadings(const uint8_t* data, int count);
+    CommsStatus DecodeScanWindow(const uint8_t* data, int count);
+    CommsStatus DecodeSleep();
+    CommsStatus DecodeErrorReply();
+    CommsStatus DecodeCReply() { return CommsResult::Success; }
+    CommsStatus DecodeTReply() { return CommsResult::Success; }
+    CommsStatus DecodeBracketReply() { return CommsResult::Success; }
+
+    CommsStatus DecodeChannelInfo(const uint8_t* data, int channel, int count);
+    void SetChannelIdent(int channel, const char* text, int length);
+    CommsStatus DecodeEURange(const uint8_t* data, int channel, int count);
+    CommsStatus DecodeHardwareRanges(const uint8_t* data, int channel, int count);
+    CommsStatus DecodeRangeInfo(const uint8_t* data, int count);
+    CommsStatus ApplyChannelRange(const uint8_t* data, int channel, int count);
+    CommsStatus DecodeAlarmAck();
+    CommsStatus DecodeAlarmDetails(const uint8_t* data, int number, int count);
+    CommsStatus DecodeTransmitterStatus(const uint8_t* data, int count);
+    void RequestTransmitterStatus();
 
     uint8_t SetupModified = 0;
     uint8_t FindingMemorySize = 0;
@@ -137,6 +183,24 @@ private:
     static void onTimerThread(QTimer* timer, std::function<void()> fn);
 
     MarlotHost* Host = nullptr;
+
+    // Shared by the reply decoders.
+    using ClockFieldParser = bool (*)(const char* text, double& result);
+    MarlotReplyHost& Replies() const;
+    bool ChannelExists(int channel) const;
+    void ShowReplyMessage(const QString& text, int flags);
+    void QueueStatusRecord(int memoryThousands);
+    CommsStatus DecodeClockField(const uint8_t* data, int count, ClockFieldParser parse, double& field,
+                                 const int (&textIds)[2]);
+    void ReportBadClockField(const int (&textIds)[2]);
+    CommsStatus DecodeActionReply(const uint8_t* data, int count, int failureTextId);
+    void DecodeExtendedIdentification(const ReplyBytes& reply);
+    void StoreChannelRange(channelmodel& channel, uint8_t range, const ReplyBytes& record);
+    void StoreRangeRecord(RangeInfoStruct& range, const ReplyBytes& record);
+    void StoreEURangeRecord(channelmodel& channel, const ReplyBytes& record);
+    void DecodeChannelAlarm(const ReplyBytes& reply, int channel);
+    void DecodeAlarmProgram(const ReplyBytes& reply, int number);
+    MarlotReplyHost* ReplyHost = nullptr;
     AwakeDeadline AwakeTimer;
     std::unique_ptr<QTimer> AwakeExpiry; // shows "asleep" when the awake deadline passes
 };
