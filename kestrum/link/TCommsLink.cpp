@@ -1,5 +1,6 @@
 #include "TCommsLink.h"
 
+#include "CommsTexts.h"
 #include "MarlotTexts.h"
 #include "TThreadComms.h"
 
@@ -11,12 +12,6 @@ using Colour = CommsHost::DebugColour;
 using Kind = CommsHost::MessageKind;
 using namespace CommsResult;
 
-constexpr int TextInitialising = 70;
-constexpr int TextIdle = 71;
-constexpr int TextAsleep = 120;
-constexpr int TextAwake = 121;
-constexpr int TextDisconnecting = 919;
-constexpr int TextPortSetupFailed = 89;
 constexpr int WakeTroubleshootingHelp = 4460;
 
 // What follows the message for a failed exchange.
@@ -87,11 +82,11 @@ void TCommsLink::Shutdown()
 
 bool TCommsLink::OpenPort()
 {
-    host_.showPanel(1, marlotText(TextInitialising));
+    host_.showPanel(1, marlotText(CommsTexts::Initialising));
     const QString device = LinkSettings::DeviceForPort(Settings.ComPort);
     if (!port_.open(device, Settings.BaudRate)) {
         qWarning("Serial port %d: %s", Settings.ComPort, qPrintable(port_.errorString()));
-        host_.showMessage(marlotText(TextPortSetupFailed), Kind::Error);
+        host_.showMessage(marlotText(CommsTexts::PortSetupFailed), Kind::Error);
         return false;
     }
     port_.setByteTimeoutMs(int(Settings.NormalTimeout));
@@ -115,7 +110,7 @@ void TCommsLink::HangUp()
 {
     if (host_.hangUpModemCall())
         return;
-    host_.showPanel(0, marlotText(TextDisconnecting));
+    host_.showPanel(0, marlotText(CommsTexts::Disconnecting));
     ClosePort();
 }
 
@@ -234,8 +229,8 @@ void TCommsLink::ThreadTerminated()
         moreQueued_ = false;
     }
     host_.setCommsCursor(false);
-    host_.showPanel(1, marlotText(TextIdle));
-    host_.showPanel(2, marlotText(host_.loggerAwake() ? TextAwake : TextAsleep));
+    host_.showPanel(1, marlotText(CommsTexts::Idle));
+    host_.showPanel(2, marlotText(host_.loggerAwake() ? CommsTexts::Awake : CommsTexts::Asleep));
     host_.channelsConfirmed();
     AddDebugLine(QStringLiteral("Thread deleted."), Colour::Red);
 

@@ -1,5 +1,6 @@
 #include "TThreadComms.h"
 
+#include "CommsTexts.h"
 #include "FrameCodec.h"
 #include "MarlotTexts.h"
 #include "TCommsLink.h"
@@ -13,11 +14,6 @@ namespace {
 
 using Colour = CommsHost::DebugColour;
 using namespace CommsResult;
-
-constexpr int TextActive = 908;
-constexpr int TextWaking = 909;
-constexpr int TextAwake = 121;
-constexpr int TextRetries = 960;
 
 // Above this rate every frame byte goes out by itself, followed by a pause the logger needs to keep up.
 constexpr uint32_t PacedLinkRate = 10000;
@@ -268,7 +264,7 @@ void TThreadComms::SendWakeString()
 {
     static const uint8_t wakeBlock[WakeBlockSize] = {};
     link_.SetStatus(AwaitingReply);
-    ShowActivity(TextWaking);
+    ShowActivity(CommsTexts::Waking);
     size_t written = 0;
     const int blocks = std::max(settings_.BaudRate, 0) / 300 + 1;
     for (int i = 0; i < blocks && !Terminated(); ++i) {
@@ -283,7 +279,7 @@ void TThreadComms::SendWakeString()
 char TThreadComms::SendCommand(const QByteArray& record)
 {
     const QByteArray frame = FrameCodec::buildFrame(record);
-    ShowActivity(TextActive);
+    ShowActivity(CommsTexts::Active);
     size_t written = 0;
     if (WriteBytes(reinterpret_cast<const uint8_t*>(frame.constData()), size_t(frame.size()), true, written) != 0) {
         link_.SetStatus(WriteFailed);
@@ -441,13 +437,13 @@ void TThreadComms::ShowActivity(int stringId)
 
 void TThreadComms::ShowAwakeState()
 {
-    const QString text = marlotText(TextAwake);
+    const QString text = marlotText(CommsTexts::Awake);
     sync_.Synchronize([&] { host_.showPanel(2, text); });
 }
 
 void TThreadComms::ShowRetries()
 {
-    const QString text = marlotText(TextRetries) + QStringLiteral("%1,%2").arg(link_.WakeRetryCount()).arg(link_.CommandRetryCount());
+    const QString text = marlotText(CommsTexts::Retries) + QStringLiteral("%1,%2").arg(link_.WakeRetryCount()).arg(link_.CommandRetryCount());
     sync_.Synchronize([&] { host_.showPanel(3, text); });
 }
 
