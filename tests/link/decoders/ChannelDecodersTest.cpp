@@ -10,28 +10,6 @@ using namespace CommsResult;
 constexpr int Unset = 0xFFA3;
 constexpr int UnsetUnderType1 = 0xFFFF;
 
-QByteArray word(int value)
-{
-    return bytes({(value >> 8) & 0xFF, value & 0xFF});
-}
-
-// Type 34, one decimal, span 1000, minimum -200, full scale 4000, units "'C" (degrees C on the wire).
-QByteArray rangeRecord(int type = 34)
-{
-    return bytes({type, 1}) + word(1000) + word(-200 & 0xFFFF) + word(4000) + text("'C    ");
-}
-
-QByteArray namePadded(const std::string& name)
-{
-    return text(name + std::string(24 - name.size(), ' '));
-}
-
-// A 'c' or 'u' reply: channel, range number, range record, then an alarm block and a name when given.
-QByteArray channelReply(int channel, int range, const QByteArray& alarmBlock = {}, const QByteArray& name = {})
-{
-    return bytes({channel, range}) + rangeRecord() + alarmBlock + name;
-}
-
 } // namespace
 
 TEST_F(DecoderTest, ChannelInfoStoresTheRangeOrSwitchesTheChannelOff)

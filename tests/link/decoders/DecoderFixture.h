@@ -3,6 +3,7 @@
 // that hand it replies as the comms thread would.
 
 #include "../model/FakeMarlotHost.h"
+#include "ReplyFixtures.h"
 #include "kestrum/link/MarlotReplyHost.h"
 #include "kestrum/link/OfflineProcessor.h"
 #include "kestrum/link/ReplyDispatcher.h"
@@ -11,9 +12,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <gtest/gtest.h>
-#include <initializer_list>
 #include <memory>
-#include <string>
 #include <vector>
 
 class FakeReplyHost : public MarlotReplyHost {
@@ -74,19 +73,6 @@ public:
     QStringList traces;
     QStringList calls;
 };
-
-inline QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int value : values)
-        result.append(char(value));
-    return result;
-}
-
-inline QByteArray text(const std::string& value)
-{
-    return QByteArray(value.data(), qsizetype(value.size()));
-}
 
 class DecoderTest : public ::testing::Test {
 protected:

@@ -13,27 +13,6 @@ using platform::encodeTime;
 
 constexpr double MsPerDay = platform::MSecsPerDay;
 
-// The composite status reply: the 'A' record, '.', the 'G' record, a blank, the clock, start time and date,
-// log and scan intervals, and the volts. 85 bytes with a log interval of 8.
-QByteArray statusReply(const std::string& logInterval = "00:10:00", const std::string& scanInterval = "00:00:00")
-{
-    std::string reply = "1000003205";
-    reply += char(0x01); // date format
-    reply += "0.";
-    reply += "0001234,0030766 ";
-    reply += "12:34:56" "08:00:00" "15/03/24" "16/03/24";
-    reply += logInterval + scanInterval + "6.2,12.5";
-    return text(reply);
-}
-
-// An extended identification: serial K10512-0345, firmware byte 0x23, 17 channels, 4 used, 256 bytes of
-// data, 2 runs, 128 K of memory, checksums 5A and A5.
-QByteArray identification()
-{
-    return bytes({0x4A, 0x22, 0x4B, 0x31, 0x05, 0x0C, 0x01, 0x59, 0x23, 17, 4, 0x00, 0x01, 0x00, 0, 2,
-                  0, '0', 16, 2, 0x00, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0xA5, 0, 0});
-}
-
 } // namespace
 
 TEST_F(DecoderTest, CompositeStatusReplyFillsTheModel)
