@@ -70,6 +70,18 @@ TEST_F(LinkExchange, TracesEachStepToTheDebugWindowWhileItIsShown)
     EXPECT_EQ(host.debugLines.size(), shown);
 }
 
+TEST_F(LinkExchange, FramesArePacedByteByByteOnAFastLine)
+{
+    link->LinkRate = 115200;
+    queue('X', QByteArray(20, 'p'));
+    finishExchange();
+    EXPECT_EQ(link->Status(), Success);
+    sim([](LoggerSim& s) {
+        ASSERT_EQ(s.countFrames('X'), 1);
+        EXPECT_EQ(s.history().back().data, QByteArray(20, 'p'));
+    });
+}
+
 TEST_F(LinkExchange, AnAwakeLoggerGetsNoWakeString)
 {
     exchange({'A'});
