@@ -202,6 +202,18 @@ TEST_F(LinkExchange, ALoggerThatCannotBeWokenEndsWithTwelve)
     EXPECT_EQ(host.resets, 1);
 }
 
+TEST_F(LinkExchange, ALineThatGoesDeadIsAPortError)
+{
+    host.mode = TCommsLink::ConnectionConnected;
+    sim([](LoggerSim& s) { s.faults().add({SimFault::HangUp, 'A'}); });
+    exchange({'A'});
+    EXPECT_EQ(link->Status(), HeaderReadError);
+    EXPECT_EQ(link->CommandRetryCount(), 0);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].first, marlotText(82));
+    EXPECT_EQ(host.resets, 1); // a port failure hangs up even while connected
+}
+
 TEST_F(LinkExchange, FailureWhileConnectedKeepsTheLineUp)
 {
     host.mode = TCommsLink::ConnectionConnected;
