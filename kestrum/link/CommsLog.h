@@ -1,0 +1,19 @@
+#pragma once
+// "Comms Log.txt" beside the program: made anew at each contact with its "Starting Contact at " line, then
+// one line for each trace line the comms debug window shows. Every line is appended by itself (open, append,
+// close), so the file is complete even when the program ends abruptly. A line that cannot be written is
+// dropped with a warning: the log never stops the link.
+
+#include "platform/DayTime.h"
+
+#include <QString>
+
+class CommsLog {
+public:
+    static constexpr const char* FileName = "Comms Log.txt";
+
+    static QString Path();
+    // Empties the log, or makes it, and writes the first line; false when the file cannot be written.
+    static bool Start(platform::DayTime now);
+    static bool Append(const QString& line);
+};

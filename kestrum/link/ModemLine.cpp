@@ -1,0 +1,285 @@
+#include "ModemLine.h"
+
+#include "ModemReply.h"
+#include "platform/SerialPort.h"
+
+#include <QtGlobal>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a waiting worker goes without looking whether it is asked to stop.
+constexpr int PollMs = 20;
+constexpr qsizetype MaxReplyLine = 256;
+constexpr char DialCharacters[] = "0123456789*#,WPT";
+
+Clock::time_point after(uint32_t ms) { return Clock::now() + std::chrono::milliseconds(ms); }
+
+} // namespace
+
+ModemLine::ModemLine(platform::SerialPort& port, QObject* parent) : QObject(parent), port_(port)
+{
+    Settings.Read();
+}
+
+ModemLine::~ModemLine() { Shutdown(); }
+
+QByteArray ModemLine::DialString(const QString& number)
+{
+    QByteArray dial;
+    for (QChar c : number) {
+        const char latin = c.toUpper().toLatin1();
+        if (latin != 0 && std::strchr(DialCharacters, latin))
+            dial += latin;
+    }
+    return dial;
+}
+
+bool ModemLine::MakeCall(const QByteArray& dialString, int baudRate)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (job_ != Job::None)
+            return false;
+    }
+    StartWorker(Job::Call, [this, dialString, baudRate] { RunCall(dialString, baudRate); });
+    return true;
+}
+
+bool ModemLine::Drop()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (job_ == Job::Call) {
+            abort_ = true; // the call's worker hangs up when it has stopped
+            return true;
+        }
+        if (job_ == Job::HangUp)
+            return true;
+    }
+    if (!port_.isOpen())
+        return false;
+    StartWorker(Job::HangUp, [this] {
+        const bool onHook = RunHangUp();
+        if (!stopping_)
+            Post(onHook ? CallEvent::Idle : CallEvent::HangUpFailed);
+    });
+    return true;
+}
+
+void ModemLine::Shutdown()
+{
+    stopping_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        if (job_ != Job::None)
+            port_.cancel(); // ends the worker's wait on the line at once
+    }
+    if (worker_.joinable())
+        worker_.join();
+    stopping_ = false;
+}
+
+void ModemLine::StartWorker(Job job, std::function<void()> work)
+{
+    if (worker_.joinable())
+        worker_.join(); // the previous job has ended; its thread may still be returning
+    {
+        std::lock_guard lock(mutex_);
+        job_ = job;
+        abort_ = false;
+    }
+    worker_ = std::thread([this, work = std::move(work)] { Work(work); });
+}
+
+void ModemLine::Work(const std::function<void()>& work)
+{
+    work();
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!abort_ || stopping_) {
+                job_ = Job::None;
+                return;
+            }
+            abort_ = false;
+            job_ = Job::HangUp;
+        }
+        const bool onHook = RunHangUp();
+        if (!stopping_)
+            Post(onHook ? CallEvent::Idle : CallEvent::HangUpFailed);
+    }
+}
+
+// ---- The call ----
+
+void ModemLine::RunCall(const QByteArray& dialString, int baudRate)
+{
+    connected_ = false;
+    if (!port_.open(Settings.Device, baudRate)) {
+        qWarning("Modem: %s", qPrintable(port_.errorString()));
+        Post(CallEvent::Failed);
+        return;
+    }
+    port_.setByteTimeoutMs(PollMs);
+    port_.purgeInput();
+    if (!Command(Settings.InitString.toLatin1())) {
+        if (!Aborted())
+            Post(CallEvent::Failed);
+        return;
+    }
+    Post(CallEvent::Accepted);
+    if (Aborted())
+        return;
+    if (!WriteLine("ATD" + dialString)) {
+        Post(CallEvent::Failed);
+        return;
+    }
+    Post(CallEvent::Dialling);
+    AwaitCallResult();
+}
+
+void ModemLine::AwaitCallResult()
+{
+    const auto deadline = after(Settings.DialTimeout);
+    for (;;) {
+        const Read read = ReadLine(deadline);
+        switch (read.outcome) {
+        case Wait::Stopped:
+            return; // the hang-up that follows stops the dial
+        case Wait::PortFailed:
+            Post(CallEvent::Failed);
+            return;
+        case Wait::TimedOut:
+            WriteLine(QByteArray()); // any character stops a dial
+            Post(CallEvent::NoAnswer);
+            return;
+        case Wait::Line:
+            break;
+        }
+        const ModemReply reply = ModemReply::parse(read.line);
+        switch (reply.code) {
+        case ModemReply::Code::Ringing:
+            Post(CallEvent::Ringing);
+            break;
+        case ModemReply::Code::Connect:
+            connected_ = true;
+            Post(CallEvent::Connected, reply.rate);
+            return;
+        case ModemReply::Code::Busy:
+            Post(CallEvent::Busy);
+            return;
+        case ModemReply::Code::NoAnswer:
+            Post(CallEvent::NoAnswer);
+            return;
+        case ModemReply::Code::NoDialtone:
+            Post(CallEvent::NoDialtone);
+            return;
+        case ModemReply::Code::NoCarrier:
+            Post(CallEvent::NoCarrier);
+            return;
+        case ModemReply::Code::Error:
+            Post(CallEvent::Failed);
+            return;
+        case ModemReply::Code::Ok:
+        case ModemReply::Code::Other:
+            break;
+        }
+    }
+}
+
+// ---- Hanging up ----
+
+bool ModemLine::RunHangUp()
+{
+    port_.setByteTimeoutMs(PollMs);
+    if (connected_)
+        EscapeToCommandMode();
+    connected_ = false;
+    // A return on its own stops a dial still under way and is ignored otherwise.
+    return WriteLine(QByteArray()) && Command("ATH");
+}
+
+void ModemLine::EscapeToCommandMode()
+{
+    port_.purgeInput();
+    Pause(Settings.GuardTime);
+    static const uint8_t escape[] = {'+', '+', '+'};
+    if (port_.write(escape, sizeof escape).error)
+        return;
+    AwaitResult(after(Settings.GuardTime + Settings.ReplyTimeout)); // the modem's OK, or nothing when the carrier is gone
+}
+
+// ---- Talking to the modem ----
+
+bool ModemLine::Command(const QByteArray& command)
+{
+    if (!WriteLine(command))
+        return false;
+    const auto deadline = after(Settings.ReplyTimeout);
+    while (const std::optional<ModemReply> reply = AwaitResult(deadline)) {
+        if (reply->code == ModemReply::Code::Ok)
+            return true;
+        if (reply->code == ModemReply::Code::Error)
+            return false;
+        // Another result (a dial that was stopped) came first.
+    }
+    return false;
+}
+
+bool ModemLine::WriteLine(const QByteArray& text)
+{
+    const QByteArray line = text + '\r';
+    const platform::SerialPort::Transfer transfer = port_.write(reinterpret_cast<const uint8_t*>(line.constData()), size_t(line.size()));
+    return !transfer.error && transfer.count == size_t(line.size());
+}
+
+ModemLine::Read ModemLine::ReadLine(Clock::time_point deadline)
+{
+    QByteArray line;
+    for (;;) {
+        if (Aborted())
+            return {Wait::Stopped, {}};
+        if (Clock::now() >= deadline)
+            return {Wait::TimedOut, {}};
+        uint8_t byte = 0;
+        const platform::SerialPort::Transfer transfer = port_.read(&byte, 1);
+        if (transfer.error)
+            return {stopping_ ? Wait::Stopped : Wait::PortFailed, {}};
+        if (transfer.count == 0)
+            continue;
+        if (byte == '\r' || byte == '\n') {
+            if (!line.isEmpty())
+                return {Wait::Line, line};
+        } else if (line.size() < MaxReplyLine) {
+            line += char(byte);
+        }
+    }
+}
+
+std::optional<ModemReply> ModemLine::AwaitResult(Clock::time_point deadline)
+{
+    for (;;) {
+        const Read read = ReadLine(deadline);
+        if (read.outcome != Wait::Line)
+            return std::nullopt;
+        const ModemReply reply = ModemReply::parse(read.line);
+        if (reply.code != ModemReply::Code::Other)
+            return reply;
+    }
+}
+
+void ModemLine::Pause(uint32_t ms)
+{
+    const auto deadline = after(ms);
+    while (!stopping_ && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int>(PollMs, int(ms))));
+}
+
+void ModemLine::Post(CallEvent event, int rate)
+{
+    QMetaObject::invokeMethod(this, [this, event, rate] { emit CallState(event, rate); }, Qt::QueuedConnection);
+}

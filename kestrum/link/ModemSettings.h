@@ -1,0 +1,21 @@
+#pragma once
+// The modem of modem contacts: an AT-command modem on a serial device. The device and the initialisation
+// string are the user's (the modem settings dialog edits them); the time-outs are fixed values that tests
+// shorten through the same Settings key.
+
+#include <QString>
+#include <cstdint>
+
+struct ModemSettings {
+    QString Device = QStringLiteral("/dev/ttyACM0");
+    // Factory settings, no echo, result codes in words, busy and dial-tone detection.
+    QString InitString = QStringLiteral("AT&FE0V1Q0X4");
+    uint32_t ReplyTimeout = 3000; // ms the modem has to answer a command
+    uint32_t DialTimeout = 90000; // ms from the dial command to the call's result: longer than the modem's own wait
+    uint32_t GuardTime = 1100;    // ms of silence on each side of the "+++" escape
+
+    // Every absent value, or a missing key, keeps its default.
+    void Read();
+    // Writes the device and the initialisation string, creating the key when needed; a failure is ignored.
+    void Write() const;
+};
