@@ -1,11 +1,163 @@
 #pragma once
+// The Communications window: a small dialog for the link settings, and the owner of the link. It keeps the
+// link (settings, serial port, command ring, status word, thread flags) and offers it under its own names,
+// opens the port of a direct contact, and makes modem calls: it initialises an AT-command modem, dials the
+// number of the main window, follows the call into the connecting panel and its messages, hands the
+// connected line to the link, and hangs up.
+//
+// It serves the link's host: the logger model, the debug window and the message boxes directly, the main
+// window through the CommsWindowHost that the main window installs.
+
+#include "CommsWindowHost.h"
+#include "kestrum/link/CommsHost.h"
+#include "kestrum/link/MarlotReplyHost.h"
+#include "kestrum/link/ModemLine.h"
+#include "kestrum/link/TCommsLink.h"
 
 #include <QDialog>
+#include <cstdint>
 
-class TFormComms : public QDialog {
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+class TFormComms : public QDialog, public CommsHost {
     Q_OBJECT
+    // First, so that the host is there before the link that calls it.
+    CommsWindowHost neutralWindowHost_;
+    CommsWindowHost* windowHost_ = &neutralWindowHost_;
+    MarlotReplyHost neutralReplyHost_;
+    MarlotReplyHost* replyHost_ = &neutralReplyHost_;
+
 public:
+    static constexpr int PortCount = 8;
+    // The one modem of the modem list: the AT-command modem that the modem settings dialog describes.
+    static constexpr const char* ModemListName = "AT command modem";
+
     explicit TFormComms(QWidget* parent = nullptr);
+    ~TFormComms() override;
+
+    // The main window; null goes back to the neutral host. It must outlive this window or be reset first.
+    void SetWindowHost(CommsWindowHost* host);
+    // What the reply decoders and the offline processor need of the program; null goes back to the neutral
+    // host. It must outlive this window or be reset first.
+    void SetReplyHost(MarlotReplyHost* host);
+
+    // The link and the modem. The modem works on the link's serial port.
+    TCommsLink Link;
+    ModemLine Modem;
+
+    bool ModemFound = false; // the modem was initialised at start-up
+    uint8_t TaskWord = 0;    // the current step of the configuration chain
+
+    // The state of the modem line and of its call.
+    bool ModemReady = false;
+    bool LineOpen = false;
+    bool CallMade = false;
+    bool CallActive = false;
+    bool HangingUp = false;
+    bool EndingCall = false;
+    bool ShuttingDown = false;
+
+    // The link under the window's names.
+    bool OpenPort();
+    void ClosePort();
+    void HangUp();
+    bool BufferCommand(int length, char letter, const uint8_t* data) { return Link.BufferCommand(length, letter, data); }
+    void FlushCommands() { Link.FlushCommands(); }
+    void StartComms() { Link.StartComms(); }
+    void StopComms() { Link.StopComms(); }
+    void ResetRetryCounters() { Link.ResetRetryCounters(); }
+    void ReportCommsError(CommsStatus status) { Link.ReportCommsError(status); }
+
+    // Modem calls.
+    bool InitModem();
+    void EnableModemControls(bool enabled);
+    void Dial();
+    void LineCallback(ModemLine::CallEvent event, int rate);
+    bool ShutdownModem();
+
+    // Handlers.
+    void ButtonOKClick();
+    void ButtonCancelClick();
+    void ButtonHelpClick();
+    void ComboBoxModemChange();
+    void ButtonModemSettingsClick();
+
+    // Controls.
+    QGroupBox* GroupDirect;
+    QLabel* LabelBaud;
+    QComboBox* ComboDirectBaud;
+    QLabel* LabelPort;
+    QComboBox* ComboDirectPort;
+    QCheckBox* CheckBoxFlowControl;
+    QGroupBox* GroupModem;
+    QLabel* LabelModem;
+    QComboBox* ComboBoxModem;
+    QPushButton* ButtonModemSettings;
+    QCheckBox* CheckBoxNetwork;
+    QPushButton* ButtonOK;
+    QPushButton* ButtonCancel;
+    QPushButton* ButtonHelp;
+
+    // The link's host.
+    bool loggerAwake() const override;
+    void restartAwakeTimer() override;
+    void stopAwakeTimer() override;
+    void restartRefreshTimer() override;
+    bool network() const override;
+    uint32_t networkAddress() const override;
+    char logStatus() const override;
+    int multiBlockState() const override;
+    void setMultiBlockState(int state) override;
+    void stopRefreshTimer() override;
+    CommsStatus dispatchReply(const CommsReply& reply) override;
+    void processOfflineCommand(char letter, const QByteArray& data) override;
+    void showPanel(int panel, const QString& text) override;
+    void setCommsCursor(bool busy) override;
+    int connectionMode() const override;
+    bool keepAsleep() const override;
+    bool meteringActive() const override;
+    int meterTimerMs() const override;
+    bool automated() const override;
+    bool quitPending() const override;
+    void closeMainWindow() override;
+    void resetToIdle() override;
+    void channelsConfirmed() override;
+    void exchangeSucceeded() override;
+    void prepareDisconnect() override;
+    void autoStepSucceeded() override;
+    void autoStepFailed() override;
+    void autoRunStep() override;
+    void closeDownloadWindow() override;
+    bool hangUpModemCall() override;
+    int showMessage(const QString& text, MessageKind kind) override;
+    void showHelp(int context) override;
+    void addDebugLine(const QString& line, DebugColour colour) override;
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateControls();
+    void FormShow();
+    void FormClose();
+    bool ListModems();
+    bool OpenLine();
+    bool CloseLine();
+    bool GetModemPort();
+    bool DropCall();
+    bool EndCall();
+    void CallConnected(int rate);
+    void CallFailed();
+    void CallDisconnected(int messageId);
+    void StopLinkThread();
+    CommsWindowHost& Window() const { return *windowHost_; }
 };
 
 extern TFormComms* FormComms;
