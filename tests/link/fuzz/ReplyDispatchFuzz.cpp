@@ -29,6 +29,7 @@ public:
     bool downloadFileOpen() const override { return true; }
     bool awaitingIdent() const override { return true; }
     bool meterWindowMetering() const override { return true; }
+    // Reads every record it is handed, so that a count past the table shows up as a bad read.
     void showTransmitters(int count, const TransmitterStruct* table) override
     {
         for (int i = 0; i < count; ++i)
@@ -85,7 +86,6 @@ void checkModel(const TMarlot& model, int tableSize)
     if (!model.Channels)
         return;
     require(model.NoChannels <= tableSize);
-    require(model.NoTransmitters <= model.NoChannels);
     for (int i = 0; i < model.NoChannels; ++i) {
         const channelmodel& channel = model.Channels[i];
         require(channel.Range < RangeCount && channel.EUHWRange < RangeCount);
