@@ -196,7 +196,6 @@ private:
     CommsStatus DecodeActionReply(const uint8_t* data, int count, int failureTextId);
     void DecodeExtendedIdentification(const ReplyBytes& reply);
     void StoreChannelRange(channelmodel& channel, uint8_t range, const ReplyBytes& record);
-    void StoreRangeRecord(RangeInfoStruct& range, const ReplyBytes& record);
     void StoreEURangeRecord(channelmodel& channel, const ReplyBytes& record);
     void DecodeChannelAlarm(const ReplyBytes& reply, int channel);
     void DecodeAlarmProgram(const ReplyBytes& reply, int number);

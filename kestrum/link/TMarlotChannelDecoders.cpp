@@ -37,18 +37,10 @@ constexpr int AlarmsFlagsAndDelay = 17;
 constexpr int AlarmsProgram = 21;
 
 // A range record: type, decimals, span, minimum, full-scale raw value, six characters of units.
-struct RangeRecord {
-    uint8_t type, decimal;
-    uint16_t span;
-    int16_t min;
-    uint16_t maxVal;
-    char units[UnitsLength + 1];
-};
-
-RangeRecord readRangeRecord(const ReplyBytes& record)
+RangeInfoStruct readRangeRecord(const ReplyBytes& record)
 {
-    RangeRecord range{record.byte(0), record.byte(1), record.word(2), int16_t(record.word(4)), record.word(6), {}};
-    TMarlot::CopyReplyText(UnitsLength, range.units, record.text(UnitsOffset), true);
+    RangeInfoStruct range{record.byte(0), record.byte(1), record.word(2), int16_t(record.word(4)), record.word(6), {}, 1};
+    TMarlot::CopyReplyText(UnitsLength, range.Units, record.text(UnitsOffset), true);
     return range;
 }
 
@@ -97,31 +89,19 @@ void TMarlot::StoreChannelRange(channelmodel& channel, uint8_t range, const Repl
         StoreEURangeRecord(channel, record);
     } else {
         channel.UsingEU = 0;
-        StoreRangeRecord(Ranges[range], record);
+        Ranges[range] = readRangeRecord(record);
     }
-}
-
-void TMarlot::StoreRangeRecord(RangeInfoStruct& range, const ReplyBytes& record)
-{
-    const RangeRecord read = readRangeRecord(record);
-    range.Type = read.type;
-    range.Decimal = read.decimal;
-    range.Span = read.span;
-    range.Min = read.min;
-    range.MaxVal = read.maxVal;
-    std::copy(std::begin(read.units), std::end(read.units), range.Units);
-    range.Read = 1;
 }
 
 void TMarlot::StoreEURangeRecord(channelmodel& channel, const ReplyBytes& record)
 {
-    const RangeRecord read = readRangeRecord(record);
-    channel.EUType = read.type;
-    channel.EUDecimal = read.decimal;
-    channel.EUSpan = read.span;
-    channel.EUMin = read.min;
-    channel.EUMaxVal = read.maxVal;
-    std::copy(std::begin(read.units), std::end(read.units), channel.EUUnits);
+    const RangeInfoStruct read = readRangeRecord(record);
+    channel.EUType = read.Type;
+    channel.EUDecimal = read.Decimal;
+    channel.EUSpan = read.Span;
+    channel.EUMin = read.Min;
+    channel.EUMaxVal = read.MaxVal;
+    std::copy(std::begin(read.Units), std::end(read.Units), channel.EUUnits);
 }
 
 void TMarlot::SetChannelIdent(int channel, const char* text, int length)
@@ -191,7 +171,7 @@ CommsStatus TMarlot::DecodeRangeInfo(const uint8_t* data, int count)
         return TooFewBytes;
     const uint8_t index = reply.byte(1);
     if (index < RangeCount)
-        StoreRangeRecord(Ranges[index], reply.from(RangeRecordStart));
+        Ranges[index] = readRangeRecord(reply.from(RangeRecordStart));
     return Success;
 }
 
