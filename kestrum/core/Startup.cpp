@@ -206,6 +206,7 @@ void Startup::createWindows()
     createWindow(FormChannelEdit);
     createWindow(FormChannels);
     createWindow(FormComms);
+    FormComms->SetWindowHost(FormMain->CommsWindow());
     createWindow(FormCR);
     createWindow(FormDebug);
     createWindow(FormDownload);

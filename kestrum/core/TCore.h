@@ -27,6 +27,13 @@ public:
     void ProcessCommandLine();               // applies the options once every window exists
     void ExternalAutomationRequest();        // a second copy asked for an automated contact
 
+    // Starting a contact, offline work and downloads. A contact over a modem starts once its call is up.
+    void StartContact(bool modemConnected);
+    void OpenLoggerTypeOffline(const QString& typeName);
+    void OpenSetupFile();                     // SetupFileName in SetupDir, offline or into the connected logger
+    void StartDownload(bool automatic);
+    bool TypeNameExists(const QString& typeName) const; // a logger type file in MarlotsPath bears the name
+
     // The remaining time of a download or export in words, from the time of day of the value.
     QString DescribeTimeRemaining(platform::DayTime remaining) const;
     // The folder browser of the preferences; the start folder comes back when the user cancels.
@@ -53,6 +60,10 @@ public:
 private:
     void ReadSettings();
     void WriteSettings() const;
+    void EnterOfflineMode();
+    bool LoadLoggerType();
+    std::optional<QString> ReadSetupTypeName() const;
+    bool SendOpenSetup();
 };
 
 extern TCore* Core;

@@ -1,52 +1,154 @@
 #include "TFormMain.h"
 
+#include "MainWindowCommsHost.h"
+#include "StatusPanels.h"
+#include "kestrum/core/ApplicationHelpFile.h"
+#include "kestrum/core/NetworkHistory.h"
 #include "kestrum/core/TCore.h"
+#include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormAuto.h"
+#include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/metering/forms/TFormEnergyMeter.h"
+#include "kestrum/metering/forms/TFormMeterGraph.h"
+#include "kestrum/metering/forms/TFormMetering.h"
+#include "kestrum/metering/forms/TFormMultSetup.h"
+#include "kestrum/setup/forms/TFormAlarms.h"
+#include "kestrum/setup/forms/TFormChannelEdit.h"
+#include "kestrum/setup/forms/TFormChannels.h"
 #include "kestrum/setup/forms/TFormInfo.h"
+#include "kestrum/setup/forms/TFormTxRelAndBat.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/ui/Application.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 
 TFormMain* FormMain = nullptr;
 
 namespace {
-constexpr int DefaultMeterTimerMs = 3000;
-}
+
+constexpr int DesignWidth = 560;
+constexpr int DesignHeight = 420;
+constexpr int DesignTop = 120;
+constexpr int DesignLeft = 160;
+
+// String ids of the window's own texts.
+constexpr int TextCommsIdle = 71;
+constexpr int TextWorkingOffline = 293;
+constexpr int TextNetworkHistoryInvalid = 320;
+constexpr int TextUntitled = 416;
+constexpr int TextConnected = 910;
+constexpr int TextDisconnected = 918;
+constexpr int TextRetries = 960;
+
+const QString MainFormTopValue = QStringLiteral("MainFormTop");
+const QString MainFormLeftValue = QStringLiteral("MainFormLeft");
+const QString MeterTimerValue = QStringLiteral("MeterTimer");
+const QString MeterOpenValue = QStringLiteral("MeterOpen");
+const QString UseCalendarValue = QStringLiteral("UseCalendar");
+const QString FullPathValue = QStringLiteral("FullPath");
+
+QString text(int id) { return Langs->GetText(id); }
+
+void setMenuShown(QMenu* menu, bool shown) { menu->menuAction()->setVisible(shown); }
+
+} // namespace
 
 TFormMain::TFormMain(QWidget* parent)
     : QMainWindow(parent)
-    , RadioAutomated(new QRadioButton(this))
     , MeterTimer(new QTimer(this))
+    , commsWindow_(std::make_unique<MainWindowCommsHost>())
 {
-    RadioAutomated->hide();
     MeterTimer->setSingleShot(true);
     MeterTimer->setInterval(DefaultMeterTimerMs);
+    resize(DesignWidth, DesignHeight);
+    move(DesignLeft, DesignTop);
+    CreateControls();
+    ConnectHandlers();
     FormCreate();
 }
 
+TFormMain::~TFormMain() { WriteSettings(); }
+
 void TFormMain::FormCreate()
 {
-    WriteFullPath();
-    setWindowTitle(QString::fromLatin1(Title));
+    ReadPosition();
+    ReadSettings();
+    StartPanel = PanelDefaultStart;
+    ConnectedPanel = PanelDefaultConnected;
+    QApplication::setApplicationDisplayName(QString::fromLatin1(Title));
+    SetCaption();
+    setApplicationHelpFile(JoinPath(Core->ProgramDir, Langs->GetLanguageName() + QStringLiteral(".hlp")));
+    QuitPending = false;
+    CheckNetwork->setChecked(MarlotModel->Network != 0);
+    AutoFromCommandLine = false;
+    Closing = false;
     CheckLexenPresent();
+    AddDeleteUsers1->setVisible(false);
+    ViewAuditTrail1->setVisible(false);
+    N11->setVisible(false);
+    CheckBoxAutoRestartClick();
+    MainStatusBar->setPanelWidths(width());
+    RestoreIdleStatusBar();
+    LoadNetworkHistory();
+    ShowPanel(StartPanel);
+}
+
+// Without a Positions key the design position stays; with it, a missing value centres the window that way.
+void TFormMain::ReadPosition()
+{
+    platform::Registry registry;
+    if (!registry.openKeyReadOnly(QString::fromLatin1(PositionsKey)))
+        return;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int top = registry.valueExists(MainFormTopValue) ? registry.readInteger(MainFormTopValue)
+                                                           : screen.height() / 2 - height() / 2;
+    const int left = registry.valueExists(MainFormLeftValue) ? registry.readInteger(MainFormLeftValue)
+                                                             : screen.width() / 2 - width() / 2;
+    move(left, top);
 }
 
 // Other programs (the scheduler) start this one through FullPath. It is written only once the Settings key
 // exists, that is from the second start on.
-void TFormMain::WriteFullPath()
+void TFormMain::ReadSettings()
 {
     platform::Registry registry;
     if (!registry.openKey(QString::fromLatin1(TCore::SettingsKey), false))
         return;
-    registry.writeString(QStringLiteral("FullPath"), QCoreApplication::applicationFilePath());
-    registry.closeKey();
+    MeterTimer->setInterval(registry.readInteger(MeterTimerValue, DefaultMeterTimerMs));
+    MeterOpen = static_cast<std::uint8_t>(registry.readInteger(MeterOpenValue, DefaultMeterOpen));
+    UseCalendar = registry.readBool(UseCalendarValue, false);
+    registry.writeString(FullPathValue, QCoreApplication::applicationFilePath());
+}
+
+// Write failures are ignored: the program is ending.
+void TFormMain::WriteSettings() const
+{
+    platform::Registry registry;
+    if (registry.openKey(QString::fromLatin1(PositionsKey), true)) {
+        registry.writeInteger(MainFormTopValue, y());
+        registry.writeInteger(MainFormLeftValue, x());
+    }
+    if (registry.openKey(QString::fromLatin1(TCore::SettingsKey), true)) {
+        registry.writeInteger(MeterTimerValue, MeterTimer->interval());
+        registry.writeInteger(MeterOpenValue, MeterOpen);
+        registry.writeBool(UseCalendarValue, UseCalendar);
+    }
 }
 
 // The string table file travels with the program; without it the installation is incomplete. The end takes
@@ -62,7 +164,162 @@ void TFormMain::CheckLexenPresent()
         application->terminate();
 }
 
+// The first line of the history is the address of the networked logger contacted last. A damaged history is
+// only dropped from the list here; the file keeps its lines until the next accepted serial number.
+void TFormMain::LoadNetworkHistory()
+{
+    const std::optional<QStringList> lines = networkhistory::read(networkhistory::fileName());
+    ComboSerial->clear();
+    if (!lines) {
+        ForgetNetworkSerial();
+        return;
+    }
+    ComboSerial->addItems(*lines);
+    const std::optional<int> serial = networkhistory::defaultSerial(*lines);
+    if (serial) {
+        MarlotModel->NetworkAddress = static_cast<uint32_t>(*serial);
+    } else {
+        QApplication::beep();
+        MsgBox->Show(text(TextNetworkHistoryInvalid), MsgBoxStyle::MB_ICONERROR);
+        ForgetNetworkSerial();
+        ComboSerial->clear();
+    }
+    ComboSerial->setCurrentIndex(0);
+}
+
+void TFormMain::ForgetNetworkSerial()
+{
+    MarlotModel->Network = 0;
+    CheckNetwork->setChecked(false);
+    MarlotModel->NetworkAddress = 0;
+}
+
+bool TFormMain::RememberNetworkSerial(int serial)
+{
+    if (serial < networkhistory::LowestSerial || serial > networkhistory::HighestSerial)
+        return false;
+    QStringList lines;
+    for (int i = 0; i < ComboSerial->count(); ++i)
+        lines << ComboSerial->itemText(i);
+    lines = networkhistory::withSerialFirst(lines, networkhistory::serialText(serial));
+    ComboSerial->clear();
+    ComboSerial->addItems(lines);
+    ComboSerial->setCurrentIndex(0);
+    if (!networkhistory::write(networkhistory::fileName(), lines))
+        MsgBox->Show(QStringLiteral("The history of network Marlot serial numbers could not be saved in ")
+                         + networkhistory::fileName() + QStringLiteral("."),
+                     MsgBoxStyle::MB_ICONWARNING);
+    return true;
+}
+
+void TFormMain::ShowPanel(QWidget* panel) { Panels->setCurrentWidget(panel); }
+
+QWidget* TFormMain::VisiblePanel() const { return Panels->currentWidget(); }
+
+void TFormMain::SetCaption(const QString& suffix)
+{
+    const QString title = QString::fromLatin1(Title);
+    setWindowTitle(suffix.isEmpty() ? title : title + QStringLiteral(" - ") + suffix);
+}
+
+void TFormMain::ResetToIdle()
+{
+    CloseLoggerWindows();
+    MarlotModel->FreeTables();
+    MarlotModel->ResetModel();
+    setMenuShown(MarlotMenu, false);
+    setMenuShown(ViewMenu, false);
+    RestoreIdleStatusBar();
+    SetCaption();
+    Core->SetupFileName = text(TextUntitled) + QStringLiteral(".dss");
+    Core->SettingsSent = false;
+    FormComms->ResetRetryCounters();
+    EnableContactMenus();
+    for (QAction* item : {ChannelSetup1, Meter1, Save1, SaveAs1, Download1})
+        item->setEnabled(false);
+    SpButtonChans->setEnabled(false);
+    SpButtonMeter->setEnabled(false);
+    AlarmPrograms1->setVisible(false);
+    ShowPanel(StartPanel);
+    PanelBlanking->hide();
+    PanelConnecting->clear();
+    unsetCursor();
+    FormAuto->close();
+}
+
+void TFormMain::CloseLoggerWindows()
+{
+    for (QWidget* window : std::initializer_list<QWidget*>{FormMetering, FormMeterGraph, FormEnergyMeter,
+                                                           FormMultSetup, FormInfo, FormChannels, FormAlarms,
+                                                           FormChannelEdit, FormTxRelAndBat})
+        window->close();
+}
+
+void TFormMain::RestoreIdleStatusBar()
+{
+    MainStatusBar->setPanelText(0, text(TextDisconnected));
+    MainStatusBar->setPanelText(1, text(TextCommsIdle));
+    MainStatusBar->setPanelText(2, QString());
+    MainStatusBar->setPanelText(3, text(TextRetries) + QStringLiteral(" 0,0"));
+}
+
+void TFormMain::EnableContactMenus()
+{
+    Core->ConnectionMode = 0;
+    for (QAction* item : {New1, Open1, Direct1, Automated1, Communication1, ContactWizard1})
+        item->setEnabled(true);
+    SpButtonConnect->setEnabled(true);
+    if (FormComms->ModemFound)
+        Modem1->setEnabled(true);
+    Disconnect1->setEnabled(false);
+    ButtonDisconnect->setEnabled(false);
+}
+
+void TFormMain::DisableContactMenus()
+{
+    for (QAction* item : {Direct1, Modem1, New1, ContactWizard1, Automated1, Open1, Communication1})
+        item->setEnabled(false);
+    SpButtonConnect->setEnabled(false);
+}
+
+void TFormMain::EnableModemUI(bool enabled)
+{
+    for (QAction* item : {Modem1, PhoneList1})
+        item->setEnabled(enabled);
+    for (QWidget* control : std::initializer_list<QWidget*>{RadioModem, EditTelephone, ButtonPhoneList, LabelPhone})
+        control->setEnabled(enabled);
+}
+
+void TFormMain::EnterConnectedState()
+{
+    MainStatusBar->setPanelText(0, text(TextConnected));
+    Download1->setEnabled(true);
+    setMenuShown(MarlotMenu, true);
+    setMenuShown(ViewMenu, true);
+    Core->ConnectionMode = 2;
+    ShowPanel(ConnectedPanel);
+    PanelBlanking->hide();
+}
+
+void TFormMain::EnterOfflineState()
+{
+    Close1->setEnabled(true);
+    MainStatusBar->setPanelText(0, text(TextWorkingOffline));
+    for (QAction* item : {Direct1, Modem1, ContactWizard1, Automated1})
+        item->setEnabled(false);
+    SpButtonConnect->setEnabled(false);
+    Disconnect1->setEnabled(true);
+    ButtonDisconnect->setEnabled(true);
+    setMenuShown(MarlotMenu, true);
+    setMenuShown(ViewMenu, true);
+    for (QAction* item : {ChannelSetup1, Save1, SaveAs1})
+        item->setEnabled(true);
+    SpButtonChans->setEnabled(true);
+}
+
 void TFormMain::RefreshStatusWindow() { FormInfo->Update(); }
+
+CommsWindowHost* TFormMain::CommsWindow() const { return commsWindow_.get(); }
 
 void TFormMain::Dispatch(int message)
 {

@@ -1,10 +1,30 @@
 #pragma once
+// The main window. Its client area shows one of five panels: the start panel when idle, the two steps of the
+// contact wizard (the kind of contact, then how the logger is attached), the connecting panel, and the
+// panel of a connected logger, which offline work also uses. The operations below move the window between
+// these states; the link, the core and the command line call them as well as the window's own controls.
 
 #include <QMainWindow>
+#include <cstdint>
+#include <memory>
 
+class CommsWindowHost;
+class MainWindowCommsHost;
+class StatusPanels;
+class QAbstractButton;
+class QAction;
+class QCheckBox;
 class QCloseEvent;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 class QTimer;
+class QToolButton;
 
 // The messages a second copy of the program sends the first copy's main window.
 constexpr int WM_APP = 0x8000;
@@ -17,25 +37,214 @@ class TFormMain : public QMainWindow {
 public:
     static constexpr const char* Title = "Corvane Kestrum Plus";
     static constexpr const char* LexenFile = "Lexen.dll";
+    static constexpr const char* PositionsKey = "\\Software\\Corvane\\Kestrum\\Positions";
+    static constexpr int DefaultMeterTimerMs = 3000;
+    static constexpr int DefaultMeterOpen = 2;
 
     explicit TFormMain(QWidget* parent = nullptr);
+    ~TFormMain() override; // writes the window's place and its settings
 
-    void Dispatch(int message);   // a message from a second copy
+    // Connection states.
+    void ShowPanel(QWidget* panel);
+    QWidget* VisiblePanel() const;
+    void ResetToIdle();
+    void EnableContactMenus();
+    void DisableContactMenus();
+    void EnableModemUI(bool enabled);
+    // The first good exchange of a contact: the connected panel, "Connected", the logger and View menus.
+    void EnterConnectedState();
+    // A logger type or setup is worked on without a logger: the connected panel with the logging controls
+    // covered, "Working Offline", the logger and View menus.
+    void EnterOfflineState();
+    // The caption: the program's title, followed by " - " and the suffix when there is one.
+    void SetCaption(const QString& suffix = {});
+    // Puts the serial number at the top of the networked-logger history; false, changing nothing, when it
+    // lies outside 1 to 9999.
+    bool RememberNetworkSerial(int serial);
+    void Dispatch(int message); // a message from a second copy
     void RefreshStatusWindow();
+    // What the comms window needs of this window; the start-up installs it once both windows exist.
+    CommsWindowHost* CommsWindow() const;
 
-    QRadioButton* RadioAutomated; // the contact wizard's Automated choice
-    QTimer* MeterTimer;           // one live-readings request per tick
+    // The contact wizard and the menu commands that enter it.
+    void ContactWizard1Click();
+    void RadioManualClick();
+    void RadioAutomatedClick();
+    void RadioOfflineClick();
+    void CheckBoxAutoRestartClick();
+    void ButtonAutoBrowseClick();
+    void ButtonPrev1Click();
+    void ButtonNext1Click();
+    void ButtonPrev2Click();
+    void RadioDirectClick();
+    void RadioModemClick();
+    void CheckNetworkClick();
+    void ComboSerialChange();
+    void ComboSerialExit();
+    void ButtonNext2Click();
+    void Direct1Click();
+    void Modem1Click();
+    void Automated1Click();
+    void New1Click();
+
+    // Commands of a contact.
+    void Disconnect1Click();
+    void Download1Click();
+    void Communication1Click();
+
+    bool Closing = false;             // the exit was confirmed; further close requests pass at once
+    QWidget* StartPanel = nullptr;     // shown when idle
+    QWidget* ConnectedPanel = nullptr; // shown when connected
+    bool QuitPending = false;          // the exit waits for the comms to stop
+    bool AutoFromCommandLine = false;  // the running automated contact was started by the command line
+    bool EnergyMode = false;           // the connected or opened logger is an energy logger
+    std::uint8_t MeterOpen = DefaultMeterOpen; // 0 meter window only, 1 online graph only, 2 both
+    bool UseCalendar = false;          // choose DAT files through the calendar chooser
+
+    // Panels and their controls.
+    QStackedWidget* Panels;
+    QWidget* PanelDefaultStart;
+    QToolButton* SpButtonExport;
+    QToolButton* SpButtonFileView;
+    QToolButton* SpButtonSettings;
+    QToolButton* SpButtonConnect;
+
+    QWidget* PanelConnectType;
+    QRadioButton* RadioManual;
+    QRadioButton* RadioAutomated;
+    QRadioButton* RadioOffline;
+    QStackedWidget* ConnectTypeOptions;
+    QLabel* PanelManual;
+    QWidget* PanelAutomated;
+    QCheckBox* CheckBoxAutoAllRuns;
+    QCheckBox* CheckBoxAutoRestart;
+    QCheckBox* CheckBoxSendTime;
+    QCheckBox* CheckBoxSendSetup;
+    QLineEdit* EditSetupFile;
+    QPushButton* ButtonAutoBrowse;
+    QWidget* PanelOffline;
+    QListWidget* ListBoxMlNames;
+    QPushButton* ButtonPrev1;
+    QPushButton* ButtonNext1;
+
+    QWidget* PanelConnectMethod;
+    QRadioButton* RadioDirect;
+    QRadioButton* RadioModem;
+    QLabel* LabelPhone;
+    QLineEdit* EditTelephone;
+    QPushButton* ButtonPhoneList;
+    QCheckBox* CheckNetwork;
+    QLabel* LabelSerial;
+    QComboBox* ComboSerial;
+    QPushButton* ButtonSerialConfig;
+    QPushButton* ButtonPrev2;
+    QPushButton* ButtonNext2;
+
+    QLabel* PanelConnecting;
+
+    QWidget* PanelDefaultConnected;
+    QToolButton* SpButtonDownload;
+    QToolButton* SpButtonMeter;
+    QPushButton* BitBtnLog;
+    QPushButton* BitBtnClear;
+    QWidget* PanelBlanking; // covers Start and Clear while no logger is attached
+    QToolButton* SpButtonConfig;
+    QToolButton* SpButtonChans;
+
+    QPushButton* ButtonDisconnect;
+    QPushButton* ButtonExit;
+    QToolButton* SpeedButtonPassword;
+    StatusPanels* MainStatusBar;
+
+    // Menus.
+    QMenu* FileMenu;
+    QAction* New1;
+    QAction* Open1;
+    QAction* Close1;
+    QAction* View1;
+    QAction* ViewGraph1;
+    QAction* Save1;
+    QAction* SaveAs1;
+    QAction* Download1;
+    QAction* Export1;
+    QAction* MemoryCardUtilities1;
+    QAction* AddDeleteUsers1;
+    QAction* ViewAuditTrail1;
+    QAction* N11;
+    QAction* Exit1;
+    QMenu* ContactMenu;
+    QAction* Direct1;
+    QAction* Modem1;
+    QAction* Automated1;
+    QAction* ContactWizard1;
+    QAction* Disconnect1;
+    QMenu* SettingsMenu;
+    QAction* Preferences1;
+    QAction* Communication1;
+    QAction* PhoneList1;
+    QMenu* PasswordProtection;
+    QAction* Protected;
+    QAction* Unprotected;
+    QAction* ChangePassword;
+    QMenu* MarlotMenu;
+    QAction* Refresh1;
+    QAction* Log1;
+    QAction* ClearMemory1;
+    QAction* MlSettings1;
+    QMenu* ViewMenu;
+    QAction* MarlotStatus1;
+    QAction* Meter1;
+    QAction* ChannelSetup1;
+    QAction* AlarmPrograms1;
+    QAction* TransmitterStatus1;
+    QAction* ChansRanges1;
+    QMenu* HelpMenu;
+    QAction* Contents1;
+    QAction* Index1;
+    QAction* HowToUseHelp1;
+    QAction* About1;
+
+    QTimer* MeterTimer; // one live-readings request per tick
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Building the window (TFormMainControls.cpp).
+    void CreateControls();
+    QWidget* CreateStartPanel();
+    QWidget* CreateConnectTypePanel();
+    QWidget* CreateAutomatedPanel();
+    QWidget* CreateOfflinePanel();
+    QWidget* CreateConnectMethodPanel();
+    QWidget* CreateConnectedPanel();
+    QWidget* CreateButtonRow();
+    void CreateMenus();
+    void CreateFileMenu();
+    void CreateContactMenu();
+    void CreateSettingsMenu();
+    void CreateLoggerMenus();
+    void CreateHelpMenu();
+    void ConnectHandlers();
+    void ConnectWizardHandlers();
+    void ConnectPendingCommands();
+
+    // Set-up (TFormMain.cpp).
     void FormCreate();
-    void WriteFullPath();
+    void ReadPosition();
+    void ReadSettings();
+    void WriteSettings() const;
     void CheckLexenPresent();
+    void LoadNetworkHistory();
+    void ForgetNetworkSerial();
+    void RestoreIdleStatusBar();
+    void CloseLoggerWindows();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void WMSecondInstance();
     void WMRestoreApp();
     void WMExternalAutomation();
+
+    std::unique_ptr<MainWindowCommsHost> commsWindow_;
 };
 
 extern TFormMain* FormMain;

@@ -1,0 +1,167 @@
+// The core's operations that move the program between its connection modes: starting a contact, working on
+// a logger type or setup file without a logger, and starting a download.
+
+#include "TCore.h"
+
+#include "LoggerTypeFiles.h"
+#include "PendingCommands.h"
+#include "kestrum/core/forms/StatusPanels.h"
+#include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/core/services/TLangs.h"
+#include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/link/CommsLog.h"
+#include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/setup/forms/TFormInfo.h"
+#include "platform/Cp1252.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+constexpr int TextFailedToLoadType = 125;
+constexpr int TextSetupTypeMissing = 127;
+constexpr int TextBaudPleaseWait = 252;
+constexpr int TextNoRuns = 272;
+constexpr int TextNotConnected = 274;
+constexpr int TextContactingAt = 282;
+constexpr int TextConnecting = 911;
+
+constexpr qint64 SetupTypeNameBytes = 20;
+
+QString text(int id) { return Langs->GetText(id); }
+
+} // namespace
+
+void TCore::StartContact(bool modemConnected)
+{
+    FormMain->SetCaption();
+    FormMain->MainStatusBar->setPanelText(0, text(TextConnecting));
+    FormMain->DisableContactMenus();
+    FormMain->ButtonDisconnect->setEnabled(true);
+    FormMain->Disconnect1->setEnabled(true);
+    FormComms->Link.DisconnectRequested = false;
+    QApplication::processEvents();
+
+    bool portOpen = true; // a modem call brings its port with it
+    if (!modemConnected) {
+        const int baudRate = FormComms->Link.Settings.BaudRate;
+        FormMain->PanelConnecting->setText(text(TextContactingAt) + QString::number(baudRate) + text(TextBaudPleaseWait));
+        FormComms->Link.LinkRate = static_cast<uint32_t>(baudRate);
+        portOpen = FormComms->OpenPort(); // reports its own failure
+    }
+    if (!CommsLog::Start(platform::now())) {
+        MsgBox->ShowAlways(QStringLiteral("Cannot create file \"") + CommsLog::Path() + QStringLiteral("\"."),
+                           MsgBoxStyle::MB_ICONERROR);
+        FormComms->HangUp();
+        return;
+    }
+    if (portOpen)
+        MarlotModel->RequestStatus();
+    else
+        FormComms->HangUp();
+}
+
+// The first logger type file that bears the name (letter case counts) is loaded with its offline values.
+void TCore::OpenLoggerTypeOffline(const QString& typeName)
+{
+    MarlotModel->ResetModel();
+    const QString fileName = findLoggerTypeFile(MarlotsPath, typeName);
+    if (!fileName.isEmpty()) {
+        const QByteArray serial = platform::toCp1252(fileName.section(u'.', 0, 0));
+        qstrncpy(MarlotModel->SerialNo, serial.constData(), sizeof MarlotModel->SerialNo);
+        FormMain->SetCaption(SetupFileName);
+        FormMain->ShowPanel(FormMain->ConnectedPanel);
+        FormMain->PanelBlanking->show();
+        QApplication::processEvents();
+        if (LoadLoggerType()) {
+            EnterOfflineMode();
+            return;
+        }
+    }
+    MsgBox->Show(text(TextFailedToLoadType) + QStringLiteral(" (") + typeName + QStringLiteral(")."),
+                 MsgBoxStyle::MB_ICONERROR);
+    FormMain->ResetToIdle();
+}
+
+// The logger model reads a logger type from its configuration file together with the logger's other
+// configuration files; until that reader is part of the program, no logger type loads.
+bool TCore::LoadLoggerType() { return false; }
+
+void TCore::EnterOfflineMode()
+{
+    ConnectionMode = 1;
+    FormMain->EnterOfflineState();
+    FormComms->Link.DisconnectRequested = false;
+    FormInfo->show();
+    FormInfo->Update();
+}
+
+bool TCore::TypeNameExists(const QString& typeName) const
+{
+    return !findLoggerTypeFile(MarlotsPath, typeName).isEmpty();
+}
+
+void TCore::OpenSetupFile()
+{
+    if (ConnectionMode == 0) {
+        FormMain->RadioOffline->setChecked(true);
+        const std::optional<QString> typeName = ReadSetupTypeName();
+        if (!typeName)
+            return;
+        if (!TypeNameExists(*typeName)) {
+            MsgBox->Show(text(TextSetupTypeMissing), MsgBoxStyle::MB_ICONERROR);
+            return;
+        }
+        OpenLoggerTypeOffline(*typeName);
+        if (ConnectionMode != 1)
+            return; // the type did not load: there is nothing to apply the setup to
+    }
+    if (!SendOpenSetup())
+        return;
+    FormMain->SetCaption(SetupFileName);
+    FormMain->Close1->setEnabled(true);
+}
+
+// A setup file begins with the name of its logger type and a NUL. A file shorter than the name's field, or
+// without a NUL in it, names the type with what it holds.
+std::optional<QString> TCore::ReadSetupTypeName() const
+{
+    QFile file(JoinPath(SetupDir, SetupFileName));
+    if (!file.open(QIODevice::ReadOnly)) {
+        MsgBox->ShowAlways(QStringLiteral("Cannot open file \"") + file.fileName() + QStringLiteral("\". ")
+                               + file.errorString(),
+                           MsgBoxStyle::MB_ICONERROR);
+        return std::nullopt;
+    }
+    const QByteArray head = file.read(SetupTypeNameBytes);
+    const qsizetype nul = head.indexOf('\0');
+    return platform::fromCp1252(nul < 0 ? head : head.left(nul));
+}
+
+// Sending a setup is the work of the setup-file writer of the logger model, which is not part of the program
+// yet.
+bool TCore::SendOpenSetup()
+{
+    reportNotAvailable(FormMain->Open1->text());
+    return false;
+}
+
+void TCore::StartDownload(bool automatic)
+{
+    if (ConnectionMode != 2) {
+        MsgBox->Show(text(TextNotConnected), MsgBoxStyle::MB_ICONERROR);
+        return;
+    }
+    if (MarlotModel->RunCount > 0) {
+        reportNotAvailable(FormMain->Download1->text());
+        return;
+    }
+    if (!automatic)
+        MsgBox->Show(text(TextNoRuns), MsgBoxStyle::MB_ICONINFORMATION);
+}

@@ -1,0 +1,95 @@
+#include "MainWindowCommsHost.h"
+
+#include "StatusPanels.h"
+#include "TFormMain.h"
+#include "kestrum/core/TCore.h"
+#include "kestrum/core/services/TLangs.h"
+#include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormDownload.h"
+#include "kestrum/metering/forms/TFormMeterGraph.h"
+#include "kestrum/metering/forms/TFormMetering.h"
+#include "kestrum/setup/forms/TFormInfo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+constexpr int TextBatteryLow = 122;
+}
+
+void MainWindowCommsHost::showPanel(int panel, const QString& text) { FormMain->MainStatusBar->setPanelText(panel, text); }
+
+void MainWindowCommsHost::setCommsCursor(bool busy)
+{
+    if (busy == busyCursor_)
+        return;
+    busyCursor_ = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+QString MainWindowCommsHost::telephoneNumber() const { return FormMain->EditTelephone->text(); }
+
+void MainWindowCommsHost::askForTelephoneNumber()
+{
+    FormMain->EnableContactMenus();
+    FormMain->ShowPanel(FormMain->PanelConnectMethod);
+    FormMain->EditTelephone->setFocus();
+}
+
+void MainWindowCommsHost::setConnectingCaption(const QString& text) { FormMain->PanelConnecting->setText(text); }
+
+void MainWindowCommsHost::enableDisconnect(bool enabled)
+{
+    FormMain->ButtonDisconnect->setEnabled(enabled);
+    FormMain->Disconnect1->setEnabled(enabled);
+}
+
+void MainWindowCommsHost::setCheckNetwork(bool checked) { FormMain->CheckNetwork->setChecked(checked); }
+
+void MainWindowCommsHost::startContact(bool modemConnected) { Core->StartContact(modemConnected); }
+
+void MainWindowCommsHost::resetToIdle() { FormMain->ResetToIdle(); }
+
+bool MainWindowCommsHost::automated() const { return FormMain->RadioAutomated->isChecked(); }
+
+bool MainWindowCommsHost::quitPending() const { return FormMain->QuitPending; }
+
+void MainWindowCommsHost::closeMainWindow() { FormMain->close(); }
+
+bool MainWindowCommsHost::meteringActive() const { return FormMetering->Metering || FormMeterGraph->Metering; }
+
+int MainWindowCommsHost::meterTimerMs() const { return FormMain->MeterTimer->interval(); }
+
+void MainWindowCommsHost::exchangeSucceeded()
+{
+    FormInfo->Update();
+    if (Core->ConnectionMode != 2)
+        FirstExchangeSucceeded();
+}
+
+// The first good exchange of a contact makes it a connection: the windows of a connected logger are set up
+// and its tables made.
+void MainWindowCommsHost::FirstExchangeSucceeded()
+{
+    FormMain->EnterConnectedState();
+    FormInfo->show();
+    MarlotModel->AllocTables();
+    if (MarlotModel->CheckBatVolts && MarlotModel->BatVolts < MarlotModel->BatWarningLevel)
+        MsgBox->Show(Langs->GetText(TextBatteryLow), MsgBoxStyle::MB_ICONINFORMATION);
+}
+
+void MainWindowCommsHost::closeDownloadWindow()
+{
+    if (FormDownload->isVisible())
+        FormDownload->close();
+}

@@ -1,0 +1,447 @@
+// The main window's controls and menus, with their captions from the string table, and the connections of
+// its handlers.
+
+#include "StatusPanels.h"
+#include "TFormMain.h"
+
+#include "kestrum/core/PendingCommands.h"
+#include "kestrum/core/services/TLangs.h"
+#include "platform/ui/ClickHandler.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int MaxTelephoneLength = 30;
+constexpr int MaxSerialLength = 4;
+
+QString text(int id) { return Langs->GetText(id); }
+
+QLabel* heading(int textId, QWidget* parent)
+{
+    auto* label = new QLabel(text(textId), parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+QToolButton* commandButton(int textId, QStyle::StandardPixmap icon, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(text(textId));
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    return button;
+}
+
+QAction* addItem(QMenu* menu, int textId, const QKeySequence& shortcut = {})
+{
+    QAction* item = menu->addAction(text(textId));
+    item->setShortcut(shortcut);
+    return item;
+}
+
+} // namespace
+
+void TFormMain::CreateControls()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    Panels = new QStackedWidget(central);
+    PanelDefaultStart = CreateStartPanel();
+    PanelConnectType = CreateConnectTypePanel();
+    PanelConnectMethod = CreateConnectMethodPanel();
+    PanelConnecting = new QLabel(text(283), Panels);
+    PanelConnecting->setAlignment(Qt::AlignCenter);
+    PanelConnecting->setWordWrap(true);
+    PanelDefaultConnected = CreateConnectedPanel();
+    for (QWidget* panel : {PanelDefaultStart, PanelConnectType, PanelConnectMethod,
+                           static_cast<QWidget*>(PanelConnecting), PanelDefaultConnected})
+        Panels->addWidget(panel);
+    layout->addWidget(Panels, 1);
+    layout->addWidget(CreateButtonRow());
+    setCentralWidget(central);
+
+    MainStatusBar = new StatusPanels(this);
+    MainStatusBar->setToolTip(text(657));
+    setStatusBar(MainStatusBar);
+    CreateMenus();
+}
+
+QWidget* TFormMain::CreateStartPanel()
+{
+    auto* panel = new QWidget(Panels);
+    auto* layout = new QGridLayout(panel);
+    layout->addWidget(heading(593, panel), 0, 0, 1, 2);
+    SpButtonExport = commandButton(601, QStyle::SP_DialogSaveButton, panel);
+    SpButtonFileView = commandButton(602, QStyle::SP_FileDialogContentsView, panel);
+    SpButtonSettings = commandButton(666, QStyle::SP_FileDialogDetailedView, panel);
+    SpButtonConnect = commandButton(599, QStyle::SP_DriveNetIcon, panel);
+    layout->addWidget(SpButtonExport, 1, 0);
+    layout->addWidget(SpButtonFileView, 1, 1);
+    layout->addWidget(SpButtonSettings, 2, 0);
+    layout->addWidget(SpButtonConnect, 2, 1);
+    return panel;
+}
+
+QWidget* TFormMain::CreateConnectTypePanel()
+{
+    auto* panel = new QWidget(Panels);
+    auto* layout = new QGridLayout(panel);
+    layout->addWidget(heading(677, panel), 0, 0, 1, 3);
+    RadioManual = new QRadioButton(text(653), panel);
+    RadioAutomated = new QRadioButton(text(652), panel);
+    RadioOffline = new QRadioButton(text(654), panel);
+    RadioManual->setChecked(true);
+    auto* choices = new QVBoxLayout;
+    for (QRadioButton* radio : {RadioManual, RadioAutomated, RadioOffline})
+        choices->addWidget(radio);
+    choices->addStretch();
+    layout->addLayout(choices, 1, 0);
+
+    ConnectTypeOptions = new QStackedWidget(panel);
+    PanelManual = new QLabel(text(597), ConnectTypeOptions);
+    PanelManual->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PanelManual->setAlignment(Qt::AlignCenter);
+    PanelAutomated = CreateAutomatedPanel();
+    PanelOffline = CreateOfflinePanel();
+    for (QWidget* options : {static_cast<QWidget*>(PanelManual), PanelAutomated, PanelOffline})
+        ConnectTypeOptions->addWidget(options);
+    layout->addWidget(ConnectTypeOptions, 1, 1, 1, 2);
+
+    ButtonPrev1 = new QPushButton(text(636), panel);
+    ButtonNext1 = new QPushButton(text(631), panel);
+    ButtonNext1->setDefault(true);
+    layout->addWidget(ButtonPrev1, 2, 1);
+    layout->addWidget(ButtonNext1, 2, 2);
+    layout->setRowStretch(1, 1);
+    return panel;
+}
+
+QWidget* TFormMain::CreateAutomatedPanel()
+{
+    auto* panel = new QWidget(ConnectTypeOptions);
+    auto* layout = new QGridLayout(panel);
+    CheckBoxAutoAllRuns = new QCheckBox(text(619), panel);
+    CheckBoxAutoRestart = new QCheckBox(text(607), panel);
+    CheckBoxSendTime = new QCheckBox(text(646), panel);
+    CheckBoxSendSetup = new QCheckBox(text(641), panel);
+    auto* labelSetupFile = new QLabel(text(643), panel);
+    EditSetupFile = new QLineEdit(QStringLiteral("default.dss"), panel);
+    labelSetupFile->setBuddy(EditSetupFile);
+    ButtonAutoBrowse = new QPushButton(text(928), panel);
+    layout->addWidget(CheckBoxAutoAllRuns, 0, 0, 1, 3);
+    layout->addWidget(CheckBoxAutoRestart, 1, 0, 1, 3);
+    layout->addWidget(CheckBoxSendTime, 2, 0, 1, 3);
+    layout->addWidget(CheckBoxSendSetup, 3, 0, 1, 3);
+    layout->addWidget(labelSetupFile, 4, 0);
+    layout->addWidget(EditSetupFile, 4, 1);
+    layout->addWidget(ButtonAutoBrowse, 4, 2);
+    return panel;
+}
+
+QWidget* TFormMain::CreateOfflinePanel()
+{
+    auto* panel = new QWidget(ConnectTypeOptions);
+    auto* layout = new QVBoxLayout(panel);
+    auto* label = new QLabel(text(669), panel);
+    ListBoxMlNames = new QListWidget(panel);
+    label->setBuddy(ListBoxMlNames);
+    layout->addWidget(label);
+    layout->addWidget(ListBoxMlNames);
+    return panel;
+}
+
+QWidget* TFormMain::CreateConnectMethodPanel()
+{
+    auto* panel = new QWidget(Panels);
+    auto* layout = new QGridLayout(panel);
+    layout->addWidget(heading(655, panel), 0, 0, 1, 3);
+    RadioDirect = new QRadioButton(text(616), panel);
+    RadioModem = new QRadioButton(text(647), panel);
+    RadioDirect->setChecked(true);
+    layout->addWidget(RadioDirect, 1, 0);
+    layout->addWidget(RadioModem, 2, 0);
+
+    LabelPhone = new QLabel(text(634), panel);
+    EditTelephone = new QLineEdit(panel);
+    EditTelephone->setMaxLength(MaxTelephoneLength);
+    LabelPhone->setBuddy(EditTelephone);
+    ButtonPhoneList = new QPushButton(text(633), panel);
+    layout->addWidget(LabelPhone, 3, 0);
+    layout->addWidget(EditTelephone, 3, 1);
+    layout->addWidget(ButtonPhoneList, 3, 2);
+
+    CheckNetwork = new QCheckBox(text(629), panel);
+    LabelSerial = new QLabel(text(640), panel);
+    ComboSerial = new QComboBox(panel);
+    ComboSerial->setEditable(true);
+    ComboSerial->setInsertPolicy(QComboBox::NoInsert);
+    ComboSerial->lineEdit()->setMaxLength(MaxSerialLength);
+    // Only digits can be typed; Enter and Tab keep their usual meaning.
+    ComboSerial->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ComboSerial));
+    ComboSerial->setEditText(QStringLiteral("0000"));
+    ComboSerial->installEventFilter(this);
+    LabelSerial->setBuddy(ComboSerial);
+    LabelSerial->setEnabled(false);
+    ComboSerial->setEnabled(false);
+    layout->addWidget(CheckNetwork, 4, 0, 1, 3);
+    layout->addWidget(LabelSerial, 5, 0);
+    layout->addWidget(ComboSerial, 5, 1);
+
+    ButtonSerialConfig = new QPushButton(text(611), panel);
+    layout->addWidget(ButtonSerialConfig, 6, 0, 1, 2);
+    ButtonPrev2 = new QPushButton(text(636), panel);
+    ButtonNext2 = new QPushButton(text(631), panel);
+    ButtonNext2->setDefault(true);
+    layout->addWidget(ButtonPrev2, 7, 1);
+    layout->addWidget(ButtonNext2, 7, 2);
+    layout->setRowStretch(6, 1);
+    return panel;
+}
+
+QWidget* TFormMain::CreateConnectedPanel()
+{
+    auto* panel = new QWidget(Panels);
+    auto* layout = new QGridLayout(panel);
+    layout->addWidget(heading(598, panel), 0, 0, 1, 3);
+    SpButtonDownload = commandButton(600, QStyle::SP_ArrowDown, panel);
+    SpButtonMeter = commandButton(665, QStyle::SP_ComputerIcon, panel);
+    SpButtonMeter->setEnabled(false);
+    SpButtonConfig = commandButton(668, QStyle::SP_FileDialogDetailedView, panel);
+    SpButtonChans = commandButton(483, QStyle::SP_FileDialogListView, panel);
+    SpButtonChans->setEnabled(false);
+
+    // Start/Stop and Clear share a place with the blanking panel that covers them during offline work.
+    auto* logControls = new QWidget(panel);
+    auto* stack = new QStackedLayout(logControls);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    auto* logButtons = new QWidget(logControls);
+    auto* buttonsLayout = new QVBoxLayout(logButtons);
+    BitBtnLog = new QPushButton(style()->standardIcon(QStyle::SP_MediaStop), text(670), logButtons);
+    BitBtnLog->setToolTip(text(671));
+    BitBtnClear = new QPushButton(style()->standardIcon(QStyle::SP_MediaSeekBackward), text(594), logButtons);
+    BitBtnClear->setToolTip(text(596));
+    buttonsLayout->addWidget(BitBtnLog);
+    buttonsLayout->addWidget(BitBtnClear);
+    PanelBlanking = new QWidget(logControls);
+    PanelBlanking->setAutoFillBackground(true);
+    stack->addWidget(logButtons);
+    stack->addWidget(PanelBlanking);
+    stack->setCurrentWidget(PanelBlanking);
+    PanelBlanking->hide();
+
+    layout->addWidget(SpButtonDownload, 1, 0);
+    layout->addWidget(SpButtonMeter, 1, 1);
+    layout->addWidget(logControls, 1, 2);
+    layout->addWidget(SpButtonConfig, 2, 0);
+    layout->addWidget(SpButtonChans, 2, 1);
+    return panel;
+}
+
+QWidget* TFormMain::CreateButtonRow()
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    ButtonDisconnect = new QPushButton(text(617), row);
+    ButtonDisconnect->setToolTip(text(658));
+    ButtonDisconnect->setEnabled(false);
+    ButtonExit = new QPushButton(text(620), row);
+    ButtonExit->setToolTip(text(659));
+    SpeedButtonPassword = new QToolButton(row);
+    SpeedButtonPassword->setCheckable(true);
+    SpeedButtonPassword->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    SpeedButtonPassword->setToolTip(text(592));
+    layout->addWidget(ButtonDisconnect);
+    layout->addWidget(ButtonExit);
+    layout->addStretch();
+    layout->addWidget(SpeedButtonPassword);
+    return row;
+}
+
+void TFormMain::CreateMenus()
+{
+    CreateFileMenu();
+    CreateContactMenu();
+    CreateSettingsMenu();
+    CreateLoggerMenus();
+    CreateHelpMenu();
+}
+
+void TFormMain::CreateFileMenu()
+{
+    FileMenu = menuBar()->addMenu(text(622));
+    New1 = addItem(FileMenu, 630, QKeySequence(Qt::CTRL | Qt::Key_N));
+    Open1 = addItem(FileMenu, 632, QKeySequence(Qt::CTRL | Qt::Key_O));
+    Close1 = addItem(FileMenu, 609);
+    Close1->setEnabled(false);
+    View1 = addItem(FileMenu, 649);
+    ViewGraph1 = addItem(FileMenu, 651);
+    FileMenu->addSeparator();
+    Save1 = addItem(FileMenu, 638, QKeySequence(Qt::CTRL | Qt::Key_S));
+    Save1->setEnabled(false);
+    SaveAs1 = addItem(FileMenu, 639);
+    SaveAs1->setEnabled(false);
+    FileMenu->addSeparator();
+    Download1 = addItem(FileMenu, 618);
+    Download1->setEnabled(false);
+    Export1 = addItem(FileMenu, 621);
+    FileMenu->addSeparator();
+    MemoryCardUtilities1 = FileMenu->addAction(text(684) + QStringLiteral("..."));
+    FileMenu->addSeparator();
+    AddDeleteUsers1 = FileMenu->addAction(QStringLiteral("User Management..."));
+    ViewAuditTrail1 = FileMenu->addAction(QStringLiteral("View Audit Trail..."));
+    N11 = FileMenu->addSeparator();
+    Exit1 = addItem(FileMenu, 620);
+}
+
+void TFormMain::CreateContactMenu()
+{
+    ContactMenu = menuBar()->addMenu(text(612));
+    Direct1 = addItem(ContactMenu, 615);
+    Modem1 = addItem(ContactMenu, 628);
+    Automated1 = addItem(ContactMenu, 604);
+    ContactMenu->addSeparator();
+    ContactWizard1 = addItem(ContactMenu, 613);
+    ContactMenu->addSeparator();
+    Disconnect1 = addItem(ContactMenu, 617);
+    Disconnect1->setEnabled(false);
+}
+
+void TFormMain::CreateSettingsMenu()
+{
+    SettingsMenu = menuBar()->addMenu(text(642));
+    Preferences1 = addItem(SettingsMenu, 635);
+    Communication1 = addItem(SettingsMenu, 610);
+    SettingsMenu->addSeparator();
+    PhoneList1 = addItem(SettingsMenu, 633);
+    PasswordProtection = SettingsMenu->addMenu(text(710));
+    Protected = addItem(PasswordProtection, 664);
+    Unprotected = addItem(PasswordProtection, 674);
+    PasswordProtection->addSeparator();
+    ChangePassword = addItem(PasswordProtection, 591);
+}
+
+void TFormMain::CreateLoggerMenus()
+{
+    MarlotMenu = menuBar()->addMenu(text(644));
+    Refresh1 = addItem(MarlotMenu, 637);
+    Log1 = addItem(MarlotMenu, 626);
+    ClearMemory1 = addItem(MarlotMenu, 608);
+    MarlotMenu->addSeparator();
+    MlSettings1 = addItem(MarlotMenu, 488);
+    MarlotMenu->menuAction()->setVisible(false);
+
+    ViewMenu = menuBar()->addMenu(text(648));
+    MarlotStatus1 = addItem(ViewMenu, 645);
+    Meter1 = addItem(ViewMenu, 627);
+    Meter1->setEnabled(false);
+    ChannelSetup1 = addItem(ViewMenu, 605);
+    ChannelSetup1->setEnabled(false);
+    AlarmPrograms1 = ViewMenu->addAction(QStringLiteral("&Alarm Programs"));
+    AlarmPrograms1->setVisible(false);
+    TransmitterStatus1 = ViewMenu->addAction(QStringLiteral("&Transmitter Status"));
+    ViewMenu->addSeparator()->setVisible(false);
+    ChansRanges1 = addItem(ViewMenu, 606, QKeySequence(Qt::CTRL | Qt::Key_F12));
+    ChansRanges1->setVisible(false);
+    ViewMenu->menuAction()->setVisible(false);
+}
+
+void TFormMain::CreateHelpMenu()
+{
+    HelpMenu = menuBar()->addMenu(text(623));
+    Contents1 = addItem(HelpMenu, 614, QKeySequence(Qt::Key_F1));
+    Index1 = addItem(HelpMenu, 625);
+    HowToUseHelp1 = addItem(HelpMenu, 624);
+    HelpMenu->addSeparator();
+    About1 = addItem(HelpMenu, 603);
+}
+
+void TFormMain::ConnectHandlers()
+{
+    ConnectWizardHandlers();
+    connect(Direct1, &QAction::triggered, this, &TFormMain::Direct1Click);
+    connect(Modem1, &QAction::triggered, this, &TFormMain::Modem1Click);
+    connect(Automated1, &QAction::triggered, this, &TFormMain::Automated1Click);
+    connect(New1, &QAction::triggered, this, &TFormMain::New1Click);
+    connect(ContactWizard1, &QAction::triggered, this, &TFormMain::ContactWizard1Click);
+    connect(SpButtonConnect, &QToolButton::clicked, this, &TFormMain::ContactWizard1Click);
+    connect(Disconnect1, &QAction::triggered, this, &TFormMain::Disconnect1Click);
+    connect(ButtonDisconnect, &QPushButton::clicked, this, &TFormMain::Disconnect1Click);
+    connect(Download1, &QAction::triggered, this, &TFormMain::Download1Click);
+    connect(SpButtonDownload, &QToolButton::clicked, this, &TFormMain::Download1Click);
+    connect(Communication1, &QAction::triggered, this, &TFormMain::Communication1Click);
+    connect(ButtonSerialConfig, &QPushButton::clicked, this, &TFormMain::Communication1Click);
+    connect(Exit1, &QAction::triggered, this, &QWidget::close);
+    connect(ButtonExit, &QPushButton::clicked, this, &QWidget::close);
+    ConnectPendingCommands();
+}
+
+void TFormMain::ConnectWizardHandlers()
+{
+    using platform::ui::onClick;
+    onClick(RadioManual, this, &TFormMain::RadioManualClick);
+    onClick(RadioAutomated, this, &TFormMain::RadioAutomatedClick);
+    onClick(RadioOffline, this, &TFormMain::RadioOfflineClick);
+    onClick(CheckBoxAutoRestart, this, &TFormMain::CheckBoxAutoRestartClick);
+    onClick(RadioDirect, this, &TFormMain::RadioDirectClick);
+    onClick(RadioModem, this, &TFormMain::RadioModemClick);
+    onClick(CheckNetwork, this, &TFormMain::CheckNetworkClick);
+    connect(ButtonAutoBrowse, &QPushButton::clicked, this, &TFormMain::ButtonAutoBrowseClick);
+    connect(ButtonPrev1, &QPushButton::clicked, this, &TFormMain::ButtonPrev1Click);
+    connect(ButtonNext1, &QPushButton::clicked, this, &TFormMain::ButtonNext1Click);
+    connect(ButtonPrev2, &QPushButton::clicked, this, &TFormMain::ButtonPrev2Click);
+    connect(ButtonNext2, &QPushButton::clicked, this, &TFormMain::ButtonNext2Click);
+    // A change by the user, typed or chosen from the list; setting the text in code is no change.
+    connect(ComboSerial->lineEdit(), &QLineEdit::textEdited, this, &TFormMain::ComboSerialChange);
+    connect(ComboSerial, &QComboBox::activated, this, &TFormMain::ComboSerialChange);
+}
+
+// The commands of the logger's setup, data and help windows, which come with later parts of the program.
+void TFormMain::ConnectPendingCommands()
+{
+    const auto pending = [this](QObject* control, const QString& caption) {
+        const auto report = [caption] { reportNotAvailable(caption); };
+        if (auto* action = qobject_cast<QAction*>(control))
+            connect(action, &QAction::triggered, this, report);
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            connect(button, &QAbstractButton::clicked, this, report);
+    };
+    for (QAction* item : {Open1, Close1, View1, ViewGraph1, Save1, SaveAs1, Export1, MemoryCardUtilities1,
+                          AddDeleteUsers1, ViewAuditTrail1, Preferences1, PhoneList1, Protected, Unprotected,
+                          ChangePassword, Refresh1, Log1, ClearMemory1, MlSettings1, MarlotStatus1, Meter1,
+                          ChannelSetup1, AlarmPrograms1, TransmitterStatus1, ChansRanges1, Contents1, Index1,
+                          HowToUseHelp1, About1})
+        pending(item, item->text());
+    pending(SpButtonExport, Export1->text());
+    pending(SpButtonFileView, ViewGraph1->text());
+    pending(SpButtonSettings, Preferences1->text());
+    pending(SpButtonMeter, Meter1->text());
+    pending(BitBtnLog, Log1->text());
+    pending(BitBtnClear, ClearMemory1->text());
+    pending(SpButtonConfig, MlSettings1->text());
+    pending(SpButtonChans, ChannelSetup1->text());
+    pending(ButtonPhoneList, PhoneList1->text());
+    pending(SpeedButtonPassword, SpeedButtonPassword->toolTip());
+}

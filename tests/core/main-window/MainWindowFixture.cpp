@@ -1,0 +1,111 @@
+#include "MainWindowFixture.h"
+
+#include "../CoreTestSupport.h"
+#include "kestrum/core/TCore.h"
+#include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/core/services/TLangs.h"
+#include "kestrum/link/LinkSettings.h"
+#include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormAuto.h"
+#include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/link/forms/TFormDebug.h"
+#include "kestrum/link/forms/TFormDownload.h"
+#include "kestrum/metering/forms/TFormEnergyMeter.h"
+#include "kestrum/metering/forms/TFormMeterGraph.h"
+#include "kestrum/metering/forms/TFormMetering.h"
+#include "kestrum/metering/forms/TFormMultSetup.h"
+#include "kestrum/setup/forms/TFormAlarms.h"
+#include "kestrum/setup/forms/TFormChannelEdit.h"
+#include "kestrum/setup/forms/TFormChannels.h"
+#include "kestrum/setup/forms/TFormInfo.h"
+#include "kestrum/setup/forms/TFormTxRelAndBat.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+
+#include <QDir>
+
+namespace {
+
+template <class T>
+void make(T*& global, std::vector<std::function<void()>>& teardown)
+{
+    global = new T;
+    teardown.push_back([&global] {
+        delete global;
+        global = nullptr;
+    });
+}
+
+void writeValue(const std::function<void(platform::Registry&)>& write)
+{
+    platform::Registry registry;
+    ASSERT_TRUE(registry.openKey(QString::fromLatin1(TCore::SettingsKey), true));
+    write(registry);
+}
+
+} // namespace
+
+void MainWindowFixture::SetUp()
+{
+    QDir(programFolder()).removeRecursively();
+    core_testing::useProgramFolder();
+    core_testing::clearKestrumKey();
+    TMsgBox::setAnswererForTesting([this](const QString& text, const QString&, int) {
+        messages << text;
+        return answer;
+    });
+    beforeWindows();
+    makeProgram();
+}
+
+void MainWindowFixture::TearDown()
+{
+    tearDownProgram();
+    TMsgBox::setAnswererForTesting({});
+    core_testing::clearKestrumKey();
+}
+
+void MainWindowFixture::makeProgram()
+{
+    make(Langs, teardown_);
+    make(MsgBox, teardown_);
+    make(Core, teardown_);
+    make(MarlotModel, teardown_);
+    make(FormMain, teardown_);
+    make(FormAuto, teardown_);
+    make(FormChannelEdit, teardown_);
+    make(FormChannels, teardown_);
+    make(FormComms, teardown_);
+    FormComms->SetWindowHost(FormMain->CommsWindow());
+    make(FormDebug, teardown_);
+    make(FormDownload, teardown_);
+    make(FormInfo, teardown_);
+    make(FormMetering, teardown_);
+    make(FormAlarms, teardown_);
+    make(FormMeterGraph, teardown_);
+    make(FormTxRelAndBat, teardown_);
+    make(FormEnergyMeter, teardown_);
+    make(FormMultSetup, teardown_);
+}
+
+void MainWindowFixture::tearDownProgram()
+{
+    while (!teardown_.empty()) {
+        teardown_.back()();
+        teardown_.pop_back();
+    }
+}
+
+QString MainWindowFixture::programFolder() { return core_testing::programFolder(); }
+
+QString MainWindowFixture::programFile(const QString& name) { return programFolder() + u'/' + name; }
+
+void MainWindowFixture::writeSetting(const QString& name, int value)
+{
+    writeValue([&](platform::Registry& registry) { registry.writeInteger(name, value); });
+}
+
+void MainWindowFixture::writeSetting(const QString& name, const QString& value)
+{
+    writeValue([&](platform::Registry& registry) { registry.writeString(name, value); });
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The program's services, the logger model and the windows the main window works with, made in the order
+// the start-up makes them, with the message boxes answered and recorded. The program folder and the settings
+// store are fresh for each test; settings a test wants in place before the windows are made go in through
+// beforeWindows().
+
+#include "kestrum/core/services/TMsgBox.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Called by SetUp before any window is made; the default does nothing.
+    virtual void beforeWindows() {}
+
+    // Makes the globals and windows; SetUp calls it, a test may call it again after tearDownProgram().
+    void makeProgram();
+    void tearDownProgram();
+
+    // The program folder and a file in it.
+    static QString programFolder();
+    static QString programFile(const QString& name);
+
+    // Writes a value under the Settings key, creating the key.
+    static void writeSetting(const QString& name, int value);
+    static void writeSetting(const QString& name, const QString& value);
+
+    // The boxes shown so far, and the answer the next ones get.
+    QStringList messages;
+    int answer = MsgBoxStyle::IDOK;
+
+private:
+    std::vector<std::function<void()>> teardown_;
+};

@@ -1,0 +1,200 @@
+// The main window's set-up: its settings and place, its captions, and the history of networked loggers.
+
+#include "../CoreTestSupport.h"
+#include "MainWindowFixture.h"
+#include "kestrum/core/ApplicationHelpFile.h"
+#include "kestrum/core/TCore.h"
+#include "kestrum/core/forms/StatusPanels.h"
+#include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/link/TMarlot.h"
+#include "platform/Registry.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+class MainWindowSetUpTest : public MainWindowFixture {
+protected:
+    // Makes the program again, so that the main window's set-up sees what prepare puts in place after the
+    // windows of the first one have written their settings.
+    void remake(const std::function<void()>& prepare)
+    {
+        tearDownProgram();
+        prepare();
+        makeProgram();
+    }
+
+    static void writeNetworkFile(const QByteArray& content)
+    {
+        QFile file(programFile("Network.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+
+    static QByteArray networkFile()
+    {
+        QFile file(programFile("Network.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    static QStringList serialList()
+    {
+        QStringList items;
+        for (int i = 0; i < FormMain->ComboSerial->count(); ++i)
+            items << FormMain->ComboSerial->itemText(i);
+        return items;
+    }
+
+    static QByteArray lines(int first, int count)
+    {
+        QByteArray content;
+        for (int serial = first; serial < first + count; ++serial)
+            content += QByteArray::number(serial).rightJustified(4, '0') + "\r\n";
+        return content;
+    }
+};
+
+const QString SettingsKey = QString::fromLatin1(TCore::SettingsKey);
+const QString PositionsKey = QString::fromLatin1(TFormMain::PositionsKey);
+
+TEST_F(MainWindowSetUpTest, WithoutTheSettingsKeyTheDefaultsHoldAndFullPathIsNotWritten)
+{
+    EXPECT_EQ(FormMain->MeterTimer->interval(), 3000);
+    EXPECT_EQ(FormMain->MeterOpen, 2);
+    EXPECT_FALSE(FormMain->UseCalendar);
+    EXPECT_EQ(FormMain->pos(), QPoint(160, 120)) << "no Positions key: the design place";
+    platform::Registry registry;
+    EXPECT_FALSE(registry.keyExists(SettingsKey));
+}
+
+TEST_F(MainWindowSetUpTest, StoredSettingsAreReadAndWrittenBackWithTheWindowsPlace)
+{
+    remake([] {
+        writeSetting("MeterTimer", 1500);
+        writeSetting("MeterOpen", 1);
+        writeSetting("UseCalendar", 1);
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey(PositionsKey, true));
+        registry.writeInteger("MainFormTop", 40);
+        registry.writeInteger("MainFormLeft", 50);
+    });
+    EXPECT_EQ(FormMain->MeterTimer->interval(), 1500);
+    EXPECT_EQ(FormMain->MeterOpen, 1);
+    EXPECT_TRUE(FormMain->UseCalendar);
+    EXPECT_EQ(FormMain->pos(), QPoint(50, 40));
+
+    FormMain->MeterOpen = 0;
+    FormMain->move(70, 80);
+    tearDownProgram();
+    platform::Registry registry;
+    ASSERT_TRUE(registry.openKeyReadOnly(SettingsKey));
+    EXPECT_EQ(registry.readString("FullPath"), QCoreApplication::applicationFilePath());
+    EXPECT_EQ(registry.readInteger("MeterTimer"), 1500);
+    EXPECT_EQ(registry.readInteger("MeterOpen", -1), 0);
+    EXPECT_TRUE(registry.readBool("UseCalendar"));
+    ASSERT_TRUE(registry.openKeyReadOnly(PositionsKey));
+    EXPECT_EQ(registry.readInteger("MainFormTop"), 80);
+    EXPECT_EQ(registry.readInteger("MainFormLeft"), 70);
+}
+
+TEST_F(MainWindowSetUpTest, APositionsKeyWithoutAValueCentresTheWindowThatWay)
+{
+    remake([] {
+        core_testing::clearKestrumKey();
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey(PositionsKey, true));
+        registry.writeInteger("MainFormLeft", 33);
+    });
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(FormMain->x(), 33);
+    EXPECT_EQ(FormMain->y(), screen.height() / 2 - FormMain->height() / 2);
+}
+
+TEST_F(MainWindowSetUpTest, CaptionsStatusBarAndHelpFileComeFromTheStringTableAndLanguage)
+{
+    EXPECT_EQ(FormMain->windowTitle(), "Corvane Kestrum Plus");
+    EXPECT_EQ(FormMain->PanelConnecting->text(), "The Marlot is being contacted - please wait...");
+    EXPECT_EQ(FormMain->RadioAutomated->text(), "&Automated");
+    EXPECT_EQ(FormMain->MarlotMenu->title(), "M&arlot");
+    EXPECT_EQ(FormMain->MainStatusBar->panelText(0), "Disconnected");
+    EXPECT_EQ(FormMain->MainStatusBar->panelText(1), "Communications: Idle");
+    EXPECT_EQ(FormMain->MainStatusBar->panelText(2), "");
+    EXPECT_EQ(FormMain->MainStatusBar->panelText(3), "Retries:  0,0");
+    EXPECT_EQ(FormMain->MainStatusBar->panelWidth(0), FormMain->width() / 100 * 26);
+    EXPECT_EQ(applicationHelpFile(), programFile("English.hlp"));
+    EXPECT_FALSE(FormMain->AddDeleteUsers1->isVisible());
+    EXPECT_FALSE(FormMain->ViewAuditTrail1->isVisible());
+    EXPECT_FALSE(FormMain->MarlotMenu->menuAction()->isVisible());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MainWindowSetUpTest, WithoutNetworkHistoryTheContactIsNotNetworked)
+{
+    EXPECT_FALSE(FormMain->CheckNetwork->isChecked());
+    EXPECT_EQ(MarlotModel->Network, 0);
+    EXPECT_EQ(MarlotModel->NetworkAddress, 0u);
+    EXPECT_EQ(FormMain->ComboSerial->count(), 0);
+}
+
+TEST_F(MainWindowSetUpTest, TheHistoryIsLoadedWholeAndItsFirstLineIsTheAddress)
+{
+    remake([] { writeNetworkFile(lines(21, 20)); });
+    EXPECT_EQ(serialList().size(), 20);
+    EXPECT_EQ(FormMain->ComboSerial->currentText(), "0021");
+    EXPECT_EQ(MarlotModel->NetworkAddress, 21u);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MainWindowSetUpTest, AHistoryWhoseFirstLineIsNoNumberIsDroppedFromTheListButKeptOnDisk)
+{
+    for (const QByteArray& content : {QByteArray(), QByteArray("abc\r\n0012\r\n")}) {
+        remake([&] {
+            writeNetworkFile(content);
+            writeSetting("Network", 1);
+            messages.clear();
+        });
+        EXPECT_EQ(messages, QStringList{"The file containing the history of network Marlot serial numbers has an "
+                                        "invalid default entry. Please correct or delete NETWORK.TXT"})
+            << content.constData();
+        EXPECT_EQ(MarlotModel->Network, 0);
+        EXPECT_FALSE(FormMain->CheckNetwork->isChecked());
+        EXPECT_EQ(MarlotModel->NetworkAddress, 0u);
+        EXPECT_TRUE(serialList().isEmpty());
+        EXPECT_EQ(networkFile(), content);
+    }
+}
+
+TEST_F(MainWindowSetUpTest, ARememberedSerialGoesToTheTopAndTheFileKeepsFifteen)
+{
+    remake([] { writeNetworkFile(lines(21, 20)); });
+    EXPECT_TRUE(FormMain->RememberNetworkSerial(12));
+    const QStringList expected = QStringList{"0012"} + QString::fromLatin1(lines(21, 14)).split("\r\n", Qt::SkipEmptyParts);
+    EXPECT_EQ(serialList(), expected);
+    EXPECT_EQ(networkFile(), "0012\r\n" + lines(21, 14));
+
+    EXPECT_TRUE(FormMain->RememberNetworkSerial(25));
+    EXPECT_EQ(serialList().first(), "0025");
+    EXPECT_EQ(serialList().count("0025"), 1) << "moved, not repeated";
+    EXPECT_EQ(serialList().size(), 15);
+}
+
+TEST_F(MainWindowSetUpTest, SerialsOutsideOneTo9999AreNotRemembered)
+{
+    for (int serial : {0, -3, 10000})
+        EXPECT_FALSE(FormMain->RememberNetworkSerial(serial)) << serial;
+    EXPECT_EQ(networkFile(), "<missing>");
+    EXPECT_TRUE(FormMain->RememberNetworkSerial(9999));
+    EXPECT_EQ(networkFile(), "9999\r\n");
+}
+
+} // namespace
