@@ -1,0 +1,159 @@
+// The Communications window as a settings dialog: what it shows from the stored values, and what OK and the
+// window's end store.
+
+#include "CommsWindowFixture.h"
+#include "kestrum/link/ModemSettings.h"
+#include "kestrum/link/forms/TFormModemSettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+
+namespace {
+
+class CommsSettingsTest : public CommsWindowFixture {
+protected:
+    static void store(const QString& name, int value)
+    {
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey(LinkSettings::Key, true));
+        registry.writeInteger(name, value);
+    }
+
+    // The window read anew, as at the next start.
+    void reopen()
+    {
+        deleteWindows();
+        makeWindows();
+        FormComms->show();
+    }
+};
+
+TEST_F(CommsSettingsTest, WithNoKeyTheWindowShowsTheDefaultsAndTheLinkUsesThem)
+{
+    makeWindows();
+    FormComms->show();
+
+    EXPECT_EQ(FormComms->ComboDirectPort->currentText(), "COM1");
+    EXPECT_EQ(FormComms->ComboDirectBaud->currentText(), "9600");
+    EXPECT_FALSE(FormComms->CheckBoxNetwork->isChecked());
+    EXPECT_FALSE(FormComms->CheckBoxFlowControl->isChecked());
+    EXPECT_FALSE(FormComms->CheckBoxFlowControl->isEnabled());
+    const LinkSettings& settings = FormComms->Link.Settings;
+    EXPECT_EQ(settings.WakeUpRetries, 3u);
+    EXPECT_EQ(settings.CommandRetries, 7u);
+    EXPECT_EQ(settings.MultiBlocks, 4u);
+    EXPECT_EQ(settings.NormalTimeout, 1033u);
+    EXPECT_EQ(settings.ModemTimeout, 1933u);
+    EXPECT_EQ(settings.NetworkRecoveryTime, 1500u);
+}
+
+TEST_F(CommsSettingsTest, AValueMissingFromAnExistingKeyTakesItsDefault)
+{
+    store(QStringLiteral("ComPort"), 3);
+    makeWindows();
+    FormComms->show();
+
+    EXPECT_EQ(FormComms->ComboDirectPort->currentText(), "COM3");
+    EXPECT_EQ(FormComms->ComboDirectBaud->currentText(), "9600");
+    EXPECT_EQ(FormComms->Link.Settings.CommandRetries, 7u);
+}
+
+TEST_F(CommsSettingsTest, OkStoresTheChoicesAndTheNextWindowShowsThem)
+{
+    makeWindows();
+    FormComms->show();
+    FormComms->ComboDirectPort->setCurrentText(QStringLiteral("COM4"));
+    FormComms->ComboDirectBaud->setCurrentText(QStringLiteral("19200"));
+    FormComms->ButtonOK->click();
+    EXPECT_FALSE(FormComms->isVisible());
+    EXPECT_EQ(FormComms->Link.Settings.ComPort, 4);
+    EXPECT_EQ(FormComms->Link.Settings.BaudRate, 19200);
+
+    reopen();
+    EXPECT_EQ(FormComms->ComboDirectPort->currentText(), "COM4");
+    EXPECT_EQ(FormComms->ComboDirectBaud->currentText(), "19200");
+    EXPECT_FALSE(FormComms->Link.Settings.AutoBaud);
+}
+
+TEST_F(CommsSettingsTest, AutoStores9600WithAutoBaudAndShowsAutoAgain)
+{
+    makeWindows();
+    FormComms->show();
+    FormComms->ComboDirectBaud->setCurrentText(QStringLiteral("Auto"));
+    FormComms->ButtonOK->click();
+
+    reopen();
+    EXPECT_EQ(FormComms->Link.Settings.BaudRate, 9600);
+    EXPECT_TRUE(FormComms->Link.Settings.AutoBaud);
+    EXPECT_EQ(FormComms->ComboDirectBaud->currentText(), "Auto");
+}
+
+TEST_F(CommsSettingsTest, AnUnlistedRateShows9600AndIsKeptUntilOk)
+{
+    store(QStringLiteral("BaudRate"), 14400);
+    makeWindows();
+    FormComms->show();
+    EXPECT_EQ(FormComms->ComboDirectBaud->currentText(), "9600");
+    FormComms->ButtonCancel->click();
+
+    reopen();
+    EXPECT_EQ(FormComms->Link.Settings.BaudRate, 14400);
+    FormComms->ButtonOK->click();
+    EXPECT_EQ(FormComms->Link.Settings.BaudRate, 9600);
+}
+
+TEST_F(CommsSettingsTest, CancelStoresNothing)
+{
+    makeWindows();
+    FormComms->show();
+    FormComms->ComboDirectPort->setCurrentText(QStringLiteral("COM2"));
+    FormComms->ButtonCancel->click();
+    EXPECT_EQ(FormComms->Link.Settings.ComPort, 1);
+}
+
+// A port outside the list leaves the list without a selection; OK keeps the stored port.
+TEST_F(CommsSettingsTest, AStoredPortOutsideTheListIsKept)
+{
+    store(QStringLiteral("ComPort"), 12);
+    makeWindows();
+    FormComms->show();
+    EXPECT_EQ(FormComms->ComboDirectPort->currentIndex(), -1);
+    FormComms->ButtonOK->click();
+    EXPECT_EQ(FormComms->Link.Settings.ComPort, 12);
+}
+
+TEST_F(CommsSettingsTest, TheModemListHoldsTheModemAndStoresItsName)
+{
+    makeWindows();
+    EXPECT_FALSE(FormComms->ComboBoxModem->isEnabled());
+    ASSERT_TRUE(FormComms->InitModem());
+    EXPECT_TRUE(FormComms->ComboBoxModem->isEnabled());
+    EXPECT_TRUE(FormComms->ButtonModemSettings->isEnabled());
+    EXPECT_EQ(FormComms->ComboBoxModem->currentText(), TFormComms::ModemListName);
+    EXPECT_EQ(FormComms->Link.Settings.ModemName, TFormComms::ModemListName);
+
+    FormComms->EnableModemControls(false);
+    EXPECT_FALSE(FormComms->GroupModem->isEnabled());
+    EXPECT_TRUE(FormComms->GroupModem->title().isEmpty());
+}
+
+TEST_F(CommsSettingsTest, TheModemSettingsDialogStoresDeviceAndInitialisation)
+{
+    ModemSettings settings;
+    settings.Read();
+    EXPECT_EQ(settings.InitString, "AT&FE0V1Q0X4");
+    {
+        TFormModemSettings dialog(settings);
+        dialog.ComboDevice->setCurrentText(QStringLiteral("/dev/ttyUSB3"));
+        dialog.EditInit->setText(QStringLiteral("ATZ"));
+        dialog.ButtonOK->click();
+    }
+    ModemSettings reread;
+    reread.Read();
+    EXPECT_EQ(reread.Device, "/dev/ttyUSB3");
+    EXPECT_EQ(reread.InitString, "ATZ");
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#pragma once
+// The comms and debug windows made offscreen as the program makes them, with a main window that records
+// what the comms window asks of it and message boxes that a test answers. Link and modem time-outs are
+// shortened through the settings before the windows read them.
+
+#include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/link/LinkSettings.h"
+#include "kestrum/link/forms/CommsWindowHost.h"
+#include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/link/forms/TFormDebug.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+class RecordingWindow : public CommsWindowHost {
+public:
+    QString number = QStringLiteral("0123 456");
+    bool isAutomated = false;
+    QStringList captions;
+    std::map<int, QString> panels;
+    int numberRequests = 0;
+    int contacts = 0;
+    int succeeded = 0;
+    int resets = 0;
+    int stepsFailed = 0;
+    int stepsRun = 0;
+    bool disconnectEnabled = false;
+    std::function<void()> onContact;
+
+    void showPanel(int panel, const QString& text) override { panels[panel] = text; }
+    QString telephoneNumber() const override { return number; }
+    void askForTelephoneNumber() override { ++numberRequests; }
+    void setConnectingCaption(const QString& text) override { captions += text; }
+    void enableDisconnect(bool enabled) override { disconnectEnabled = enabled; }
+    void startContact(bool modemConnected) override
+    {
+        EXPECT_TRUE(modemConnected);
+        ++contacts;
+        if (onContact)
+            onContact();
+    }
+    void resetToIdle() override { ++resets; }
+    bool automated() const override { return isAutomated; }
+    void exchangeSucceeded() override { ++succeeded; }
+    void autoStepFailed() override { ++stepsFailed; }
+    void autoRunStep() override { ++stepsRun; }
+};
+
+class CommsWindowFixture : public ::testing::Test {
+protected:
+    static constexpr int ShortTimeoutMs = 200;
+
+    void SetUp() override
+    {
+        platform::Registry().deleteKey(LinkSettings::Key);
+        platform::Registry().deleteKey(QString::fromLatin1(TFormDebug::PositionsKey));
+        programDir = testing_env::tempDir() + QStringLiteral("/program");
+        QDir().mkpath(programDir);
+        platform::setProgramDirForTesting(programDir);
+        MsgBox = new TMsgBox;
+        TMsgBox::setAnswererForTesting([this](const QString& text, const QString&, int) {
+            messages += text;
+            return MsgBoxStyle::IDOK;
+        });
+    }
+
+    void TearDown() override
+    {
+        deleteWindows();
+        TMsgBox::setAnswererForTesting({});
+        delete MsgBox;
+        MsgBox = nullptr;
+        platform::setProgramDirForTesting({});
+    }
+
+    // Quick time-outs for everything the link and the modem wait for.
+    static void writeShortTimeouts(platform::Registry& registry)
+    {
+        registry.writeInteger(QStringLiteral("NormalTimeout"), ShortTimeoutMs);
+        registry.writeInteger(QStringLiteral("ModemTimeout"), ShortTimeoutMs);
+        registry.writeInteger(QStringLiteral("WakeUpRetries"), 2);
+        registry.writeInteger(QStringLiteral("CommandRetries"), 2);
+        registry.writeInteger(QStringLiteral("ModemReplyTimeout"), 1000);
+        registry.writeInteger(QStringLiteral("ModemDialTimeout"), 3000);
+        registry.writeInteger(QStringLiteral("ModemGuardTime"), 80);
+    }
+
+    void makeWindows()
+    {
+        FormComms = new TFormComms;
+        FormComms->SetWindowHost(&window);
+        FormDebug = new TFormDebug;
+    }
+
+    void deleteWindows()
+    {
+        delete FormDebug;
+        FormDebug = nullptr;
+        delete FormComms;
+        FormComms = nullptr;
+    }
+
+    // Runs the event loop until the condition holds or the time is up.
+    static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > timeoutMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(2);
+        }
+        return true;
+    }
+
+    QString programDir;
+    RecordingWindow window;
+    QStringList messages;
+};
