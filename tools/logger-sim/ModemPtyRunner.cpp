@@ -1,13 +1,13 @@
 #include "ModemPtyRunner.h"
 
+#include "RawPty.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -61,25 +61,8 @@ bool ModemPtyRunner::start()
 
 bool ModemPtyRunner::openModemLine()
 {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (master_ < 0)
-        return fail("posix_openpt");
-    if (grantpt(master_) != 0 || unlockpt(master_) != 0)
-        return fail("unlocking the pseudo-terminal");
-    char name[128] = {};
-    if (ptsname_r(master_, name, sizeof name) != 0)
-        return fail("ptsname");
-    devicePath_ = QString::fromLocal8Bit(name);
-    heldSlave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (heldSlave_ < 0)
-        return fail("opening the modem's slave side");
-    termios raw{};
-    if (tcgetattr(heldSlave_, &raw) != 0)
-        return fail("tcgetattr");
-    cfmakeraw(&raw);
-    if (tcsetattr(heldSlave_, TCSANOW, &raw) != 0)
-        return fail("tcsetattr");
-    return true;
+    const char* failedStep = openRawPty(master_, heldSlave_, devicePath_);
+    return !failedStep || fail(failedStep);
 }
 
 // The logger's pseudo-terminal is already raw: its runner set it up.

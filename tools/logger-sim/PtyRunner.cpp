@@ -1,5 +1,7 @@
 #include "PtyRunner.h"
 
+#include "RawPty.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -28,25 +30,8 @@ bool PtyRunner::fail(const char* what)
 
 bool PtyRunner::start()
 {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0)
-        return fail("posix_openpt");
-    if (grantpt(master_) != 0 || unlockpt(master_) != 0)
-        return fail("unlocking the pseudo-terminal");
-    char name[128] = {};
-    if (ptsname_r(master_, name, sizeof name) != 0)
-        return fail("ptsname");
-    devicePath_ = QString::fromLocal8Bit(name);
-    heldSlave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (heldSlave_ < 0)
-        return fail("opening the slave side");
-    termios raw{};
-    if (tcgetattr(heldSlave_, &raw) != 0)
-        return fail("tcgetattr");
-    cfmakeraw(&raw);
-    if (tcsetattr(heldSlave_, TCSANOW, &raw) != 0)
-        return fail("tcsetattr");
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    if (const char* failedStep = openRawPty(master_, heldSlave_, devicePath_))
+        return fail(failedStep);
     stopFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (stopFd_ < 0)
         return fail("eventfd");
