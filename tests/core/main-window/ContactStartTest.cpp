@@ -1,0 +1,180 @@
+// Starting a contact, offline work on a logger type or setup file, and the download request, as far as they
+// go without a logger.
+
+#include "MainWindowFixture.h"
+#include "kestrum/core/TCore.h"
+#include "kestrum/core/forms/StatusPanels.h"
+#include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/link/CommsLog.h"
+#include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormComms.h"
+#include "platform/DayTime.h"
+#include "platform/IniFile.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class ContactStartTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        writeSetting("ComPortDevice1", programFile("no-such-port"));
+        typesFolder = programFile("types");
+        QDir().mkpath(typesFolder);
+        Core->MarlotsPath = typesFolder;
+        Core->SetupDir = typesFolder;
+    }
+
+    void writeTypeFile(const QString& fileName, const QString& name)
+    {
+        platform::IniFile ini(typesFolder + "/" + fileName);
+        ini.writeString("General", "Name", name);
+        ASSERT_TRUE(ini.updateFile());
+    }
+
+    void writeSetupFile(const QString& fileName, const QByteArray& content)
+    {
+        QFile file(typesFolder + "/" + fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        Core->SetupFileName = fileName;
+    }
+
+    QString typesFolder;
+};
+
+const QString TypeNotLoaded = "Kestrum failed to load the Marlot File. (%1).";
+
+TEST_F(ContactStartTest, APortThatDoesNotOpenEndsTheContactAtOnceAfterTheLogIsStarted)
+{
+    platform::setClockForTesting([] { return platform::encodeDateTime({2024, 3, 15, 12, 34, 56, 0}); });
+    FormMain->ContactWizard1Click();
+    FormMain->ButtonNext1Click();
+    FormMain->ButtonNext2Click();
+    platform::setClockForTesting({});
+
+    ASSERT_EQ(messages.size(), 1) << "the port reports its own failure";
+    EXPECT_EQ(FormMain->VisiblePanel(), FormMain->StartPanel);
+    EXPECT_EQ(Core->ConnectionMode, 0);
+    EXPECT_FALSE(FormMain->Disconnect1->isEnabled());
+    EXPECT_TRUE(FormMain->Direct1->isEnabled());
+    EXPECT_FALSE(FormComms->Link.ThreadRunning()) << "nothing was queued";
+
+    QFile log(CommsLog::Path());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), "Starting Contact at " + platform::dateTimeToString(platform::encodeDateTime(
+                                                          {2024, 3, 15, 12, 34, 56, 0})).toLatin1() + "\r\n");
+}
+
+TEST_F(ContactStartTest, ANetworkedSerialOnNextIsRememberedAndZeroMakesAnOrdinaryContact)
+{
+    FormMain->CheckNetwork->setChecked(true);
+    FormMain->ComboSerial->setEditText("12");
+    FormMain->ButtonNext2Click();
+    EXPECT_EQ(MarlotModel->Network, 1);
+    EXPECT_EQ(MarlotModel->NetworkAddress, 12u);
+    EXPECT_EQ(FormMain->ComboSerial->itemText(0), "0012");
+
+    FormMain->CheckNetwork->setChecked(true);
+    FormMain->ComboSerial->setEditText("0");
+    FormMain->ButtonNext2Click();
+    EXPECT_EQ(MarlotModel->Network, 0);
+    EXPECT_EQ(FormMain->ComboSerial->count(), 1);
+}
+
+TEST_F(ContactStartTest, ALoggerTypeIsFoundOnlyByItsExactName)
+{
+    writeTypeFile("K10512-0345.cfg", "Cold Store");
+    EXPECT_TRUE(Core->TypeNameExists("Cold Store"));
+    EXPECT_FALSE(Core->TypeNameExists("cold store"));
+    EXPECT_FALSE(Core->TypeNameExists(""));
+
+    FormMain->ContactWizard1Click();
+    Core->OpenLoggerTypeOffline("cold store");
+    EXPECT_EQ(messages, QStringList{TypeNotLoaded.arg("cold store")});
+    EXPECT_EQ(FormMain->VisiblePanel(), FormMain->StartPanel);
+    EXPECT_EQ(Core->ConnectionMode, 0);
+}
+
+TEST_F(ContactStartTest, OfflineNextOpensTheChosenTypeUnderAnUntitledSetup)
+{
+    writeTypeFile("K10512-0345.cfg", "Cold Store");
+    Core->SetupFileName = "old.dss";
+    FormMain->New1Click();
+    FormMain->ButtonNext1Click();
+    EXPECT_EQ(Core->SetupFileName, "Untitled.dss");
+    // The logger's configuration files cannot be read yet, so the type does not load and the window is idle.
+    EXPECT_EQ(messages, QStringList{TypeNotLoaded.arg("Cold Store")});
+    EXPECT_EQ(FormMain->VisiblePanel(), FormMain->StartPanel);
+}
+
+TEST_F(ContactStartTest, ASetupWhoseLoggerTypeIsGoneLeavesTheProgramIdle)
+{
+    writeSetupFile("store.dss", QByteArray("Gone Type\0\x05\x61", 12));
+    Core->OpenSetupFile();
+    EXPECT_TRUE(FormMain->RadioOffline->isChecked());
+    EXPECT_EQ(messages, QStringList{"The Marlot file which that Setup is based on no longer exists."});
+    EXPECT_EQ(Core->ConnectionMode, 0);
+    EXPECT_EQ(FormMain->windowTitle(), "Corvane Kestrum Plus");
+}
+
+TEST_F(ContactStartTest, ASetupTypeNameIsReadFromItsFirstTwentyBytes)
+{
+    writeTypeFile("K1.cfg", "Short");
+    writeTypeFile("K2.cfg", "ABCDEFGHIJKLMNOPQRST");
+    for (const QByteArray& content : {QByteArray("Short"), QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZ")}) {
+        messages.clear();
+        writeSetupFile("odd.dss", content);
+        Core->OpenSetupFile();
+        EXPECT_EQ(messages, QStringList{TypeNotLoaded.arg(QString::fromLatin1(content.left(20)))}) << content.constData();
+    }
+}
+
+TEST_F(ContactStartTest, ASetupFileThatCannotBeReadIsReported)
+{
+    Core->SetupFileName = "missing.dss";
+    Core->OpenSetupFile();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith("Cannot open file \"" + typesFolder + "/missing.dss\""));
+}
+
+TEST_F(ContactStartTest, ADownloadNeedsAConnectedLoggerWithRuns)
+{
+    Core->StartDownload(false);
+    EXPECT_EQ(messages, QStringList{"You are not in contact with a Marlot, so nothing can be downloaded."});
+
+    messages.clear();
+    Core->ConnectionMode = 2;
+    MarlotModel->RunCount = 0;
+    Core->StartDownload(true);
+    EXPECT_TRUE(messages.isEmpty()) << "an automated request for a logger without runs says nothing";
+    Core->StartDownload(false);
+    EXPECT_EQ(messages, QStringList{"The Marlot does not contain any data, so it cannot be downloaded."});
+}
+
+TEST_F(ContactStartTest, DisconnectAsksFirstWhenConfirmationsAreOnAndOfflineReturnsToIdle)
+{
+    Core->Confirmations = true;
+    Core->ConnectionMode = 1;
+    FormMain->EnterOfflineState();
+    answer = MsgBoxStyle::IDNO;
+    FormMain->ButtonDisconnect->click();
+    EXPECT_EQ(messages, QStringList{"Are you sure you want to disconnect?"});
+    EXPECT_EQ(Core->ConnectionMode, 1);
+
+    answer = MsgBoxStyle::IDYES;
+    FormMain->ButtonDisconnect->click();
+    EXPECT_EQ(Core->ConnectionMode, 0);
+    EXPECT_EQ(FormMain->VisiblePanel(), FormMain->StartPanel);
+}
+
+} // namespace
