@@ -18,6 +18,26 @@ constexpr char DialCharacters[] = "0123456789*#,WPT";
 
 Clock::time_point after(uint32_t ms) { return Clock::now() + std::chrono::milliseconds(ms); }
 
+// The event of a result code that ends a call before it connects; none for the others.
+std::optional<ModemLine::CallEvent> callEnding(ModemReply::Code code)
+{
+    using Event = ModemLine::CallEvent;
+    switch (code) {
+    case ModemReply::Code::Busy:
+        return Event::Busy;
+    case ModemReply::Code::NoAnswer:
+        return Event::NoAnswer;
+    case ModemReply::Code::NoDialtone:
+        return Event::NoDialtone;
+    case ModemReply::Code::NoCarrier:
+        return Event::NoCarrier;
+    case ModemReply::Code::Error:
+        return Event::Failed;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 ModemLine::ModemLine(platform::SerialPort& port, QObject* parent) : QObject(parent), port_(port)
@@ -161,32 +181,15 @@ void ModemLine::AwaitCallResult()
             break;
         }
         const ModemReply reply = ModemReply::parse(read.line);
-        switch (reply.code) {
-        case ModemReply::Code::Ringing:
+        if (reply.code == ModemReply::Code::Ringing) {
             Post(CallEvent::Ringing);
-            break;
-        case ModemReply::Code::Connect:
+        } else if (reply.code == ModemReply::Code::Connect) {
             connected_ = true;
             Post(CallEvent::Connected, reply.rate);
             return;
-        case ModemReply::Code::Busy:
-            Post(CallEvent::Busy);
+        } else if (const std::optional<CallEvent> ending = callEnding(reply.code)) {
+            Post(*ending);
             return;
-        case ModemReply::Code::NoAnswer:
-            Post(CallEvent::NoAnswer);
-            return;
-        case ModemReply::Code::NoDialtone:
-            Post(CallEvent::NoDialtone);
-            return;
-        case ModemReply::Code::NoCarrier:
-            Post(CallEvent::NoCarrier);
-            return;
-        case ModemReply::Code::Error:
-            Post(CallEvent::Failed);
-            return;
-        case ModemReply::Code::Ok:
-        case ModemReply::Code::Other:
-            break;
         }
     }
 }

@@ -54,6 +54,15 @@ protected:
     ModemPtyRunner modem;
 };
 
+// Start-up initialises the modem without opening or probing any device.
+TEST_F(ModemCallTest, InitialisingTheModemTouchesNoDevice)
+{
+    EXPECT_TRUE(FormComms->LineOpen);
+    EXPECT_FALSE(FormComms->Link.Port().isOpen());
+    QThread::msleep(50);
+    EXPECT_TRUE(onModem([](ModemFront& front) { return front.commands(); }).isEmpty());
+}
+
 TEST_F(ModemCallTest, ACallConnectsExchangesStatusWithTheLoggerAndHangsUp)
 {
     FormComms->Dial();
@@ -88,7 +97,6 @@ TEST_F(ModemCallTest, ACallThatDoesNotConnectShowsWhyAndIsDropped)
         {Outcome::NoAnswer, 116},
         {Outcome::NoDialtone, 117},
     };
-    window.isAutomated = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.messageId);
         messages.clear();
