@@ -8,7 +8,9 @@ function(kestrum_add_gtest name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTRUM_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
+    # One variable only: the discovery step splits a list-valued property, losing all but its first entry.
+    # The test main chooses the offscreen platform itself.
+    PROPERTIES ENVIRONMENT "KESTRUM_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
 endfunction()
 
 # kestrum_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> CORPUS <folder>)
