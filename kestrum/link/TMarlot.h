@@ -80,8 +80,8 @@ public:
 
     // Reply decoders. Each is given the reply's data bytes after the letter and their count, the command's
     // first data byte where it needs it, reads nothing past the count, and returns a CommsStatus value. A
-    // reply too short for its layout stores nothing and gives TooFewBytes; a channel, range or program
-    // number the tables do not hold is ignored.
+    // reply too short for its layout stores nothing and gives TooFewBytes (a channel-information reply
+    // BadChannelInfo); a channel, range or program number the tables do not hold is ignored.
     void SetReplyHost(MarlotReplyHost* host) { ReplyHost = host; }
     CommsStatus DecodeStatus(const uint8_t* data, int count);
     CommsStatus DecodeMemory(const uint8_t* data, int count, bool realReply);
