@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "CloseRequestNotifier.h"
+#include "ProgramMarlotHost.h"
 #include "ProgramMessageBoxContext.h"
 #include "SingleInstance.h"
 #include "TCore.h"
@@ -73,6 +74,7 @@ constexpr int ProtectionUnlocked = 2;
 Startup::Startup(platform::ui::Application& application)
     : application_(application)
     , messageContext_(std::make_unique<ProgramMessageBoxContext>())
+    , marlotHost_(std::make_unique<ProgramMarlotHost>())
 {
 }
 
@@ -164,6 +166,7 @@ void Startup::makeModels()
 {
     step(QStringLiteral("make MarlotModel"));
     MarlotModel = new TMarlot;
+    MarlotModel->SetHost(marlotHost_.get());
     // The energy-logger model comes with the energy-logger windows; until then there is none to make.
     step(QStringLiteral("make EnergyLogger"));
 }

@@ -12,6 +12,7 @@ namespace platform::ui {
 class Application;
 }
 class CloseRequestNotifier;
+class ProgramMarlotHost;
 class ProgramMessageBoxContext;
 class SingleInstance;
 
@@ -60,6 +61,7 @@ private:
     platform::ui::Application& application_;
     StepObserver observer_;
     std::unique_ptr<ProgramMessageBoxContext> messageContext_;
+    std::unique_ptr<ProgramMarlotHost> marlotHost_;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<CloseRequestNotifier> closeRequests_;
     std::vector<CreatedWindow> windows_;

@@ -6,6 +6,7 @@
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/setup/forms/TFormType.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
@@ -289,14 +290,16 @@ TEST_F(TCoreTest, NameNewLoggerAsksForANameUnlessAutomated)
 {
     MsgBox = new TMsgBox;
     MarlotModel = new TMarlot;
-    FormMain = new TFormMain;
     TCore core;
+    Core = &core; // the windows are made after the core, and the wizard's choices reach the automated contact
+    FormAuto = new TFormAuto;
+    FormMain = new TFormMain;
 
     FormMain->RadioAutomated->setChecked(true);
     core.NameNewLogger();
     EXPECT_EQ(MarlotModel->Name, "Unknown");
 
-    FormMain->RadioAutomated->setChecked(false);
+    FormMain->RadioManual->setChecked(true);
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<TFormType*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -312,6 +315,9 @@ TEST_F(TCoreTest, NameNewLoggerAsksForANameUnlessAutomated)
 
     delete FormMain;
     FormMain = nullptr;
+    delete FormAuto;
+    FormAuto = nullptr;
+    Core = nullptr;
     delete MarlotModel;
     MarlotModel = nullptr;
     delete MsgBox;

@@ -12,6 +12,10 @@ namespace {
 QTemporaryDir* scratch = nullptr;
 }
 
+// The font library keeps its configuration until the application object goes; a test process that ends with
+// exit() (a death test) never gets there, which the leak checker would count against the test.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace testing_env {
 
 QString tempDir() { return scratch->path(); }

@@ -83,7 +83,7 @@ TFormMain::TFormMain(QWidget* parent)
     FormCreate();
 }
 
-TFormMain::~TFormMain() { WriteSettings(); }
+TFormMain::~TFormMain() = default;
 
 void TFormMain::FormCreate()
 {
@@ -134,21 +134,6 @@ void TFormMain::ReadSettings()
     MeterOpen = static_cast<std::uint8_t>(registry.readInteger(MeterOpenValue, DefaultMeterOpen));
     UseCalendar = registry.readBool(UseCalendarValue, false);
     registry.writeString(FullPathValue, QCoreApplication::applicationFilePath());
-}
-
-// Write failures are ignored: the program is ending.
-void TFormMain::WriteSettings() const
-{
-    platform::Registry registry;
-    if (registry.openKey(QString::fromLatin1(PositionsKey), true)) {
-        registry.writeInteger(MainFormTopValue, y());
-        registry.writeInteger(MainFormLeftValue, x());
-    }
-    if (registry.openKey(QString::fromLatin1(TCore::SettingsKey), true)) {
-        registry.writeInteger(MeterTimerValue, MeterTimer->interval());
-        registry.writeInteger(MeterOpenValue, MeterOpen);
-        registry.writeBool(UseCalendarValue, UseCalendar);
-    }
 }
 
 // The string table file travels with the program; without it the installation is incomplete. The end takes

@@ -42,7 +42,7 @@ public:
     static constexpr int DefaultMeterOpen = 2;
 
     explicit TFormMain(QWidget* parent = nullptr);
-    ~TFormMain() override; // writes the window's place and its settings
+    ~TFormMain() override;
 
     // Connection states.
     void ShowPanel(QWidget* panel);
@@ -233,7 +233,6 @@ private:
     void FormCreate();
     void ReadPosition();
     void ReadSettings();
-    void WriteSettings() const;
     void CheckLexenPresent();
     void LoadNetworkHistory();
     void ForgetNetworkSerial();

@@ -71,6 +71,7 @@ void MainWindowFixture::makeProgram()
     make(MsgBox, teardown_);
     make(Core, teardown_);
     make(MarlotModel, teardown_);
+    MarlotModel->SetHost(&marlotHost_);
     make(FormMain, teardown_);
     make(FormAuto, teardown_);
     make(FormChannelEdit, teardown_);

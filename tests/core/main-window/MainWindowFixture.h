@@ -4,6 +4,7 @@
 // store are fresh for each test; settings a test wants in place before the windows are made go in through
 // beforeWindows().
 
+#include "kestrum/core/ProgramMarlotHost.h"
 #include "kestrum/core/services/TMsgBox.h"
 
 #include <QString>
@@ -37,5 +38,6 @@ protected:
     int answer = MsgBoxStyle::IDOK;
 
 private:
+    ProgramMarlotHost marlotHost_;
     std::vector<std::function<void()>> teardown_;
 };

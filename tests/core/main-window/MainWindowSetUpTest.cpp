@@ -77,7 +77,7 @@ TEST_F(MainWindowSetUpTest, WithoutTheSettingsKeyTheDefaultsHoldAndFullPathIsNot
     EXPECT_FALSE(registry.keyExists(SettingsKey));
 }
 
-TEST_F(MainWindowSetUpTest, StoredSettingsAreReadAndWrittenBackWithTheWindowsPlace)
+TEST_F(MainWindowSetUpTest, StoredSettingsAndPlaceAreReadAndFullPathIsWritten)
 {
     remake([] {
         writeSetting("MeterTimer", 1500);
@@ -92,19 +92,17 @@ TEST_F(MainWindowSetUpTest, StoredSettingsAreReadAndWrittenBackWithTheWindowsPla
     EXPECT_EQ(FormMain->MeterOpen, 1);
     EXPECT_TRUE(FormMain->UseCalendar);
     EXPECT_EQ(FormMain->pos(), QPoint(50, 40));
-
-    FormMain->MeterOpen = 0;
-    FormMain->move(70, 80);
-    tearDownProgram();
     platform::Registry registry;
     ASSERT_TRUE(registry.openKeyReadOnly(SettingsKey));
     EXPECT_EQ(registry.readString("FullPath"), QCoreApplication::applicationFilePath());
-    EXPECT_EQ(registry.readInteger("MeterTimer"), 1500);
-    EXPECT_EQ(registry.readInteger("MeterOpen", -1), 0);
-    EXPECT_TRUE(registry.readBool("UseCalendar"));
-    ASSERT_TRUE(registry.openKeyReadOnly(PositionsKey));
-    EXPECT_EQ(registry.readInteger("MainFormTop"), 80);
-    EXPECT_EQ(registry.readInteger("MainFormLeft"), 70);
+}
+
+TEST_F(MainWindowSetUpTest, AbsentValuesUnderThePresentKeyTakeTheirDefaults)
+{
+    remake([] { core_testing::createSettingsKey(); });
+    EXPECT_EQ(FormMain->MeterTimer->interval(), 3000);
+    EXPECT_EQ(FormMain->MeterOpen, 2);
+    EXPECT_FALSE(FormMain->UseCalendar);
 }
 
 TEST_F(MainWindowSetUpTest, APositionsKeyWithoutAValueCentresTheWindowThatWay)

@@ -1,0 +1,15 @@
+#pragma once
+// The windows around the logger model as the model sees them: commands go into the comms window's ring,
+// texts into the main window's status bar, messages through the message boxes. Windows that do not exist
+// yet (during start-up) are left alone.
+
+#include "kestrum/link/MarlotHost.h"
+
+class ProgramMarlotHost : public MarlotHost {
+public:
+    void bufferCommand(int length, char letter, const uint8_t* data) override;
+    void flushCommands() override;
+    void showPanel(int panel, const QString& text) override;
+    bool refreshHeldBack() const override;
+    int showPausingTimers(const QString& text, int flags) override;
+};

@@ -1,0 +1,138 @@
+// A contact with the simulated logger on a pseudo-terminal, driven through the main window as a user does:
+// the port is the simulator's device through the ComPortDevice1 setting, with short time-outs.
+
+#include "MainWindowFixture.h"
+#include "PtyRunner.h"
+#include "kestrum/core/TCore.h"
+#include "kestrum/core/forms/StatusPanels.h"
+#include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/setup/forms/TFormInfo.h"
+#include "platform/Registry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+
+namespace {
+
+class EndToEndTest : public MainWindowFixture {
+protected:
+    static constexpr int ByteTimeoutMs = 120;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(runner.start()) << runner.errorString().toStdString();
+        MainWindowFixture::SetUp();
+        FormComms->Link.Settings.CommandGap = 2;
+        FormComms->Link.Settings.WakeRetryPause = 30;
+        FormComms->Link.Settings.SettleDelay = 10;
+        answer = MsgBoxStyle::IDYES;
+    }
+
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        runner.stop();
+    }
+
+    void beforeWindows() override
+    {
+        writeSetting("ComPort", 1);
+        writeSetting("ComPortDevice1", runner.devicePath());
+        writeSetting("NormalTimeout", ByteTimeoutMs);
+        writeSetting("WakeUpRetries", 2);
+        writeSetting("CommandRetries", 2);
+        writeSetting("NetworkRecoveryTime", 40);
+    }
+
+    // Runs the event loop, which the comms thread's calls to this thread need, until cond holds.
+    static bool spinUntil(const std::function<bool()>& cond, int timeoutMs = 10000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!cond()) {
+            if (timer.elapsed() > timeoutMs)
+                return false;
+            QCoreApplication::processEvents();
+            QThread::usleep(200);
+        }
+        return true;
+    }
+
+    static bool idle()
+    {
+        return FormMain->VisiblePanel() == FormMain->StartPanel && Core->ConnectionMode == 0
+               && !FormComms->Link.ThreadRunning();
+    }
+
+    // Direct contact through the wizard, optionally with a networked logger's serial number.
+    static void connectDirectly(const QString& networkSerial = {})
+    {
+        FormMain->ContactWizard1Click();
+        FormMain->RadioManual->setChecked(true);
+        FormMain->ButtonNext1Click();
+        FormMain->RadioDirect->setChecked(true);
+        FormMain->CheckNetwork->setChecked(!networkSerial.isEmpty());
+        FormMain->ComboSerial->setEditText(networkSerial);
+        FormMain->ButtonNext2Click();
+    }
+
+    void expectConnectedAndDisconnect()
+    {
+        ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }))
+            << messages.join('\n').toStdString();
+        runner.withSim([](LoggerSim& sim) {
+            EXPECT_GE(sim.countFrames('O'), 1);
+            EXPECT_GE(sim.countFrames('X'), 1);
+        });
+        EXPECT_EQ(FormMain->VisiblePanel(), FormMain->ConnectedPanel);
+        EXPECT_EQ(FormMain->MainStatusBar->panelText(0), "Connected");
+        EXPECT_TRUE(FormInfo->isVisible()) << "the status window shows the logger";
+        EXPECT_STREQ(MarlotModel->SerialNo, expectedSerial.c_str());
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+        FormMain->ButtonDisconnect->click();
+        EXPECT_TRUE(spinUntil(idle));
+        EXPECT_EQ(FormMain->MainStatusBar->panelText(0), "Disconnected");
+        EXPECT_TRUE(FormMain->Direct1->isEnabled());
+    }
+
+    PtyRunner runner;
+    // The simulator's identification: type and model letters, its two serial parts and its sequence number.
+    const std::string expectedSerial = "K11852-0257";
+};
+
+TEST_F(EndToEndTest, ADirectContactConnectsShowsTheLoggerAndDisconnectsToIdle)
+{
+    connectDirectly();
+    expectConnectedAndDisconnect();
+}
+
+TEST_F(EndToEndTest, ANetworkedLoggerIsReachedByItsNumber)
+{
+    runner.withSim([](LoggerSim& sim) { sim.setNetwork({3, 17}); });
+    connectDirectly("17");
+    EXPECT_EQ(MarlotModel->Network, 1);
+    EXPECT_EQ(MarlotModel->NetworkAddress, 17u);
+    expectConnectedAndDisconnect();
+    runner.withSim([](LoggerSim& sim) { EXPECT_GE(sim.countFrames('z'), 1); });
+}
+
+TEST_F(EndToEndTest, ASilentLoggerEndsInTheWakeFailureAndIdle)
+{
+    runner.withSim([](LoggerSim& sim) { sim.faults().add({SimFault::Silence, '@', 0, -1}); });
+    answer = MsgBoxStyle::IDNO;
+    connectDirectly();
+    ASSERT_TRUE(spinUntil([this] { return !messages.isEmpty() && idle(); }));
+    EXPECT_EQ(messages, QStringList{"The Marlot could not be woken. There may be a problem with the connections or "
+                                    "the settings. Would you like to see the troubleshooting guide on this topic?"});
+    EXPECT_EQ(FormMain->MainStatusBar->panelText(0), "Disconnected");
+}
+
+} // namespace
