@@ -91,7 +91,6 @@ void TFormMain::FormCreate()
     ReadSettings();
     StartPanel = PanelDefaultStart;
     ConnectedPanel = PanelDefaultConnected;
-    QApplication::setApplicationDisplayName(QString::fromLatin1(Title));
     SetCaption();
     setApplicationHelpFile(JoinPath(Core->ProgramDir, Langs->GetLanguageName() + QStringLiteral(".hlp")));
     QuitPending = false;
