@@ -3,6 +3,7 @@
 #include "platform/RegistryStore.h"
 
 #include <QStandardPaths>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,8 @@ QString& storeFileOverride()
     static QString path;
     return path;
 }
+
+std::atomic<bool> writesDiscarded{false};
 
 QString rootName(RegistryRoot root)
 {
@@ -102,6 +105,8 @@ QString Registry::storeFile()
 
 void Registry::setStoreFile(const QString& path) { storeFileOverride() = path; }
 
+void Registry::discardWrites(bool discard) { writesDiscarded.store(discard); }
+
 bool Registry::keyExists(const QString& keyPath) const { return d->currentStore().keyExists(d->fullPath(keyPath)); }
 
 // A key that cannot be opened leaves the key open before as it was.
@@ -124,6 +129,8 @@ bool Registry::openKey(const QString& keyPath, bool canCreate)
 bool Registry::closeKey()
 {
     bool written = true;
+    if (writesDiscarded.load())
+        d->pending.clear();
     if (!d->pending.empty())
         written = RegistryStore::update(storeFile(), [this](RegistryStore& store) { d->apply(store); });
     d->pending.clear();
@@ -135,7 +142,7 @@ bool Registry::closeKey()
 bool Registry::deleteKey(const QString& keyPath)
 {
     const QString path = d->fullPath(keyPath);
-    if (!RegistryStore::isValidKeyPath(path) || !d->currentStore().keyExists(path))
+    if (writesDiscarded.load() || !RegistryStore::isValidKeyPath(path) || !d->currentStore().keyExists(path))
         return false;
     if (!RegistryStore::update(storeFile(), [&](RegistryStore& store) { store.deleteKey(path); }))
         return false;

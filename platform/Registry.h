@@ -27,6 +27,9 @@ public:
     // The store file of this user. Tests point it elsewhere; by default it lies under the XDG config folder.
     static QString storeFile();
     static void setStoreFile(const QString& path);
+    // After a fatal error the program ends without saving: from then on this process writes nothing to the
+    // store (pending changes are dropped when their keys close).
+    static void discardWrites(bool discard);
 
     bool keyExists(const QString& keyPath) const;
     // Opens keyPath, closing the key open before. A path without a leading "\" is taken below the open key.

@@ -52,6 +52,7 @@
 #include "kestrum/setup/forms/TFormMlSettings.h"
 #include "kestrum/setup/forms/TFormTxRelAndBat.h"
 #include "platform/Paths.h"
+#include "platform/Registry.h"
 #include "platform/ui/Application.h"
 
 #include <exception>
@@ -84,7 +85,7 @@ Startup::~Startup()
         MsgBox->setContext(nullptr);
 }
 
-// An exception that escapes a step is shown and ends the program at once: the globals are not deleted, so
+// An exception that escapes a step is shown and ends the program at once: the globals are not deleted and
 // nothing of this run is saved. The windows still go with the application object.
 int Startup::run()
 {
@@ -108,6 +109,11 @@ int Startup::run()
         deleteGlobals();
     } catch (const std::exception& error) {
         platform::ui::Application::showException(QString::fromLocal8Bit(error.what()));
+        // The windows made so far still go, but what they would save on the way out is dropped.
+        platform::Registry::discardWrites(true);
+        destroyWindows();
+        platform::Registry::discardWrites(false);
+        return 0;
     }
     destroyWindows();
     return 0;
