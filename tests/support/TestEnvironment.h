@@ -3,11 +3,15 @@
 // XDG folders at a fresh temporary folder for this process, and runs the tests.
 
 #include <QString>
+#include <functional>
 
 namespace testing_env {
 
 QString tempDir();                           // this process's scratch folder
 QString fixturePath(const QString& name);    // a file under tests/fixtures
 QString writeTempFile(const QString& name, const QByteArray& bytes); // into tempDir(), returns its path
+// Runs the event loop (which worker threads' calls to the main thread need) until cond holds; false when
+// timeoutMs passes first. One pass at a time, so cond sees every step.
+bool spinUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
 
 } // namespace testing_env

@@ -55,6 +55,17 @@ QToolButton* commandButton(int textId, QStyle::StandardPixmap icon, QWidget* par
     return button;
 }
 
+// A wizard step's Prev and Next buttons in a row of its grid; Next is the default button.
+void addStepButtons(QGridLayout* layout, int row, QPushButton*& prev, QPushButton*& next)
+{
+    QWidget* panel = layout->parentWidget();
+    prev = new QPushButton(text(636), panel);
+    next = new QPushButton(text(631), panel);
+    next->setDefault(true);
+    layout->addWidget(prev, row, 1);
+    layout->addWidget(next, row, 2);
+}
+
 QAction* addItem(QMenu* menu, int textId, const QKeySequence& shortcut = {})
 {
     QAction* item = menu->addAction(text(textId));
@@ -130,11 +141,7 @@ QWidget* TFormMain::CreateConnectTypePanel()
         ConnectTypeOptions->addWidget(options);
     layout->addWidget(ConnectTypeOptions, 1, 1, 1, 2);
 
-    ButtonPrev1 = new QPushButton(text(636), panel);
-    ButtonNext1 = new QPushButton(text(631), panel);
-    ButtonNext1->setDefault(true);
-    layout->addWidget(ButtonPrev1, 2, 1);
-    layout->addWidget(ButtonNext1, 2, 2);
+    addStepButtons(layout, 2, ButtonPrev1, ButtonNext1);
     layout->setRowStretch(1, 1);
     return panel;
 }
@@ -212,11 +219,7 @@ QWidget* TFormMain::CreateConnectMethodPanel()
 
     ButtonSerialConfig = new QPushButton(text(611), panel);
     layout->addWidget(ButtonSerialConfig, 6, 0, 1, 2);
-    ButtonPrev2 = new QPushButton(text(636), panel);
-    ButtonNext2 = new QPushButton(text(631), panel);
-    ButtonNext2->setDefault(true);
-    layout->addWidget(ButtonPrev2, 7, 1);
-    layout->addWidget(ButtonNext2, 7, 2);
+    addStepButtons(layout, 7, ButtonPrev2, ButtonNext2);
     layout->setRowStretch(6, 1);
     return panel;
 }

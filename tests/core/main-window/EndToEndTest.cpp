@@ -3,6 +3,7 @@
 
 #include "MainWindowFixture.h"
 #include "PtyRunner.h"
+#include "TestEnvironment.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/StatusPanels.h"
 #include "kestrum/core/forms/TFormMain.h"
@@ -13,13 +14,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QThread>
 
 namespace {
+
+using testing_env::spinUntil;
 
 class EndToEndTest : public MainWindowFixture {
 protected:
@@ -49,20 +49,6 @@ protected:
         writeSetting("WakeUpRetries", 2);
         writeSetting("CommandRetries", 2);
         writeSetting("NetworkRecoveryTime", 40);
-    }
-
-    // Runs the event loop, which the comms thread's calls to this thread need, until cond holds.
-    static bool spinUntil(const std::function<bool()>& cond, int timeoutMs = 10000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!cond()) {
-            if (timer.elapsed() > timeoutMs)
-                return false;
-            QCoreApplication::processEvents();
-            QThread::usleep(200);
-        }
-        return true;
     }
 
     static bool idle()
