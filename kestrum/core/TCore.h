@@ -60,8 +60,6 @@ public:
 private:
     void ReadSettings();
     void WriteSettings() const;
-    void EnterOfflineMode();
-    bool LoadLoggerType();
     std::optional<QString> ReadSetupTypeName() const;
     bool SendOpenSetup();
 };

@@ -12,7 +12,6 @@
 #include "kestrum/link/CommsLog.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
-#include "kestrum/setup/forms/TFormInfo.h"
 #include "platform/Cp1252.h"
 
 #include <QAction>
@@ -67,7 +66,9 @@ void TCore::StartContact(bool modemConnected)
         FormComms->HangUp();
 }
 
-// The first logger type file that bears the name (letter case counts) is loaded with its offline values.
+// The first logger type file that bears the name (letter case counts) is opened under the open setup's name.
+// Loading it with its offline values is the work of the logger model's configuration-file reader, which is
+// not part of the program yet: until it is, every logger type ends in the load failure's message.
 void TCore::OpenLoggerTypeOffline(const QString& typeName)
 {
     MarlotModel->ResetModel();
@@ -79,27 +80,10 @@ void TCore::OpenLoggerTypeOffline(const QString& typeName)
         FormMain->ShowPanel(FormMain->ConnectedPanel);
         FormMain->PanelBlanking->show();
         QApplication::processEvents();
-        if (LoadLoggerType()) {
-            EnterOfflineMode();
-            return;
-        }
     }
     MsgBox->Show(text(TextFailedToLoadType) + QStringLiteral(" (") + typeName + QStringLiteral(")."),
                  MsgBoxStyle::MB_ICONERROR);
     FormMain->ResetToIdle();
-}
-
-// The logger model reads a logger type from its configuration file together with the logger's other
-// configuration files; until that reader is part of the program, no logger type loads.
-bool TCore::LoadLoggerType() { return false; }
-
-void TCore::EnterOfflineMode()
-{
-    ConnectionMode = 1;
-    FormMain->EnterOfflineState();
-    FormComms->Link.DisconnectRequested = false;
-    FormInfo->show();
-    FormInfo->Update();
 }
 
 bool TCore::TypeNameExists(const QString& typeName) const

@@ -153,11 +153,11 @@ void TFormMain::CheckLexenPresent()
 void TFormMain::LoadNetworkHistory()
 {
     const std::optional<QStringList> lines = networkhistory::read(networkhistory::fileName());
-    ComboSerial->clear();
     if (!lines) {
         ForgetNetworkSerial();
         return;
     }
+    ComboSerial->clear();
     ComboSerial->addItems(*lines);
     const std::optional<int> serial = networkhistory::defaultSerial(*lines);
     if (serial) {

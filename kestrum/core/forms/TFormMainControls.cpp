@@ -195,6 +195,8 @@ QWidget* TFormMain::CreateConnectMethodPanel()
     EditTelephone = new QLineEdit(panel);
     EditTelephone->setMaxLength(MaxTelephoneLength);
     LabelPhone->setBuddy(EditTelephone);
+    LabelPhone->setEnabled(false); // a direct contact dials nothing
+    EditTelephone->setEnabled(false);
     ButtonPhoneList = new QPushButton(text(633), panel);
     layout->addWidget(LabelPhone, 3, 0);
     layout->addWidget(EditTelephone, 3, 1);
