@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -119,6 +120,16 @@ TEST_F(EndToEndTest, ASilentLoggerEndsInTheWakeFailureAndIdle)
     EXPECT_EQ(messages, QStringList{"The Marlot could not be woken. There may be a problem with the connections or "
                                     "the settings. Would you like to see the troubleshooting guide on this topic?"});
     EXPECT_EQ(FormMain->MainStatusBar->panelText(0), "Disconnected");
+}
+
+TEST_F(EndToEndTest, ACommsLogThatCannotBeMadeStopsTheContactBeforeAnythingIsSent)
+{
+    QDir().mkpath(programFile("Comms Log.txt"));
+    connectDirectly();
+    ASSERT_TRUE(spinUntil(idle));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith("Cannot create file")) << messages.first().toStdString();
+    runner.withSim([](LoggerSim& sim) { EXPECT_EQ(sim.countFrames('O'), 0); });
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -193,6 +194,15 @@ TEST_F(MainWindowSetUpTest, SerialsOutsideOneTo9999AreNotRemembered)
     EXPECT_EQ(networkFile(), "<missing>");
     EXPECT_TRUE(FormMain->RememberNetworkSerial(9999));
     EXPECT_EQ(networkFile(), "9999\r\n");
+}
+
+TEST_F(MainWindowSetUpTest, AHistoryThatCannotBeSavedIsReportedAndTheSerialStillServes)
+{
+    QDir().mkpath(programFile("Network.txt"));
+    EXPECT_TRUE(FormMain->RememberNetworkSerial(12));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith("The history of network Marlot serial numbers could not be saved"));
+    EXPECT_EQ(serialList(), QStringList{"0012"});
 }
 
 } // namespace
