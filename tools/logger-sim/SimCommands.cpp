@@ -1,6 +1,7 @@
 #include "SimCommands.h"
 
 #include "SimPayloads.h"
+#include "SimSetupCommands.h"
 
 #include <functional>
 #include <map>
@@ -73,6 +74,6 @@ std::vector<SimReply> SimCommands::answer(SimLogger& logger, char letter, const 
 {
     const auto handler = handlers().find(letter);
     if (handler == handlers().end())
-        return errorReply();
+        return SimSetupCommands::answer(logger, letter, data, now);
     return handler->second(logger, data, now);
 }

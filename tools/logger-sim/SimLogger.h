@@ -3,6 +3,7 @@
 // the command handlers read and change it.
 
 #include "SimGuesses.h"
+#include "SimSetup.h"
 
 #include <QByteArray>
 #include <array>
@@ -64,6 +65,8 @@ struct SimLogger {
 
     // Range index of each channel; 0 is off.
     std::vector<uint8_t> channelRanges;
+
+    SimSetup setup;
 
     std::vector<SimRun> runs;
     QByteArray transferStream; // what the 't' blocks carry, chosen by the last 'x'

@@ -4,6 +4,7 @@
 
 #include "../comms/LinkFixture.h"
 #include "DecoderFixture.h"
+#include "kestrum/link/MarlotTexts.h"
 #include "platform/DayTime.h"
 
 namespace {
@@ -91,6 +92,99 @@ TEST_F(RepliesOverLink, LiveReadingsReachTheChannelsInUse)
         EXPECT_LT(reading, 2000 + 100 * channel + 60);
     }
     EXPECT_EQ(model->Channels[8].MeterValue, 0);
+}
+
+std::vector<char> framesSent(const LoggerSim& sim)
+{
+    std::vector<char> letters;
+    for (const LoggerSim::Event& event : sim.history()) {
+        if (event.kind == LoggerSim::Event::Kind::Frame)
+            letters.push_back(event.letter);
+    }
+    return letters;
+}
+
+TEST_F(RepliesOverLink, MemorySizeDiscoveryOfAResetLogger)
+{
+    sim([](LoggerSim& s) {
+        SimLogger& logger = s.logger();
+        logger.logStatus = '0';
+        logger.runs.clear();
+        logger.extendedIdent = false; // the memory size then comes only from the discovery
+    });
+    exchange({'O', 'X'});
+    ASSERT_EQ(link->Status(), Success);
+    EXPECT_EQ(model->TotalMemory, 128000);
+    EXPECT_EQ(model->MemoryInUse, 32000);
+    EXPECT_FALSE(model->FindingMemorySize);
+    sim([](LoggerSim& s) {
+        EXPECT_EQ(framesSent(s), (std::vector<char>{'O', 'X', 'a', 'G', 'a', 'O', 'X'}));
+        EXPECT_EQ(s.history()[3].data.mid(4, 4), "9999");
+        EXPECT_EQ(s.logger().memoryK, 32) << "the size in use is put back";
+    });
+}
+
+TEST_F(RepliesOverLink, ChannelRangeAndAlarmReadsReachTheModel)
+{
+    sim([](LoggerSim& s) { s.logger().setup.alarmLayout = 5; }); // high and low start levels
+    exchange({'X'});
+    model->AllocTables();
+    queue('r', bytes({2}));
+    queue('v', bytes({5}));
+    queue('c', bytes({2}));
+    queue('W', bytes({2}));
+    queue('p', bytes({2}));
+    queue('u', bytes({3}));
+    finishExchange();
+    ASSERT_EQ(link->Status(), Success);
+
+    const channelmodel& channel = model->Channels[2];
+    EXPECT_TRUE(channel.EUAllowed);
+    EXPECT_EQ(channel.MinHdwRange, 4);
+    EXPECT_EQ(channel.MaxHdwRange, 6);
+    EXPECT_EQ(model->FirstRange, 4);
+    EXPECT_EQ(model->LastRange, 6);
+
+    const RangeInfoStruct& range = model->Ranges[5];
+    EXPECT_TRUE(range.Read);
+    EXPECT_EQ(range.Type, 34);
+    EXPECT_EQ(range.Decimal, 1);
+    EXPECT_EQ(range.Span, 4000);
+    EXPECT_EQ(range.Min, -200);
+    EXPECT_EQ(range.MaxVal, 4000);
+    EXPECT_STREQ(range.Units, "\xB0" "C");
+
+    EXPECT_EQ(channel.Range, 4);
+    EXPECT_TRUE(channel.Log);
+    EXPECT_TRUE(model->Ranges[4].Read);
+    EXPECT_EQ(channel.Ident, "Input 3");
+
+    EXPECT_TRUE(model->AlarmsAvailable);
+    EXPECT_EQ(model->AlarmType, 2);
+    EXPECT_EQ(channel.HighStart, 0x0F00);
+    EXPECT_EQ(channel.LowStart, 0x0100);
+    EXPECT_TRUE(channel.HighSet && channel.LowSet);
+
+    EXPECT_TRUE(channel.EURead);
+    EXPECT_EQ(channel.EUType, 10);
+    EXPECT_EQ(channel.EUDecimal, 2);
+    EXPECT_EQ(channel.EUSpan, 5000);
+    EXPECT_STREQ(channel.EUUnits, "bar");
+
+    EXPECT_EQ(model->Channels[3].Range, 5) << "the fourth channel in use";
+    EXPECT_EQ(model->Channels[3].Ident, "Input 4");
+}
+
+TEST_F(RepliesOverLink, RefusedSettingEndsTheExchange)
+{
+    queue('s', bytes({2, 9})); // channel 2 does not take range 9
+    queue('A');
+    finishExchange();
+    EXPECT_EQ(link->Status(), Refused);
+    EXPECT_FALSE(replyHost.settingsSent);
+    EXPECT_EQ(host.replyLetters(), std::vector<char>{'s'});
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].first, marlotText(81));
 }
 
 } // namespace
