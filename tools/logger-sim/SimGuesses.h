@@ -39,11 +39,12 @@ constexpr int ShortIdentLength = 20;
 
 // Its whole memory, in thousands of readings; a memory size beyond it is cut to it.
 constexpr uint16_t PhysicalMemoryK = 128;
-// Its range table: one type at indexes 2 to 12, and the time channel's range.
+// Its range table: one type at indexes 2 to 12, and the time channel's range (elapsed time, type 70).
 constexpr uint8_t FirstRange = 2;
 constexpr uint8_t LastRange = 12;
 constexpr uint8_t RangeType = 34;
 constexpr uint8_t TimeRange = 70;
+constexpr uint8_t TimeRangeType = 70;
 // It has no hardware alarms (it answers 'W' with 'E'); a test gives it a layout by the length of a 'W'
 // reply's data. Each channel holds high and low start levels for the layout of 5.
 constexpr int AlarmLayout = 0;

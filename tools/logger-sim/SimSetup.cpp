@@ -18,7 +18,7 @@ SimSetup::SimSetup()
     using namespace SimGuesses;
     for (int index = FirstRange; index <= LastRange; ++index)
         ranges[uint8_t(index)] = rangeRecord(RangeType, 1, uint16_t(1000 * (index - 1)), -200, 4000, "'C");
-    ranges[TimeRange] = rangeRecord(70, 0, 60000, 0, 60000, "s");
+    ranges[TimeRange] = rangeRecord(TimeRangeType, 0, 60000, 0, 60000, "s");
     channels.resize(NoChannels);
     for (int channel = 0; channel < NoChannels; ++channel) {
         SimChannelSetup& setup = channels[size_t(channel)];

@@ -117,10 +117,12 @@ Replies setClockDate(SimLogger& logger, const QByteArray& data, const QDateTime&
     return ack('l', true);
 }
 
-Handler storeTime(char letter, QByteArray SimLogger::*field)
+// A time or date setting kept as the logger reports it.
+Handler storeClockField(char letter, QByteArray SimLogger::*field, bool isDate)
 {
-    return [letter, field](SimLogger& logger, const QByteArray& data, const QDateTime&) {
-        if (data.size() != ClockFieldLength || !timeField(data))
+    return [letter, field, isDate](SimLogger& logger, const QByteArray& data, const QDateTime&) {
+        const bool valid = isDate ? dateField(data).has_value() : timeField(data).has_value();
+        if (data.size() != ClockFieldLength || !valid)
             return ack(letter, false);
         logger.*field = data;
         return ack(letter, true);
@@ -323,11 +325,11 @@ const std::map<char, Handler>& handlers()
         {'I', [](L& l, B&, T&) { return one('I', l.scanInterval); }},
         {'Y', [](L& l, B&, T&) { return one('Y', l.setup.runText.leftJustified(40, ' ', true)); }},
         {'P', [](L& l, B&, T&) { return scanWindow(l); }},
-        {'i', storeTime('i', &SimLogger::scanInterval)},
+        {'i', storeClockField('i', &SimLogger::scanInterval, false)},
         {'j', [](L& l, B& d, T& now) { return setClockTime(l, d, now); }},
-        {'k', storeTime('k', &SimLogger::startTime)},
+        {'k', storeClockField('k', &SimLogger::startTime, false)},
         {'l', [](L& l, B& d, T& now) { return setClockDate(l, d, now); }},
-        {'m', [](L& l, B& d, T&) { return dateField(d) && d.size() == ClockFieldLength ? (l.startDate = d, ack('m', true)) : ack('m', false); }},
+        {'m', storeClockField('m', &SimLogger::startDate, true)},
         {'n', [](L& l, B& d, T&) { return setLogInterval(l, d); }},
         {'o', [](L& l, B& d, T&) { return setScanWindow(l, d); }},
         {'c', [](L& l, B& d, T&) { return channelInfo(l, d); }},

@@ -187,4 +187,30 @@ TEST_F(RepliesOverLink, RefusedSettingEndsTheExchange)
     EXPECT_EQ(host.messages[0].first, marlotText(81));
 }
 
+TEST_F(RepliesOverLink, SettingsSentAreReadBack)
+{
+    queue('a', text("0121004010") + bytes({'1', '1'}));
+    queue('k', text("07:15:00"));
+    queue('m', text("01/04/24"));
+    queue('n', text("00:00:02.5"));
+    queue('i', text("00:00:01"));
+    queue('y', text("Line 4"));
+    queue('O');
+    queue('Y');
+    finishExchange();
+    ASSERT_EQ(link->Status(), Success);
+    EXPECT_EQ(model->MemMode, '1');
+    EXPECT_EQ(model->ExtTrig, '2');
+    EXPECT_EQ(model->LogMode, '1');
+    EXPECT_EQ(model->MemoryInUse, 40000);
+    EXPECT_EQ(model->SensorOn, 10);
+    EXPECT_FALSE(model->ButtonsEnabled);
+    EXPECT_DOUBLE_EQ(model->StartTime, platform::encodeTime(7, 15, 0));
+    EXPECT_DOUBLE_EQ(model->StartDate, platform::encodeDate(2024, 4, 1));
+    EXPECT_EQ(model->FastDigits, 1);
+    EXPECT_NEAR(model->LogInt * 86400.0, 2.5, 1e-9);
+    EXPECT_NEAR(model->ScanInt * 86400.0, 1.0, 1e-9);
+    EXPECT_STREQ(model->RunText, "Line 4");
+}
+
 } // namespace
