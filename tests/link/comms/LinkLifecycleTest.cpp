@@ -40,8 +40,9 @@ TEST_F(LinkLifecycle, ABatchLongerThanTheRingIsSentWhole)
     sim([](LoggerSim& s) {
         int expected = 0;
         for (const LoggerSim::Event& event : s.history()) {
-            if (event.kind == LoggerSim::Event::Kind::Frame)
+            if (event.kind == LoggerSim::Event::Kind::Frame) {
                 EXPECT_EQ(event.data, QByteArray(60, char(expected++)));
+            }
         }
         EXPECT_EQ(expected, 20);
     });
@@ -78,8 +79,9 @@ TEST_P(LinkShutdown, WaitsForTheThreadAndCallsNothingAfterwards)
     sim([](LoggerSim& s) { s.faults().add({SimFault::Silence, '@', 0, -1}); });
     link->Port().setByteTimeoutMs(10000);
     queue('A');
-    if (waitingOnTheLine)
+    if (waitingOnTheLine) {
         ASSERT_TRUE(spinUntil([this] { return host.panels[1] == marlotText(909); }));
+    }
 
     QElapsedTimer timer;
     timer.start();
