@@ -3,6 +3,7 @@
 #include "CloseRequestNotifier.h"
 #include "ProgramMarlotHost.h"
 #include "ProgramMessageBoxContext.h"
+#include "ProgramReplyHost.h"
 #include "SingleInstance.h"
 #include "TCore.h"
 #include "kestrum/core/forms/TFormAudit.h"
@@ -76,6 +77,7 @@ Startup::Startup(platform::ui::Application& application)
     : application_(application)
     , messageContext_(std::make_unique<ProgramMessageBoxContext>())
     , marlotHost_(std::make_unique<ProgramMarlotHost>())
+    , replyHost_(std::make_unique<ProgramReplyHost>())
 {
 }
 
@@ -173,6 +175,7 @@ void Startup::makeModels()
     step(QStringLiteral("make MarlotModel"));
     MarlotModel = new TMarlot;
     MarlotModel->SetHost(marlotHost_.get());
+    MarlotModel->SetReplyHost(replyHost_.get());
     // The energy-logger model comes with the energy-logger windows; until then there is none to make.
     step(QStringLiteral("make EnergyLogger"));
 }
@@ -216,6 +219,7 @@ void Startup::createWindows()
     createWindow(FormChannels);
     createWindow(FormComms);
     FormComms->SetWindowHost(FormMain->CommsWindow());
+    FormComms->SetReplyHost(replyHost_.get());
     createWindow(FormCR);
     createWindow(FormDebug);
     createWindow(FormDownload);

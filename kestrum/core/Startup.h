@@ -14,6 +14,7 @@ class Application;
 class CloseRequestNotifier;
 class ProgramMarlotHost;
 class ProgramMessageBoxContext;
+class ProgramReplyHost;
 class SingleInstance;
 
 class Startup {
@@ -62,6 +63,7 @@ private:
     StepObserver observer_;
     std::unique_ptr<ProgramMessageBoxContext> messageContext_;
     std::unique_ptr<ProgramMarlotHost> marlotHost_;
+    std::unique_ptr<ProgramReplyHost> replyHost_;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<CloseRequestNotifier> closeRequests_;
     std::vector<CreatedWindow> windows_;

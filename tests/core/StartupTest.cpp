@@ -118,6 +118,23 @@ TEST_F(StartupTest, ServicesAndModelsExistBeforeTheWindowsThatUseThem)
     EXPECT_EQ(checked, 3);
 }
 
+// The model's decoders and the comms window's offline processor reach the program through one reply host:
+// offline, a bad clock setting is reported with the offline text, and an unknown command in a box.
+TEST_F(StartupTest, TheModelAndTheCommsWindowReachTheProgramThroughItsReplyHost)
+{
+    runProgram([](const QString& step) {
+        if (step != "message loop")
+            return;
+        Core->ConnectionMode = 1;
+        const QByteArray badTime = "25:00:00";
+        MarlotModel->QueueCommand('j', int(badTime.size()), reinterpret_cast<const uint8_t*>(badTime.constData()), false);
+        MarlotModel->QueueCommand('Z', 0, nullptr, true);
+        Core->ConnectionMode = 0;
+    });
+    EXPECT_EQ(messages, (QStringList{"Pseudo-Marlot returned invalid real time",
+                                     "An inappropriate command has been sent to the Pseudo-Marlot ('Z')"}));
+}
+
 TEST_F(StartupTest, ANormalExitStoresTheSettingsAndFullPathFromTheSecondStartOn)
 {
     runProgram();

@@ -12,11 +12,13 @@
 #include "kestrum/setup/forms/TFormInfo.h"
 #include "platform/Registry.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 namespace {
 
@@ -130,6 +132,30 @@ TEST_F(EndToEndTest, ACommsLogThatCannotBeMadeStopsTheContactBeforeAnythingIsSen
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().startsWith("Cannot create file")) << messages.first().toStdString();
     runner.withSim([](LoggerSim& sim) { EXPECT_EQ(sim.countFrames('O'), 0); });
+}
+
+// The decoders reach the program through its reply host: the status reply enables the logger settings again,
+// and a refused setting cancels the settings-change report while the link reports the refusal.
+TEST_F(EndToEndTest, RepliesReachTheWindowsAndTheCoreAroundTheModel)
+{
+    connectDirectly();
+    ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }))
+        << messages.join('\n').toStdString();
+    FormMain->SpButtonConfig->setEnabled(false);
+    FormMain->MlSettings1->setEnabled(false);
+    MarlotModel->RequestStatus();
+    ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning(); }));
+    EXPECT_TRUE(FormMain->SpButtonConfig->isEnabled());
+    EXPECT_TRUE(FormMain->MlSettings1->isEnabled());
+
+    Core->SettingsSent = true;
+    const uint8_t rangeTheChannelLacks[] = {2, 9};
+    MarlotModel->QueueCommand('s', 2, rangeTheChannelLacks, true);
+    ASSERT_TRUE(spinUntil([this] { return !messages.isEmpty() && !FormComms->Link.ThreadRunning(); }));
+    EXPECT_EQ(messages, QStringList{"The Marlot could not reconfigure itself as instructed. Please check the current "
+                                    "settings."});
+    EXPECT_FALSE(Core->SettingsSent);
+    EXPECT_EQ(Core->ConnectionMode, 2) << "a refusal keeps the connection";
 }
 
 } // namespace

@@ -72,12 +72,14 @@ void MainWindowFixture::makeProgram()
     make(Core, teardown_);
     make(MarlotModel, teardown_);
     MarlotModel->SetHost(&marlotHost_);
+    MarlotModel->SetReplyHost(&replyHost_);
     make(FormMain, teardown_);
     make(FormAuto, teardown_);
     make(FormChannelEdit, teardown_);
     make(FormChannels, teardown_);
     make(FormComms, teardown_);
     FormComms->SetWindowHost(FormMain->CommsWindow());
+    FormComms->SetReplyHost(&replyHost_);
     make(FormDebug, teardown_);
     make(FormDownload, teardown_);
     make(FormInfo, teardown_);

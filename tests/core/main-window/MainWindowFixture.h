@@ -5,6 +5,7 @@
 // beforeWindows().
 
 #include "kestrum/core/ProgramMarlotHost.h"
+#include "kestrum/core/ProgramReplyHost.h"
 #include "kestrum/core/services/TMsgBox.h"
 
 #include <QString>
@@ -39,5 +40,6 @@ protected:
 
 private:
     ProgramMarlotHost marlotHost_;
+    ProgramReplyHost replyHost_;
     std::vector<std::function<void()>> teardown_;
 };

@@ -1,0 +1,60 @@
+#include "ProgramReplyHost.h"
+
+#include "TCore.h"
+#include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/link/forms/TFormDebug.h"
+#include "kestrum/setup/forms/TFormInfo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QToolButton>
+
+int ProgramReplyHost::connectionMode() const { return Core ? Core->ConnectionMode : 0; }
+
+int ProgramReplyHost::taskWord() const { return FormComms ? FormComms->TaskWord : 0; }
+
+void ProgramReplyHost::clearSettingsSent()
+{
+    if (Core)
+        Core->SettingsSent = false;
+}
+
+bool ProgramReplyHost::quitPending() const { return FormMain && FormMain->QuitPending; }
+
+void ProgramReplyHost::beep() { QApplication::beep(); }
+
+int ProgramReplyHost::showMessage(const QString& text, int flags)
+{
+    return MsgBox ? MsgBox->Show(text, flags) : MsgBoxStyle::IDOK;
+}
+
+bool ProgramReplyHost::tracing() const { return FormDebug && FormDebug->isVisible(); }
+
+void ProgramReplyHost::traceOfflineCommand(const QString& line)
+{
+    if (FormDebug)
+        FormDebug->AddLine(line, CommsHost::DebugColour::Aqua);
+}
+
+void ProgramReplyHost::enableMeterTimer()
+{
+    if (FormMain)
+        FormMain->MeterTimer->start();
+}
+
+void ProgramReplyHost::enableLoggerSettings()
+{
+    if (!FormMain)
+        return;
+    FormMain->SpButtonConfig->setEnabled(true);
+    FormMain->MlSettings1->setEnabled(true);
+}
+
+void ProgramReplyHost::updateInfo()
+{
+    if (FormInfo)
+        FormInfo->Update();
+}
