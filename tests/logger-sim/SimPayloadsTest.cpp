@@ -44,7 +44,7 @@ TEST(SimPayloads, IdentificationCarriesSizesAndCounts)
     const uint32_t dataLength = (uint8_t(ident[11]) << 16) | (uint8_t(ident[12]) << 8) | uint8_t(ident[13]);
     EXPECT_EQ(dataLength, 29u + 800u); // miniheader with the text "Run", then the readings
     EXPECT_EQ(uint8_t(ident[15]), 1);
-    EXPECT_EQ((uint8_t(ident[20]) << 8) | uint8_t(ident[21]), 32);
+    EXPECT_EQ((uint8_t(ident[20]) << 8) | uint8_t(ident[21]), 128) << "the whole memory, not the part in use";
 
     logger.extendedIdent = false;
     EXPECT_EQ(SimPayloads::identification(logger).size(), 20);

@@ -70,8 +70,9 @@ QByteArray SimPayloads::identification(const SimLogger& logger)
     ident[18] = char(logger.recordLength);
     ident[19] = char(logger.runs.size());
     if (logger.extendedIdent) {
-        ident[20] = char(logger.memoryK >> 8);
-        ident[21] = char(logger.memoryK & 0xFF);
+        // The whole memory, not the part in use that the status record carries.
+        ident[20] = char(logger.setup.physicalMemoryK >> 8);
+        ident[21] = char(logger.setup.physicalMemoryK & 0xFF);
         ident[24] = char(logger.specialMode);
         // 30-31, the configuration checksums, stay 0: the program then reads the configuration in full.
     }

@@ -73,7 +73,7 @@ TEST_F(RepliesOverLink, FirstContactFillsTheModel)
     EXPECT_EQ(model->UsedChans, 8);
     EXPECT_EQ(model->RunCount, 1);
     EXPECT_TRUE(model->ExtendedIdent);
-    EXPECT_EQ(model->TotalMemory, 32000);
+    EXPECT_EQ(model->TotalMemory, 128000);
     EXPECT_TRUE(replyHost.messages.isEmpty() && marlotHost.messages.isEmpty());
 }
 
@@ -110,7 +110,6 @@ TEST_F(RepliesOverLink, MemorySizeDiscoveryOfAResetLogger)
         SimLogger& logger = s.logger();
         logger.logStatus = '0';
         logger.runs.clear();
-        logger.extendedIdent = false; // the memory size then comes only from the discovery
     });
     exchange({'O', 'X'});
     ASSERT_EQ(link->Status(), Success);
