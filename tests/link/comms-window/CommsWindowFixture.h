@@ -12,11 +12,8 @@
 #include "platform/Registry.h"
 #include "TestEnvironment.h"
 
-#include <QCoreApplication>
 #include <QPushButton>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -108,20 +105,6 @@ protected:
         FormDebug = nullptr;
         delete FormComms;
         FormComms = nullptr;
-    }
-
-    // Runs the event loop until the condition holds or the time is up.
-    static bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > timeoutMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(2);
-        }
-        return true;
     }
 
     QString programDir;

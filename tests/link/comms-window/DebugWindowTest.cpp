@@ -11,6 +11,7 @@
 
 namespace {
 
+using testing_env::spinUntil;
 using Colour = CommsHost::DebugColour;
 
 class DebugWindowTest : public CommsWindowFixture {
@@ -40,7 +41,7 @@ protected:
         ASSERT_TRUE(CommsLog::Start(platform::now()));
         ASSERT_TRUE(FormComms->OpenPort());
         FormComms->BufferCommand(3, 'A', nullptr);
-        ASSERT_TRUE(waitFor([this] { return !FormComms->Link.ThreadRunning(); }));
+        ASSERT_TRUE(spinUntil([this] { return !FormComms->Link.ThreadRunning(); }));
         EXPECT_EQ(FormComms->Link.Status(), CommsResult::Success);
     }
 
@@ -169,7 +170,7 @@ TEST_F(DebugWindowTest, ALogThatCannotBeWrittenDoesNotStopTheLink)
     ASSERT_FALSE(CommsLog::Start(platform::now()));
     ASSERT_TRUE(FormComms->OpenPort());
     FormComms->BufferCommand(3, 'A', nullptr);
-    ASSERT_TRUE(waitFor([this] { return !FormComms->Link.ThreadRunning(); }));
+    ASSERT_TRUE(spinUntil([this] { return !FormComms->Link.ThreadRunning(); }));
     EXPECT_EQ(FormComms->Link.Status(), CommsResult::Success);
     EXPECT_GT(FormDebug->RichDebug->document()->blockCount(), 5);
     QDir(CommsLog::Path()).removeRecursively();

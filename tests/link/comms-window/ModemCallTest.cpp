@@ -4,8 +4,11 @@
 #include "ModemPtyRunner.h"
 #include "kestrum/link/MarlotTexts.h"
 
+#include <QThread>
+
 namespace {
 
+using testing_env::spinUntil;
 using Outcome = ModemFront::DialOutcome;
 
 class ModemCallTest : public CommsWindowFixture {
@@ -45,7 +48,7 @@ protected:
     // The call is over: the modem is on hook, the port closed and the main window idle again.
     void expectCallDropped()
     {
-        ASSERT_TRUE(waitFor([this] { return window.resets > 0; }));
+        ASSERT_TRUE(spinUntil([this] { return window.resets > 0; }));
         EXPECT_FALSE(FormComms->CallActive);
         EXPECT_FALSE(FormComms->Link.Port().isOpen());
         EXPECT_FALSE(onModem([](ModemFront& front) { return front.callUp(); }));
@@ -66,7 +69,7 @@ TEST_F(ModemCallTest, InitialisingTheModemTouchesNoDevice)
 TEST_F(ModemCallTest, ACallConnectsExchangesStatusWithTheLoggerAndHangsUp)
 {
     FormComms->Dial();
-    ASSERT_TRUE(waitFor([this] { return window.succeeded > 0; }));
+    ASSERT_TRUE(spinUntil([this] { return window.succeeded > 0; }));
 
     EXPECT_EQ(window.contacts, 1);
     EXPECT_EQ(onModem([](ModemFront& front) { return front.dialled(); }), QList<QByteArray>{"0123456"});
@@ -126,7 +129,7 @@ TEST_F(ModemCallTest, HangingUpWhileDiallingStopsTheDial)
 {
     onModem([](ModemFront& front) { front.setDialDelayMs(2000); });
     FormComms->Dial();
-    ASSERT_TRUE(waitFor([this] { return window.captions.contains(marlotText(73)); }));
+    ASSERT_TRUE(spinUntil([this] { return window.captions.contains(marlotText(73)); }));
 
     FormComms->HangUp();
     expectCallDropped();
@@ -150,7 +153,7 @@ TEST_F(ModemCallTest, AModemThatCannotBeOpenedFailsTheDialAndClosesTheLine)
 {
     FormComms->Modem.Settings.Device = testing_env::tempDir() + QStringLiteral("/no-such-modem");
     FormComms->Dial();
-    ASSERT_TRUE(waitFor([this] { return !messages.isEmpty(); }));
+    ASSERT_TRUE(spinUntil([this] { return !messages.isEmpty(); }));
     EXPECT_EQ(messages, QStringList{marlotText(77)});
     EXPECT_FALSE(FormComms->LineOpen);
 
@@ -163,7 +166,7 @@ TEST_F(ModemCallTest, AModemThatCannotBeOpenedFailsTheDialAndClosesTheLine)
     FormComms->ButtonCancel->click();
     EXPECT_TRUE(FormComms->LineOpen);
     FormComms->Dial();
-    ASSERT_TRUE(waitFor([this] { return window.contacts == 1; }));
+    ASSERT_TRUE(spinUntil([this] { return window.contacts == 1; }));
 }
 
 } // namespace

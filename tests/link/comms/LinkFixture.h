@@ -4,17 +4,14 @@
 
 #include "PtyRunner.h"
 #include "RecordingHost.h"
+#include "TestEnvironment.h"
 #include "kestrum/link/LinkSettings.h"
 #include "kestrum/link/TCommsLink.h"
 #include "kestrum/link/TThreadComms.h"
 #include "platform/Registry.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 class LinkFixture : public ::testing::Test {
@@ -63,25 +60,10 @@ protected:
         ASSERT_TRUE(link->BufferCommand(int(data.size()) + 3, letter, reinterpret_cast<const uint8_t*>(data.constData())));
     }
 
-    // Spins the event loop (the comms thread's calls to the main thread need it) until cond holds. One pass
-    // at a time: an event posted while a pass runs waits for the next, so cond sees every step.
-    static bool spinUntil(const std::function<bool()>& cond, int timeoutMs = 10000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!cond()) {
-            if (timer.elapsed() > timeoutMs)
-                return false;
-            QCoreApplication::processEvents();
-            QThread::usleep(200);
-        }
-        return true;
-    }
-
     // Waits for the running exchange, and any it starts, to end.
     void finishExchange()
     {
-        ASSERT_TRUE(spinUntil([this] { return !link->ThreadRunning(); })) << "the exchange did not end";
+        ASSERT_TRUE(testing_env::spinUntil([this] { return !link->ThreadRunning(); })) << "the exchange did not end";
     }
 
     void exchange(std::initializer_list<char> letters)

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace CommsResult;
+using testing_env::spinUntil;
 
 using LinkLifecycle = LinkFixture;
 
