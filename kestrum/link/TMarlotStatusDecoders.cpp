@@ -196,15 +196,20 @@ CommsStatus TMarlot::DecodeLogInterval(const uint8_t* data, int count)
     const int fractionDigits = count >= FractionStart + 1 && count <= FractionStart + MaxFractionDigits ? count - FractionStart : 0;
     FastDigits = fractionDigits;
     const auto fraction = fractionDigits > 0 ? reply.digits(FractionStart, fractionDigits) : std::optional<int>(0);
-    double interval = 0;
-    if (!fraction || !ParseTimeField(reply.text(0), interval)) {
+    if (!fraction) {
         ReportBadClockField(BadLogInterval);
         return Success;
     }
     int milliseconds = *fraction;
     for (int digits = fractionDigits; digits < MaxFractionDigits; ++digits)
         milliseconds *= 10;
+    // The fraction settings follow the reply even when its time is invalid; only LogInt keeps its value.
     FastLogging = milliseconds != 0;
+    double interval = 0;
+    if (!ParseTimeField(reply.text(0), interval)) {
+        ReportBadClockField(BadLogInterval);
+        return Success;
+    }
     LogInt = interval + milliseconds / platform::MSecsPerDay;
     return Success;
 }

@@ -94,6 +94,12 @@ TEST_F(DecoderTest, LogIntervalTakesItsFractionFromTheDataCount)
         EXPECT_EQ(model->FastLogging, c.seconds != 1.0);
         EXPECT_NEAR(model->LogInt * 86400.0, c.seconds, 1e-9);
     }
+
+    // An invalid time keeps the interval, but the fraction still sets the fast-logging fields.
+    EXPECT_EQ(dispatch('N', text("25:00:00.25")), Success);
+    EXPECT_EQ(model->FastDigits, 2);
+    EXPECT_TRUE(model->FastLogging);
+    EXPECT_NEAR(model->LogInt * 86400.0, 1.0, 1e-9);
 }
 
 TEST_F(DecoderTest, BadClockFieldsBeepShowTheirMessageAndKeepTheOldValue)
