@@ -88,6 +88,9 @@ int Translator::readLayout()
 
 int Translator::translateRun(int runNumber)
 {
+    if (runNumber > 1 && !options_.oneFile)
+        if (const int code = finishRunReadings())
+            return code;
     RunHeader runHeader;
     if (const int code = runHeader.read(source_))
         return code;
@@ -117,9 +120,6 @@ int Translator::translateRun(int runNumber)
             return code;
     setRunStatus(texts_.exportingRun, runNumber);
 
-    if (runNumber > 1 && header_.runs > 1 && !options_.oneFile)
-        if (const int code = finishRunReadings())
-            return code;
     if (const int code = ensureReadingsFile())
         return code;
     if (const int code = translateSets(runHeader, sets))
@@ -223,7 +223,8 @@ int Translator::checkDiskSpace(std::uint32_t sets) const
     return freeBytes >= needed ? Success : NotEnoughDiskSpace;
 }
 
-// Runs in separate files: the next run starts a new readings file, on the next page when pages are counted.
+// Runs in separate files: the finished run's readings file is complete and stays even when a later run fails;
+// the next run starts a new readings file, on the next page when pages are counted.
 int Translator::finishRunReadings()
 {
     if (!readingsFile_.isOpen())

@@ -133,6 +133,24 @@ TEST(TranslationFailure, KeepsEarlierExportOfTheSameName)
     EXPECT_EQ(export_files::contents(folder), expected);
 }
 
+// Runs in separate files: a damaged second run leaves the first run's complete files in place.
+TEST(TranslationFailure, DamagedLaterRunKeepsTheFilesOfTheRunsBeforeIt)
+{
+    const QString folder = export_files::freshFolder("failure-later-run");
+    QByteArray damaged = sample_files::multiRunFile({3, 4}).toBytes();
+    constexpr int SecondMiniheaderOffset = 34 + 2 * 24 + 26 + 3 * 2 * 2;
+    damaged[SecondMiniheaderOffset] = 0;
+    ExportCall call;
+    call.source = testing_env::writeTempFile("DAMAGED.DAT", damaged).toStdString();
+    call.destination = export_files::path(folder, "EXPORT");
+
+    EXPECT_EQ(call.run(), 20);
+    const std::map<std::string, std::string> files = export_files::contents(folder);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(export_files::lineCount(files.at("EXPO001.x00")), HeaderFileLines);
+    EXPECT_EQ(export_files::lineCount(files.at("EXPO001.x01")), HeadingLines + 3);
+}
+
 TEST(TranslationAbort, AbortDuringTheReadingsReturnsMinusOneAndDropsThePage)
 {
     const QString folder = export_files::freshFolder("abort");
