@@ -393,17 +393,21 @@ int TThreadComms::ReadBytes(uint8_t* buffer, size_t count, size_t& received)
     return transfer.error ? PortError : 0;
 }
 
+bool TThreadComms::WriteAndWait(const uint8_t* buffer, size_t count, size_t& written)
+{
+    // The driver takes the bytes long before they are on the line; the pauses and the reply's time-outs that
+    // follow count from the moment they have left the port.
+    const auto transfer = port_.write(buffer, count);
+    written += transfer.count;
+    return !transfer.error && port_.drain();
+}
+
 int TThreadComms::WriteBytes(const uint8_t* buffer, size_t count, bool pace, size_t& written)
 {
-    if (!pace || linkRate_ <= PacedLinkRate) {
-        const auto transfer = port_.write(buffer, count);
-        written += transfer.count;
-        return transfer.error ? WriteError : 0;
-    }
+    if (!pace || linkRate_ <= PacedLinkRate)
+        return WriteAndWait(buffer, count, written) ? 0 : WriteError;
     for (size_t i = 0; i < count; ++i) {
-        const auto transfer = port_.write(buffer + i, 1);
-        written += transfer.count;
-        if (transfer.error || !port_.drain())
+        if (!WriteAndWait(buffer + i, 1, written))
             return WriteError;
         std::this_thread::sleep_for(PaceDelay);
     }

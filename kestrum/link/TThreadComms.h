@@ -54,6 +54,7 @@ private:
     void SendWakeString();
     int ReadBytes(uint8_t* buffer, size_t count, size_t& received);
     int WriteBytes(const uint8_t* buffer, size_t count, bool pace, size_t& written);
+    bool WriteAndWait(const uint8_t* buffer, size_t count, size_t& written);
     void RestartAwakeTimer();
     bool Terminated() const;
     void Pause(uint32_t ms);
