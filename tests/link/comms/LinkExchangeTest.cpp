@@ -296,6 +296,20 @@ TEST_F(LinkExchange, NetworkedLoggerIsSelectedByItsAddress)
     });
 }
 
+TEST_F(LinkExchange, UnansweredNetworkSelectsCountAsCommandRetries)
+{
+    sim([](LoggerSim& s) {
+        s.setNetwork({42});
+        s.faults().add({SimFault::Silence, 'z', 0, 2});
+    });
+    host.onNetwork = true;
+    host.address = 42;
+    exchange({'A'});
+    EXPECT_EQ(link->Status(), Success);
+    EXPECT_EQ(host.panels[3], marlotText(960) + "0,2");
+    sim([](LoggerSim& s) { EXPECT_EQ(framesSeen(s), (std::vector<char>{'~', 'z', 'z', 'z', 'A'})); });
+}
+
 TEST_F(LinkExchange, UnknownLetterGetsTheErrorReply)
 {
     exchange({'!'});
