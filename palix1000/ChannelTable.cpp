@@ -80,10 +80,10 @@ int ChannelTable::readRecord(const std::uint8_t* record, int recordLength, Chann
     if (channel.hasAlarmWords)
         for (int i = 0; i < 4; ++i)
             channel.alarmWords[static_cast<std::size_t>(i)] = bigEndianWord(record + 16 + 2 * i);
+    if (maxVal == 0)
+        return MaxValZero; // refused in any record, logged or not
     if (!channel.logged())
         return Success;
-    if (maxVal == 0)
-        return MaxValZero;
     if (channel.kind == ChannelKind::Count)
         return Success; // counts print as they are: min 0, scale 1
     const double power = std::pow(10.0, channel.decimals);

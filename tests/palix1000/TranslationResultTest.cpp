@@ -51,6 +51,10 @@ std::vector<ResultCase> resultCases()
         {"NoRuns", 16, changedFile([](File& f) { f.runCount = 0; })},
         {"NoLoggedChannel", 15, changedFile([](File& f) { f.channels[0].rangeIndex = f.channels[1].rangeIndex = 0; })},
         {"MaxValZero", 28, changedFile([](File& f) { f.channels[1].maxVal = 0; })},
+        {"MaxValZeroInAnUnloggedRecord", 28, changedFile([](File& f) {
+             f.channels[1].maxVal = 0;
+             f.channels[1].rangeIndex = 0;
+         })},
         {"ScaleZero", 29, changedFile([](File& f) { f.channels[0].span = 0; })},
         {"MiniheaderCutShort", 19, coldStoreBytes().left(MiniheaderOffset + 10)},
         {"MiniheaderMarkWrong", 20, wrongMark},
