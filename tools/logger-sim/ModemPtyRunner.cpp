@@ -2,7 +2,6 @@
 
 #include "RawPty.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,24 +13,6 @@ namespace {
 
 // Between bytes the modem still has its timers (the far end's answer, an escape's guard time) to run.
 constexpr int TickMs = 5;
-
-// Writes what the descriptor takes now; the rest waits for the next turn.
-void flush(int fd, QByteArray& pending)
-{
-    while (!pending.isEmpty()) {
-        const ssize_t put = ::write(fd, pending.constData(), size_t(pending.size()));
-        if (put <= 0)
-            return;
-        pending.remove(0, put);
-    }
-}
-
-QByteArray readAvailable(int fd)
-{
-    char buffer[4096];
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    return got > 0 ? QByteArray(buffer, int(got)) : QByteArray();
-}
 
 } // namespace
 
@@ -95,11 +76,7 @@ void ModemPtyRunner::closeAll()
 int ModemPtyRunner::pollTimeoutMs()
 {
     std::lock_guard lock(mutex_);
-    const auto due = front_.nextDue();
-    if (!due)
-        return TickMs;
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*due - ModemFront::Clock::now()).count();
-    return int(std::clamp<long long>(wait, 0, TickMs));
+    return ::pollTimeoutMs(front_.nextDue(), TickMs);
 }
 
 void ModemPtyRunner::run()
@@ -129,6 +106,6 @@ void ModemPtyRunner::exchange(ModemFront::TimePoint now)
         toProgram_ += front_.takeToProgram();
         toLogger_ += front_.takeToLogger();
     }
-    flush(master_, toProgram_);
-    flush(loggerLine_, toLogger_);
+    writeAvailable(master_, toProgram_);
+    writeAvailable(loggerLine_, toLogger_);
 }

@@ -2,14 +2,10 @@
 
 #include "RawPty.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -65,13 +61,10 @@ void PtyRunner::closeMaster()
 void PtyRunner::run()
 {
     for (;;) {
-        int timeoutMs = TickMs;
+        int timeoutMs = 0;
         {
             std::lock_guard lock(mutex_);
-            if (const auto due = sim_.nextDue()) {
-                const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*due - LoggerSim::Clock::now()).count();
-                timeoutMs = int(std::clamp<long long>(wait, 0, TickMs));
-            }
+            timeoutMs = pollTimeoutMs(sim_.nextDue(), TickMs);
         }
         short masterEvents = POLLIN;
         if (!pendingOutput_.isEmpty())
@@ -90,22 +83,16 @@ void PtyRunner::exchange(LoggerSim::TimePoint now)
 {
     if (master_ < 0)
         return;
-    char buffer[4096];
-    const ssize_t got = ::read(master_, buffer, sizeof buffer);
+    const QByteArray received = readAvailable(master_);
     bool hangUp = false;
     {
         std::lock_guard lock(mutex_);
-        if (got > 0)
-            sim_.receive(QByteArrayView(buffer, got), now);
+        if (!received.isEmpty())
+            sim_.receive(received, now);
         sim_.advance(now);
         pendingOutput_ += sim_.takeDue(now, hangUp);
     }
-    while (!pendingOutput_.isEmpty()) {
-        const ssize_t put = ::write(master_, pendingOutput_.constData(), size_t(pendingOutput_.size()));
-        if (put <= 0)
-            break; // the line is full: the rest goes when it can take it
-        pendingOutput_.remove(0, put);
-    }
+    writeAvailable(master_, pendingOutput_);
     if (hangUp) {
         pendingOutput_.clear();
         closeMaster();

@@ -1,5 +1,6 @@
 #include "RawPty.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <termios.h>
@@ -26,4 +27,29 @@ const char* openRawPty(int& master, int& heldSlave, QString& slavePath)
     if (tcsetattr(heldSlave, TCSANOW, &raw) != 0)
         return "tcsetattr";
     return nullptr;
+}
+
+QByteArray readAvailable(int fd)
+{
+    char buffer[4096];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    return got > 0 ? QByteArray(buffer, int(got)) : QByteArray();
+}
+
+void writeAvailable(int fd, QByteArray& pending)
+{
+    while (!pending.isEmpty()) {
+        const ssize_t put = ::write(fd, pending.constData(), size_t(pending.size()));
+        if (put <= 0)
+            return;
+        pending.remove(0, put);
+    }
+}
+
+int pollTimeoutMs(std::optional<std::chrono::steady_clock::time_point> due, int tickMs)
+{
+    if (!due)
+        return tickMs;
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*due - std::chrono::steady_clock::now());
+    return int(std::clamp<long long>(wait.count(), 0, tickMs));
 }
