@@ -75,21 +75,6 @@ QString cfgFileName(const QString& serial) { return serial + QStringLiteral(".cf
 
 QString dcmFileName(const QString& serial) { return serial + QStringLiteral(".dcm"); }
 
-int fourDigitYear(int twoDigitYear) { return twoDigitYear <= 90 ? 2000 + twoDigitYear : 1900 + twoDigitYear; }
-
-void copyUnits(char (&destination)[UnitsWidth + 1], const uint8_t* source)
-{
-    constexpr char DegreeSign = char(176);
-    int length = 0;
-    for (int i = 0; i < UnitsWidth; ++i) {
-        const char c = char(source[i]);
-        destination[i] = c == '\'' ? DegreeSign : c;
-        if (c != ' ')
-            length = i + 1;
-    }
-    destination[length] = '\0';
-}
-
 double timeUnitSeconds(int exponent) { return std::pow(10.0, exponent); }
 
 int64_t timeUnitsFromMs(int64_t milliseconds, int exponent)

@@ -115,13 +115,6 @@ QString serialText(char loggerType, uint8_t model, uint8_t part1, uint8_t part2,
 QString cfgFileName(const QString& serial);
 QString dcmFileName(const QString& serial);
 
-// Two-digit years: 0 to 90 are 2000 to 2090, 91 and above 1900 plus the value.
-int fourDigitYear(int twoDigitYear);
-
-// Six blank-padded bytes of units as a NUL-terminated text: an apostrophe becomes the degree sign (byte 176),
-// trailing blanks are dropped.
-void copyUnits(char (&destination)[UnitsWidth + 1], const uint8_t* source);
-
 // Seconds in one time unit: 10 to the power of the header's signed time exponent.
 double timeUnitSeconds(int exponent);
 // Whole time units in a span of milliseconds (truncated), saturating at INT64_MAX for absurd exponents.

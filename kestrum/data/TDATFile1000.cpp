@@ -4,6 +4,7 @@
 #include "kestrum/data/DatFormat.h"
 #include "kestrum/data/DatRunJoiner.h"
 #include "kestrum/data/DatServices.h"
+#include "kestrum/link/TMarlot.h"
 #include "platform/Cp1252.h"
 
 #include <QFile>
@@ -49,7 +50,8 @@ bool decodeRunTime(const uint8_t* p, platform::DayTime& value)
 {
     platform::DayTime date = 0;
     platform::DayTime time = 0;
-    if (!platform::tryEncodeDate(fourDigitYear(p[5]), p[4], p[3], date) || !platform::tryEncodeTime(p[2], p[1], p[0], 0, time))
+    if (!platform::tryEncodeDate(TMarlot::FourDigitYear(p[5]), p[4], p[3], date)
+        || !platform::tryEncodeTime(p[2], p[1], p[0], 0, time))
         return false;
     value = date + time;
     return true;
@@ -221,7 +223,7 @@ int TDATFile1000::ParseChannels()
         channel.Span = bigEndian16(r + ChnSpan);
         channel.Min = int16_t(bigEndian16(r + ChnMin));
         channel.MaxVal = bigEndian16(r + ChnMaxVal);
-        copyUnits(channel.Units, r + ChnUnits);
+        TMarlot::CopyReplyText(UnitsWidth, channel.Units, reinterpret_cast<const char*>(r + ChnUnits), true);
         if (ChannelRecordLength == LongRecordLength) {
             channel.HighStart = bigEndian16(r + ChnHighStart);
             channel.HighStop = bigEndian16(r + ChnHighStop);
