@@ -17,27 +17,29 @@ constexpr int Channels = 16;
 constexpr std::uint32_t MaxDataLength = 0xFFFFFF;
 constexpr int Sets = MaxDataLength / (2 * Channels);
 
-dat_builder::File largeFile()
+datbuilder::DatFile largeFile()
 {
-    dat_builder::File file;
-    file.loggerChannels = Channels;
+    datbuilder::DatFile file;
+    file.headerLength = 34;
+    file.recordLength = 24;
+    file.noChannels = Channels;
     for (int i = 0; i < Channels; ++i) {
-        dat_builder::Channel channel;
+        datbuilder::ChannelRecord channel;
         channel.number = static_cast<std::uint8_t>(i);
-        channel.decimals = static_cast<std::uint8_t>(1 + i % 2);
+        channel.decimal = static_cast<std::uint8_t>(1 + i % 2);
         channel.span = 5000;
         channel.min = -1000;
         channel.maxVal = 4095;
         channel.units = "'C";
         file.channels.push_back(channel);
     }
-    dat_builder::Run run;
+    datbuilder::RunRecord run;
     run.logInterval = 10;
-    run.sets.resize(Sets);
+    run.readings.reserve(static_cast<std::size_t>(Sets) * Channels);
     for (int set = 0; set < Sets; ++set)
         for (int i = 0; i < Channels; ++i)
-            run.sets[static_cast<std::size_t>(set)].push_back(static_cast<std::uint16_t>((set * 31 + i * 257) % 4096));
-    file.runs = {run};
+            run.readings.push_back(static_cast<std::uint16_t>((set * 31 + i * 257) % 4096));
+    file.runs.push_back(std::move(run));
     return file;
 }
 
@@ -62,7 +64,7 @@ void ExportLargeFileToCsv(benchmark::State& state)
     const QString sourcePath = folder.filePath(QStringLiteral("LARGE.DAT"));
     QFile source(sourcePath);
     source.open(QIODevice::WriteOnly);
-    source.write(largeFile().toBytes());
+    source.write(largeFile().bytes());
     source.close();
     const QByteArray sourceName = QFile::encodeName(sourcePath);
     const QByteArray destination = QFile::encodeName(folder.filePath(QStringLiteral("LARGE")));

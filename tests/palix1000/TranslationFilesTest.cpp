@@ -65,7 +65,7 @@ TEST_P(TranslationFiles, WritesEachFileWithItsLines)
     const FilesCase& expected = GetParam();
     const QString folder = export_files::freshFolder("files-" + QString::fromStdString(expected.name));
     ExportCall call;
-    call.source = testing_env::writeTempFile("MULTI.DAT", sample_files::multiRunFile(expected.setsPerRun).toBytes())
+    call.source = testing_env::writeTempFile("MULTI.DAT", sample_files::multiRunFile(expected.setsPerRun).bytes())
                       .toStdString();
     call.destination = export_files::path(folder, "EXPORT");
     call.linesPerFile = expected.linesPerFile;
@@ -90,7 +90,7 @@ TEST(TranslationFiles, SharedHeaderFileKeepsTheLastRun)
 {
     const QString folder = export_files::freshFolder("shared-header");
     ExportCall call;
-    call.source = testing_env::writeTempFile("MULTI.DAT", sample_files::multiRunFile({3, 4}).toBytes()).toStdString();
+    call.source = testing_env::writeTempFile("MULTI.DAT", sample_files::multiRunFile({3, 4}).bytes()).toStdString();
     call.destination = export_files::path(folder, "EXPORT");
     call.modeBits = 1 << 0;
     ASSERT_EQ(call.run(), 0);
@@ -103,10 +103,10 @@ TEST(TranslationFiles, SharedHeaderFileKeepsTheLastRun)
 TEST(TranslationFiles, RunDataBeyondWholeSetsAreSkipped)
 {
     const QString folder = export_files::freshFolder("partial-set");
-    dat_builder::File file = sample_files::multiRunFile({2, 3});
-    file.runs[0].sets.push_back({7});
+    datbuilder::DatFile file = sample_files::multiRunFile({2, 3});
+    file.runs[0].readings.push_back(7);
     ExportCall call;
-    call.source = testing_env::writeTempFile("PARTIAL.DAT", file.toBytes()).toStdString();
+    call.source = testing_env::writeTempFile("PARTIAL.DAT", file.bytes()).toStdString();
     call.destination = export_files::path(folder, "EXPORT");
     call.modeBits = 1 << 0;
     ASSERT_EQ(call.run(), 0);
@@ -121,7 +121,7 @@ TEST(TranslationFailure, KeepsEarlierExportOfTheSameName)
     const QString folder = export_files::freshFolder("failure-keeps-earlier");
     export_files::write(export_files::path(folder, "EXPORT.x00"), "earlier header");
     export_files::write(export_files::path(folder, "EXPORT.x01"), "earlier readings");
-    QByteArray damaged = sample_files::coldStoreFile().toBytes();
+    QByteArray damaged = sample_files::coldStoreFile().bytes();
     damaged.chop(3);
     ExportCall call;
     call.source = testing_env::writeTempFile("DAMAGED.DAT", damaged).toStdString();
@@ -137,7 +137,7 @@ TEST(TranslationFailure, KeepsEarlierExportOfTheSameName)
 TEST(TranslationFailure, DamagedLaterRunKeepsTheFilesOfTheRunsBeforeIt)
 {
     const QString folder = export_files::freshFolder("failure-later-run");
-    QByteArray damaged = sample_files::multiRunFile({3, 4}).toBytes();
+    QByteArray damaged = sample_files::multiRunFile({3, 4}).bytes();
     constexpr int SecondMiniheaderOffset = 34 + 2 * 24 + 26 + 3 * 2 * 2;
     damaged[SecondMiniheaderOffset] = 0;
     ExportCall call;
@@ -156,7 +156,7 @@ TEST(TranslationAbort, AbortDuringTheReadingsReturnsMinusOneAndDropsThePage)
     const QString folder = export_files::freshFolder("abort");
     export_files::write(export_files::path(folder, "EXPORT.x01"), "earlier readings");
     ExportCall call;
-    call.source = testing_env::writeTempFile("LARGE.DAT", sample_files::multiRunFile({200000}).toBytes()).toStdString();
+    call.source = testing_env::writeTempFile("LARGE.DAT", sample_files::multiRunFile({200000}).bytes()).toStdString();
     call.destination = export_files::path(folder, "EXPORT");
 
     std::atomic<bool> finished{false};

@@ -14,8 +14,8 @@
 
 namespace {
 
-using namespace dat_builder;
-using sample_files::coldStoreFile;
+using namespace datbuilder;
+using namespace sample_files;
 
 std::string crlf(std::initializer_list<std::string> lines)
 {
@@ -129,7 +129,7 @@ TEST_P(TranslationOutput, WritesTheExpectedFilesByteForByte)
     const OutputCase& expected = GetParam();
     const QString folder = export_files::freshFolder("output-" + QString::fromStdString(expected.name));
     ExportCall call;
-    call.source = testing_env::writeTempFile("COLD.DAT", coldStoreFile().toBytes()).toStdString();
+    call.source = testing_env::writeTempFile("COLD.DAT", coldStoreFile().bytes()).toStdString();
     call.destination = export_files::path(folder, "EXPORT");
     call.typeLetter = expected.typeLetter;
     call.dateFormat = static_cast<char>(expected.dateFormat);
@@ -147,10 +147,10 @@ INSTANTIATE_TEST_SUITE_P(DateFormatsAndModeBits, TranslationOutput, ::testing::V
 
 // Exports the cold-store file (or another) and returns the readings and header files of a single-run export.
 struct SingleRunExport {
-    explicit SingleRunExport(const std::string& name, const File& file = coldStoreFile())
+    explicit SingleRunExport(const std::string& name, const DatFile& file = coldStoreFile())
         : folder(export_files::freshFolder(QString::fromStdString(name)))
     {
-        call.source = testing_env::writeTempFile(QString::fromStdString(name) + ".DAT", file.toBytes()).toStdString();
+        call.source = testing_env::writeTempFile(QString::fromStdString(name) + ".DAT", file.bytes()).toStdString();
         call.destination = export_files::path(folder, "EXPORT");
     }
     int run() { return call.run(); }
@@ -184,8 +184,8 @@ TEST(TranslationLanguages, FrenchNamesHeadingsMarkersAndStatus)
 
 TEST(TranslationLanguages, GermanHeaderMarkersAndStatus)
 {
-    File file = coldStoreFile();
-    file.runs[0].sets.push_back({Dummy, 45});
+    DatFile file = coldStoreFile();
+    file.runs[0].readings.insert(file.runs[0].readings.end(), {Dummy, 45});
     SingleRunExport exported("german", file);
     exported.call.language = 2;
     exported.call.modeBits = 1 << 2;
@@ -219,15 +219,15 @@ TEST(TranslationSeparators, ColumnAndDecimalSeparatorsApplyToReadingLines)
 // 100 seconds and one wrap row for a gap of 64840 seconds.
 TEST(TranslationJoinedFile, DummySetsExportAsNoDataAndWrapRowsOnlyAdvanceTheTime)
 {
-    File file = coldStoreFile();
-    const Channel timeChannel{.number = 2, .rangeIndex = 3, .typeCode = 'F', .decimals = 0, .span = MaxTime,
-                              .min = 0, .maxVal = MaxTime, .units = "secs", .alarms = {0, 0, 0, 0}};
+    DatFile file = coldStoreFile();
+    const ChannelRecord timeChannel{.number = 2, .range = 3, .type = 'F', .decimal = 0, .span = MaxTime, .min = 0,
+                                    .maxVal = MaxTime, .units = "secs", .alarms = {0, 0, 0, 0}};
     file.channels.push_back(timeChannel);
     file.runs[0].end = {26, 8, 22, 1, 2, 3};
-    file.runs[0].sets = {{400, 45, 0}, {410, 46, 60}, {Dummy, Dummy, 0}, {420, 47, 100},
-                         {Dummy, Dummy, MaxTime}, {430, 48, 40}};
+    file.runs[0].readings = interleaved({{400, 45, 0}, {410, 46, 60}, {Dummy, Dummy, 0}, {420, 47, 100},
+                                         {Dummy, Dummy, MaxTime}, {430, 48, 40}});
     SingleRunExport exported("joined", file);
-    exported.call.source = testing_env::writeTempFile("COLD.DAT", file.toBytes()).toStdString();
+    exported.call.source = testing_env::writeTempFile("COLD.DAT", file.bytes()).toStdString();
     ASSERT_EQ(exported.run(), 0);
     EXPECT_EQ(exported.readings(), TwoColumnHeadings + crlf({
                                                            R"("01/02/03","04:05:06",20.0, 45)",
@@ -241,44 +241,45 @@ TEST(TranslationJoinedFile, DummySetsExportAsNoDataAndWrapRowsOnlyAdvanceTheTime
 
 struct ReadingRuleCase {
     std::string name;
-    File file;
+    DatFile file;
     std::string expectedText; // found in the readings file, or in the header file when inHeader
     bool inHeader = false;
 };
 
-File withFirstChannel(const std::function<void(Channel&)>& change, std::vector<std::vector<std::uint16_t>> sets)
+DatFile withFirstChannel(const std::function<void(ChannelRecord&)>& change,
+                         const std::vector<std::vector<std::uint16_t>>& sets)
 {
-    File file = coldStoreFile();
+    DatFile file = coldStoreFile();
     change(file.channels[0]);
-    file.runs[0].sets = std::move(sets);
+    file.runs[0].readings = interleaved(sets);
     return file;
 }
 
 std::vector<ReadingRuleCase> readingRuleCases()
 {
     std::vector<ReadingRuleCase> cases;
-    cases.push_back({"UnsetCodePrintsItsValue", withFirstChannel([](Channel&) {}, {{Unset, 1}}), "6524.3,  1"});
+    cases.push_back({"UnsetCodePrintsItsValue", withFirstChannel([](ChannelRecord&) {}, {{Unset, 1}}), "6524.3,  1"});
     cases.push_back({"EventChannelPrintsEightInputs",
-                     withFirstChannel([](Channel& c) { c.typeCode = '='; }, {{0x12B5, 1}}),
+                     withFirstChannel([](ChannelRecord& c) { c.type = '='; }, {{0x12B5, 1}}),
                      R"("04:05:06",  1,10110101)"});
     cases.push_back({"CountChannelPrintsRawCounts",
-                     withFirstChannel([](Channel& c) { c.typeCode = '<'; c.decimals = 0; }, {{1234, 1}}),
+                     withFirstChannel([](ChannelRecord& c) { c.type = '<'; c.decimal = 0; }, {{1234, 1}}),
                      R"("04:05:06",  1,1234)"});
-    File unlogged = coldStoreFile();
-    unlogged.channels.insert(unlogged.channels.begin() + 1, Channel{.number = 1, .rangeIndex = 0, .units = "V"});
+    DatFile unlogged = coldStoreFile();
+    unlogged.channels.insert(unlogged.channels.begin() + 1, ChannelRecord{.number = 1, .range = 0, .units = "V"});
     cases.push_back({"UnloggedRecordHasNoColumnAndNoReading", unlogged, R"("04:05:06",20.0, 45)"});
-    File tenths = coldStoreFile();
+    DatFile tenths = coldStoreFile();
     tenths.timeExponent = 0xFF;
     tenths.runs[0].logInterval = 600;
     cases.push_back({"TenthsOfSecondsInterval", tenths, "\"  Recording interval  : 00:01:0.000\"", true});
-    File leapDay = coldStoreFile(); // year 00 is 2000, a leap year; 1900 would have moved the day to 1 March
+    DatFile leapDay = coldStoreFile(); // year 00 is 2000, a leap year; 1900 would have moved the day to 1 March
     leapDay.runs[0].start = {0, 0, 12, 29, 2, 0};
     cases.push_back({"YearsBelow70Are2000s", leapDay, "Start    : 29/02/00 12:00:00\"", true});
-    File shortRecords = coldStoreFile();
+    DatFile shortRecords = coldStoreFile();
     shortRecords.recordLength = 16;
     cases.push_back({"ShortRecordsHaveNoAlarms", shortRecords,
                      R"("    Channel 1 ","  High Start:Not set","   High Stop:Not set",)", true});
-    File setAlarms = coldStoreFile();
+    DatFile setAlarms = coldStoreFile();
     setAlarms.channels[0].alarms = {NotSet, 0, 700, 0xFFF0};
     cases.push_back({"AnyWordsButTwoNotSetMakeASetPair", setAlarms,
                      R"("  High Start:6533.5","   High Stop:-20.0","  Low Stop:50.0","  Low Start:6532.0")", true});
@@ -303,8 +304,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, TranslationReadingRules, ::testing::ValuesIn(rea
 
 TEST(TranslationCustomLines, PrefixAndPositionLettersReplaceDateAndHeadings)
 {
-    File file = coldStoreFile();
-    file.channels[0].typeCode = '2';
+    DatFile file = coldStoreFile();
+    file.channels[0].type = '2';
     SingleRunExport exported("custom", file);
     exported.call.customPrefix = "PX";
     exported.call.customLines = 1;

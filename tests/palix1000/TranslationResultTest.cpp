@@ -9,18 +9,19 @@
 
 namespace {
 
-using dat_builder::File;
+using datbuilder::DatFile;
 
 // The cold-store file is a 34-byte header, two 24-byte records, then the miniheader at byte 82.
 constexpr int MiniheaderOffset = 34 + 2 * 24;
+constexpr int RunCountOffset = 19;
 
-QByteArray coldStoreBytes() { return sample_files::coldStoreFile().toBytes(); }
+QByteArray coldStoreBytes() { return sample_files::coldStoreFile().bytes(); }
 
-QByteArray changedFile(const std::function<void(File&)>& change)
+QByteArray changedFile(const std::function<void(DatFile&)>& change)
 {
-    File file = sample_files::coldStoreFile();
+    DatFile file = sample_files::coldStoreFile();
     change(file);
-    return file.toBytes();
+    return file.bytes();
 }
 
 struct ResultCase {
@@ -36,6 +37,8 @@ std::vector<ResultCase> resultCases()
     wrongMark[MiniheaderOffset] = 0;
     QByteArray notDat = coldStoreBytes();
     notDat[0] = 'X';
+    QByteArray noRuns = coldStoreBytes();
+    noRuns[RunCountOffset] = 0;
     return {
         {"ArgumentSeventeenTwo", 23, coldStoreBytes(), [](ExportCall& c) { c.customLines = 2; }},
         {"LanguageThree", 23, coldStoreBytes(), [](ExportCall& c) { c.language = 3; }},
@@ -48,14 +51,14 @@ std::vector<ResultCase> resultCases()
         {"FirstByteNotJ", 17, notDat},
         {"HeaderCutShort", 13, coldStoreBytes().left(10)},
         {"ChannelRecordCutShort", 14, coldStoreBytes().left(34 + 30)},
-        {"NoRuns", 16, changedFile([](File& f) { f.runCount = 0; })},
-        {"NoLoggedChannel", 15, changedFile([](File& f) { f.channels[0].rangeIndex = f.channels[1].rangeIndex = 0; })},
-        {"MaxValZero", 28, changedFile([](File& f) { f.channels[1].maxVal = 0; })},
-        {"MaxValZeroInAnUnloggedRecord", 28, changedFile([](File& f) {
+        {"NoRuns", 16, noRuns},
+        {"NoLoggedChannel", 15, changedFile([](DatFile& f) { f.channels[0].range = f.channels[1].range = 0; })},
+        {"MaxValZero", 28, changedFile([](DatFile& f) { f.channels[1].maxVal = 0; })},
+        {"MaxValZeroInAnUnloggedRecord", 28, changedFile([](DatFile& f) {
              f.channels[1].maxVal = 0;
-             f.channels[1].rangeIndex = 0;
+             f.channels[1].range = 0;
          })},
-        {"ScaleZero", 29, changedFile([](File& f) { f.channels[0].span = 0; })},
+        {"ScaleZero", 29, changedFile([](DatFile& f) { f.channels[0].span = 0; })},
         {"MiniheaderCutShort", 19, coldStoreBytes().left(MiniheaderOffset + 10)},
         {"MiniheaderMarkWrong", 20, wrongMark},
         {"ReadingSetCutShort", 24, coldStoreBytes().chopped(1)},
@@ -67,7 +70,7 @@ std::vector<ResultCase> resultCases()
          }},
         {"RunTextFolderMissing", 33, coldStoreBytes(),
          [](ExportCall& c) { c.destination += "/no-such-folder/EXPORT"; }},
-        {"DestinationFolderMissing", 10, changedFile([](File& f) { f.runs[0].text.clear(); }),
+        {"DestinationFolderMissing", 10, changedFile([](DatFile& f) { f.runs[0].text.clear(); }),
          [](ExportCall& c) { c.destination += "/no-such-folder/EXPORT"; }},
         {"AbortedBeforeTheStart", -1, coldStoreBytes(), [](ExportCall& c) { c.abortFlag = true; }},
     };
