@@ -201,4 +201,11 @@ void SerialPort::cancel()
     }
 }
 
+void SerialPort::clearCancel()
+{
+    uint64_t count = 0;
+    if (cancelFd_ >= 0)
+        (void)::read(cancelFd_, &count, sizeof count); // non-blocking: nothing to read when not cancelled
+}
+
 } // namespace platform

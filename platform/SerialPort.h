@@ -43,6 +43,8 @@ public:
     // May be called from another thread: a read or write that waits, and every later one, fails at once.
     // Used to stop a worker that is blocked on the line; reopening the port clears it.
     void cancel();
+    // Clears a cancel, so that the line can be used again once the worker it stopped has ended.
+    void clearCancel();
 
 private:
     bool configure(int baudRate);

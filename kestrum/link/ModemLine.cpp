@@ -82,6 +82,7 @@ bool ModemLine::Drop()
     }
     if (!port_.isOpen())
         return false;
+    port_.clearCancel(); // the link's exchange, stopped for the hang-up, leaves the line cancelled
     StartWorker(Job::HangUp, [this] {
         const bool onHook = RunHangUp();
         if (!stopping_)

@@ -90,6 +90,20 @@ TEST_F(ModemCallTest, ACallConnectsExchangesStatusWithTheLoggerAndHangsUp)
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
+// The exchange under way is stopped, and the modem still gets its hang-up on the line the exchange left.
+TEST_F(ModemCallTest, HangingUpDuringAnExchangeHangsUpTheModem)
+{
+    FormComms->Dial();
+    ASSERT_TRUE(spinUntil([this] { return window.succeeded > 0; }));
+    FormComms->BufferCommand(3, 'A', nullptr);
+    ASSERT_TRUE(FormComms->Link.ThreadRunning());
+
+    FormComms->HangUp();
+    expectCallDropped();
+    EXPECT_EQ(onModem([](ModemFront& front) { return front.hangUps(); }), 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
 TEST_F(ModemCallTest, ACallThatDoesNotConnectShowsWhyAndIsDropped)
 {
     const struct {
