@@ -5,6 +5,7 @@
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/metering/forms/TFormMetering.h"
+#include "platform/ui/IntervalTimer.h"
 
 #include <QRadioButton>
 #include <QTimer>
@@ -35,11 +36,11 @@ void ProgramMessageBoxContext::startRefreshTimer()
 void ProgramMessageBoxContext::stopMeterTimer()
 {
     if (FormMain)
-        FormMain->MeterTimer->stop();
+        FormMain->MeterTimer->setEnabled(false);
 }
 
 void ProgramMessageBoxContext::startMeterTimer()
 {
     if (FormMain)
-        FormMain->MeterTimer->start();
+        FormMain->MeterTimer->setEnabled(true);
 }

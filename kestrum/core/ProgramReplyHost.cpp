@@ -6,10 +6,10 @@
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDebug.h"
 #include "kestrum/setup/forms/TFormInfo.h"
+#include "platform/ui/IntervalTimer.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
 #include <QToolButton>
 
 int ProgramReplyHost::connectionMode() const { return Core ? Core->ConnectionMode : 0; }
@@ -42,7 +42,7 @@ void ProgramReplyHost::traceOfflineCommand(const QString& line)
 void ProgramReplyHost::enableMeterTimer()
 {
     if (FormMain)
-        FormMain->MeterTimer->start();
+        FormMain->MeterTimer->setEnabled(true);
 }
 
 void ProgramReplyHost::enableLoggerSettings()

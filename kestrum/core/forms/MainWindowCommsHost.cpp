@@ -10,6 +10,7 @@
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/metering/forms/TFormMetering.h"
 #include "kestrum/setup/forms/TFormInfo.h"
+#include "platform/ui/IntervalTimer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace {
 constexpr int TextBatteryLow = 122;

@@ -22,6 +22,7 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/IntervalTimer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,7 +36,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 
 TFormMain* FormMain = nullptr;
@@ -71,10 +71,10 @@ void setMenuShown(QMenu* menu, bool shown) { menu->menuAction()->setVisible(show
 
 TFormMain::TFormMain(QWidget* parent)
     : QMainWindow(parent)
-    , MeterTimer(new QTimer(this))
+    , MeterTimer(new platform::ui::IntervalTimer(this))
     , commsWindow_(std::make_unique<MainWindowCommsHost>())
 {
-    MeterTimer->setSingleShot(true);
+    MeterTimer->setEnabled(false);
     MeterTimer->setInterval(DefaultMeterTimerMs);
     resize(DesignWidth, DesignHeight);
     move(DesignLeft, DesignTop);

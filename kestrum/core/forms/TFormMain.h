@@ -23,8 +23,8 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
-class QTimer;
 class QToolButton;
+namespace platform::ui { class IntervalTimer; }
 
 // The messages a second copy of the program sends the first copy's main window.
 constexpr int WM_APP = 0x8000;
@@ -204,7 +204,9 @@ public:
     QAction* HowToUseHelp1;
     QAction* About1;
 
-    QTimer* MeterTimer; // one live-readings request per tick
+    // One live-readings request per tick; the tick's handler stops it and the readings' reply starts it
+    // again. Like every timer of the window it waits disabled, and an interval of 0 never fires.
+    platform::ui::IntervalTimer* MeterTimer;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

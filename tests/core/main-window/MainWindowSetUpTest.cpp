@@ -8,6 +8,7 @@
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/link/TMarlot.h"
 #include "platform/Registry.h"
+#include "platform/ui/IntervalTimer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,7 +21,6 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTimer>
 
 namespace {
 
@@ -96,6 +96,17 @@ TEST_F(MainWindowSetUpTest, StoredSettingsAndPlaceAreReadAndFullPathIsWritten)
     platform::Registry registry;
     ASSERT_TRUE(registry.openKeyReadOnly(SettingsKey));
     EXPECT_EQ(registry.readString("FullPath"), QCoreApplication::applicationFilePath());
+}
+
+TEST_F(MainWindowSetUpTest, TheMeterTimerWaitsDisabledAndAStoredZeroNeverTicks)
+{
+    EXPECT_FALSE(FormMain->MeterTimer->isRunning());
+    FormMain->MeterTimer->setEnabled(true);
+    EXPECT_TRUE(FormMain->MeterTimer->isRunning());
+
+    remake([] { writeSetting("MeterTimer", 0); });
+    FormMain->MeterTimer->setEnabled(true);
+    EXPECT_FALSE(FormMain->MeterTimer->isRunning()) << "a 0 ms interval never fires";
 }
 
 TEST_F(MainWindowSetUpTest, AbsentValuesUnderThePresentKeyTakeTheirDefaults)
