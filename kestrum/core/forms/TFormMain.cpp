@@ -208,7 +208,7 @@ void TFormMain::SetCaption(const QString& suffix)
 
 void TFormMain::ResetToIdle()
 {
-    CloseLoggerWindows();
+    CloseMeterWindows();
     MarlotModel->FreeTables();
     MarlotModel->ResetModel();
     setMenuShown(MarlotMenu, false);
@@ -218,6 +218,7 @@ void TFormMain::ResetToIdle()
     Core->SetupFileName = text(TextUntitled) + QStringLiteral(".dss");
     Core->SettingsSent = false;
     FormComms->ResetRetryCounters();
+    CloseLoggerWindows();
     EnableContactMenus();
     for (QAction* item : {ChannelSetup1, Meter1, Save1, SaveAs1, Download1})
         item->setEnabled(false);
@@ -231,11 +232,16 @@ void TFormMain::ResetToIdle()
     FormAuto->close();
 }
 
+void TFormMain::CloseMeterWindows()
+{
+    for (QWidget* window : std::initializer_list<QWidget*>{FormMetering, FormMeterGraph, FormEnergyMeter, FormMultSetup})
+        window->close();
+}
+
 void TFormMain::CloseLoggerWindows()
 {
-    for (QWidget* window : std::initializer_list<QWidget*>{FormMetering, FormMeterGraph, FormEnergyMeter,
-                                                           FormMultSetup, FormInfo, FormChannels, FormAlarms,
-                                                           FormChannelEdit, FormTxRelAndBat})
+    for (QWidget* window : std::initializer_list<QWidget*>{FormInfo, FormChannels, FormAlarms, FormChannelEdit,
+                                                           FormTxRelAndBat})
         window->close();
 }
 
@@ -287,6 +293,7 @@ void TFormMain::EnterConnectedState()
 
 void TFormMain::EnterOfflineState()
 {
+    Core->ConnectionMode = 1;
     Close1->setEnabled(true);
     MainStatusBar->setPanelText(0, text(TextWorkingOffline));
     for (QAction* item : {Direct1, Modem1, ContactWizard1, Automated1})
@@ -294,11 +301,14 @@ void TFormMain::EnterOfflineState()
     SpButtonConnect->setEnabled(false);
     Disconnect1->setEnabled(true);
     ButtonDisconnect->setEnabled(true);
+    FormComms->Link.DisconnectRequested = false;
     setMenuShown(MarlotMenu, true);
     setMenuShown(ViewMenu, true);
+    FormInfo->show();
     for (QAction* item : {ChannelSetup1, Save1, SaveAs1})
         item->setEnabled(true);
     SpButtonChans->setEnabled(true);
+    FormInfo->Update();
 }
 
 void TFormMain::RefreshStatusWindow() { FormInfo->Update(); }

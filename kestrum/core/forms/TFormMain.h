@@ -53,8 +53,8 @@ public:
     void EnableModemUI(bool enabled);
     // The first good exchange of a contact: the connected panel, "Connected", the logger and View menus.
     void EnterConnectedState();
-    // A logger type or setup is worked on without a logger: the connected panel with the logging controls
-    // covered, "Working Offline", the logger and View menus.
+    // A logger type has loaded to be worked on without a logger: offline mode, "Working Offline", the logger
+    // and View menus and the status window.
     void EnterOfflineState();
     // The caption: the program's title, followed by " - " and the suffix when there is one.
     void SetCaption(const QString& suffix = {});
@@ -239,6 +239,7 @@ private:
     void LoadNetworkHistory();
     void ForgetNetworkSerial();
     void RestoreIdleStatusBar();
+    void CloseMeterWindows();
     void CloseLoggerWindows();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void WMSecondInstance();

@@ -164,7 +164,6 @@ TEST_F(ContactStartTest, ADownloadNeedsAConnectedLoggerWithRuns)
 TEST_F(ContactStartTest, DisconnectAsksFirstWhenConfirmationsAreOnAndOfflineReturnsToIdle)
 {
     Core->Confirmations = true;
-    Core->ConnectionMode = 1;
     FormMain->EnterOfflineState();
     answer = MsgBoxStyle::IDNO;
     FormMain->ButtonDisconnect->click();

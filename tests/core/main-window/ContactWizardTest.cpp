@@ -6,6 +6,8 @@
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormAuto.h"
+#include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/setup/forms/TFormInfo.h"
 #include "platform/IniFile.h"
 
 #include <QAction>
@@ -209,7 +211,11 @@ TEST_F(ContactWizardTest, ConnectedAndOfflineStatesShowTheirPanelAndCommandsAndI
     EXPECT_TRUE(FormMain->ViewMenu->menuAction()->isVisible());
     EXPECT_TRUE(FormMain->Download1->isEnabled());
 
+    FormComms->Link.DisconnectRequested = true;
     FormMain->EnterOfflineState();
+    EXPECT_EQ(Core->ConnectionMode, 1);
+    EXPECT_FALSE(FormComms->Link.DisconnectRequested);
+    EXPECT_TRUE(FormInfo->isVisible());
     EXPECT_EQ(FormMain->MainStatusBar->panelText(0), "Working Offline");
     EXPECT_TRUE(FormMain->Close1->isEnabled());
     for (QAction* item : {FormMain->Direct1, FormMain->Modem1, FormMain->ContactWizard1, FormMain->Automated1})

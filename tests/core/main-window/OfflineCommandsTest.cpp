@@ -17,7 +17,6 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        Core->ConnectionMode = 1;
         FormMain->EnterOfflineState();
     }
 };
