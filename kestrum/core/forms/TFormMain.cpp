@@ -114,7 +114,7 @@ void TFormMain::ReadPosition()
     platform::Registry registry;
     if (!registry.openKeyReadOnly(QString::fromLatin1(PositionsKey)))
         return;
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const int top = registry.valueExists(MainFormTopValue) ? registry.readInteger(MainFormTopValue)
                                                            : screen.height() / 2 - height() / 2;
     const int left = registry.valueExists(MainFormLeftValue) ? registry.readInteger(MainFormLeftValue)

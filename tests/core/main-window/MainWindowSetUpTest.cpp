@@ -125,7 +125,7 @@ TEST_F(MainWindowSetUpTest, APositionsKeyWithoutAValueCentresTheWindowThatWay)
         ASSERT_TRUE(registry.openKey(PositionsKey, true));
         registry.writeInteger("MainFormLeft", 33);
     });
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(FormMain->x(), 33);
     EXPECT_EQ(FormMain->y(), screen.height() / 2 - FormMain->height() / 2);
 }
