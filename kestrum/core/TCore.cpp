@@ -45,17 +45,16 @@ constexpr int TextSeconds = 280;
 constexpr int TextUntitled = 416;
 constexpr int TextUnknown = 972;
 
-QString text(int id) { return Langs->GetText(id); }
 
 // A count of minutes or seconds rounded up to the quarter that it has passed: "45", "30", "15" or nothing.
 QString quarterPart(int value, int unitTextId)
 {
     if (value >= 38)
-        return QStringLiteral("45") + text(unitTextId);
+        return QStringLiteral("45") + langText(unitTextId);
     if (value >= 23)
-        return QStringLiteral("30") + text(unitTextId);
+        return QStringLiteral("30") + langText(unitTextId);
     if (value >= 8)
-        return QStringLiteral("15") + text(unitTextId);
+        return QStringLiteral("15") + langText(unitTextId);
     return {};
 }
 
@@ -80,7 +79,7 @@ TCore::TCore()
     ProgramDir = platform::programDir();
     setApplicationHelpFile(JoinPath(ProgramDir, QStringLiteral("Kestrum.hlp")));
     ReadSettings();
-    SetupFileName = text(TextUntitled) + QStringLiteral(".dss");
+    SetupFileName = langText(TextUntitled) + QStringLiteral(".dss");
     SetupDir = SetupPath;
 }
 
@@ -152,30 +151,30 @@ QString TCore::DescribeTimeRemaining(platform::DayTime remaining) const
     QString words;
     if (60 * hours + minutes >= 53) {
         if (hours == 0)
-            words = text(TextOneHour);
+            words = langText(TextOneHour);
         else
-            words = (hours == 1 ? text(TextOneHour) : QString::number(hours) + text(TextHours))
+            words = (hours == 1 ? langText(TextOneHour) : QString::number(hours) + langText(TextHours))
                     + quarterPart(minutes, TextMinutes);
     } else if (minutes >= 11) {
-        words = QString::number((minutes / 5 + 1) * 5) + text(TextMinutes);
+        words = QString::number((minutes / 5 + 1) * 5) + langText(TextMinutes);
     } else if (minutes >= 4) {
-        words = QString::number(minutes) + text(TextMinutes);
+        words = QString::number(minutes) + langText(TextMinutes);
     } else if (60 * minutes + seconds >= 53) {
         if (minutes == 0)
-            words = text(TextOneMinute);
+            words = langText(TextOneMinute);
         else
-            words = (minutes == 1 ? text(TextOneMinute) : QString::number(minutes) + text(TextMinutes))
+            words = (minutes == 1 ? langText(TextOneMinute) : QString::number(minutes) + langText(TextMinutes))
                     + quarterPart(seconds, TextSeconds);
     } else {
         words = quarterPart(seconds, TextSeconds);
     }
-    return words.isEmpty() ? text(TextAlmostDone) : words + text(TextRemaining);
+    return words.isEmpty() ? langText(TextAlmostDone) : words + langText(TextRemaining);
 }
 
 void TCore::NameNewLogger()
 {
     if (FormMain->RadioAutomated->isChecked()) {
-        MarlotModel->Name = text(TextUnknown);
+        MarlotModel->Name = langText(TextUnknown);
         return;
     }
     TFormType dialog;

@@ -33,14 +33,13 @@ constexpr int TextConnecting = 911;
 
 constexpr qint64 SetupTypeNameBytes = 20;
 
-QString text(int id) { return Langs->GetText(id); }
 
 } // namespace
 
 void TCore::StartContact(bool modemConnected)
 {
     FormMain->SetCaption();
-    FormMain->MainStatusBar->setPanelText(0, text(TextConnecting));
+    FormMain->MainStatusBar->setPanelText(0, langText(TextConnecting));
     FormMain->DisableContactMenus();
     FormMain->ButtonDisconnect->setEnabled(true);
     FormMain->Disconnect1->setEnabled(true);
@@ -50,7 +49,7 @@ void TCore::StartContact(bool modemConnected)
     bool portOpen = true; // a modem call brings its port with it
     if (!modemConnected) {
         const int baudRate = FormComms->Link.Settings.BaudRate;
-        FormMain->PanelConnecting->setText(text(TextContactingAt) + QString::number(baudRate) + text(TextBaudPleaseWait));
+        FormMain->PanelConnecting->setText(langText(TextContactingAt) + QString::number(baudRate) + langText(TextBaudPleaseWait));
         FormComms->Link.LinkRate = static_cast<uint32_t>(baudRate);
         portOpen = FormComms->OpenPort(); // reports its own failure
     }
@@ -81,7 +80,7 @@ void TCore::OpenLoggerTypeOffline(const QString& typeName)
         FormMain->PanelBlanking->show();
         QApplication::processEvents();
     }
-    MsgBox->Show(text(TextFailedToLoadType) + QStringLiteral(" (") + typeName + QStringLiteral(")."),
+    MsgBox->Show(langText(TextFailedToLoadType) + QStringLiteral(" (") + typeName + QStringLiteral(")."),
                  MsgBoxStyle::MB_ICONERROR);
     FormMain->ResetToIdle();
 }
@@ -99,7 +98,7 @@ void TCore::OpenSetupFile()
         if (!typeName)
             return;
         if (!TypeNameExists(*typeName)) {
-            MsgBox->Show(text(TextSetupTypeMissing), MsgBoxStyle::MB_ICONERROR);
+            MsgBox->Show(langText(TextSetupTypeMissing), MsgBoxStyle::MB_ICONERROR);
             return;
         }
         OpenLoggerTypeOffline(*typeName);
@@ -139,7 +138,7 @@ bool TCore::SendOpenSetup()
 void TCore::StartDownload(bool automatic)
 {
     if (ConnectionMode != 2) {
-        MsgBox->Show(text(TextNotConnected), MsgBoxStyle::MB_ICONERROR);
+        MsgBox->Show(langText(TextNotConnected), MsgBoxStyle::MB_ICONERROR);
         return;
     }
     if (MarlotModel->RunCount > 0) {
@@ -147,5 +146,5 @@ void TCore::StartDownload(bool automatic)
         return;
     }
     if (!automatic)
-        MsgBox->Show(text(TextNoRuns), MsgBoxStyle::MB_ICONINFORMATION);
+        MsgBox->Show(langText(TextNoRuns), MsgBoxStyle::MB_ICONINFORMATION);
 }

@@ -1,9 +1,6 @@
 #include "kestrum/data/DatServices.h"
 
-#include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
-
-QString datText(int id) { return Langs ? Langs->GetText(id) : QString(); }
 
 void showDatErrorBox(const QString& text, const QString& caption)
 {

@@ -3,6 +3,7 @@
 #include "kestrum/data/DatCompanionFiles.h"
 #include "kestrum/data/DatFormat.h"
 #include "kestrum/data/DatRunJoiner.h"
+#include "kestrum/core/services/TLangs.h"
 #include "kestrum/data/DatServices.h"
 #include "kestrum/link/TMarlot.h"
 #include "platform/Cp1252.h"
@@ -202,7 +203,7 @@ int TDATFile1000::ParseHeader()
 
 void TDATFile1000::ReadLoggerName()
 {
-    const QString unknown = datText(UnknownNameText);
+    const QString unknown = langText(UnknownNameText);
     switch (datcompanion::readLoggerName(SerialText, unknown, LoggerName)) {
     case datcompanion::CfgMatch::Missing: LoggerName = unknown; break;
     case datcompanion::CfgMatch::OtherLetterCase: LoggerName.clear(); break;
@@ -246,7 +247,7 @@ void TDATFile1000::ReadChannelNames()
     if (auto lines = datcompanion::readChannelNameLines(SerialText)) {
         names = std::move(*lines);
     } else {
-        const QString prefix = datText(ChannelNameText);
+        const QString prefix = langText(ChannelNameText);
         for (int n = 1; n <= NoChannels; ++n)
             names.append(prefix + QString::number(n));
     }
@@ -327,11 +328,11 @@ uint16_t TDATFile1000::Reading(int run, int set, int channel) const
     return littleEndian16(reinterpret_cast<const uint8_t*>(readings.data()) + offset);
 }
 
-QString TDATFile1000::ErrorText(int code) { return datText(errorTextId(code)); }
+QString TDATFile1000::ErrorText(int code) { return langText(errorTextId(code)); }
 
 void TDATFile1000::ShowError(int code) const { ShowMessage(ErrorText(code)); }
 
-void TDATFile1000::ShowMessage(const QString& text) const { showDatErrorBox(text, datText(ErrorCaptionText)); }
+void TDATFile1000::ShowMessage(const QString& text) const { showDatErrorBox(text, langText(ErrorCaptionText)); }
 
 bool TDATFile1000::WriteRunTexts(const QString& fileName, const QStringList& texts)
 {

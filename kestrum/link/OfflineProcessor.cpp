@@ -1,7 +1,7 @@
 #include "OfflineProcessor.h"
 
 #include "MarlotReplyHost.h"
-#include "MarlotTexts.h"
+#include "kestrum/core/services/TLangs.h"
 #include "ReplyBytes.h"
 #include "TMarlot.h"
 #include "kestrum/core/services/TMsgBox.h"
@@ -59,7 +59,7 @@ CommsStatus OfflineProcessor::Apply(char letter, const ReplyBytes& bytes)
     case 'p':
         return Success;
     default:
-        host_.showMessage(QStringLiteral("%1 ('%2')").arg(marlotText(InappropriateCommandText), QChar::fromLatin1(letter)),
+        host_.showMessage(QStringLiteral("%1 ('%2')").arg(langText(InappropriateCommandText), QChar::fromLatin1(letter)),
                           MsgBoxStyle::MB_ICONERROR);
         return Success;
     }

@@ -1,6 +1,6 @@
 #include "ReadingConversions.h"
 
-#include "MarlotTexts.h"
+#include "kestrum/core/services/TLangs.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -82,7 +82,7 @@ std::optional<QString> markerText(uint16_t raw)
 {
     for (const MarkerEntry& marker : Markers) {
         if (marker.code == raw)
-            return marker.textId ? marlotText(marker.textId) : QStringLiteral("MHStart");
+            return marker.textId ? langText(marker.textId) : QStringLiteral("MHStart");
     }
     return std::nullopt;
 }
@@ -158,7 +158,7 @@ QString readingToText(const channelmodel& channel, const RangeTable& ranges, uin
 
 QString rangeSpanText(const RangeInfoStruct& range)
 {
-    const QString to = marlotText(ToTextId);
+    const QString to = langText(ToTextId);
     if (range.Type == RangeTypeBinary)
         return "00000000 " + to + " 11111111";
     return spanText(range.Decimal, range.Min, range.Span, u' ' + to + u' ');
@@ -173,9 +173,9 @@ QString rangeTypeName(int typeCode)
 {
     for (const TypeNameEntry& entry : TypeNames) {
         if (entry.typeCode == typeCode)
-            return marlotText(entry.textId);
+            return langText(entry.textId);
     }
-    return marlotText(UnknownTextId);
+    return langText(UnknownTextId);
 }
 
 } // namespace readings

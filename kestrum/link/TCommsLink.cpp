@@ -1,7 +1,7 @@
 #include "TCommsLink.h"
 
 #include "CommsTexts.h"
-#include "MarlotTexts.h"
+#include "kestrum/core/services/TLangs.h"
 #include "TThreadComms.h"
 
 #include <QtGlobal>
@@ -82,11 +82,11 @@ void TCommsLink::Shutdown()
 
 bool TCommsLink::OpenPort()
 {
-    host_.showPanel(1, marlotText(CommsTexts::Initialising));
+    host_.showPanel(1, langText(CommsTexts::Initialising));
     const QString device = LinkSettings::DeviceForPort(Settings.ComPort);
     if (!port_.open(device, Settings.BaudRate)) {
         qWarning("Serial port %d: %s", Settings.ComPort, qPrintable(port_.errorString()));
-        host_.showMessage(marlotText(CommsTexts::PortSetupFailed), Kind::Error);
+        host_.showMessage(langText(CommsTexts::PortSetupFailed), Kind::Error);
         return false;
     }
     port_.setByteTimeoutMs(int(Settings.NormalTimeout));
@@ -110,7 +110,7 @@ void TCommsLink::HangUp()
 {
     if (host_.hangUpModemCall())
         return;
-    host_.showPanel(0, marlotText(CommsTexts::Disconnecting));
+    host_.showPanel(0, langText(CommsTexts::Disconnecting));
     ClosePort();
 }
 
@@ -229,8 +229,8 @@ void TCommsLink::ThreadTerminated()
         moreQueued_ = false;
     }
     host_.setCommsCursor(false);
-    host_.showPanel(1, marlotText(CommsTexts::Idle));
-    host_.showPanel(2, marlotText(host_.loggerAwake() ? CommsTexts::Awake : CommsTexts::Asleep));
+    host_.showPanel(1, langText(CommsTexts::Idle));
+    host_.showPanel(2, langText(host_.loggerAwake() ? CommsTexts::Awake : CommsTexts::Asleep));
     host_.channelsConfirmed();
     AddDebugLine(QStringLiteral("Thread deleted."), Colour::Red);
 
@@ -275,7 +275,7 @@ void TCommsLink::EndOfFailedExchange()
 void TCommsLink::ReportCommsError(CommsStatus status)
 {
     const FailureReport& report = failureReportFor(status);
-    const int answer = host_.showMessage(marlotText(report.stringId), report.kind);
+    const int answer = host_.showMessage(langText(report.stringId), report.kind);
     if (status == WakeFailed && answer == CommsHost::AnswerYes)
         host_.showHelp(WakeTroubleshootingHelp);
     switch (report.afterwards) {

@@ -1,7 +1,7 @@
 #include "TMarlot.h"
 
 #include "MarlotHost.h"
-#include "MarlotTexts.h"
+#include "kestrum/core/services/TLangs.h"
 #include "ReadingConversions.h"
 #include "platform/DayTime.h"
 #include "platform/Registry.h"
@@ -123,7 +123,7 @@ void TMarlot::AwakeTimerTimer()
     }
     AwakeTimer.stop();
     if (Host)
-        Host->showPanel(AwakeStatusPanel, marlotText(AsleepTextId));
+        Host->showPanel(AwakeStatusPanel, langText(AsleepTextId));
 }
 
 void TMarlot::RefreshTimerTimer()
@@ -164,7 +164,7 @@ void TMarlot::ResetModel()
     NoChannels = 0;
     LastRange = 0;
     FirstRange = NoRangeKnown;
-    Name = marlotText(UnknownTextId);
+    Name = langText(UnknownTextId);
     TotalMemory = 0;
     SerialNo[0] = '\0';
     IdentsEdited = 0;

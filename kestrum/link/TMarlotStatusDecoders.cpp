@@ -6,7 +6,7 @@
 
 #include "MarlotHost.h"
 #include "MarlotReplyHost.h"
-#include "MarlotTexts.h"
+#include "kestrum/core/services/TLangs.h"
 #include "ReplyBytes.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "platform/DayTime.h"
@@ -159,7 +159,7 @@ void TMarlot::ReportBadClockField(const int (&textIds)[2])
 {
     const bool offline = Replies().connectionMode() == ConnectionOffline;
     Replies().beep();
-    ShowReplyMessage(marlotText(textIds[offline ? 0 : 1]), MsgBoxStyle::MB_ICONERROR);
+    ShowReplyMessage(langText(textIds[offline ? 0 : 1]), MsgBoxStyle::MB_ICONERROR);
 }
 
 CommsStatus TMarlot::DecodeRealTime(const uint8_t* data, int count)
@@ -242,7 +242,7 @@ CommsStatus TMarlot::DecodeActionReply(const uint8_t* data, int count, int failu
     if (!reply.has(0))
         return TooFewBytes;
     if (reply.byte(0) == '0')
-        ShowReplyMessage(marlotText(failureTextId), MsgBoxStyle::MB_ICONWARNING);
+        ShowReplyMessage(langText(failureTextId), MsgBoxStyle::MB_ICONWARNING);
     return Success;
 }
 

@@ -2,7 +2,7 @@
 
 #include "CommsTexts.h"
 #include "FrameCodec.h"
-#include "MarlotTexts.h"
+#include "kestrum/core/services/TLangs.h"
 #include "TCommsLink.h"
 #include "platform/SerialPort.h"
 
@@ -435,19 +435,19 @@ void TThreadComms::HandReply()
 
 void TThreadComms::ShowActivity(int stringId)
 {
-    const QString text = marlotText(stringId);
+    const QString text = langText(stringId);
     sync_.Synchronize([&] { host_.showPanel(1, text); });
 }
 
 void TThreadComms::ShowAwakeState()
 {
-    const QString text = marlotText(CommsTexts::Awake);
+    const QString text = langText(CommsTexts::Awake);
     sync_.Synchronize([&] { host_.showPanel(2, text); });
 }
 
 void TThreadComms::ShowRetries()
 {
-    const QString text = marlotText(CommsTexts::Retries) + QStringLiteral("%1,%2").arg(link_.WakeRetryCount()).arg(link_.CommandRetryCount());
+    const QString text = langText(CommsTexts::Retries) + QStringLiteral("%1,%2").arg(link_.WakeRetryCount()).arg(link_.CommandRetryCount());
     sync_.Synchronize([&] { host_.showPanel(3, text); });
 }
 

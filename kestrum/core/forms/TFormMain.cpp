@@ -63,7 +63,6 @@ const QString MeterOpenValue = QStringLiteral("MeterOpen");
 const QString UseCalendarValue = QStringLiteral("UseCalendar");
 const QString FullPathValue = QStringLiteral("FullPath");
 
-QString text(int id) { return Langs->GetText(id); }
 
 void setMenuShown(QMenu* menu, bool shown) { menu->menuAction()->setVisible(shown); }
 
@@ -164,7 +163,7 @@ void TFormMain::LoadNetworkHistory()
         MarlotModel->NetworkAddress = static_cast<uint32_t>(*serial);
     } else {
         QApplication::beep();
-        MsgBox->Show(text(TextNetworkHistoryInvalid), MsgBoxStyle::MB_ICONERROR);
+        MsgBox->Show(langText(TextNetworkHistoryInvalid), MsgBoxStyle::MB_ICONERROR);
         ForgetNetworkSerial();
         ComboSerial->clear();
     }
@@ -215,7 +214,7 @@ void TFormMain::ResetToIdle()
     setMenuShown(ViewMenu, false);
     RestoreIdleStatusBar();
     SetCaption();
-    Core->SetupFileName = text(TextUntitled) + QStringLiteral(".dss");
+    Core->SetupFileName = langText(TextUntitled) + QStringLiteral(".dss");
     Core->SettingsSent = false;
     FormComms->ResetRetryCounters();
     CloseLoggerWindows();
@@ -247,10 +246,10 @@ void TFormMain::CloseLoggerWindows()
 
 void TFormMain::RestoreIdleStatusBar()
 {
-    MainStatusBar->setPanelText(0, text(TextDisconnected));
-    MainStatusBar->setPanelText(1, text(TextCommsIdle));
+    MainStatusBar->setPanelText(0, langText(TextDisconnected));
+    MainStatusBar->setPanelText(1, langText(TextCommsIdle));
     MainStatusBar->setPanelText(2, QString());
-    MainStatusBar->setPanelText(3, text(TextRetries) + QStringLiteral(" 0,0"));
+    MainStatusBar->setPanelText(3, langText(TextRetries) + QStringLiteral(" 0,0"));
 }
 
 void TFormMain::EnableContactMenus()
@@ -282,7 +281,7 @@ void TFormMain::EnableModemUI(bool enabled)
 
 void TFormMain::EnterConnectedState()
 {
-    MainStatusBar->setPanelText(0, text(TextConnected));
+    MainStatusBar->setPanelText(0, langText(TextConnected));
     Download1->setEnabled(true);
     setMenuShown(MarlotMenu, true);
     setMenuShown(ViewMenu, true);
@@ -295,7 +294,7 @@ void TFormMain::EnterOfflineState()
 {
     Core->ConnectionMode = 1;
     Close1->setEnabled(true);
-    MainStatusBar->setPanelText(0, text(TextWorkingOffline));
+    MainStatusBar->setPanelText(0, langText(TextWorkingOffline));
     for (QAction* item : {Direct1, Modem1, ContactWizard1, Automated1})
         item->setEnabled(false);
     SpButtonConnect->setEnabled(false);

@@ -32,11 +32,10 @@ namespace {
 constexpr int MaxTelephoneLength = 30;
 constexpr int MaxSerialLength = 4;
 
-QString text(int id) { return Langs->GetText(id); }
 
 QLabel* heading(int textId, QWidget* parent)
 {
-    auto* label = new QLabel(text(textId), parent);
+    auto* label = new QLabel(langText(textId), parent);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
@@ -46,7 +45,7 @@ QLabel* heading(int textId, QWidget* parent)
 QToolButton* commandButton(int textId, QStyle::StandardPixmap icon, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
-    button->setText(text(textId));
+    button->setText(langText(textId));
     button->setIcon(parent->style()->standardIcon(icon));
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -59,8 +58,8 @@ QToolButton* commandButton(int textId, QStyle::StandardPixmap icon, QWidget* par
 void addStepButtons(QGridLayout* layout, int row, QPushButton*& prev, QPushButton*& next)
 {
     QWidget* panel = layout->parentWidget();
-    prev = new QPushButton(text(636), panel);
-    next = new QPushButton(text(631), panel);
+    prev = new QPushButton(langText(636), panel);
+    next = new QPushButton(langText(631), panel);
     next->setDefault(true);
     layout->addWidget(prev, row, 1);
     layout->addWidget(next, row, 2);
@@ -68,7 +67,7 @@ void addStepButtons(QGridLayout* layout, int row, QPushButton*& prev, QPushButto
 
 QAction* addItem(QMenu* menu, int textId, const QKeySequence& shortcut = {})
 {
-    QAction* item = menu->addAction(text(textId));
+    QAction* item = menu->addAction(langText(textId));
     item->setShortcut(shortcut);
     return item;
 }
@@ -83,7 +82,7 @@ void TFormMain::CreateControls()
     PanelDefaultStart = CreateStartPanel();
     PanelConnectType = CreateConnectTypePanel();
     PanelConnectMethod = CreateConnectMethodPanel();
-    PanelConnecting = new QLabel(text(283), Panels);
+    PanelConnecting = new QLabel(langText(283), Panels);
     PanelConnecting->setAlignment(Qt::AlignCenter);
     PanelConnecting->setWordWrap(true);
     PanelDefaultConnected = CreateConnectedPanel();
@@ -95,7 +94,7 @@ void TFormMain::CreateControls()
     setCentralWidget(central);
 
     MainStatusBar = new StatusPanels(this);
-    MainStatusBar->setToolTip(text(657));
+    MainStatusBar->setToolTip(langText(657));
     setStatusBar(MainStatusBar);
     CreateMenus();
 }
@@ -121,9 +120,9 @@ QWidget* TFormMain::CreateConnectTypePanel()
     auto* panel = new QWidget(Panels);
     auto* layout = new QGridLayout(panel);
     layout->addWidget(heading(677, panel), 0, 0, 1, 3);
-    RadioManual = new QRadioButton(text(653), panel);
-    RadioAutomated = new QRadioButton(text(652), panel);
-    RadioOffline = new QRadioButton(text(654), panel);
+    RadioManual = new QRadioButton(langText(653), panel);
+    RadioAutomated = new QRadioButton(langText(652), panel);
+    RadioOffline = new QRadioButton(langText(654), panel);
     RadioManual->setChecked(true);
     auto* choices = new QVBoxLayout;
     for (QRadioButton* radio : {RadioManual, RadioAutomated, RadioOffline})
@@ -132,7 +131,7 @@ QWidget* TFormMain::CreateConnectTypePanel()
     layout->addLayout(choices, 1, 0);
 
     ConnectTypeOptions = new QStackedWidget(panel);
-    PanelManual = new QLabel(text(597), ConnectTypeOptions);
+    PanelManual = new QLabel(langText(597), ConnectTypeOptions);
     PanelManual->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PanelManual->setAlignment(Qt::AlignCenter);
     PanelAutomated = CreateAutomatedPanel();
@@ -150,14 +149,14 @@ QWidget* TFormMain::CreateAutomatedPanel()
 {
     auto* panel = new QWidget(ConnectTypeOptions);
     auto* layout = new QGridLayout(panel);
-    CheckBoxAutoAllRuns = new QCheckBox(text(619), panel);
-    CheckBoxAutoRestart = new QCheckBox(text(607), panel);
-    CheckBoxSendTime = new QCheckBox(text(646), panel);
-    CheckBoxSendSetup = new QCheckBox(text(641), panel);
-    auto* labelSetupFile = new QLabel(text(643), panel);
+    CheckBoxAutoAllRuns = new QCheckBox(langText(619), panel);
+    CheckBoxAutoRestart = new QCheckBox(langText(607), panel);
+    CheckBoxSendTime = new QCheckBox(langText(646), panel);
+    CheckBoxSendSetup = new QCheckBox(langText(641), panel);
+    auto* labelSetupFile = new QLabel(langText(643), panel);
     EditSetupFile = new QLineEdit(QStringLiteral("default.dss"), panel);
     labelSetupFile->setBuddy(EditSetupFile);
-    ButtonAutoBrowse = new QPushButton(text(928), panel);
+    ButtonAutoBrowse = new QPushButton(langText(928), panel);
     layout->addWidget(CheckBoxAutoAllRuns, 0, 0, 1, 3);
     layout->addWidget(CheckBoxAutoRestart, 1, 0, 1, 3);
     layout->addWidget(CheckBoxSendTime, 2, 0, 1, 3);
@@ -172,7 +171,7 @@ QWidget* TFormMain::CreateOfflinePanel()
 {
     auto* panel = new QWidget(ConnectTypeOptions);
     auto* layout = new QVBoxLayout(panel);
-    auto* label = new QLabel(text(669), panel);
+    auto* label = new QLabel(langText(669), panel);
     ListBoxMlNames = new QListWidget(panel);
     label->setBuddy(ListBoxMlNames);
     layout->addWidget(label);
@@ -185,25 +184,25 @@ QWidget* TFormMain::CreateConnectMethodPanel()
     auto* panel = new QWidget(Panels);
     auto* layout = new QGridLayout(panel);
     layout->addWidget(heading(655, panel), 0, 0, 1, 3);
-    RadioDirect = new QRadioButton(text(616), panel);
-    RadioModem = new QRadioButton(text(647), panel);
+    RadioDirect = new QRadioButton(langText(616), panel);
+    RadioModem = new QRadioButton(langText(647), panel);
     RadioDirect->setChecked(true);
     layout->addWidget(RadioDirect, 1, 0);
     layout->addWidget(RadioModem, 2, 0);
 
-    LabelPhone = new QLabel(text(634), panel);
+    LabelPhone = new QLabel(langText(634), panel);
     EditTelephone = new QLineEdit(panel);
     EditTelephone->setMaxLength(MaxTelephoneLength);
     LabelPhone->setBuddy(EditTelephone);
     LabelPhone->setEnabled(false); // a direct contact dials nothing
     EditTelephone->setEnabled(false);
-    ButtonPhoneList = new QPushButton(text(633), panel);
+    ButtonPhoneList = new QPushButton(langText(633), panel);
     layout->addWidget(LabelPhone, 3, 0);
     layout->addWidget(EditTelephone, 3, 1);
     layout->addWidget(ButtonPhoneList, 3, 2);
 
-    CheckNetwork = new QCheckBox(text(629), panel);
-    LabelSerial = new QLabel(text(640), panel);
+    CheckNetwork = new QCheckBox(langText(629), panel);
+    LabelSerial = new QLabel(langText(640), panel);
     ComboSerial = new QComboBox(panel);
     ComboSerial->setEditable(true);
     ComboSerial->setInsertPolicy(QComboBox::NoInsert);
@@ -219,7 +218,7 @@ QWidget* TFormMain::CreateConnectMethodPanel()
     layout->addWidget(LabelSerial, 5, 0);
     layout->addWidget(ComboSerial, 5, 1);
 
-    ButtonSerialConfig = new QPushButton(text(611), panel);
+    ButtonSerialConfig = new QPushButton(langText(611), panel);
     layout->addWidget(ButtonSerialConfig, 6, 0, 1, 2);
     addStepButtons(layout, 7, ButtonPrev2, ButtonNext2);
     layout->setRowStretch(6, 1);
@@ -244,10 +243,10 @@ QWidget* TFormMain::CreateConnectedPanel()
     stack->setStackingMode(QStackedLayout::StackAll);
     auto* logButtons = new QWidget(logControls);
     auto* buttonsLayout = new QVBoxLayout(logButtons);
-    BitBtnLog = new QPushButton(style()->standardIcon(QStyle::SP_MediaStop), text(670), logButtons);
-    BitBtnLog->setToolTip(text(671));
-    BitBtnClear = new QPushButton(style()->standardIcon(QStyle::SP_MediaSeekBackward), text(594), logButtons);
-    BitBtnClear->setToolTip(text(596));
+    BitBtnLog = new QPushButton(style()->standardIcon(QStyle::SP_MediaStop), langText(670), logButtons);
+    BitBtnLog->setToolTip(langText(671));
+    BitBtnClear = new QPushButton(style()->standardIcon(QStyle::SP_MediaSeekBackward), langText(594), logButtons);
+    BitBtnClear->setToolTip(langText(596));
     buttonsLayout->addWidget(BitBtnLog);
     buttonsLayout->addWidget(BitBtnClear);
     PanelBlanking = new QWidget(logControls);
@@ -269,15 +268,15 @@ QWidget* TFormMain::CreateButtonRow()
 {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
-    ButtonDisconnect = new QPushButton(text(617), row);
-    ButtonDisconnect->setToolTip(text(658));
+    ButtonDisconnect = new QPushButton(langText(617), row);
+    ButtonDisconnect->setToolTip(langText(658));
     ButtonDisconnect->setEnabled(false);
-    ButtonExit = new QPushButton(text(620), row);
-    ButtonExit->setToolTip(text(659));
+    ButtonExit = new QPushButton(langText(620), row);
+    ButtonExit->setToolTip(langText(659));
     SpeedButtonPassword = new QToolButton(row);
     SpeedButtonPassword->setCheckable(true);
     SpeedButtonPassword->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    SpeedButtonPassword->setToolTip(text(592));
+    SpeedButtonPassword->setToolTip(langText(592));
     layout->addWidget(ButtonDisconnect);
     layout->addWidget(ButtonExit);
     layout->addStretch();
@@ -296,7 +295,7 @@ void TFormMain::CreateMenus()
 
 void TFormMain::CreateFileMenu()
 {
-    FileMenu = menuBar()->addMenu(text(622));
+    FileMenu = menuBar()->addMenu(langText(622));
     New1 = addItem(FileMenu, 630, QKeySequence(Qt::CTRL | Qt::Key_N));
     Open1 = addItem(FileMenu, 632, QKeySequence(Qt::CTRL | Qt::Key_O));
     Close1 = addItem(FileMenu, 609);
@@ -313,7 +312,7 @@ void TFormMain::CreateFileMenu()
     Download1->setEnabled(false);
     Export1 = addItem(FileMenu, 621);
     FileMenu->addSeparator();
-    MemoryCardUtilities1 = FileMenu->addAction(text(684) + QStringLiteral("..."));
+    MemoryCardUtilities1 = FileMenu->addAction(langText(684) + QStringLiteral("..."));
     FileMenu->addSeparator();
     AddDeleteUsers1 = FileMenu->addAction(QStringLiteral("User Management..."));
     ViewAuditTrail1 = FileMenu->addAction(QStringLiteral("View Audit Trail..."));
@@ -323,7 +322,7 @@ void TFormMain::CreateFileMenu()
 
 void TFormMain::CreateContactMenu()
 {
-    ContactMenu = menuBar()->addMenu(text(612));
+    ContactMenu = menuBar()->addMenu(langText(612));
     Direct1 = addItem(ContactMenu, 615);
     Modem1 = addItem(ContactMenu, 628);
     Automated1 = addItem(ContactMenu, 604);
@@ -336,12 +335,12 @@ void TFormMain::CreateContactMenu()
 
 void TFormMain::CreateSettingsMenu()
 {
-    SettingsMenu = menuBar()->addMenu(text(642));
+    SettingsMenu = menuBar()->addMenu(langText(642));
     Preferences1 = addItem(SettingsMenu, 635);
     Communication1 = addItem(SettingsMenu, 610);
     SettingsMenu->addSeparator();
     PhoneList1 = addItem(SettingsMenu, 633);
-    PasswordProtection = SettingsMenu->addMenu(text(710));
+    PasswordProtection = SettingsMenu->addMenu(langText(710));
     Protected = addItem(PasswordProtection, 664);
     Unprotected = addItem(PasswordProtection, 674);
     PasswordProtection->addSeparator();
@@ -350,7 +349,7 @@ void TFormMain::CreateSettingsMenu()
 
 void TFormMain::CreateLoggerMenus()
 {
-    MarlotMenu = menuBar()->addMenu(text(644));
+    MarlotMenu = menuBar()->addMenu(langText(644));
     Refresh1 = addItem(MarlotMenu, 637);
     Log1 = addItem(MarlotMenu, 626);
     ClearMemory1 = addItem(MarlotMenu, 608);
@@ -358,7 +357,7 @@ void TFormMain::CreateLoggerMenus()
     MlSettings1 = addItem(MarlotMenu, 488);
     MarlotMenu->menuAction()->setVisible(false);
 
-    ViewMenu = menuBar()->addMenu(text(648));
+    ViewMenu = menuBar()->addMenu(langText(648));
     MarlotStatus1 = addItem(ViewMenu, 645);
     Meter1 = addItem(ViewMenu, 627);
     Meter1->setEnabled(false);
@@ -375,7 +374,7 @@ void TFormMain::CreateLoggerMenus()
 
 void TFormMain::CreateHelpMenu()
 {
-    HelpMenu = menuBar()->addMenu(text(623));
+    HelpMenu = menuBar()->addMenu(langText(623));
     Contents1 = addItem(HelpMenu, 614, QKeySequence(Qt::Key_F1));
     Index1 = addItem(HelpMenu, 625);
     HowToUseHelp1 = addItem(HelpMenu, 624);

@@ -33,7 +33,6 @@ constexpr int TextOpenSetupTitle = 789;
 constexpr int TextSetupFilesFilter = 289;
 constexpr int TextDialling = 916;
 
-QString text(int id) { return Langs->GetText(id); }
 
 // The serial number in the box, 0 when the text is not a number.
 int serialNumberIn(const QComboBox* box) { return box->currentText().toInt(); }
@@ -43,7 +42,7 @@ int serialNumberIn(const QComboBox* box) { return box->currentText().toInt(); }
 void TFormMain::ContactWizard1Click()
 {
     ShowPanel(PanelConnectType);
-    SetCaption(text(TextContactWizardStep1));
+    SetCaption(langText(TextContactWizardStep1));
     if (RadioManual->isChecked())
         RadioManualClick();
     else if (RadioAutomated->isChecked())
@@ -107,8 +106,8 @@ void TFormMain::ButtonAutoBrowseClick()
     if (folder.isEmpty())
         folder = Core->SetupPath;
     const QString chosen = QFileDialog::getOpenFileName(
-        this, text(TextOpenSetupTitle), JoinPath(folder, FormAuto->SetupFile),
-        text(TextSetupFilesFilter) + QStringLiteral(" (*.dss)"));
+        this, langText(TextOpenSetupTitle), JoinPath(folder, FormAuto->SetupFile),
+        langText(TextSetupFilesFilter) + QStringLiteral(" (*.dss)"));
     if (chosen.isEmpty())
         return;
     SplitPath(chosen, &Core->SetupPath, &FormAuto->SetupFile);
@@ -124,12 +123,12 @@ void TFormMain::ButtonPrev1Click()
 void TFormMain::ButtonNext1Click()
 {
     if (RadioOffline->isChecked()) {
-        Core->SetupFileName = text(TextUntitled) + QStringLiteral(".dss");
+        Core->SetupFileName = langText(TextUntitled) + QStringLiteral(".dss");
         const QListWidgetItem* selected = ListBoxMlNames->currentItem();
         Core->OpenLoggerTypeOffline(selected ? selected->text() : QString());
         return;
     }
-    SetCaption(text(TextContactWizardStep2));
+    SetCaption(langText(TextContactWizardStep2));
     ShowPanel(PanelConnectMethod);
     if (RadioAutomated->isChecked()) {
         FormAuto->AutoAllRuns = CheckBoxAutoAllRuns->isChecked();
@@ -141,7 +140,7 @@ void TFormMain::ButtonNext1Click()
 
 void TFormMain::ButtonPrev2Click()
 {
-    SetCaption(text(TextContactWizardStep1));
+    SetCaption(langText(TextContactWizardStep1));
     ShowPanel(PanelConnectType);
 }
 
@@ -188,7 +187,7 @@ void TFormMain::ButtonNext2Click()
     if (networked)
         MarlotModel->NetworkAddress = static_cast<uint32_t>(serial);
     if (RadioModem->isChecked()) {
-        MainStatusBar->setPanelText(0, text(TextDialling));
+        MainStatusBar->setPanelText(0, langText(TextDialling));
         DisableContactMenus();
         FormComms->Dial();
     } else {
@@ -235,7 +234,7 @@ void TFormMain::New1Click()
 void TFormMain::Disconnect1Click()
 {
     if (Core->Confirmations && !RadioAutomated->isChecked()
-        && MsgBox->Show(text(TextConfirmDisconnect), MsgBoxStyle::MB_ICONQUESTION | MsgBoxStyle::MB_YESNO)
+        && MsgBox->Show(langText(TextConfirmDisconnect), MsgBoxStyle::MB_ICONQUESTION | MsgBoxStyle::MB_YESNO)
                != MsgBoxStyle::IDYES)
         return;
     FormComms->Link.DisconnectRequested = true;

@@ -57,6 +57,8 @@ QString programFileOf(const char* name) { return platform::programFile(QString::
 
 TLangs* Langs = nullptr;
 
+QString langText(int id) { return Langs ? Langs->GetText(id) : strings::englishText(id); }
+
 TLangs::TLangs(QLocale::Language systemLanguage)
     : languageIndex_(storedOrSystemLanguage(systemLanguage))
 {

@@ -45,3 +45,6 @@ private:
 };
 
 extern TLangs* Langs;
+
+// The text of a string id through Langs; before start-up has made Langs (tools, tests), Kestrum's own table.
+QString langText(int id);

@@ -5,7 +5,7 @@
 #include "kestrum/core/ApplicationHelpFile.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/services/TMsgBox.h"
-#include "kestrum/link/MarlotTexts.h"
+#include "kestrum/core/services/TLangs.h"
 #include "kestrum/link/OfflineProcessor.h"
 #include "kestrum/link/ReplyDispatcher.h"
 #include "kestrum/link/TMarlot.h"
@@ -99,41 +99,41 @@ void TFormComms::SetReplyHost(MarlotReplyHost* host) { replyHost_ = host ? host 
 
 void TFormComms::CreateControls()
 {
-    setWindowTitle(marlotText(907));
+    setWindowTitle(langText(907));
 
-    GroupDirect = new QGroupBox(marlotText(917), this);
-    LabelBaud = new QLabel(marlotText(900), GroupDirect);
+    GroupDirect = new QGroupBox(langText(917), this);
+    LabelBaud = new QLabel(langText(900), GroupDirect);
     ComboDirectBaud = new QComboBox(GroupDirect);
     ComboDirectBaud->addItems(BaudRates);
     ComboDirectBaud->addItem(AutoBaudItem);
-    LabelPort = new QLabel(marlotText(963), GroupDirect);
+    LabelPort = new QLabel(langText(963), GroupDirect);
     ComboDirectPort = new QComboBox(GroupDirect);
     for (int port = 1; port <= PortCount; ++port)
         ComboDirectPort->addItem(QStringLiteral("COM%1").arg(port));
-    CheckBoxFlowControl = new QCheckBox(marlotText(489), GroupDirect);
+    CheckBoxFlowControl = new QCheckBox(langText(489), GroupDirect);
     CheckBoxFlowControl->setEnabled(false);
     auto* directLayout = new QFormLayout(GroupDirect);
     directLayout->addRow(LabelBaud, ComboDirectBaud);
     directLayout->addRow(LabelPort, ComboDirectPort);
     directLayout->addRow(CheckBoxFlowControl);
 
-    GroupModem = new QGroupBox(marlotText(TextModemConnection), this);
-    LabelModem = new QLabel(marlotText(948), GroupModem);
+    GroupModem = new QGroupBox(langText(TextModemConnection), this);
+    LabelModem = new QLabel(langText(948), GroupModem);
     ComboBoxModem = new QComboBox(GroupModem);
     ComboBoxModem->setEnabled(false);
-    ButtonModemSettings = new QPushButton(marlotText(488), GroupModem);
+    ButtonModemSettings = new QPushButton(langText(488), GroupModem);
     ButtonModemSettings->setEnabled(false);
     auto* modemLayout = new QHBoxLayout(GroupModem);
     modemLayout->addWidget(LabelModem);
     modemLayout->addWidget(ComboBoxModem, 1);
     modemLayout->addWidget(ButtonModemSettings);
 
-    CheckBoxNetwork = new QCheckBox(marlotText(486), this);
+    CheckBoxNetwork = new QCheckBox(langText(486), this);
 
     auto* buttons = new QDialogButtonBox(this);
-    ButtonOK = buttons->addButton(marlotText(954), QDialogButtonBox::AcceptRole);
-    ButtonCancel = buttons->addButton(marlotText(902), QDialogButtonBox::RejectRole);
-    ButtonHelp = buttons->addButton(marlotText(925), QDialogButtonBox::HelpRole);
+    ButtonOK = buttons->addButton(langText(954), QDialogButtonBox::AcceptRole);
+    ButtonCancel = buttons->addButton(langText(902), QDialogButtonBox::RejectRole);
+    ButtonHelp = buttons->addButton(langText(925), QDialogButtonBox::HelpRole);
     ButtonOK->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -240,7 +240,7 @@ void TFormComms::EnableModemControls(bool enabled)
 {
     for (QWidget* control : std::initializer_list<QWidget*>{LabelModem, ComboBoxModem, ButtonModemSettings, GroupModem})
         control->setEnabled(enabled);
-    GroupModem->setTitle(enabled ? marlotText(TextModemConnection) : QString());
+    GroupModem->setTitle(enabled ? langText(TextModemConnection) : QString());
 }
 
 bool TFormComms::ListModems()
@@ -292,13 +292,13 @@ void TFormComms::Dial()
     const QString number = Window().telephoneNumber();
     const QByteArray dialString = ModemLine::DialString(number);
     if (dialString.isEmpty()) {
-        showMessageBox(marlotText(TextNoNumber), MB_ICONERROR);
+        showMessageBox(langText(TextNoNumber), MB_ICONERROR);
         Window().askForTelephoneNumber();
         return;
     }
     // A line closed after a failed dial stays closed until the window reopens it.
     if (!LineOpen || !Modem.MakeCall(dialString, Link.Settings.BaudRate)) {
-        showMessageBox(marlotText(TextCouldNotInitiate), MB_ICONERROR);
+        showMessageBox(langText(TextCouldNotInitiate), MB_ICONERROR);
         EndCall();
         return;
     }
@@ -313,13 +313,13 @@ void TFormComms::LineCallback(ModemLine::CallEvent event, int rate)
     switch (event) {
     case CallEvent::Accepted:
         Window().enableDisconnect(true);
-        Window().setConnectingCaption(marlotText(TextLineReplyOk));
+        Window().setConnectingCaption(langText(TextLineReplyOk));
         break;
     case CallEvent::Dialling:
-        Window().setConnectingCaption(marlotText(TextDialling));
+        Window().setConnectingCaption(langText(TextDialling));
         break;
     case CallEvent::Ringing:
-        Window().setConnectingCaption(marlotText(TextRinging));
+        Window().setConnectingCaption(langText(TextRinging));
         break;
     case CallEvent::Connected:
         CallConnected(rate);
@@ -331,7 +331,7 @@ void TFormComms::LineCallback(ModemLine::CallEvent event, int rate)
         CallDisconnected(TextNoAnswer);
         break;
     case CallEvent::NoDialtone:
-        Window().setConnectingCaption(marlotText(TextNoDialTone));
+        Window().setConnectingCaption(langText(TextNoDialTone));
         CallDisconnected(TextNoDialToneMessage);
         break;
     case CallEvent::NoCarrier:
@@ -346,7 +346,7 @@ void TFormComms::LineCallback(ModemLine::CallEvent event, int rate)
         break;
     case CallEvent::HangUpFailed:
         HangingUp = false;
-        showPausingTimers(marlotText(TextHangUpProblem), MB_ICONERROR);
+        showPausingTimers(langText(TextHangUpProblem), MB_ICONERROR);
         ClosePort();
         break;
     }
@@ -355,7 +355,7 @@ void TFormComms::LineCallback(ModemLine::CallEvent event, int rate)
 void TFormComms::CallConnected(int rate)
 {
     Link.LinkRate = uint32_t(rate);
-    Window().setConnectingCaption(marlotText(TextConnectedAt) + QString::number(rate) + marlotText(TextBps));
+    Window().setConnectingCaption(langText(TextConnectedAt) + QString::number(rate) + langText(TextBps));
     if (GetModemPort())
         Window().startContact(true);
     else
@@ -367,13 +367,13 @@ void TFormComms::CallFailed()
 {
     CallMade = false;
     CallActive = false;
-    showMessageBox(marlotText(TextCouldNotInitiate), MB_ICONERROR);
+    showMessageBox(langText(TextCouldNotInitiate), MB_ICONERROR);
     EndCall();
 }
 
 void TFormComms::CallDisconnected(int messageId)
 {
-    showPausingTimers(marlotText(messageId), MB_ICONERROR);
+    showPausingTimers(langText(messageId), MB_ICONERROR);
     if (Window().automated()) {
         Window().autoStepFailed();
         Window().autoRunStep();
@@ -385,7 +385,7 @@ void TFormComms::CallDisconnected(int messageId)
 bool TFormComms::GetModemPort()
 {
     if (!Link.Port().isOpen()) {
-        showMessageBox(marlotText(TextInvalidHandle), MB_ICONERROR);
+        showMessageBox(langText(TextInvalidHandle), MB_ICONERROR);
         return false;
     }
     Link.Port().setByteTimeoutMs(int(Link.Settings.ModemTimeout));
@@ -439,9 +439,9 @@ bool TFormComms::hangUpModemCall()
         Modem.Shutdown(); // a hang-up that is over has left the line; the link closes it
         return false;
     }
-    Window().showPanel(ConnectionPanel, marlotText(TextHangingUp));
+    Window().showPanel(ConnectionPanel, langText(TextHangingUp));
     if (DropCall()) {
-        showPausingTimers(marlotText(TextHangUpProblem), MB_ICONERROR);
+        showPausingTimers(langText(TextHangUpProblem), MB_ICONERROR);
         ClosePort();
     }
     return true;

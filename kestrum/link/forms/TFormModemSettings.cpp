@@ -1,6 +1,6 @@
 #include "TFormModemSettings.h"
 
-#include "kestrum/link/MarlotTexts.h"
+#include "kestrum/core/services/TLangs.h"
 #include "kestrum/link/ModemSettings.h"
 
 #include <QComboBox>
@@ -34,8 +34,8 @@ TFormModemSettings::TFormModemSettings(ModemSettings& settings, QWidget* parent)
     EditInit = new QLineEdit(settings.InitString, this);
 
     auto* buttons = new QDialogButtonBox(this);
-    ButtonOK = buttons->addButton(marlotText(954), QDialogButtonBox::AcceptRole);
-    ButtonCancel = buttons->addButton(marlotText(902), QDialogButtonBox::RejectRole);
+    ButtonOK = buttons->addButton(langText(954), QDialogButtonBox::AcceptRole);
+    ButtonCancel = buttons->addButton(langText(902), QDialogButtonBox::RejectRole);
     connect(ButtonOK, &QPushButton::clicked, this, &TFormModemSettings::ButtonOKClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -2,7 +2,7 @@
 
 #include "CommsWindowFixture.h"
 #include "ModemPtyRunner.h"
-#include "kestrum/link/MarlotTexts.h"
+#include "kestrum/core/services/TLangs.h"
 
 #include <QThread>
 
@@ -75,17 +75,17 @@ TEST_F(ModemCallTest, ACallConnectsExchangesStatusWithTheLoggerAndHangsUp)
     EXPECT_EQ(onModem([](ModemFront& front) { return front.dialled(); }), QList<QByteArray>{"0123456"});
     EXPECT_EQ(onModem([](ModemFront& front) { return front.commands().first(); }), "AT&FE0V1Q0X4");
     EXPECT_EQ(window.captions,
-              QStringList({marlotText(74), marlotText(73), marlotText(72) + QStringLiteral("9600") + marlotText(69)}));
+              QStringList({langText(74), langText(73), langText(72) + QStringLiteral("9600") + langText(69)}));
     EXPECT_EQ(FormComms->Link.LinkRate, 9600u);
     EXPECT_EQ(FormComms->Link.Status(), CommsResult::Success);
     EXPECT_EQ(modem.logger().withSim([](LoggerSim& sim) { return sim.countFrames('A'); }), 1);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 
     FormComms->HangUp();
-    EXPECT_EQ(window.panels[0], marlotText(78)); // "Hanging Up"
+    EXPECT_EQ(window.panels[0], langText(78)); // "Hanging Up"
     EXPECT_TRUE(FormComms->Link.Port().isOpen()) << "the port closes only when the modem is on hook";
     expectCallDropped();
-    EXPECT_EQ(window.panels[0], marlotText(919));
+    EXPECT_EQ(window.panels[0], langText(919));
     EXPECT_GE(onModem([](ModemFront& front) { return front.hangUps(); }), 1);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
@@ -123,7 +123,7 @@ TEST_F(ModemCallTest, ACallThatDoesNotConnectShowsWhyAndIsDropped)
 
         FormComms->Dial();
         expectCallDropped();
-        EXPECT_EQ(messages, QStringList{marlotText(c.messageId)});
+        EXPECT_EQ(messages, QStringList{langText(c.messageId)});
         EXPECT_EQ(window.stepsFailed, 1);
         EXPECT_EQ(window.stepsRun, 1);
         EXPECT_EQ(window.contacts, 0);
@@ -143,7 +143,7 @@ TEST_F(ModemCallTest, HangingUpWhileDiallingStopsTheDial)
 {
     onModem([](ModemFront& front) { front.setDialDelayMs(2000); });
     FormComms->Dial();
-    ASSERT_TRUE(spinUntil([this] { return window.captions.contains(marlotText(73)); }));
+    ASSERT_TRUE(spinUntil([this] { return window.captions.contains(langText(73)); }));
 
     FormComms->HangUp();
     expectCallDropped();
@@ -156,7 +156,7 @@ TEST_F(ModemCallTest, WithoutANumberNothingIsDialled)
 {
     window.number = QStringLiteral(" - ");
     FormComms->Dial();
-    EXPECT_EQ(messages, QStringList{marlotText(115)});
+    EXPECT_EQ(messages, QStringList{langText(115)});
     EXPECT_EQ(window.numberRequests, 1);
     EXPECT_FALSE(FormComms->CallActive);
     EXPECT_TRUE(onModem([](ModemFront& front) { return front.commands(); }).isEmpty());
@@ -168,7 +168,7 @@ TEST_F(ModemCallTest, AModemThatCannotBeOpenedFailsTheDialAndClosesTheLine)
     FormComms->Modem.Settings.Device = testing_env::tempDir() + QStringLiteral("/no-such-modem");
     FormComms->Dial();
     ASSERT_TRUE(spinUntil([this] { return !messages.isEmpty(); }));
-    EXPECT_EQ(messages, QStringList{marlotText(77)});
+    EXPECT_EQ(messages, QStringList{langText(77)});
     EXPECT_FALSE(FormComms->LineOpen);
 
     FormComms->Modem.Settings.Device = modem.devicePath();

@@ -3,7 +3,7 @@
 
 #include "LinkFixture.h"
 
-#include "kestrum/link/MarlotTexts.h"
+#include "kestrum/core/services/TLangs.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ TEST_F(LinkExchange, WakesTheLoggerThenSendsEachCommandAndHandsOnItsReply)
         EXPECT_EQ(s.history().front().nuls, 990);
     });
     EXPECT_EQ(host.succeeded, 1);
-    EXPECT_EQ(host.panels[1], marlotText(71));
-    EXPECT_EQ(host.panels[2], marlotText(121));
+    EXPECT_EQ(host.panels[1], langText(71));
+    EXPECT_EQ(host.panels[2], langText(121));
     EXPECT_EQ(host.refreshRestarts, 2);
 }
 
@@ -115,7 +115,7 @@ TEST_P(LinkTransientFault, IsRetriedOnce)
     EXPECT_EQ(link->Status(), Success);
     EXPECT_EQ(host.replyLetters(), std::vector<char>{'A'});
     EXPECT_EQ(link->CommandRetryCount(), 1);
-    EXPECT_EQ(host.panels[3], marlotText(960) + "0,1");
+    EXPECT_EQ(host.panels[3], langText(960) + "0,1");
     sim([](LoggerSim& s) { EXPECT_EQ(s.countFrames('A'), 2); });
 }
 
@@ -146,7 +146,7 @@ TEST_P(LinkLastingFault, EndsTheExchangeWithItsStatus)
     EXPECT_EQ(link->Status(), fault.status);
     EXPECT_TRUE(host.replies.empty());
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].first, marlotText(fault.messageId));
+    EXPECT_EQ(host.messages[0].first, langText(fault.messageId));
     EXPECT_EQ(host.resets, 1); // never connected: the line is hung up
     EXPECT_FALSE(link->Port().isOpen());
     const int passes = fault.framesSent / 3;
@@ -155,7 +155,7 @@ TEST_P(LinkLastingFault, EndsTheExchangeWithItsStatus)
         // A failed pass stops the awake state, so the next pass wakes the logger again.
         EXPECT_EQ(s.countWakes(), passes);
     });
-    EXPECT_EQ(host.panels[3], marlotText(960) + QStringLiteral("0,%1").arg(fault.framesSent));
+    EXPECT_EQ(host.panels[3], langText(960) + QStringLiteral("0,%1").arg(fault.framesSent));
 }
 
 INSTANTIATE_TEST_SUITE_P(ReplyCheck, LinkLastingFault,
@@ -190,13 +190,13 @@ TEST_F(LinkExchange, ALoggerThatCannotBeWokenEndsWithTwelve)
     exchange({'A'});
 
     EXPECT_EQ(link->Status(), WakeFailed);
-    EXPECT_EQ(host.panels[3], marlotText(960) + "3,0");
+    EXPECT_EQ(host.panels[3], langText(960) + "3,0");
     sim([](LoggerSim& s) {
         // Every try after the first begins with a sleep command.
         EXPECT_EQ(framesSeen(s), (std::vector<char>{'~', 'Z', '~', 'Z', '~'}));
     });
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].first, marlotText(114));
+    EXPECT_EQ(host.messages[0].first, langText(114));
     EXPECT_EQ(host.messages[0].second, CommsHost::MessageKind::WarningYesNo);
     EXPECT_EQ(host.helpContexts, std::vector<int>{4460});
     EXPECT_EQ(host.resets, 1);
@@ -210,7 +210,7 @@ TEST_F(LinkExchange, ALineThatGoesDeadIsAPortError)
     EXPECT_EQ(link->Status(), HeaderReadError);
     EXPECT_EQ(link->CommandRetryCount(), 0);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].first, marlotText(82));
+    EXPECT_EQ(host.messages[0].first, langText(82));
     EXPECT_EQ(host.resets, 1); // a port failure hangs up even while connected
 }
 
@@ -306,7 +306,7 @@ TEST_F(LinkExchange, UnansweredNetworkSelectsCountAsCommandRetries)
     host.address = 42;
     exchange({'A'});
     EXPECT_EQ(link->Status(), Success);
-    EXPECT_EQ(host.panels[3], marlotText(960) + "0,2");
+    EXPECT_EQ(host.panels[3], langText(960) + "0,2");
     sim([](LoggerSim& s) { EXPECT_EQ(framesSeen(s), (std::vector<char>{'~', 'z', 'z', 'z', 'A'})); });
 }
 
@@ -314,7 +314,7 @@ TEST_F(LinkExchange, UnknownLetterGetsTheErrorReply)
 {
     exchange({'!'});
     EXPECT_EQ(link->Status(), ErrorReply);
-    EXPECT_EQ(host.messages.at(0).first, marlotText(101));
+    EXPECT_EQ(host.messages.at(0).first, langText(101));
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "LinkFixture.h"
 
-#include "kestrum/link/MarlotTexts.h"
+#include "kestrum/core/services/TLangs.h"
 
 #include <QElapsedTimer>
 
@@ -81,7 +81,7 @@ TEST_P(LinkShutdown, WaitsForTheThreadAndCallsNothingAfterwards)
     link->Port().setByteTimeoutMs(10000);
     queue('A');
     if (waitingOnTheLine) {
-        ASSERT_TRUE(spinUntil([this] { return host.panels[1] == marlotText(909); }));
+        ASSERT_TRUE(spinUntil([this] { return host.panels[1] == langText(909); }));
     }
 
     QElapsedTimer timer;
@@ -115,7 +115,7 @@ TEST_P(LinkFailureReport, ShowsItsMessageAndHangsUpAsNeeded)
         TCommsLink link(host);
         link.ReportCommsError(failure.status);
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0].first, marlotText(failure.messageId));
+        EXPECT_EQ(host.messages[0].first, langText(failure.messageId));
         const bool hangsUp = mode == 0 || failure.hangUpWhenConnected;
         EXPECT_EQ(host.resets, hangsUp ? 1 : 0) << "mode " << mode;
         EXPECT_EQ(host.downloadClosed, (protocolFault && !hangsUp) || failure.messageId == 113 ? 1 : 0) << "mode " << mode;
@@ -143,7 +143,7 @@ TEST(LinkPort, DeviceThatCannotBeOpenedGivesTheSetUpMessage)
     link.Settings.ComPort = 7;
     EXPECT_FALSE(link.OpenPort());
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].first, marlotText(89));
+    EXPECT_EQ(host.messages[0].first, langText(89));
 }
 
 TEST(LinkSettingsStore, DefaultsWithoutTheKeyAndStoredValuesWithIt)

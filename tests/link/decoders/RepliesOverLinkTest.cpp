@@ -4,7 +4,7 @@
 
 #include "../comms/LinkFixture.h"
 #include "DecoderFixture.h"
-#include "kestrum/link/MarlotTexts.h"
+#include "kestrum/core/services/TLangs.h"
 #include "platform/DayTime.h"
 
 namespace {
@@ -183,7 +183,7 @@ TEST_F(RepliesOverLink, RefusedSettingEndsTheExchange)
     EXPECT_FALSE(replyHost.settingsSent);
     EXPECT_EQ(host.replyLetters(), std::vector<char>{'s'});
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].first, marlotText(81));
+    EXPECT_EQ(host.messages[0].first, langText(81));
 }
 
 TEST_F(RepliesOverLink, SettingsSentAreReadBack)
