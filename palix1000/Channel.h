@@ -19,6 +19,8 @@ struct Channel {
     int decimals = 0;
     double min = 0.0;    // Min / 10^decimals
     double scale = 1.0;  // Span / MaxVal / 10^decimals
+    double rangeMin = 0.0; // Min / 10^decimals and (Span + Min) / 10^decimals, for every record
+    double rangeMax = 0.0;
     std::string units;   // Windows-1252, trailing blanks dropped
     std::uint8_t typeCode = 0;
     ChannelKind kind = ChannelKind::Analogue;

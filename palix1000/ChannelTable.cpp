@@ -76,6 +76,9 @@ int ChannelTable::readRecord(const std::uint8_t* record, int recordLength, Chann
     const auto min = static_cast<std::int16_t>(bigEndianWord(record + 6));
     const std::uint16_t maxVal = bigEndianWord(record + 8);
     channel.units = unitsText(record + UnitsOffset);
+    const double power = std::pow(10.0, channel.decimals);
+    channel.rangeMin = min / power;
+    channel.rangeMax = (span + min) / power;
     channel.hasAlarmWords = recordLength >= AlarmRecordLength;
     if (channel.hasAlarmWords)
         for (int i = 0; i < 4; ++i)
@@ -86,7 +89,6 @@ int ChannelTable::readRecord(const std::uint8_t* record, int recordLength, Chann
         return Success;
     if (channel.kind == ChannelKind::Count)
         return Success; // counts print as they are: min 0, scale 1
-    const double power = std::pow(10.0, channel.decimals);
     channel.min = min / power;
     channel.scale = static_cast<double>(span) / maxVal / power;
     const bool printsValues = channel.kind == ChannelKind::Analogue || channel.kind == ChannelKind::Second;

@@ -13,6 +13,7 @@ constexpr Lexicon EnglishTexts{
     {"  High Start:", "   High Stop:", "  Low Stop:", "  Low Start:"}, "Not set",
     "Date", "Time", "Date and time", "Elapsed time", "Seconds", "Chan ", "Ch",
     "High", "Low", "No Data", "Open",
+    "Extra Alarm information", "Unavailable",
 };
 
 constexpr Lexicon FrenchTexts{
@@ -22,6 +23,7 @@ constexpr Lexicon FrenchTexts{
     {"  D\xE9" "but Haute:", "  Arr\xEA" "t Haute:", "  Arr\xEA" "t Basse:", "  D\xE9" "but Basse:"}, "Not set",
     "Date", "Heure", "Date et Heure", "Temps Ecoul\xE9", "Secondes", "Can ", "Ca",
     "Haute", "Basse", "No Data", "Ouvrir",
+    "Extra Alarme information", "Non disponible",
 };
 
 constexpr Lexicon GermanTexts{
@@ -31,6 +33,7 @@ constexpr Lexicon GermanTexts{
     {"  Oberen startwert:", "  Oberen stoppwert:", "  Unteren stoppwert:", "  Unteren startwert:"}, "Not set",
     "Datum", "Uhrzeit", "Datum und Uhrzeit", "Elapsed Zeit", "Sekunden", "Kan ", "Ka",
     "Hoch", "Unter", "Keine Daten", "Offen",
+    "Extra Alarm Informationen", "Nicht verf\xFC" "gbar",
 };
 
 } // namespace

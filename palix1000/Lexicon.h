@@ -42,6 +42,10 @@ struct Lexicon {
     std::string_view low;
     std::string_view noData;
     std::string_view open;
+
+    // Extra alarm information at the end of a run's header file.
+    std::string_view extraAlarmInformation;
+    std::string_view unavailable;
 };
 
 } // namespace palix

@@ -1,8 +1,10 @@
 #include "palix1000/ReadingLineFormatter.h"
 
 #include "palix1000/ChannelTable.h"
+#include "palix1000/ForkLift.h"
 #include "palix1000/Lexicon.h"
 #include "palix1000/LineText.h"
+#include "palix1000/NotesColumn.h"
 #include "palix1000/NumberText.h"
 #include "palix1000/ResultCode.h"
 #include "palix1000/TimeScale.h"
@@ -29,15 +31,11 @@ constexpr int ElapsedDecimals = 2;
 } // namespace
 
 ReadingLineFormatter::ReadingLineFormatter(const TranslationOptions& options, const ChannelTable& channels,
-                                           const TimeScale& scale)
-    : options_(options), channels_(channels), scale_(scale), texts_(Lexicon::forLanguage(options.language)),
+                                           const TimeScale& scale, ForkLift* forkLift, NotesColumn* notes)
+    : options_(options), channels_(channels), scale_(scale), forkLift_(forkLift), notes_(notes),
+      texts_(Lexicon::forLanguage(options.language)),
       dates_(options.dateFormat), cachedDay_(std::numeric_limits<std::int64_t>::min())
 {
-}
-
-bool ReadingLineFormatter::dateAndTimeInTwoColumns() const
-{
-    return options_.fixedLayout || !options_.dateTimeOneColumn;
 }
 
 void ReadingLineFormatter::appendHeadings(std::string& out) const
@@ -52,7 +50,7 @@ void ReadingLineFormatter::appendHeadings(std::string& out) const
         out += LineEnd;
         return;
     }
-    if (dateAndTimeInTwoColumns()) {
+    if (options_.dateAndTimeInTwoColumns()) {
         appendQuoted(out, texts_.date);
         appendQuotedField(out, separator, texts_.time);
     } else {
@@ -62,15 +60,21 @@ void ReadingLineFormatter::appendHeadings(std::string& out) const
         appendQuotedField(out, separator, texts_.elapsedTime);
     for (const Channel* channel : channels_.columns())
         appendQuotedField(out, separator, std::string(texts_.channelHeading) + channel->label);
-    out += LineEnd;
 
-    appendQuoted(out, "");
-    if (dateAndTimeInTwoColumns())
-        appendQuotedField(out, separator, "");
+    std::string unitsLine;
+    appendQuoted(unitsLine, "");
+    if (options_.dateAndTimeInTwoColumns())
+        appendQuotedField(unitsLine, separator, "");
     if (options_.elapsedTime)
-        appendQuotedField(out, separator, texts_.seconds);
+        appendQuotedField(unitsLine, separator, texts_.seconds);
     for (const Channel* channel : channels_.columns())
-        appendQuotedField(out, separator, channel->units);
+        appendQuotedField(unitsLine, separator, channel->units);
+    if (forkLift_)
+        forkLift_->appendHeadings(out, unitsLine, separator);
+    if (notes_)
+        notes_->appendHeadings(out, unitsLine, separator);
+    out += LineEnd;
+    out += unitsLine;
     out += LineEnd;
 }
 
@@ -85,7 +89,7 @@ bool ReadingLineFormatter::appendDateTime(std::string& out, std::int64_t seconds
     }
     out += '"';
     out += cachedDate_;
-    if (dateAndTimeInTwoColumns()) {
+    if (options_.dateAndTimeInTwoColumns()) {
         out += '"';
         out += options_.separator;
         out += '"';
@@ -112,6 +116,11 @@ int ReadingLineFormatter::appendLine(std::string& out, std::int64_t lineSeconds,
         NumberText::appendFixed(out, scale_.seconds(elapsedUnits) * scale_.displayUnit(), ElapsedDecimals);
     }
     appendChannels(out, set);
+    const double elapsedSeconds = scale_.seconds(elapsedUnits);
+    if (forkLift_)
+        forkLift_->appendColumns(out, options_.separator, elapsedSeconds, set);
+    if (notes_)
+        notes_->appendDueNote(out, options_.separator, elapsedSeconds);
     out += LineEnd;
     return Success;
 }

@@ -9,6 +9,8 @@
 namespace palix {
 
 class ChannelTable;
+class ForkLift;
+class NotesColumn;
 class TimeScale;
 class TranslationOptions;
 struct Channel;
@@ -16,7 +18,9 @@ struct Lexicon;
 
 class ReadingLineFormatter {
 public:
-    ReadingLineFormatter(const TranslationOptions& options, const ChannelTable& channels, const TimeScale& scale);
+    // forkLift and notes, when given, add their columns to the headings and reading lines.
+    ReadingLineFormatter(const TranslationOptions& options, const ChannelTable& channels, const TimeScale& scale,
+                         ForkLift* forkLift = nullptr, NotesColumn* notes = nullptr);
 
     void appendHeadings(std::string& out) const;
     // The line of one reading set at a time in seconds since 1970 (UTC) and elapsed time units since the
@@ -31,7 +35,6 @@ public:
     }
 
 private:
-    bool dateAndTimeInTwoColumns() const;
     bool appendDateTime(std::string& out, std::int64_t seconds);
     void appendChannels(std::string& out, const std::uint8_t* set) const;
     void appendReading(std::string& out, const Channel& channel, std::uint16_t raw) const;
@@ -39,6 +42,8 @@ private:
     const TranslationOptions& options_;
     const ChannelTable& channels_;
     const TimeScale& scale_;
+    ForkLift* forkLift_;
+    NotesColumn* notes_;
     const Lexicon& texts_;
     DateTimeText dates_;
     std::int64_t cachedDay_;

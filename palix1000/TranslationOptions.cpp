@@ -46,6 +46,7 @@ int TranslationOptions::parse(const CallArguments& arguments, TranslationOptions
     out.dateTimeOneColumn = a.modeBits & ModeDateTimeOneColumn;
     out.longNames = a.modeBits & ModeLongNames;
     out.fixedLayout = a.modeBits & ModeFixedLayout;
+    out.extraAlarmInformation = a.modeBits & ModeExtraAlarmInformation;
     out.separator = a.separator;
     out.decimalSeparator = a.decimalSeparator;
     out.customLines = a.customLines == 1;

@@ -13,6 +13,7 @@ enum ModeBit : int {
     ModeDateTimeOneColumn = 1 << 2,
     ModeLongNames = 1 << 3,
     ModeFixedLayout = 1 << 4,
+    ModeExtraAlarmInformation = 1 << 5,
 };
 
 enum Language : int { English = 0, French = 1, German = 2 };
@@ -33,11 +34,13 @@ public:
     bool dateTimeOneColumn = false;
     bool longNames = false;
     bool fixedLayout = false;
+    bool extraAlarmInformation = false;
     char separator = ',';
     char decimalSeparator = '.';
     bool customLines = false;
     std::string customPrefix;
 
+    bool dateAndTimeInTwoColumns() const { return fixedLayout || !dateTimeOneColumn; }
     bool isCsv() const { return typeLetter == 'c' || typeLetter == 'C'; }
 };
 

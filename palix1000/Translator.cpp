@@ -66,10 +66,11 @@ int Translator::translate()
     link_.setBusy(true);
     if (const int code = readLayout())
         return code;
+    chooseExtras();
     scale_.emplace(header_.timeExponent);
     names_.emplace(options_, header_.runs > 1 && !options_.oneFile);
     headerText_.emplace(options_, header_, channels_, sourceNameText(options_.source));
-    lines_.emplace(options_, channels_, *scale_);
+    lines_.emplace(options_, channels_, *scale_, forkLift_ ? &*forkLift_ : nullptr, &notes_);
     for (int run = 1; run <= header_.runs; ++run)
         if (const int code = translateRun(run))
             return code;
@@ -84,6 +85,22 @@ int Translator::readLayout()
         return code;
     setsTotal_ = RunHeader::countSets(source_, source_.position(), header_.runs, channels_.setBytes());
     return Success;
+}
+
+// The fork-lift columns need the elapsed time and the date and time in two columns (the fixed layout keeps its
+// own columns); the notes file's first note decides whether the first headings carry the comment column.
+void Translator::chooseExtras()
+{
+    if (ForkLift::switchedOn() && ForkLift::recordsMatch(channels_.channels())) {
+        forkLift_.emplace(channels_.channels());
+        if (!options_.fixedLayout) {
+            options_.elapsedTime = true;
+            options_.dateTimeOneColumn = false;
+        }
+    }
+    notes_.open(options_.source);
+    if (options_.extraAlarmInformation)
+        excursions_.emplace(options_, channels_);
 }
 
 int Translator::translateRun(int runNumber)
@@ -122,10 +139,16 @@ int Translator::translateRun(int runNumber)
 
     if (const int code = ensureReadingsFile())
         return code;
+    if (forkLift_)
+        forkLift_->startRun();
+    if (excursions_)
+        excursions_->startRun();
     if (const int code = translateSets(runHeader, sets))
         return code;
     source_.skip(runHeader.dataLength - sets * setBytes);
     if (const int code = progressStep())
+        return code;
+    if (const int code = writeExtraAlarmInformation())
         return code;
     return headerFile_.commit();
 }
@@ -158,9 +181,12 @@ int Translator::translateSets(const RunHeader& runHeader, std::uint32_t sets)
         line_.clear();
         if (options_.customLines) {
             lines_->appendCustomLine(line_, customPositionLetter(index), set);
-        } else if (const int code = lines_->appendLine(line_, start + scale_->wholeSeconds(elapsedUnits),
-                                                       elapsedUnits, set)) {
-            return code;
+        } else {
+            const std::int64_t lineSeconds = start + scale_->wholeSeconds(elapsedUnits);
+            if (const int code = lines_->appendLine(line_, lineSeconds, elapsedUnits, set))
+                return code;
+            if (excursions_)
+                excursions_->addLine(lineSeconds, set);
         }
         if (const int code = writeReadingsLine())
             return code;
@@ -207,6 +233,17 @@ int Translator::writeHeaderFile(const RunSummary& summary)
     line_.clear();
     if (const int code = headerText_->compose(line_, summary))
         return code;
+    if (forkLift_)
+        ForkLift::appendHeaderLines(line_);
+    return headerFile_.write(line_);
+}
+
+int Translator::writeExtraAlarmInformation()
+{
+    if (!excursions_)
+        return Success;
+    line_.clear();
+    excursions_->finishRun(line_);
     return headerFile_.write(line_);
 }
 
@@ -224,11 +261,13 @@ int Translator::checkDiskSpace(std::uint32_t sets) const
 }
 
 // Runs in separate files: the finished run's readings file is complete and stays even when a later run fails;
-// the next run starts a new readings file, on the next page when pages are counted.
+// the next run starts a new readings file, on the next page when pages are counted. A run whose lines filled
+// its last page exactly has had its next page opened, as every full page has: that page stays, empty, and
+// the next run's numbers follow it.
 int Translator::finishRunReadings()
 {
-    if (!readingsFile_.isOpen())
-        return Success;
+    if (const int code = ensureReadingsFile())
+        return code;
     if (const int code = readingsFile_.commit())
         return code;
     if (options_.linesPerFile != 0)

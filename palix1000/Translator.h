@@ -2,16 +2,20 @@
 // One call of Ml1000Trans after its arguments passed their checks: reads the DAT file run by run and writes
 // each run's header file, readings files and run-text file, reporting progress and status to the caller.
 
+#include "palix1000/AlarmExcursions.h"
 #include "palix1000/CallerLink.h"
 #include "palix1000/ChannelTable.h"
 #include "palix1000/DatHeader.h"
 #include "palix1000/DatSource.h"
 #include "palix1000/ExportNames.h"
+#include "palix1000/ForkLift.h"
 #include "palix1000/HeaderFileText.h"
+#include "palix1000/NotesColumn.h"
 #include "palix1000/OutputFile.h"
 #include "palix1000/ReadingLineFormatter.h"
 #include "palix1000/ResultCode.h"
 #include "palix1000/TimeScale.h"
+#include "palix1000/TranslationOptions.h"
 
 #include <cstdint>
 #include <optional>
@@ -21,7 +25,6 @@
 namespace palix {
 
 class RunHeader;
-class TranslationOptions;
 struct Lexicon;
 
 class Translator {
@@ -36,12 +39,14 @@ private:
     int openSource();
     int translate();
     int readLayout();
+    void chooseExtras();
     int translateRun(int runNumber);
     int translateSets(const RunHeader& runHeader, std::uint32_t sets);
     bool isWrapSet(const std::uint8_t* set) const;
     char customPositionLetter(std::uint32_t index) const;
     int writeRunText(const std::string& text);
     int writeHeaderFile(const RunSummary& summary);
+    int writeExtraAlarmInformation();
     int checkDiskSpace(std::uint32_t sets) const;
     int finishRunReadings();
     int ensureReadingsFile();
@@ -50,7 +55,8 @@ private:
     void setRunStatus(std::string_view text, int runNumber);
     void finish(int code);
 
-    const TranslationOptions& options_;
+    TranslationOptions options_; // the fork-lift columns change the layout
+
     CallerLink& link_;
     const Lexicon& texts_;
     DatSource source_;
@@ -59,6 +65,9 @@ private:
     std::optional<TimeScale> scale_;
     std::optional<ExportNames> names_;
     std::optional<HeaderFileText> headerText_;
+    std::optional<ForkLift> forkLift_;
+    NotesColumn notes_;
+    std::optional<AlarmExcursions> excursions_;
     std::optional<ReadingLineFormatter> lines_;
     OutputFile headerFile_;
     OutputFile readingsFile_;
