@@ -279,6 +279,12 @@ void IniFile::deleteKey(const QString& section, const QString& key)
     }
 }
 
+void IniFile::clear()
+{
+    d->lines.clear();
+    d->changed = true;
+}
+
 bool IniFile::updateFile()
 {
     QByteArray bytes;

@@ -35,6 +35,7 @@ public:
     void writeFloat(const QString& section, const QString& key, double value);
     void eraseSection(const QString& section);
     void deleteKey(const QString& section, const QString& key);
+    void clear(); // every line goes: the next save writes a fresh file
 
     // Saves through a temporary file and a rename; false when the file could not be written (the old file
     // stays as it was).

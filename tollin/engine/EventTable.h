@@ -1,0 +1,55 @@
+#pragma once
+// Tollin's table of at most 100 events and its settings file "Tollin.ess" (an INI file beside the program).
+// The table is dense: events occupy slots 0 to count()-1. A legacy "Vevava.did" in the same folder is
+// imported once, when "Tollin.ess" does not exist yet.
+
+#include "tollin/engine/Event.h"
+
+#include <QString>
+#include <array>
+
+namespace tollin {
+
+// The list that shows the table row by row (row n shows slot n).
+class EventTableListener {
+public:
+    virtual ~EventTableListener() = default;
+    virtual void UpdateEventRow(int slot) = 0;
+};
+
+class EventTable {
+public:
+    static constexpr int MaxEvents = 100;
+
+    explicit EventTable(const QString& folder); // the folder of "Tollin.ess" and "Vevava.did"
+
+    QString settingsFile() const { return settingsFile_; }
+    QString legacyFile() const { return legacyFile_; }
+    void setListener(EventTableListener* listener) { listener_ = listener; }
+
+    event& operator[](int slot) { return events_.at(slot); }
+    const event& operator[](int slot) const { return events_.at(slot); }
+    int count() const; // the first free slot
+
+    bool LoadSchedules(); // true when at least one event was loaded from either file
+    bool SaveSchedules(); // true when "Tollin.ess" was written; a failure is shown and leaves the old file
+
+    void CompactEvents();        // closes the gaps left by freed slots, keeping the order
+    void DeleteEvent(int slot);  // frees the slot and closes the gap
+    static void SetSingleDay(int day, std::uint32_t& dayFlags); // day 1 Sunday ... 7 Saturday; others clear all
+    void ClearReminderOptions(int slot);
+    void ClearProgramOptions(int slot);
+    void ResetKestrumOptions(int slot);
+
+private:
+    bool readSettingsFile();
+    bool importLegacyFile();
+    void updateRows();
+
+    QString settingsFile_;
+    QString legacyFile_;
+    EventTableListener* listener_ = nullptr;
+    std::array<event, MaxEvents> events_{};
+};
+
+} // namespace tollin

@@ -1,0 +1,63 @@
+#pragma once
+// Once a minute, just after each minute boundary, runs the events of the table that are due: a reminder, a
+// program started through the shell, or Kestrum started with the options of an automated contact.
+
+#include "tollin/engine/EventTable.h"
+#include "platform/DayTime.h"
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+namespace tollin {
+
+// The main window: it shows reminders and deletes a Once event the way its Delete command does (row, table
+// and settings file).
+class MinuteEngineHost {
+public:
+    virtual ~MinuteEngineHost() = default;
+    virtual void ShowReminder(const QString& title, const QString& message, bool soundAlarm, bool repeatAlarm,
+                              const QString& soundFile) = 0;
+    virtual void DeleteOnceEvent(int slot) = 0;
+};
+
+// shellExecute's signature; tests put a fake in its place.
+using ShellLauncher = std::function<int(const QString& file, const QString& parameters, const QString& folder)>;
+
+class MinuteEngine : public QObject {
+    Q_OBJECT
+public:
+    // Kestrum's program file is read here, once, from the settings store.
+    MinuteEngine(EventTable& table, MinuteEngineHost& host, ShellLauncher launcher, QObject* parent = nullptr);
+    MinuteEngine(EventTable& table, MinuteEngineHost& host, QObject* parent = nullptr);
+
+    QTimer* TimerMinute; // single-shot, first tick after 1000 ms; each tick arms the next
+
+    void TimerMinuteTimer();
+    static bool IsEventDue(double lastOccurrence, double scheduled, double now);
+    bool IsDayEnabled(int weekday, int slot) const; // weekday 1 Sunday ... 7 Saturday
+    void RunEvent(int slot);
+
+    QString kestrumFile() const { return kestrumFile_; }
+
+private:
+    // The wall-clock time a tick read, split once.
+    struct Now {
+        explicit Now(double value);
+        double value;
+        platform::DayTimeParts parts;
+        double midnight;
+    };
+
+    bool checkEvent(int slot, const Now& now);
+    void runIfDue(int slot, double scheduled, double now);
+    void runProgram(const tollin::event& e);
+    void runKestrum(const tollin::event& e);
+
+    EventTable& table_;
+    MinuteEngineHost& host_;
+    ShellLauncher launch_;
+    QString kestrumFile_;
+};
+
+} // namespace tollin
