@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -24,6 +26,25 @@ int remainingMs(std::chrono::steady_clock::time_point deadline)
     return left.count() > 0 ? int(left.count()) : 0;
 }
 
+// The group that owns the device, which a user must belong to before opening it.
+QString owningGroup(const QString& devicePath)
+{
+    struct stat status {};
+    if (::stat(devicePath.toLocal8Bit().constData(), &status) != 0)
+        return {};
+    const group* owner = ::getgrgid(status.st_gid);
+    return owner ? QString::fromLocal8Bit(owner->gr_name) : QString();
+}
+
+QString permissionDeniedText(const QString& devicePath)
+{
+    const QString group = owningGroup(devicePath);
+    const QString owner = group.isEmpty() || group == QLatin1String("root")
+                              ? QStringLiteral("the group that owns the device (usually dialout)")
+                              : QStringLiteral("the group that owns the device, %1,").arg(group);
+    return QStringLiteral("permission denied. Your user must be a member of %1 and then log in again").arg(owner);
+}
+
 } // namespace
 
 SerialPort::~SerialPort() { close(); }
@@ -33,14 +54,15 @@ bool SerialPort::open(const QString& devicePath, int baudRate)
     close();
     devicePath_ = devicePath;
     errorString_.clear();
+    openError_ = 0;
     fd_ = ::open(devicePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
-        fail(QStringLiteral("cannot open %1").arg(devicePath));
+        failOpen(QStringLiteral("cannot open %1").arg(devicePath));
         return false;
     }
     cancelFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (cancelFd_ < 0) {
-        fail(QStringLiteral("cannot make the cancel event for %1").arg(devicePath));
+        failOpen(QStringLiteral("cannot make the cancel event for %1").arg(devicePath));
         close();
         return false;
     }
@@ -68,7 +90,7 @@ bool SerialPort::configure(int baudRate)
 {
     termios2 tio{};
     if (ioctl(fd_, TCGETS2, &tio) != 0) {
-        fail(QStringLiteral("%1 is not a serial device").arg(devicePath_));
+        failOpen(QStringLiteral("%1 is not a serial device").arg(devicePath_));
         return false;
     }
     tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | INPCK);
@@ -81,7 +103,7 @@ bool SerialPort::configure(int baudRate)
     tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
     if (ioctl(fd_, TCSETS2, &tio) != 0) {
-        fail(QStringLiteral("cannot set up %1 at %2 bit/s").arg(devicePath_).arg(baudRate));
+        failOpen(QStringLiteral("cannot set up %1 at %2 bit/s").arg(devicePath_).arg(baudRate));
         return false;
     }
     return true;
@@ -98,6 +120,41 @@ void SerialPort::raiseModemLines()
 void SerialPort::fail(const QString& what)
 {
     errorString_ = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+void SerialPort::failOpen(const QString& what)
+{
+    openError_ = errno;
+    fail(what);
+}
+
+QString SerialPort::openFailureText() const
+{
+    QString reason;
+    switch (openError_) {
+    case 0:
+        return {};
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case EIO: // a serial port with no hardware behind it
+        reason = QStringLiteral("no such device");
+        break;
+    case EACCES:
+    case EPERM:
+        reason = permissionDeniedText(devicePath_);
+        break;
+    case ENOTTY:
+        reason = QStringLiteral("not a serial device");
+        break;
+    case EBUSY:
+        reason = QStringLiteral("busy: another program is using it");
+        break;
+    default:
+        reason = QString::fromLocal8Bit(std::strerror(openError_));
+        break;
+    }
+    return devicePath_ + QStringLiteral(": ") + reason + u'.';
 }
 
 bool SerialPort::fillInput(int timeoutMs)

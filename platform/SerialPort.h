@@ -30,6 +30,9 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     QString devicePath() const { return devicePath_; }
     QString errorString() const { return errorString_; }
+    // Why the last open() failed, for the user: the device and the system's reason ("no such device",
+    // "permission denied" with its remedy, "not a serial device", "busy"). Empty after a good open.
+    QString openFailureText() const;
 
     void setByteTimeoutMs(int timeoutMs) { byteTimeoutMs_ = timeoutMs; }
     int byteTimeoutMs() const { return byteTimeoutMs_; }
@@ -52,12 +55,14 @@ private:
     bool fillInput(int timeoutMs); // false on error; leaves input_ empty when the time-out passed
     bool waitWritable();
     void fail(const QString& what);
+    void failOpen(const QString& what);
 
     int fd_ = -1;
     int cancelFd_ = -1;
     int byteTimeoutMs_ = 1000;
     QString devicePath_;
     QString errorString_;
+    int openError_ = 0; // errno of the last failed open, 0 after a good one
     std::vector<uint8_t> input_; // bytes taken from the driver and not yet handed out
     size_t inputPos_ = 0;
 };

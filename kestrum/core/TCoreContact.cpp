@@ -59,10 +59,12 @@ void TCore::StartContact(bool modemConnected)
         FormComms->HangUp();
         return;
     }
-    if (portOpen)
+    if (portOpen) {
         MarlotModel->RequestStatus();
-    else
+    } else {
+        CommsLog::Append(FormComms->Link.PortFailure());
         FormComms->HangUp();
+    }
 }
 
 // The first logger type file that bears the name (letter case counts) is opened under the open setup's name.

@@ -86,7 +86,7 @@ bool TCommsLink::OpenPort()
     const QString device = LinkSettings::DeviceForPort(Settings.ComPort);
     if (!port_.open(device, Settings.BaudRate)) {
         qWarning("Serial port %d: %s", Settings.ComPort, qPrintable(port_.errorString()));
-        host_.showMessage(langText(CommsTexts::PortSetupFailed), Kind::Error);
+        host_.showMessage(langText(CommsTexts::PortSetupFailed) + u'\n' + port_.openFailureText(), Kind::Error);
         return false;
     }
     port_.setByteTimeoutMs(int(Settings.NormalTimeout));

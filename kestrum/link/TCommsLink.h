@@ -31,8 +31,10 @@ public:
     LinkSettings Settings;
     uint32_t LinkRate = 9600; // rate of the open link; frames are paced above 10000 bit/s
 
-    // The serial port of a direct contact.
+    // The serial port of a direct contact. A port that does not open is reported with its device and the
+    // reason, which PortFailure() keeps for the comms log.
     bool OpenPort();
+    QString PortFailure() const { return port_.openFailureText(); }
     void ClosePort();
     void HangUp();
     platform::SerialPort& Port() { return port_; }

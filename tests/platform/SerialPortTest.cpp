@@ -1,10 +1,13 @@
 #include "platform/SerialPort.h"
+#include "TestEnvironment.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -142,6 +145,50 @@ TEST(SerialPortOpen, MissingDeviceOrNonTerminalIsRefused)
     EXPECT_FALSE(port.isOpen());
     uint8_t in = 0;
     EXPECT_TRUE(port.read(&in, 1).error);
+}
+
+// The user is told which device failed and why, in words, with the remedy where there is one.
+TEST(SerialPortOpen, AFailedOpenNamesTheDeviceAndTheReason)
+{
+    const QString locked = testing_env::tempDir() + "/locked-port";
+    QFile file(locked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    const bool root = ::geteuid() == 0; // root opens any file
+
+    const struct {
+        QString device;
+        QString text;
+        bool needsNonRoot;
+    } cases[] = {
+        {"/dev/no-such-serial-device", "/dev/no-such-serial-device: no such device.", false},
+        {"/dev/null", "/dev/null: not a serial device.", false},
+        {locked, locked + ": permission denied. Your user must be a member of the group that owns the device", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device.toStdString());
+        if (c.needsNonRoot && root)
+            continue;
+        platform::SerialPort port;
+        EXPECT_FALSE(port.open(c.device, 9600));
+        EXPECT_TRUE(port.openFailureText().startsWith(c.text)) << port.openFailureText().toStdString();
+    }
+
+    PtyPair pty;
+    platform::SerialPort port;
+    ASSERT_TRUE(port.open(pty.slavePath(), 9600));
+    EXPECT_TRUE(port.openFailureText().isEmpty()) << "a good open leaves no failure behind";
+    if (root)
+        return;
+    // A device another program holds exclusively.
+    const int holder = ::open(pty.slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::ioctl(holder, TIOCEXCL), 0);
+    platform::SerialPort second;
+    EXPECT_FALSE(second.open(pty.slavePath(), 9600));
+    EXPECT_EQ(second.openFailureText(), pty.slavePath() + ": busy: another program is using it.");
+    ::close(holder);
 }
 
 } // namespace

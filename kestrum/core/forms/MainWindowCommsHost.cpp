@@ -82,7 +82,7 @@ void MainWindowCommsHost::exchangeSucceeded()
 void MainWindowCommsHost::FirstExchangeSucceeded()
 {
     FormMain->EnterConnectedState();
-    FormInfo->show();
+    FormMain->ShowStatusWindow();
     MarlotModel->AllocTables();
     if (MarlotModel->CheckBatVolts && MarlotModel->BatVolts < MarlotModel->BatWarningLevel)
         MsgBox->Show(Langs->GetText(TextBatteryLow), MsgBoxStyle::MB_ICONINFORMATION);

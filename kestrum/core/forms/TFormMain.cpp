@@ -303,7 +303,7 @@ void TFormMain::EnterOfflineState()
     FormComms->Link.DisconnectRequested = false;
     setMenuShown(MarlotMenu, true);
     setMenuShown(ViewMenu, true);
-    FormInfo->show();
+    ShowStatusWindow();
     for (QAction* item : {ChannelSetup1, Save1, SaveAs1})
         item->setEnabled(true);
     SpButtonChans->setEnabled(true);
@@ -311,6 +311,10 @@ void TFormMain::EnterOfflineState()
 }
 
 void TFormMain::RefreshStatusWindow() { FormInfo->Update(); }
+
+// The status window has no content yet; like the other windows still to come it is not opened empty. Once it
+// shows the logger's state, this opens it: FormInfo->show().
+void TFormMain::ShowStatusWindow() {}
 
 CommsWindowHost* TFormMain::CommsWindow() const { return commsWindow_.get(); }
 

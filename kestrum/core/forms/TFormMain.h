@@ -63,6 +63,8 @@ public:
     bool RememberNetworkSerial(int serial);
     void Dispatch(int message); // a message from a second copy
     void RefreshStatusWindow();
+    // Opens the status window when a logger is connected or a logger type is opened without one.
+    void ShowStatusWindow();
     // What the comms window needs of this window; the start-up installs it once both windows exist.
     CommsWindowHost* CommsWindow() const;
 

@@ -6,6 +6,7 @@
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/core/services/TLangs.h"
+#include "kestrum/link/CommsLog.h"
 #include "kestrum/link/OfflineProcessor.h"
 #include "kestrum/link/ReplyDispatcher.h"
 #include "kestrum/link/TMarlot.h"
@@ -298,8 +299,7 @@ void TFormComms::Dial()
     }
     // A line closed after a failed dial stays closed until the window reopens it.
     if (!LineOpen || !Modem.MakeCall(dialString, Link.Settings.BaudRate)) {
-        showMessageBox(langText(TextCouldNotInitiate), MB_ICONERROR);
-        EndCall();
+        CallNotStarted(QString());
         return;
     }
     CallMade = true;
@@ -362,13 +362,28 @@ void TFormComms::CallConnected(int rate)
         DropCall();
 }
 
-// The modem could not start the call: the line is closed with it.
+// The modem could not start the call; when its device did not open, the reason is told.
 void TFormComms::CallFailed()
 {
     CallMade = false;
     CallActive = false;
-    showMessageBox(langText(TextCouldNotInitiate), MB_ICONERROR);
+    CallNotStarted(Link.PortFailure());
+}
+
+// The line is closed with a call that never started, and the main window goes back to idle, also when the
+// line was closed already and there is nothing for the hang-up to close.
+void TFormComms::CallNotStarted(const QString& portFailure)
+{
+    if (portFailure.isEmpty()) {
+        showMessageBox(langText(TextCouldNotInitiate), MB_ICONERROR);
+    } else {
+        showMessageBox(langText(TextCouldNotInitiate) + u'\n' + portFailure, MB_ICONERROR);
+        CommsLog::Append(portFailure);
+    }
+    const bool lineWasOpen = LineOpen;
     EndCall();
+    if (!lineWasOpen)
+        ClosePort();
 }
 
 void TFormComms::CallDisconnected(int messageId)

@@ -155,6 +155,7 @@ private:
     bool EndCall();
     void CallConnected(int rate);
     void CallFailed();
+    void CallNotStarted(const QString& portFailure);
     void CallDisconnected(int messageId);
     void StopLinkThread();
     CommsWindowHost& Window() const { return *windowHost_; }

@@ -2,9 +2,11 @@
 // go without a logger.
 
 #include "MainWindowFixture.h"
+#include "TestEnvironment.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/StatusPanels.h"
 #include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/core/services/TLangs.h"
 #include "kestrum/link/CommsLog.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +52,21 @@ protected:
         Core->SetupFileName = fileName;
     }
 
+    // Back at the start: "Disconnected", the plain title and every Contact item usable again.
+    static void expectIdle()
+    {
+        EXPECT_EQ(FormMain->VisiblePanel(), FormMain->StartPanel);
+        EXPECT_EQ(Core->ConnectionMode, 0);
+        EXPECT_EQ(FormMain->windowTitle(), "Corvane Kestrum Plus");
+        EXPECT_EQ(FormMain->MainStatusBar->panelText(0), langText(918));
+        EXPECT_FALSE(FormMain->Disconnect1->isEnabled());
+        EXPECT_FALSE(FormMain->ButtonDisconnect->isEnabled());
+        for (QAction* item : {FormMain->Direct1, FormMain->Automated1, FormMain->ContactWizard1, FormMain->New1,
+                              FormMain->Communication1})
+            EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+        EXPECT_EQ(FormMain->Modem1->isEnabled(), FormComms->ModemFound);
+    }
+
     QString typesFolder;
 };
 
@@ -63,16 +81,70 @@ TEST_F(ContactStartTest, APortThatDoesNotOpenEndsTheContactAtOnceAfterTheLogIsSt
     platform::setClockForTesting({});
 
     ASSERT_EQ(messages.size(), 1) << "the port reports its own failure";
-    EXPECT_EQ(FormMain->VisiblePanel(), FormMain->StartPanel);
-    EXPECT_EQ(Core->ConnectionMode, 0);
-    EXPECT_FALSE(FormMain->Disconnect1->isEnabled());
-    EXPECT_TRUE(FormMain->Direct1->isEnabled());
+    expectIdle();
     EXPECT_FALSE(FormComms->Link.ThreadRunning()) << "nothing was queued";
 
     QFile log(CommsLog::Path());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), "Starting Contact at " + platform::dateTimeToString(platform::encodeDateTime(
-                                                          {2024, 3, 15, 12, 34, 56, 0})).toLatin1() + "\r\n");
+                                                          {2024, 3, 15, 12, 34, 56, 0})).toLatin1()
+                                 + "\r\n" + programFile("no-such-port").toLatin1() + ": no such device.\r\n");
+}
+
+// The message names the device and the system's reason; the comms log gets the same line.
+TEST_F(ContactStartTest, APortThatDoesNotOpenIsReportedWithItsDeviceAndReason)
+{
+    const QString locked = programFile("locked-port");
+    QFile file(locked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+
+    const struct {
+        QString device;
+        QString reason;
+    } cases[] = {
+        {programFile("no-such-port"), "no such device."},
+        {"/dev/null", "not a serial device."},
+        {locked, "permission denied. Your user must be a member of the group that owns the device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device.toStdString());
+        if (c.device == locked && ::geteuid() == 0)
+            continue; // root opens any file
+        writeSetting("ComPortDevice1", c.device);
+        messages.clear();
+        FormMain->Direct1Click();
+
+        ASSERT_EQ(messages.size(), 1);
+        const QString expected = langText(89) + "\n" + c.device + ": " + c.reason;
+        EXPECT_TRUE(messages[0].startsWith(expected)) << messages[0].toStdString();
+        QFile log(CommsLog::Path());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains((c.device + ": " + c.reason).toLatin1()));
+        expectIdle();
+    }
+}
+
+// Whether the modem line was never opened or the modem's device does not open, the window goes back to idle.
+TEST_F(ContactStartTest, AModemCallThatCannotStartLeavesTheWindowIdle)
+{
+    FormComms->ModemFound = true; // as the start-up finds it
+    FormMain->EditTelephone->setText("0123456");
+    FormMain->Modem1Click();
+    FormMain->ButtonNext2Click();
+    EXPECT_EQ(messages, QStringList{langText(77)});
+    expectIdle();
+
+    ASSERT_TRUE(FormComms->InitModem());
+    FormComms->Modem.Settings.Device = programFile("no-modem");
+    messages.clear();
+    FormMain->Modem1Click();
+    FormMain->ButtonNext2Click();
+    EXPECT_EQ(FormMain->MainStatusBar->panelText(0), langText(916)); // "Dialling"
+    ASSERT_TRUE(testing_env::spinUntil([this] { return !messages.isEmpty(); }));
+    EXPECT_EQ(messages, QStringList{langText(77) + "\n" + programFile("no-modem") + ": no such device."});
+    expectIdle();
 }
 
 TEST_F(ContactStartTest, ANetworkedSerialOnNextIsRememberedAndZeroMakesAnOrdinaryContact)

@@ -82,7 +82,7 @@ protected:
         });
         EXPECT_EQ(FormMain->VisiblePanel(), FormMain->ConnectedPanel);
         EXPECT_EQ(FormMain->MainStatusBar->panelText(0), "Connected");
-        EXPECT_TRUE(FormInfo->isVisible()) << "the status window shows the logger";
+        EXPECT_FALSE(FormInfo->isVisible()) << "the status window, still without content, is not opened empty";
         EXPECT_STREQ(MarlotModel->SerialNo, expectedSerial.c_str());
         EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 

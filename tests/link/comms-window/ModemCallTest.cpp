@@ -165,16 +165,19 @@ TEST_F(ModemCallTest, WithoutANumberNothingIsDialled)
 // A dial that cannot start closes the line; it stays closed, and dials fail, until the window reopens it.
 TEST_F(ModemCallTest, AModemThatCannotBeOpenedFailsTheDialAndClosesTheLine)
 {
-    FormComms->Modem.Settings.Device = testing_env::tempDir() + QStringLiteral("/no-such-modem");
+    const QString missing = testing_env::tempDir() + QStringLiteral("/no-such-modem");
+    FormComms->Modem.Settings.Device = missing;
     FormComms->Dial();
     ASSERT_TRUE(spinUntil([this] { return !messages.isEmpty(); }));
-    EXPECT_EQ(messages, QStringList{langText(77)});
+    EXPECT_EQ(messages, QStringList{langText(77) + QStringLiteral("\n") + missing + QStringLiteral(": no such device.")});
     EXPECT_FALSE(FormComms->LineOpen);
+    EXPECT_EQ(window.resets, 1);
 
     FormComms->Modem.Settings.Device = modem.devicePath();
     FormComms->Dial();
     EXPECT_EQ(messages.size(), 2);
     EXPECT_FALSE(FormComms->CallActive);
+    EXPECT_EQ(window.resets, 2) << "the main window goes back to idle also when there was no line to close";
 
     FormComms->show();
     FormComms->ButtonCancel->click();

@@ -143,7 +143,7 @@ TEST(LinkPort, DeviceThatCannotBeOpenedGivesTheSetUpMessage)
     link.Settings.ComPort = 7;
     EXPECT_FALSE(link.OpenPort());
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].first, langText(89));
+    EXPECT_EQ(host.messages[0].first, langText(89) + "\n/nonexistent/serial: no such device.");
 }
 
 TEST(LinkSettingsStore, DefaultsWithoutTheKeyAndStoredValuesWithIt)
