@@ -17,8 +17,10 @@ endfunction()
 # kestrum_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> CORPUS <folder>)
 #   A target that defines LLVMFuzzerTestOneInput. With KESTRUM_FUZZ (clang) it is a libFuzzer program;
 #   otherwise it is built with a small driver that replays every file of the corpus, and that replay is a test.
+#   Each target's resolved seed corpus is written to <build>/fuzz-targets/<name>, where scripts/fuzz finds it.
 function(kestrum_add_fuzzer name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets/${name} "${ARG_CORPUS}")
   if(KESTRUM_FUZZ)
     add_executable(${name} ${ARG_SOURCES})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
