@@ -1,11 +1,91 @@
 #pragma once
+// The export dialog: holds the export settings, chooses the source DAT file and the destination, runs one
+// export at a time on its thread (requests made meanwhile wait their turn), shows its progress and the time
+// remaining, and reports the result. Modes: 0 by the user, 1 after a download, 2 the automated contact,
+// 3 a given file (a dropped file or the command line).
+
+#include "kestrum/data/ExportArguments.h"
+#include "kestrum/data/ExportSettings.h"
+#include "platform/DayTime.h"
 
 #include <QDialog>
+#include <QString>
+#include <deque>
 
-class TFormExport : public QDialog {
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class TExport;
+
+class TFormExport : public QDialog, public ExportSettings {
     Q_OBJECT
 public:
+    enum ExportMode { ModeUser = 0, ModeDownload = 1, ModeAutomated = 2, ModeGivenFile = 3 };
+
     explicit TFormExport(QWidget* parent = nullptr);
+    ~TFormExport() override; // aborts a running export, waits for it and writes the settings
+
+    // The open dialog for the source: its starting folder and file name name the source of a mode 3 export.
+    struct OpenDialog {
+        QString InitialDir;
+        QString FileName;
+    } OpenDialogExport;
+    QString SaveDialogFileName; // the destination of the last export
+
+    void StartExport(int mode);
+    void ExportTerminated();
+    // Copies the first file of the last export into ExportPath under the file name of copyName.
+    bool CopyExportedFile(const QString& copyName);
+    // The first file of the last export as the translation library named it.
+    QString FirstExportedFile() const;
+
+    void ButtonCancelClick();
+    void TimerProgressTimer();
+    void TimerRemainingTimer();
+
+    bool Exporting() const { return thread_ != nullptr; }
+    bool Success = false;
+    bool Cancelled = false;
+    QString ResultText;
+    int Mode = ModeUser;
+
+    QLabel* LabelDataFile;
+    QLabel* LabelExportedFile;
+    QLabel* LabelAction;
+    QLabel* LabelTimeRemaining;
+    QProgressBar* ProgressBar;
+    QPushButton* ButtonCancel;
+    QTimer* TimerProgress;
+    QTimer* TimerRemaining;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    struct PendingExport {
+        int mode;
+        OpenDialog source;
+    };
+
+    void CreateControls();
+    void PresetOpenDialog();
+    bool ChooseSource(QString& source);
+    bool ChooseDestination(const QString& source, QString& destination);
+    QString DestinationFilter() const;
+    void StartThread(const QString& source, const QString& destination);
+    void ReportResult();
+    void OpenFirstExportedFile();
+    void StartNextPending();
+    ExportArguments CurrentArguments() const;
+
+    TExport* thread_ = nullptr;
+    std::deque<PendingExport> pending_;
+    int lastRunsInFile_ = 0;
+    platform::DayTime progressStart_ = 0; // the first progress change of this export
+    int lastProgress_ = 0;
+    bool progressSeen_ = false;
 };
 
 extern TFormExport* FormExport;

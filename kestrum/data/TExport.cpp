@@ -1,0 +1,91 @@
+#include "kestrum/data/TExport.h"
+
+#include "kestrum/core/services/TLangs.h"
+#include "kestrum/data/DatFormat.h"
+#include "palix1000/Ml1000Trans.h"
+#include "platform/SharedLibrary.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr char EnergyLoggerType = 'E';
+constexpr int LibraryMissingTextId = 220;
+constexpr int FunctionMissingTextId = 221;
+constexpr int SourceNotFoundCode = 5;
+
+} // namespace
+
+TExport::TExport(const QString& source, const QString& destination, const ExportArguments& arguments,
+                 QObject* parent)
+    : QThread(parent), source_(source), destination_(destination), arguments_(arguments)
+{
+}
+
+int TExport::Progress() const { return std::atomic_ref<int>(progress_).load(std::memory_order_acquire); }
+
+bool TExport::Busy() const { return std::atomic_ref<bool>(busyFlag_).load(std::memory_order_acquire); }
+
+QString TExport::StatusText() const { return ReadBuffer(statusText_, StatusTextSize); }
+
+QString TExport::CurrentFileName() const { return ReadBuffer(currentFileName_, FileNameSize); }
+
+void TExport::RequestAbort() { std::atomic_ref<bool>(abortFlag_).store(true, std::memory_order_release); }
+
+QString TExport::ReadBuffer(const char* buffer, int size)
+{
+    QByteArray text;
+    for (int i = 0; i < size; ++i) {
+        const char c = std::atomic_ref<char>(const_cast<char&>(buffer[i])).load(std::memory_order_acquire);
+        if (c == '\0')
+            break;
+        text.append(c);
+    }
+    return QString::fromLocal8Bit(text);
+}
+
+void TExport::run() { success_ = Translate(); }
+
+// The logger type (header byte 2) picks the library; the runs in the file name the first exported file.
+bool TExport::ReadSourceType(char& loggerType)
+{
+    QFile file(source_);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(datformat::HdrRunsInFile + 1);
+    if (head.size() <= datformat::HdrLoggerType)
+        return false;
+    loggerType = head.at(datformat::HdrLoggerType);
+    if (head.size() > datformat::HdrRunsInFile)
+        runsInFile_ = static_cast<unsigned char>(head.at(datformat::HdrRunsInFile));
+    return true;
+}
+
+bool TExport::Translate()
+{
+    char loggerType = 0;
+    if (!ReadSourceType(loggerType)) {
+        resultText_ = ExportResultText(SourceNotFoundCode);
+        return false;
+    }
+    // Loaded at every export and never unloaded: the library keeps its state between calls.
+    platform::SharedLibrary library;
+    if (!library.load(loggerType == EnergyLoggerType ? QStringLiteral("PalixEnergy.dll")
+                                                     : QStringLiteral("Palix1000.dll"))) {
+        resultText_ = langText(LibraryMissingTextId);
+        return false;
+    }
+    const auto translate = reinterpret_cast<Ml1000TransFunction>(library.symbol("Ml1000Trans"));
+    if (!translate) {
+        resultText_ = langText(FunctionMissingTextId);
+        return false;
+    }
+    const QByteArray source = QFile::encodeName(source_);
+    const QByteArray destination = QFile::encodeName(destination_);
+    const ExportArguments& a = arguments_;
+    const int code = translate(source.constData(), destination.constData(), a.typeLetter, a.language, a.dateFormat,
+                               a.linesPerFile, a.modeBits, 0, a.separator, &progress_, statusText_, &abortFlag_,
+                               &busyFlag_, currentFileName_, a.decimalSeparator, nullptr, 0);
+    resultText_ = ExportResultText(code);
+    return code == 0;
+}

@@ -1,0 +1,29 @@
+#include "FormPositions.h"
+
+#include "kestrum/core/forms/TFormMain.h"
+#include "platform/Registry.h"
+
+#include <QWidget>
+
+void ReadFormPositions(QWidget* form, const QString& prefix)
+{
+    platform::Registry registry;
+    if (!registry.openKeyReadOnly(QString::fromLatin1(TFormMain::PositionsKey)))
+        return;
+    const auto read = [&](const char* name, int current) {
+        return registry.readInteger(prefix + QString::fromLatin1(name), current);
+    };
+    form->move(read("Left", form->x()), read("Top", form->y()));
+    form->resize(read("Width", form->width()), read("Height", form->height()));
+}
+
+void WriteFormPositions(const QWidget* form, const QString& prefix)
+{
+    platform::Registry registry;
+    if (!registry.openKey(QString::fromLatin1(TFormMain::PositionsKey), true))
+        return;
+    registry.writeInteger(prefix + QStringLiteral("Top"), form->y());
+    registry.writeInteger(prefix + QStringLiteral("Left"), form->x());
+    registry.writeInteger(prefix + QStringLiteral("Height"), form->height());
+    registry.writeInteger(prefix + QStringLiteral("Width"), form->width());
+}
