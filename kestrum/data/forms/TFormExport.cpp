@@ -156,7 +156,7 @@ void TFormExport::StartExport(int mode)
     Mode = mode;
     Success = false;
     Cancelled = false;
-    if (mode != ModeGivenFile)
+    if (mode != ExportGivenFile)
         PresetOpenDialog();
     QString source;
     QString destination;
@@ -181,7 +181,7 @@ void TFormExport::PresetOpenDialog()
 
 bool TFormExport::ChooseSource(QString& source)
 {
-    if (Mode != ModeUser) {
+    if (Mode != ExportChosenByUser) {
         source = JoinPath(OpenDialogExport.InitialDir, OpenDialogExport.FileName);
     } else if (FormMain && FormMain->UseCalendar && FormCalendar) {
         platform::DayTime start = 0;
@@ -220,7 +220,7 @@ QString TFormExport::DestinationFilter() const
 bool TFormExport::ChooseDestination(const QString& source, QString& destination)
 {
     const QString name = proposedName(source);
-    if (ExportSavePrompt && (Mode == ModeUser || Mode == ModeDownload)) {
+    if (ExportSavePrompt && (Mode == ExportChosenByUser || Mode == ExportAfterDownload)) {
         platform::ui::DialogRequest request;
         request.kind = platform::ui::DialogRequest::SaveFile;
         request.title = QStringLiteral("Save Exported File As");
@@ -326,7 +326,7 @@ void TFormExport::ExportTerminated()
     Success = thread_->Success();
     ResultText = thread_->ResultText();
     lastRunsInFile_ = thread_->RunsInFile();
-    if (Success && !Cancelled && Mode != ModeAutomated) {
+    if (Success && !Cancelled && Mode != ExportAutomated) {
         ProgressBar->setValue(ProgressMaximum);
         TimerProgressTimer();
         LabelAction->setText(langText(TextFinished));
@@ -341,7 +341,7 @@ void TFormExport::ExportTerminated()
 
 void TFormExport::ReportResult()
 {
-    if (Mode == ModeAutomated) {
+    if (Mode == ExportAutomated) {
         if (FormComms) {
             Success ? FormComms->autoStepSucceeded() : FormComms->autoStepFailed();
             FormComms->autoRunStep();
@@ -352,11 +352,11 @@ void TFormExport::ReportResult()
         return;
     if (!Success) {
         MsgBox->Show(langText(TextExportError) + ResultText, MsgBoxStyle::MB_ICONWARNING);
-    } else if (Mode == ModeDownload) {
+    } else if (Mode == ExportAfterDownload) {
         MsgBox->Show(langText(TextDownloadAndExportCompleted), MsgBoxStyle::MB_ICONINFORMATION);
-    } else if (Mode == ModeUser && OpenExcel) {
+    } else if (Mode == ExportChosenByUser && OpenExcel) {
         OpenFirstExportedFile();
-    } else if (Mode == ModeUser) {
+    } else if (Mode == ExportChosenByUser) {
         MsgBox->Show(langText(TextExportCompleted), MsgBoxStyle::MB_ICONINFORMATION);
     }
 }

@@ -21,16 +21,18 @@ class TExport;
 class TFormExport : public QDialog, public ExportSettings {
     Q_OBJECT
 public:
-    enum ExportMode { ModeUser = 0, ModeDownload = 1, ModeAutomated = 2, ModeGivenFile = 3 };
+    enum ExportMode { ExportChosenByUser = 0, ExportAfterDownload = 1, ExportAutomated = 2, ExportGivenFile = 3 };
 
     explicit TFormExport(QWidget* parent = nullptr);
     ~TFormExport() override; // aborts a running export, waits for it and writes the settings
 
-    // The open dialog for the source: its starting folder and file name name the source of a mode 3 export.
-    struct OpenDialog {
+    // The open dialog for DAT files: the folder it starts in and the name it proposes. An export of a given
+    // file takes its source from both.
+    struct OpenDialogState {
         QString InitialDir;
         QString FileName;
-    } OpenDialogExport;
+    };
+    OpenDialogState OpenDialogExport;
     QString SaveDialogFileName; // the destination of the last export
 
     void StartExport(int mode);
@@ -48,7 +50,7 @@ public:
     bool Success = false;
     bool Cancelled = false;
     QString ResultText;
-    int Mode = ModeUser;
+    int Mode = ExportChosenByUser;
 
     QLabel* LabelDataFile;
     QLabel* LabelExportedFile;
@@ -66,7 +68,7 @@ protected:
 private:
     struct PendingExport {
         int mode;
-        OpenDialog source;
+        OpenDialogState source;
     };
 
     void CreateControls();

@@ -73,7 +73,7 @@ void DataFormsFixture::startGivenFile(const QString& source)
     const qsizetype slash = source.lastIndexOf(u'/');
     FormExport->OpenDialogExport.InitialDir = source.left(slash);
     FormExport->OpenDialogExport.FileName = source.mid(slash + 1);
-    FormExport->StartExport(TFormExport::ModeGivenFile);
+    FormExport->StartExport(TFormExport::ExportGivenFile);
 }
 
 bool DataFormsFixture::waitForExports()

@@ -3,6 +3,8 @@
 #include "SampleFiles.h"
 #include "TestEnvironment.h"
 #include "kestrum/data/ExportArguments.h"
+#include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/data/forms/TFormCalendar.h"
 #include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/link/forms/TFormDownload.h"
 #include "platform/DayTime.h"
@@ -10,6 +12,8 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
+#include <QCoreApplication>
 #include <QProgressBar>
 
 namespace {
@@ -122,7 +126,7 @@ TEST_F(ExportDialogTest, ResultMessagesByModeAndFailure)
     exportInto("messages");
 
     FormDownload->SaveDialogFileName = good;
-    FormExport->StartExport(TFormExport::ModeDownload);
+    FormExport->StartExport(TFormExport::ExportAfterDownload);
     ASSERT_TRUE(waitForExports());
     EXPECT_EQ(messages, QStringList{"Download and Export Completed"});
 
@@ -153,7 +157,7 @@ TEST_F(ExportDialogTest, UserExportOpensTheFirstExportedFile)
     FormExport->OpenExcel = true;
     FormExport->ExportLongNames = true;
     dialogAnswers.push_back({true, src, {}, 0});
-    FormExport->StartExport(TFormExport::ModeUser);
+    FormExport->StartExport(TFormExport::ExportChosenByUser);
     ASSERT_TRUE(waitForExports());
 
     ASSERT_EQ(dialogRequests.size(), 1u);
@@ -167,12 +171,12 @@ TEST_F(ExportDialogTest, UserExportOpensTheFirstExportedFile)
 
     FormExport->OpenExcel = false;
     dialogAnswers.push_back({true, src, {}, 0});
-    FormExport->StartExport(TFormExport::ModeUser);
+    FormExport->StartExport(TFormExport::ExportChosenByUser);
     ASSERT_TRUE(waitForExports());
     EXPECT_EQ(messages, QStringList{"Export Completed"});
 
     messages.clear();
-    FormExport->StartExport(TFormExport::ModeUser); // the open dialog cancelled
+    FormExport->StartExport(TFormExport::ExportChosenByUser); // the open dialog cancelled
     EXPECT_FALSE(FormExport->Exporting());
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -185,7 +189,7 @@ TEST_F(ExportDialogTest, SavePromptChoosesTheDestinationAndCopyFindsItsFirstFile
     const QString elsewhere = export_files::freshFolder("prompt-chosen");
     FormExport->ExportSavePrompt = true;
     dialogAnswers.push_back({true, elsewhere + "/RUN.A", {}, 0});
-    FormExport->StartExport(TFormExport::ModeDownload);
+    FormExport->StartExport(TFormExport::ExportAfterDownload);
     ASSERT_TRUE(waitForExports());
     ASSERT_EQ(dialogRequests.size(), 1u);
     EXPECT_EQ(dialogRequests[0].title, "Save Exported File As");
@@ -333,5 +337,37 @@ TEST_F(ExportDialogTest, TimeRemainingFromTheFirstProgress)
     FormExport->TimerProgressTimer();
     FormExport->TimerRemainingTimer();
     EXPECT_EQ(FormExport->LabelTimeRemaining->text(), "3 minutes remaining");
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// With UseCalendar the user's export takes its source from the calendar chooser, here picked with its Browse.
+TEST_F(ExportDialogTest, UserExportThroughTheCalendar)
+{
+    const QString src = source(sample_files::coldStoreFile());
+    writeSetting("DataFilePath", testing_env::tempDir() + "/sources");
+    exportInto("calendar");
+    FormMain->UseCalendar = true;
+    dialogAnswers.push_back({true, src, {}, 0});
+    QTimer::singleShot(50, [] {
+        if (FormCalendar->isVisible())
+            FormCalendar->ButtonBrowseClick();
+    });
+    FormExport->StartExport(TFormExport::ExportChosenByUser);
+    ASSERT_TRUE(waitForExports());
+    EXPECT_EQ(FormExport->LabelDataFile->text(), src);
+    EXPECT_EQ(messages, QStringList{"Export Completed"});
+    EXPECT_TRUE(QFileInfo::exists(FormExport->ExportPath + "/cold.x01"));
+}
+
+TEST_F(ExportDialogTest, ClosingTheProgramStopsARunningExport)
+{
+    useStandIn();
+    standInHoldAt(10);
+    startGivenFile(source(sample_files::coldStoreFile()));
+    ASSERT_TRUE(FormExport->Exporting());
+    delete FormExport; // aborts the export and waits for its thread
+    FormExport = nullptr;
+    standInHoldAt(0);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(messages.isEmpty());
 }

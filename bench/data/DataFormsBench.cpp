@@ -1,0 +1,150 @@
+// The calendar chooser and the viewer of exported files on large inputs.
+// BM_CalendarScan: 200 DAT files of 1 MB scanned and their months built, against a plain read of the same
+// files; "x_plain_read" is the scan's time over the read's (target: at most 1.5).
+// BM_ViewerGrid: a 100,000-line, 17-column export loaded and split into the viewer's grid (target: 2 s).
+
+#include "DatBuilder.h"
+
+#include "kestrum/data/forms/TFormCalendar.h"
+#include "kestrum/data/forms/TFormView.h"
+#include "platform/Registry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <functional>
+
+namespace {
+
+constexpr int DatFiles = 200;
+constexpr int Channels = 8;
+constexpr int SetsPerFile = 65'000; // 65,000 sets of 16 bytes: about 1 MB
+constexpr int ExportLines = 100'000;
+constexpr int ExportColumns = 17;
+
+QTemporaryDir& scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+double secondsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each file holds one run within one month; the files cover 200 months.
+QString datFolder()
+{
+    static const QString folder = [] {
+        const QString path = scratch().path() + "/data";
+        QDir().mkpath(path);
+        for (int i = 0; i < DatFiles; ++i) {
+            datbuilder::DatFile file;
+            file.noChannels = Channels + 1;
+            for (int number = 0; number < Channels; ++number) {
+                datbuilder::ChannelRecord channel;
+                channel.number = uint8_t(number);
+                file.channels.push_back(channel);
+            }
+            datbuilder::RunRecord run = datbuilder::countingRun(SetsPerFile, Channels);
+            run.start = {0, 0, 10, 3, uint8_t(i % 12 + 1), uint8_t(i / 12 + 10)};
+            run.end = {0, 0, 14, 25, uint8_t(i % 12 + 1), uint8_t(i / 12 + 10)};
+            file.runs.push_back(run);
+            QFile out(path + QStringLiteral("/file%1.dat").arg(i, 3, 10, QChar(u'0')));
+            if (out.open(QIODevice::WriteOnly))
+                out.write(file.bytes());
+        }
+        return path;
+    }();
+    return folder;
+}
+
+qint64 readAllFiles(const QString& folder)
+{
+    qint64 bytes = 0;
+    for (const QString& name : QDir(folder).entryList({"*.dat"}, QDir::Files, QDir::Name)) {
+        QFile file(folder + u'/' + name);
+        if (file.open(QIODevice::ReadOnly))
+            bytes += file.readAll().size();
+    }
+    return bytes;
+}
+
+void BM_CalendarScan(benchmark::State& state)
+{
+    const QString folder = datFolder();
+    TFormCalendar calendar;
+    double scanSeconds = 0;
+    double readSeconds = 0;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        scanSeconds += secondsOf([&] {
+            calendar.ScanDataFolder(folder);
+            calendar.BuildMonths();
+        });
+        state.PauseTiming();
+        if (calendar.Months.size() != DatFiles)
+            state.SkipWithError("the months were not built");
+        calendar.Months.clear();
+        readSeconds += secondsOf([&] { bytes = readAllFiles(folder); });
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["x_plain_read"] = scanSeconds / readSeconds;
+}
+
+QString exportFile()
+{
+    static const QString path = [] {
+        QByteArray text = "\"Date\",\"Time\"";
+        for (int column = 2; column < ExportColumns; ++column)
+            text += ",\"Channel " + QByteArray::number(column - 1) + " (\xB0" "C)\"";
+        text += "\r\n";
+        for (int line = 1; line < ExportLines; ++line) {
+            text += "01/06/2024,12:" + QByteArray::number(line % 60).rightJustified(2, '0') + ":00";
+            for (int column = 2; column < ExportColumns; ++column)
+                text += ',' + QByteArray::number(line % 1000 + column * 0.1, 'f', 1);
+            text += "\r\n";
+        }
+        const QString file = scratch().path() + "/export.x01";
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(text);
+        return file;
+    }();
+    return path;
+}
+
+void BM_ViewerGrid(benchmark::State& state)
+{
+    const QString path = exportFile();
+    for (auto _ : state) {
+        TFormView view;
+        if (!view.ViewFile(path))
+            state.SkipWithError("the export did not load");
+        view.SpeedButtonGridClick();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_CalendarScan)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ViewerGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    platform::Registry::setStoreFile(scratch().path() + "/registry.reg");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
