@@ -28,13 +28,7 @@ struct BenchFile {
     {
         platform::Registry::setStoreFile(dir.path() + "/registry.reg");
         datcompanion::setLoggerFilesFolderSource([folder = dir.path()] { return folder; });
-        datbuilder::DatFile file;
-        file.noChannels = Channels + 1;
-        for (int number = 0; number < Channels; ++number) {
-            datbuilder::ChannelRecord channel;
-            channel.number = uint8_t(number);
-            file.channels.push_back(channel);
-        }
+        datbuilder::DatFile file = datbuilder::loggingChannelsFile(Channels);
         for (int run = 0; run < Runs; ++run) {
             datbuilder::RunRecord record = datbuilder::countingRun(SetsPerRun, Channels, uint16_t(run * 1000));
             record.start = {0, 0, 0, uint8_t(run + 1), 6, 24};

@@ -45,13 +45,7 @@ QString datFolder()
         const QString path = scratch().path() + "/data";
         QDir().mkpath(path);
         for (int i = 0; i < DatFiles; ++i) {
-            datbuilder::DatFile file;
-            file.noChannels = Channels + 1;
-            for (int number = 0; number < Channels; ++number) {
-                datbuilder::ChannelRecord channel;
-                channel.number = uint8_t(number);
-                file.channels.push_back(channel);
-            }
+            datbuilder::DatFile file = datbuilder::loggingChannelsFile(Channels);
             datbuilder::RunRecord run = datbuilder::countingRun(SetsPerFile, Channels);
             run.start = {0, 0, 10, 3, uint8_t(i % 12 + 1), uint8_t(i / 12 + 10)};
             run.end = {0, 0, 14, 25, uint8_t(i % 12 + 1), uint8_t(i / 12 + 10)};

@@ -129,6 +129,18 @@ DatFile threeChannelFile(std::vector<RunRecord> runs)
     return file;
 }
 
+DatFile loggingChannelsFile(int channels)
+{
+    DatFile file;
+    file.noChannels = uint8_t(channels + 1);
+    for (int number = 0; number < channels; ++number) {
+        ChannelRecord channel;
+        channel.number = uint8_t(number);
+        file.channels.push_back(channel);
+    }
+    return file;
+}
+
 RunRecord countingRun(int sets, int channels, uint16_t first)
 {
     RunRecord run;

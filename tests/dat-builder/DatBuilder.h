@@ -66,6 +66,8 @@ int firstMiniheaderOffset(const DatFile& file);
 // The usual test file: channels 0, 1 and 2 of the 4-channel logger (range type 31, units 'C), 16-byte
 // records, and the given runs.
 DatFile threeChannelFile(std::vector<RunRecord> runs);
+// A logger of channels + 1 inputs logging channels 0 to channels - 1 with the default record, and no runs.
+DatFile loggingChannelsFile(int channels);
 // A run of n reading sets whose readings count up from first.
 RunRecord countingRun(int sets, int channels, uint16_t first = 100);
 

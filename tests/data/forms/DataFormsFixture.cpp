@@ -80,3 +80,19 @@ bool DataFormsFixture::waitForExports()
 {
     return testing_env::spinUntil([] { return !FormExport->Exporting(); }, 60000);
 }
+
+ExportCall DataFormsFixture::directCall(const ExportArguments& arguments, const QString& source,
+                                        const QString& destination)
+{
+    ExportCall call;
+    call.source = QFile::encodeName(source).toStdString();
+    call.destination = QFile::encodeName(destination).toStdString();
+    call.typeLetter = arguments.typeLetter;
+    call.language = arguments.language;
+    call.dateFormat = arguments.dateFormat;
+    call.linesPerFile = arguments.linesPerFile;
+    call.modeBits = arguments.modeBits;
+    call.separator = arguments.separator;
+    call.decimalSeparator = arguments.decimalSeparator;
+    return call;
+}

@@ -4,7 +4,9 @@
 // documents opened through a recording launcher.
 
 #include "DatBuilder.h"
+#include "ExportCall.h"
 #include "MainWindowFixture.h"
+#include "kestrum/data/ExportArguments.h"
 #include "platform/Launcher.h"
 #include "platform/ui/Dialogs.h"
 
@@ -26,6 +28,8 @@ protected:
     static QString writeFile(const QString& folder, const QString& name, const QByteArray& bytes);
     // Sets the export's open dialog to a file and starts a mode 3 export.
     static void startGivenFile(const QString& source);
+    // A call of the library with mapped arguments, as the export thread makes it.
+    static ExportCall directCall(const ExportArguments& arguments, const QString& source, const QString& destination);
     // Spins the event loop until no export runs or waits.
     static bool waitForExports();
 

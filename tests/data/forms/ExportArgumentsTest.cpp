@@ -47,13 +47,7 @@ TEST_F(ExportArgumentsTest, FirstExportedFileIsTheLibrarysFirstFile)
         const QString folder = export_files::freshFolder("names");
         const QString source = writeDat(folder, "source.dat", sample_files::multiRunFile(c.runs));
 
-        ExportCall call;
-        call.source = source.toStdString();
-        call.destination = export_files::path(folder, "RUNNING");
-        call.typeLetter = mapped.typeLetter;
-        call.linesPerFile = mapped.linesPerFile;
-        call.modeBits = mapped.modeBits;
-        ASSERT_EQ(call.run(), 0);
+        ASSERT_EQ(directCall(mapped, source, folder + "/RUNNING").run(), 0);
         const QString first = FirstExportedFile(mapped, folder + "/RUNNING", int(c.runs.size()));
         EXPECT_EQ(first, folder + "/" + c.expected);
         EXPECT_TRUE(QFileInfo::exists(first));

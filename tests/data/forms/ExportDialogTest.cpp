@@ -1,4 +1,5 @@
 #include "DataFormsFixture.h"
+#include "PalixStandIn.h"
 #include "ExportCall.h"
 #include "SampleFiles.h"
 #include "TestEnvironment.h"
@@ -17,19 +18,6 @@
 #include <QProgressBar>
 
 namespace {
-
-struct StandInCall {
-    std::string library;
-    std::string source;
-    std::string destination;
-    char typeLetter, language, dateFormat;
-    int linesPerFile, modeBits, reserved;
-    char separator;
-    bool buffersGiven;
-    char decimalSeparator;
-    bool customPrefixGiven;
-    int customLines;
-};
 
 void* standInSymbol(const char* libraryName, const char* name)
 {
@@ -101,16 +89,7 @@ TEST_F(ExportDialogTest, GivenFileWritesWhatADirectCallWrites)
 
         const ExportArguments mapped = MapExportArguments(*FormExport, 0, QLocale());
         const QString direct = export_files::freshFolder("direct");
-        ExportCall call;
-        call.source = src.toStdString();
-        call.destination = export_files::path(direct, "cold");
-        call.typeLetter = mapped.typeLetter;
-        call.dateFormat = mapped.dateFormat;
-        call.linesPerFile = mapped.linesPerFile;
-        call.modeBits = mapped.modeBits;
-        call.separator = mapped.separator;
-        call.decimalSeparator = mapped.decimalSeparator;
-        ASSERT_EQ(call.run(), 0);
+        ASSERT_EQ(directCall(mapped, src, direct + "/cold").run(), 0);
         EXPECT_EQ(export_files::contents(direct), export_files::contents(FormExport->ExportPath));
         *static_cast<ExportSettings*>(FormExport) = ExportSettings();
     }

@@ -1,26 +1,13 @@
 // A translation library that records the arguments of its last call and, when asked, holds the export open
 // at a given progress until it is aborted.
 
+#include "PalixStandIn.h"
 #include "palix1000/Ml1000Trans.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <string>
 #include <thread>
-
-struct StandInCall {
-    std::string library;
-    std::string source;
-    std::string destination;
-    char typeLetter, language, dateFormat;
-    int linesPerFile, modeBits, reserved;
-    char separator;
-    bool buffersGiven;
-    char decimalSeparator;
-    bool customPrefixGiven;
-    int customLines;
-};
 
 namespace {
 StandInCall lastCall;
