@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (line > size)
             std::abort(); // every note consumes at least its comma
         std::string out;
-        column.appendDueNote(out, ',', std::numeric_limits<double>::max());
+        column.appendDueNote(out, ',', std::numeric_limits<double>::infinity());
         if (out.size() > palix::NotesColumn::MaxTextLength + 3)
             std::abort();
     }
