@@ -63,6 +63,14 @@ QDate withCenturyNearToday(const QDate& date)
 
 QTime toQTime(qint64 msecOfDay) { return QTime::fromMSecsSinceStartOfDay(int(msecOfDay)); }
 
+QChar firstSeparator(const QString& format, QChar fallback)
+{
+    for (QChar c : format)
+        if (!c.isLetter() && !c.isSpace() && c != u'\'')
+            return c;
+    return fallback;
+}
+
 } // namespace
 
 bool isValidDate(int year, int month, int day)
@@ -168,6 +176,10 @@ QString dateTimeToString(DayTime value)
         return dateToString(value);
     return dateToString(value) + u' ' + timeToString(value);
 }
+
+QChar dateSeparator() { return firstSeparator(QLocale().dateFormat(QLocale::ShortFormat), u'/'); }
+
+QChar timeSeparator() { return firstSeparator(QLocale().timeFormat(QLocale::ShortFormat), u':'); }
 
 bool tryStringToDate(const QString& text, DayTime& out)
 {

@@ -41,6 +41,9 @@ void setClockForTesting(std::function<DayTime()> clock); // an empty function re
 QString dateToString(DayTime value);
 QString timeToString(DayTime value);
 QString dateTimeToString(DayTime value);
+// The characters between the locale's date fields and between its time fields ('/' and ':' when it has none).
+QChar dateSeparator();
+QChar timeSeparator();
 bool tryStringToDate(const QString& text, DayTime& out);
 bool tryStringToTime(const QString& text, DayTime& out);
 

@@ -117,8 +117,11 @@ TEST(DayTime, TextsUseTheLocale)
         EXPECT_EQ(parsed, encodeTime(14, 7, 9));
         EXPECT_FALSE(tryStringToDate("31.02.24", parsed));
         EXPECT_FALSE(tryStringToTime("25:00:00", parsed));
+        EXPECT_EQ(dateSeparator(), u'.');
+        EXPECT_EQ(timeSeparator(), u':');
     }
     const LocaleGuard locale("en_US");
     EXPECT_EQ(dateToString(value), "3/5/24");
     EXPECT_EQ(timeToString(value), "2:07:09 PM");
+    EXPECT_EQ(dateSeparator(), u'/');
 }

@@ -344,6 +344,7 @@ void TFormMain::WMExternalAutomation() { Core->ExternalAutomationRequest(); }
 // Closing the main window ends the program.
 void TFormMain::closeEvent(QCloseEvent* event)
 {
+    RecordLogOut();
     event->accept();
     QCoreApplication::exit(0);
 }

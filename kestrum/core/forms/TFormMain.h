@@ -94,6 +94,15 @@ public:
     void Download1Click();
     void Communication1Click();
 
+    // The settings lock, user management and audit trail (TFormMainSecurity.cpp).
+    void ProtectedClick();
+    void UnprotectedClick();
+    void ChangePasswordClick();
+    void SpeedButtonPasswordClick();
+    void AddDeleteUsers1Click();
+    void ViewAuditTrail1Click();
+    void RecordLogOut(); // the audit entry "Logged Out" for the user logged in, if any
+
     bool Closing = false;             // the exit was confirmed; further close requests pass at once
     QWidget* StartPanel = nullptr;     // shown when idle
     QWidget* ConnectedPanel = nullptr; // shown when connected
@@ -155,6 +164,7 @@ public:
 
     QPushButton* ButtonDisconnect;
     QPushButton* ButtonExit;
+    QWidget* PanelPassword;
     QToolButton* SpeedButtonPassword;
     StatusPanels* MainStatusBar;
 
@@ -170,6 +180,7 @@ public:
     QAction* Download1;
     QAction* Export1;
     QAction* MemoryCardUtilities1;
+    QAction* N12;
     QAction* AddDeleteUsers1;
     QAction* ViewAuditTrail1;
     QAction* N11;
@@ -232,6 +243,7 @@ private:
     void ConnectHandlers();
     void ConnectWizardHandlers();
     void ConnectPendingCommands();
+    void ConnectSecurityHandlers();
 
     // Set-up (TFormMain.cpp).
     void FormCreate();

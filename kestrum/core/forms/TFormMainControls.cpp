@@ -273,14 +273,18 @@ QWidget* TFormMain::CreateButtonRow()
     ButtonDisconnect->setEnabled(false);
     ButtonExit = new QPushButton(langText(620), row);
     ButtonExit->setToolTip(langText(659));
-    SpeedButtonPassword = new QToolButton(row);
+    PanelPassword = new QWidget(row);
+    auto* passwordLayout = new QHBoxLayout(PanelPassword);
+    passwordLayout->setContentsMargins(0, 0, 0, 0);
+    SpeedButtonPassword = new QToolButton(PanelPassword);
+    passwordLayout->addWidget(SpeedButtonPassword);
     SpeedButtonPassword->setCheckable(true);
     SpeedButtonPassword->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     SpeedButtonPassword->setToolTip(langText(592));
     layout->addWidget(ButtonDisconnect);
     layout->addWidget(ButtonExit);
     layout->addStretch();
-    layout->addWidget(SpeedButtonPassword);
+    layout->addWidget(PanelPassword);
     return row;
 }
 
@@ -313,7 +317,7 @@ void TFormMain::CreateFileMenu()
     Export1 = addItem(FileMenu, 621);
     FileMenu->addSeparator();
     MemoryCardUtilities1 = FileMenu->addAction(langText(684) + QStringLiteral("..."));
-    FileMenu->addSeparator();
+    N12 = FileMenu->addSeparator();
     AddDeleteUsers1 = FileMenu->addAction(QStringLiteral("User Management..."));
     ViewAuditTrail1 = FileMenu->addAction(QStringLiteral("View Audit Trail..."));
     N11 = FileMenu->addSeparator();
@@ -399,6 +403,7 @@ void TFormMain::ConnectHandlers()
     connect(ButtonSerialConfig, &QPushButton::clicked, this, &TFormMain::Communication1Click);
     connect(Exit1, &QAction::triggered, this, &QWidget::close);
     connect(ButtonExit, &QPushButton::clicked, this, &QWidget::close);
+    ConnectSecurityHandlers();
     ConnectPendingCommands();
 }
 
@@ -433,8 +438,7 @@ void TFormMain::ConnectPendingCommands()
             connect(button, &QAbstractButton::clicked, this, report);
     };
     for (QAction* item : {Open1, Close1, View1, ViewGraph1, Save1, SaveAs1, Export1, MemoryCardUtilities1,
-                          AddDeleteUsers1, ViewAuditTrail1, Preferences1, PhoneList1, Protected, Unprotected,
-                          ChangePassword, Refresh1, Log1, ClearMemory1, MlSettings1, MarlotStatus1, Meter1,
+                          Preferences1, PhoneList1, Refresh1, Log1, ClearMemory1, MlSettings1, MarlotStatus1, Meter1,
                           ChannelSetup1, AlarmPrograms1, TransmitterStatus1, ChansRanges1, Contents1, Index1,
                           HowToUseHelp1, About1})
         pending(item, item->text());
@@ -447,5 +451,4 @@ void TFormMain::ConnectPendingCommands()
     pending(SpButtonConfig, MlSettings1->text());
     pending(SpButtonChans, ChannelSetup1->text());
     pending(ButtonPhoneList, PhoneList1->text());
-    pending(SpeedButtonPassword, SpeedButtonPassword->toolTip());
 }

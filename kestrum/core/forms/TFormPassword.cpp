@@ -1,10 +1,233 @@
 #include "TFormPassword.h"
 
+#include "PasswordBox.h"
+#include "TFormMain.h"
+#include "kestrum/core/PasswordDigest.h"
+#include "kestrum/core/SecuritySettings.h"
+#include "kestrum/core/TCore.h"
+#include "kestrum/core/services/TLangs.h"
+#include "kestrum/core/services/TMsgBox.h"
+#include "platform/Registry.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
 TFormPassword* FormPassword = nullptr;
+
+namespace {
+
+constexpr int DialogWidth = 330;
+constexpr int FullHeight = 124;
+constexpr int ShortHeight = 100;
+constexpr int NewBoxesShift = 35;
+constexpr int MaxPasswordLength = 15;
+
+constexpr int TextChangeCaption = 324;
+constexpr int TextEnterCaption = 325;
+constexpr int TextPasswordsDiffer = 326;
+constexpr int TextPasswordIncorrect = 327;
+constexpr int TextConfirmLabel = 706;
+constexpr int TextEnterLabel = 707;
+constexpr int TextNewPassword = 708;
+constexpr int TextProtectionCaption = 710;
+constexpr int TextCancel = 902;
+constexpr int TextOK = 954;
+
+const QString ProtectionStateValue = QStringLiteral("ProtectionState");
+const QString PasswordValue = QStringLiteral("Password");
+
+} // namespace
 
 TFormPassword::TFormPassword(QWidget* parent)
     : QDialog(parent)
 {
+    CreateControls();
+    connect(ButtonOK, &QPushButton::clicked, this, &TFormPassword::ButtonOKClick);
+    connect(ButtonCancel, &QPushButton::clicked, this, &TFormPassword::ButtonCancelClick);
+    LoadProtectionState();
 }
 
-bool TFormPassword::AskProtectionPassword() { return false; }
+TFormPassword::~TFormPassword() { SaveProtectionState(); }
+
+// Placed by hand: the new-password mode moves the lower boxes up into the place of the current-password box.
+void TFormPassword::CreateControls()
+{
+    setWindowTitle(langText(TextProtectionCaption));
+    setFixedSize(DialogWidth, FullHeight);
+    const auto row = [this](QLabel*& label, QLineEdit*& edit, const QString& text, int top) {
+        label = new QLabel(text, this);
+        label->setGeometry(8, top + 3, 132, 17);
+        edit = new QLineEdit(this);
+        edit->setGeometry(140, top, 100, 21);
+        makePasswordBox(edit, MaxPasswordLength);
+    };
+    row(LabelEnterPassword, EditEnterPassword, langText(TextEnterLabel), 10);
+    row(LabelNewPassword, EditNewPassword, langText(TextNewPassword) + u':', 10 + NewBoxesShift);
+    row(LabelConfirmPassword, EditConfirmPassword, langText(TextConfirmLabel), 10 + 2 * NewBoxesShift);
+    ButtonOK = new QPushButton(langText(TextOK), this);
+    ButtonOK->setGeometry(250, 8, 72, 25);
+    ButtonOK->setDefault(true);
+    ButtonCancel = new QPushButton(langText(TextCancel), this);
+    ButtonCancel->setGeometry(250, 40, 72, 25);
+}
+
+bool TFormPassword::AskProtectionPassword() { return ShowInMode(EnterMode); }
+
+bool TFormPassword::SetNewProtectionPassword() { return ShowInMode(NewMode); }
+
+void TFormPassword::ChangeProtectionPassword() { ShowInMode(ChangeMode); }
+
+bool TFormPassword::ShowInMode(Mode mode)
+{
+    PrepareMode(mode);
+    CentreOnMainWindow();
+    Accepted = false;
+    exec();
+    if (mode == NewMode) {
+        MoveNewBoxes(NewBoxesShift);
+        setFixedHeight(FullHeight);
+    }
+    return Accepted;
+}
+
+void TFormPassword::PrepareMode(Mode mode)
+{
+    DialogMode = mode;
+    const bool asksCurrent = mode != NewMode;
+    const bool asksNew = mode != EnterMode;
+    setWindowTitle(langText(mode == EnterMode    ? TextEnterCaption
+                            : mode == ChangeMode ? TextChangeCaption
+                                                 : TextNewPassword));
+    for (QWidget* control : std::initializer_list<QWidget*>{LabelEnterPassword, EditEnterPassword})
+        control->setVisible(asksCurrent);
+    for (QWidget* control : std::initializer_list<QWidget*>{LabelNewPassword, EditNewPassword, LabelConfirmPassword,
+                                                            EditConfirmPassword})
+        control->setVisible(asksNew);
+    for (QLineEdit* box : {EditEnterPassword, EditNewPassword, EditConfirmPassword})
+        box->clear();
+    if (mode == NewMode)
+        MoveNewBoxes(-NewBoxesShift);
+    setFixedHeight(mode == ChangeMode ? FullHeight : ShortHeight);
+    (asksCurrent ? EditEnterPassword : EditNewPassword)->setFocus();
+}
+
+void TFormPassword::MoveNewBoxes(int dy)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{LabelNewPassword, EditNewPassword, LabelConfirmPassword,
+                                                            EditConfirmPassword})
+        control->move(control->x(), control->y() + dy);
+}
+
+// Halves truncate toward zero, as the window's own arithmetic did.
+void TFormPassword::CentreOnMainWindow()
+{
+    if (!FormMain)
+        return;
+    const QRect main = FormMain->frameGeometry();
+    move(main.left() + main.width() / 2 - width() / 2, main.top() + main.height() / 2 - height() / 2);
+}
+
+void TFormPassword::ButtonOKClick()
+{
+    Accepted = false;
+    if (DialogMode != NewMode && !CurrentPasswordAccepted())
+        return;
+    if (DialogMode != EnterMode) {
+        if (!NewPasswordsAgree())
+            return;
+        StorePassword(EditNewPassword->text());
+    }
+    Accepted = true;
+    accept();
+}
+
+bool TFormPassword::CurrentPasswordAccepted()
+{
+    const std::optional<bool> matches = PasswordMatches(EditEnterPassword->text());
+    if (matches && !*matches)
+        MsgBox->Show(langText(TextPasswordIncorrect), MsgBoxStyle::MB_ICONERROR);
+    if (!matches || !*matches) {
+        EditEnterPassword->setFocus();
+        return false;
+    }
+    return true;
+}
+
+// An empty box takes the focus without a message.
+bool TFormPassword::NewPasswordsAgree()
+{
+    if (EditNewPassword->text().isEmpty()) {
+        EditNewPassword->setFocus();
+        return false;
+    }
+    if (EditNewPassword->text() == EditConfirmPassword->text())
+        return true;
+    if (EditConfirmPassword->text().isEmpty()) {
+        EditConfirmPassword->setFocus();
+        return false;
+    }
+    MsgBox->Show(langText(TextPasswordsDiffer), MsgBoxStyle::MB_ICONERROR);
+    EditNewPassword->setFocus();
+    return false;
+}
+
+void TFormPassword::ButtonCancelClick()
+{
+    Accepted = false;
+    reject();
+}
+
+std::optional<bool> TFormPassword::PasswordMatches(const QString& typed)
+{
+    platform::Registry registry;
+    if (!registry.openKey(QString::fromLatin1(TCore::SettingsKey), true))
+        return false;
+    if (!registry.valueExists(PasswordValue)) {
+        const std::optional<QString> defaultPassword = securitysettings::defaultProtectionPassword();
+        return defaultPassword ? std::optional<bool>(typed == *defaultPassword) : std::nullopt;
+    }
+    const QString stored = registry.readString(PasswordValue);
+    if (passworddigest::isDigest(stored))
+        return passworddigest::matches(stored, typed);
+    if (typed != stored)
+        return false;
+    registry.writeString(PasswordValue, passworddigest::make(typed));
+    return true;
+}
+
+void TFormPassword::StorePassword(const QString& password)
+{
+    platform::Registry registry;
+    if (registry.openKey(QString::fromLatin1(TCore::SettingsKey), true))
+        registry.writeString(PasswordValue, passworddigest::make(password));
+}
+
+void TFormPassword::LoadProtectionState()
+{
+    platform::Registry registry;
+    if (registry.openKey(QString::fromLatin1(TCore::SettingsKey), true))
+        ProtectionState = std::uint8_t(registry.readInteger(ProtectionStateValue, LockOff));
+}
+
+void TFormPassword::SaveProtectionState()
+{
+    platform::Registry registry;
+    if (registry.openKey(QString::fromLatin1(TCore::SettingsKey), true))
+        registry.writeInteger(ProtectionStateValue, ProtectionState);
+}
+
+void TFormPassword::UpdateLockIndicators()
+{
+    if (!FormMain)
+        return;
+    const bool shown = ProtectionState != LockOff;
+    FormMain->PasswordProtection->menuAction()->setVisible(shown);
+    FormMain->PanelPassword->setVisible(shown);
+    FormMain->Protected->setChecked(ProtectionState == Locked);
+    FormMain->Unprotected->setChecked(ProtectionState == Unlocked);
+    FormMain->SpeedButtonPassword->setChecked(ProtectionState == Locked);
+}

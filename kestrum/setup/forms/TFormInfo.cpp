@@ -1,5 +1,7 @@
 #include "TFormInfo.h"
 
+#include "kestrum/core/forms/TFormPassword.h"
+
 TFormInfo* FormInfo = nullptr;
 
 TFormInfo::TFormInfo(QWidget* parent)
@@ -7,4 +9,8 @@ TFormInfo::TFormInfo(QWidget* parent)
 {
 }
 
-void TFormInfo::Update() {}
+void TFormInfo::Update()
+{
+    if (FormPassword)
+        FormPassword->UpdateLockIndicators();
+}
