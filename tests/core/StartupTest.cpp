@@ -11,7 +11,10 @@
 #include "platform/Registry.h"
 #include "platform/ui/Application.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -150,16 +153,39 @@ TEST_F(StartupTest, ANormalExitStoresTheSettingsAndFullPathFromTheSecondStartOn)
     EXPECT_EQ(registry.readString("FullPath"), QCoreApplication::applicationFilePath());
 }
 
-TEST_F(StartupTest, AnUnlockedSettingsLockIsLockedWhenThePasswordIsNotGiven)
+// A lock left unlocked at the last exit asks for the password at the next start; the state goes back to the
+// store at the end.
+TEST_F(StartupTest, AnUnlockedSettingsLockAsksForItsPasswordAtTheNextStart)
 {
-    int stateAfterPrompt = -1;
-    runProgram([&](const QString& step) {
-        if (step == "protection password")
-            FormPassword->ProtectionState = 2;
-        if (step == "refresh status window")
-            stateAfterPrompt = FormPassword->ProtectionState;
-    });
-    EXPECT_EQ(stateAfterPrompt, 1);
+    QFile ini(core_testing::programFolder() + "/Kestrum.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Security]\r\nDefaultProtectionPassword=9081726\r\n");
+    ini.close();
+    for (const auto& [typed, expected] : {std::pair{"", 1}, std::pair{"9081726", 2}}) {
+        core_testing::clearKestrumKey();
+        {
+            platform::Registry registry;
+            registry.openKey(QString::fromLatin1(TCore::SettingsKey), true);
+            registry.writeInteger("ProtectionState", 2);
+        }
+        bool asked = false;
+        int stateAfterPrompt = -1;
+        runProgram([&](const QString& step) {
+            if (step == "protection password")
+                QTimer::singleShot(0, [&, typed = QString(typed)] {
+                    asked = QApplication::activeModalWidget() == FormPassword;
+                    FormPassword->EditEnterPassword->setText(typed);
+                    typed.isEmpty() ? FormPassword->ButtonCancelClick() : FormPassword->ButtonOKClick();
+                });
+            if (step == "refresh status window")
+                stateAfterPrompt = FormPassword->ProtectionState;
+        });
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(stateAfterPrompt, expected) << typed;
+        platform::Registry registry;
+        registry.openKeyReadOnly(QString::fromLatin1(TCore::SettingsKey));
+        EXPECT_EQ(registry.readInteger("ProtectionState"), expected) << typed;
+    }
 }
 
 TEST_F(StartupTest, AnExceptionIsShownAndEndsTheProgramWithoutSaving)
