@@ -219,12 +219,11 @@ void TFormUsers::ButtonDeleteClick()
         showError(QStringLiteral("The username and / or password is invalid."));
         return;
     }
-    QByteArray content = usersfile::read().value_or(QByteArray());
-    const std::optional<usersfile::Record> record = usersfile::find(content, name);
-    if (!record || !usersfile::write(content.remove(record->offset, record->length))) {
-        showError(CouldNotWrite);
+    const auto removeRecord = [](QByteArray& content, const usersfile::Record& record) {
+        content.remove(record.offset, record.length);
+    };
+    if (!RewriteRecord(name, removeRecord))
         return;
-    }
     EmptyAllBoxes();
     showInfo(QStringLiteral("User ") + name + QStringLiteral(" removed successfully."));
     Audit(QStringLiteral("User ") + name + QStringLiteral(" Removed From System"));
@@ -244,18 +243,29 @@ void TFormUsers::ButtonChangeClick()
         showError(QStringLiteral("The existing username and / or password is invalid."));
         return;
     }
-    QByteArray content = usersfile::read().value_or(QByteArray());
-    const std::optional<usersfile::Record> record = usersfile::find(content, name);
     const QByteArray saltAndDigest = usersfile::makeSaltAndDigest(EditChangeNewPassword1->text());
-    if (!record
-        || !usersfile::write(content.replace(record->offset + record->length - saltAndDigest.size(),
-                                             saltAndDigest.size(), saltAndDigest))) {
-        showError(CouldNotWrite);
+    const auto replaceSaltAndDigest = [&saltAndDigest](QByteArray& content, const usersfile::Record& record) {
+        content.replace(record.offset + record.length - saltAndDigest.size(), saltAndDigest.size(), saltAndDigest);
+    };
+    if (!RewriteRecord(name, replaceSaltAndDigest))
         return;
-    }
     showInfo(QStringLiteral("Password changed successfully."));
     Audit(QStringLiteral("Changed Password of User ") + name + u'.');
     EmptyAllBoxes();
+}
+
+bool TFormUsers::RewriteRecord(const QString& name,
+                               const std::function<void(QByteArray&, const usersfile::Record&)>& edit)
+{
+    QByteArray content = usersfile::read().value_or(QByteArray());
+    const std::optional<usersfile::Record> record = usersfile::find(content, name);
+    if (record)
+        edit(content, *record);
+    if (!record || !usersfile::write(content)) {
+        showError(CouldNotWrite);
+        return false;
+    }
+    return true;
 }
 
 void TFormUsers::ButtonCloseClick() { close(); }

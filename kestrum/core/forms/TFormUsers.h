@@ -6,6 +6,7 @@
 #include "kestrum/core/UsersFile.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -70,6 +71,8 @@ private:
     void SetInitialConfiguration(bool initial);
     bool NameRuleHolds(const QString& name);
     bool PasswordRuleHolds(const QString& password);
+    // Edits the users file's content at the record of name and writes the file whole; false after a message.
+    bool RewriteRecord(const QString& name, const std::function<void(QByteArray&, const usersfile::Record&)>& edit);
     void EmptyAllBoxes();
     void Audit(const QString& comment);
 };
