@@ -140,9 +140,16 @@ int LoggerSim::countWakes() const
     return int(std::count_if(history_.begin(), history_.end(), [](const Event& event) { return event.kind == Event::Kind::Wake; }));
 }
 
+void LoggerSim::record(Event event)
+{
+    if (observer_)
+        observer_(event);
+    history_.push_back(std::move(event));
+}
+
 void LoggerSim::onWake(int nuls, TimePoint now)
 {
-    history_.push_back({Event::Kind::Wake, 0, {}, nuls});
+    record({Event::Kind::Wake, 0, {}, nuls});
     for (SimLogger& logger : loggers_) {
         logger.awake = true;
         logger.lastActivity = now;
@@ -170,7 +177,7 @@ SimLogger* LoggerSim::addressee(const SimFrameReader::Frame& frame)
 
 void LoggerSim::onFrame(const SimFrameReader::Frame& frame, TimePoint now)
 {
-    history_.push_back({frame.checksGood ? Event::Kind::Frame : Event::Kind::BadFrame, frame.letter, frame.data, 0});
+    record({frame.checksGood ? Event::Kind::Frame : Event::Kind::BadFrame, frame.letter, frame.data, 0});
     if (!frame.checksGood)
         return; // a damaged frame gets no reply
     SimLogger* logger = addressee(frame);

@@ -51,6 +51,8 @@ public:
     std::optional<TimePoint> nextDue() const;
 
     const std::vector<Event>& history() const { return history_; }
+    // Called with each event as it is recorded.
+    void setEventObserver(std::function<void(const Event&)> observer) { observer_ = std::move(observer); }
     void clearHistory() { history_.clear(); }
     int countFrames(char letter) const;
     int countWakes() const;
@@ -62,6 +64,7 @@ private:
         bool hangUp = false;
     };
 
+    void record(Event event);
     void endWakeString(TimePoint now);
     void onWake(int nuls, TimePoint now);
     void onFrame(const SimFrameReader::Frame& frame, TimePoint now);
@@ -81,4 +84,5 @@ private:
     int commandsUntilSleep_ = 0;
     std::function<QDateTime()> wallClock_ = [] { return QDateTime::currentDateTime(); };
     std::vector<Event> history_;
+    std::function<void(const Event&)> observer_;
 };

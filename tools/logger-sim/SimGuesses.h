@@ -50,6 +50,14 @@ constexpr uint8_t TimeRangeType = 70;
 constexpr int AlarmLayout = 0;
 constexpr char RunText[] = "Simulated run";
 
+// The configuration checksums of the identification. By default the logger reports 0,0, so the program reads
+// its configuration in full at every contact. Reporting them, it gives the range pair computed over what the
+// program can read of it: its channels' ranges, the engineering-unit ranges of the channels that allow one,
+// the range table from the lowest to the highest index any channel supports (an index inside no channel's
+// hardware limits counting as zeros with blank units), and with hardware alarms each logged channel's levels
+// as the program decodes them.
+constexpr bool ReportsChecksums = false;
+
 // The default logger holds one run of this many reading sets, not logging.
 constexpr int SampleRunReadingSets = 50;
 

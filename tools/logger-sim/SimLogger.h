@@ -45,6 +45,7 @@ struct SimLogger {
     uint16_t memoryK = SimGuesses::MemoryK;
     uint8_t specialMode = 0;
     bool extendedIdent = true;
+    bool reportsChecksums = SimGuesses::ReportsChecksums;
 
     // Status record.
     char logStatus = '1';

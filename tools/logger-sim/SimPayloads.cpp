@@ -1,5 +1,7 @@
 #include "SimPayloads.h"
 
+#include "SimChecksums.h"
+
 #include <algorithm>
 
 namespace {
@@ -74,7 +76,11 @@ QByteArray SimPayloads::identification(const SimLogger& logger)
         ident[20] = char(logger.setup.physicalMemoryK >> 8);
         ident[21] = char(logger.setup.physicalMemoryK & 0xFF);
         ident[24] = char(logger.specialMode);
-        // 30-31, the configuration checksums, stay 0: the program then reads the configuration in full.
+        if (logger.reportsChecksums) {
+            const SimChecksums::Pair pair = SimChecksums::rangePair(logger);
+            ident[30] = char(pair.add);
+            ident[31] = char(pair.exclusive);
+        }
     }
     return ident;
 }

@@ -5,20 +5,26 @@
 //   logger-sim 1 2 17          a network of loggers with these addresses
 //   logger-sim --modem [...]   the same behind a simulated AT-command modem; prints the modem's device (the
 //                              setting ModemDevice) instead
+//   --checksums                the identification carries the configuration checksums (0,0 without it)
+//   --log FILE                 one line per event in FILE: "wake N", or a frame's letter and data in hex
 
 #include "ModemPtyRunner.h"
 #include "PtyRunner.h"
+#include "SimEventLog.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <vector>
 
 namespace {
 
 struct Options {
     bool modem = false;
+    bool checksums = false;
+    const char* logFile = nullptr;
     std::vector<uint32_t> addresses;
 };
 
@@ -28,16 +34,32 @@ Options parseOptions(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--modem") == 0)
             options.modem = true;
+        else if (std::strcmp(argv[i], "--checksums") == 0)
+            options.checksums = true;
+        else if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc)
+            options.logFile = argv[++i];
         else
             options.addresses.push_back(uint32_t(std::strtoul(argv[i], nullptr, 10)));
     }
     return options;
 }
 
-void configure(PtyRunner& logger, const Options& options)
+void configure(PtyRunner& logger, const Options& options, std::FILE* log)
 {
-    if (!options.addresses.empty())
-        logger.withSim([&](LoggerSim& sim) { sim.setNetwork(options.addresses); });
+    logger.withSim([&](LoggerSim& sim) {
+        if (!options.addresses.empty())
+            sim.setNetwork(options.addresses);
+        if (options.checksums) {
+            for (size_t i = 0; i < std::max<size_t>(options.addresses.size(), 1); ++i)
+                sim.logger(i).reportsChecksums = true;
+        }
+        if (log) {
+            sim.setEventObserver([log](const LoggerSim::Event& event) {
+                std::fprintf(log, "%s\n", SimEventLog::line(event).constData());
+                std::fflush(log);
+            });
+        }
+    });
 }
 
 // Starts the runner, prints its device and answers until SIGINT or SIGTERM.
@@ -67,12 +89,22 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     const Options options = parseOptions(argc, argv);
+    std::FILE* log = nullptr;
+    if (options.logFile && !(log = std::fopen(options.logFile, "w"))) {
+        std::fprintf(stderr, "logger-sim: cannot write %s\n", options.logFile);
+        return 1;
+    }
+    int result = 0;
     if (options.modem) {
         ModemPtyRunner runner;
-        configure(runner.logger(), options);
-        return serve(runner, stopSignals);
+        configure(runner.logger(), options, log);
+        result = serve(runner, stopSignals);
+    } else {
+        PtyRunner runner;
+        configure(runner, options, log);
+        result = serve(runner, stopSignals);
     }
-    PtyRunner runner;
-    configure(runner, options);
-    return serve(runner, stopSignals);
+    if (log)
+        std::fclose(log);
+    return result;
 }

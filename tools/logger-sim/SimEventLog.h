@@ -1,0 +1,13 @@
+#pragma once
+// The simulator's event log for tests and manual runs: one line per event, "wake N" for a wake string of N
+// NULs, or the frame's letter and its data bytes in hex ("x 00 03"); a damaged frame is marked "bad".
+
+#include "LoggerSim.h"
+
+#include <QByteArray>
+
+namespace SimEventLog {
+
+QByteArray line(const LoggerSim::Event& event);
+
+} // namespace SimEventLog
