@@ -3,7 +3,12 @@
 #include "kestrum/core/forms/StatusPanels.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/core/TCore.h"
 #include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/link/forms/TFormDebug.h"
+
+#include <QAction>
+#include <QToolButton>
 
 void ProgramMarlotHost::bufferCommand(int length, char letter, const uint8_t* data)
 {
@@ -30,4 +35,33 @@ bool ProgramMarlotHost::refreshHeldBack() const { return false; }
 int ProgramMarlotHost::showPausingTimers(const QString& text, int flags)
 {
     return MsgBox ? MsgBox->ShowPausingTimers(text, flags) : MsgBoxStyle::IDOK;
+}
+
+QString ProgramMarlotHost::marlotsPath() const { return Core ? Core->MarlotsPath : QString(); }
+
+QString ProgramMarlotHost::setupPath() const { return Core ? Core->SetupPath : QString(); }
+
+void ProgramMarlotHost::addDebugLine(const QString& line)
+{
+    if (FormDebug)
+        FormDebug->AddLine(line, CommsHost::DebugColour::Yellow);
+}
+
+void ProgramMarlotHost::enableChannelCommands(bool alarmPrograms)
+{
+    if (!FormMain)
+        return;
+    FormMain->SpButtonChans->setEnabled(true);
+    FormMain->ChannelSetup1->setEnabled(true);
+    FormMain->AlarmPrograms1->setVisible(alarmPrograms);
+    FormMain->SpButtonMeter->setEnabled(true);
+    FormMain->Meter1->setEnabled(true);
+    FormMain->Save1->setEnabled(true);
+    FormMain->SaveAs1->setEnabled(true);
+}
+
+void ProgramMarlotHost::nameNewLogger()
+{
+    if (Core)
+        Core->NameNewLogger();
 }

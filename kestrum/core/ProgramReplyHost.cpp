@@ -3,6 +3,7 @@
 #include "TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDebug.h"
 #include "kestrum/setup/forms/TFormInfo.h"
@@ -15,6 +16,24 @@
 int ProgramReplyHost::connectionMode() const { return Core ? Core->ConnectionMode : 0; }
 
 int ProgramReplyHost::taskWord() const { return FormComms ? FormComms->TaskWord : 0; }
+
+void ProgramReplyHost::setTaskWord(int task)
+{
+    if (FormComms)
+        FormComms->TaskWord = uint8_t(task);
+}
+
+void ProgramReplyHost::dispatchTaskStep(const uint8_t* data, int count)
+{
+    if (MarlotModel)
+        MarlotModel->DispatchTaskStep(data, count);
+}
+
+void ProgramReplyHost::loadDasFile()
+{
+    if (MarlotModel)
+        MarlotModel->LoadDasFile();
+}
 
 void ProgramReplyHost::clearSettingsSent()
 {

@@ -1,9 +1,9 @@
 #pragma once
 // The program around the reply decoders, the reply dispatcher and the offline processor: the core's
 // connection mode and settings-sent flag, the comms window's task word, the debug window's trace, the message
-// boxes, the beep, and the main window's logger-settings controls and meter timer. The download, meter,
-// transmitter and energy-logger windows, the configuration chain and the software-alarm file keep the neutral
-// behaviour until they exist. Windows that do not exist yet (during start-up) are left alone.
+// boxes, the beep, and the main window's logger-settings controls and meter timer. The configuration chain's
+// steps and the software-alarm file go to the logger model. The download, meter, transmitter and energy-logger
+// windows keep the neutral behaviour until they exist. Windows that do not exist yet (during start-up) are left alone.
 
 #include "kestrum/link/MarlotReplyHost.h"
 
@@ -11,12 +11,15 @@ class ProgramReplyHost : public MarlotReplyHost {
 public:
     int connectionMode() const override;
     int taskWord() const override;
+    void setTaskWord(int task) override;
     void clearSettingsSent() override;
     bool quitPending() const override;
     void beep() override;
     int showMessage(const QString& text, int flags) override;
     bool tracing() const override;
     void traceOfflineCommand(const QString& line) override;
+    void dispatchTaskStep(const uint8_t* data, int count) override;
+    void loadDasFile() override;
 
     void enableMeterTimer() override;
     void enableLoggerSettings() override;

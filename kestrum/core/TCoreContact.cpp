@@ -67,9 +67,8 @@ void TCore::StartContact(bool modemConnected)
     }
 }
 
-// The first logger type file that bears the name (letter case counts) is opened under the open setup's name.
-// Loading it with its offline values is the work of the logger model's configuration-file reader, which is
-// not part of the program yet: until it is, every logger type ends in the load failure's message.
+// The first logger type file that bears the name (letter case counts) is loaded with its offline values and
+// opened under the open setup's name.
 void TCore::OpenLoggerTypeOffline(const QString& typeName)
 {
     MarlotModel->ResetModel();
@@ -81,6 +80,10 @@ void TCore::OpenLoggerTypeOffline(const QString& typeName)
         FormMain->ShowPanel(FormMain->ConnectedPanel);
         FormMain->PanelBlanking->show();
         QApplication::processEvents();
+        if (MarlotModel->LoadCfgCache(2)) {
+            FormMain->EnterOfflineState();
+            return;
+        }
     }
     MsgBox->Show(langText(TextFailedToLoadType) + QStringLiteral(" (") + typeName + QStringLiteral(")."),
                  MsgBoxStyle::MB_ICONERROR);

@@ -23,4 +23,21 @@ public:
 
     // A message box that pauses the refresh and meter timers while it is up; returns the button pressed.
     virtual int showPausingTimers(const QString& text, int flags) = 0;
+
+    // Where the configuration chain and the caches reach the program. Each has a neutral default.
+    virtual QString marlotsPath() const { return {}; } // the logger-files folder: configuration caches
+    virtual QString setupPath() const { return {}; }   // the setup folder: software-alarm files
+    virtual void addDebugLine(const QString& line) {}   // the comms debug window, while it is shown
+    // The main window's channel-setup, meter and save commands become usable; the alarm-programs item shows
+    // when the logger has alarm programs.
+    virtual void enableChannelCommands(bool alarmPrograms) {}
+    // The logger's channels are known: the channel window is current, and an automated contact waiting for
+    // them (step 2) goes on (step 3).
+    virtual void channelsKnown() {}
+    virtual void nameNewLogger() {} // asks the user to name a logger still called "Unknown"
+    // New channel settings were read back: the channel window is refilled and the meter window re-arranged.
+    virtual void channelInfoUpdated() {}
+    virtual void alarmProgramsUpdated() {} // the alarm programs window is refilled
+    // Software alarm levels changed: the meter window and the online graph redraw them when metering.
+    virtual void alarmLevelsChanged() {}
 };

@@ -18,6 +18,7 @@ public:
     // Core and comms window.
     virtual int connectionMode() const { return 0; } // 0 idle, 1 offline, 2 connected
     virtual int taskWord() const { return 0; }
+    virtual void setTaskWord(int task) {}
     virtual void clearSettingsSent() {}
     virtual bool quitPending() const { return false; }
     virtual void beep() {} // the information beep
@@ -27,7 +28,7 @@ public:
     virtual bool tracing() const { return false; }
     virtual void traceOfflineCommand(const QString& line) {}
 
-    // Model work of the configuration chain and the software alarms.
+    // Model work of the configuration chain and the software alarms: the program hands them to the model.
     virtual void dispatchTaskStep(const uint8_t* data, int count) {}
     virtual void loadDasFile() {}
 

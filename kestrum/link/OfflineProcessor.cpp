@@ -4,13 +4,13 @@
 #include "kestrum/core/services/TLangs.h"
 #include "ReplyBytes.h"
 #include "TMarlot.h"
+#include "TaskWord.h"
 #include "kestrum/core/services/TMsgBox.h"
 
 namespace {
 
 using namespace CommsResult;
 
-constexpr int TaskTryGettingAlarmInfo = 3;
 constexpr int InappropriateCommandText = 90;
 
 QString taskName(int taskWord)
@@ -49,7 +49,7 @@ CommsStatus OfflineProcessor::Apply(char letter, const ReplyBytes& bytes)
         host_.dispatchTaskStep(bytes.data(), bytes.count());
         return Success;
     case 'W':
-        if (host_.taskWord() == TaskTryGettingAlarmInfo && model_.AlarmsAvailable == 0)
+        if (host_.taskWord() == TaskWord::TryGettingAlarmInfo && model_.AlarmsAvailable == 0)
             host_.loadDasFile();
         return Success;
     case 'a': case 'i': case 'j': case 'k': case 'l': case 'm': case 'n': case 'q': case 's': case 'w':

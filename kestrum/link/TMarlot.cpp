@@ -184,6 +184,7 @@ void TMarlot::AllocTables()
     NoChannels = std::min<uint8_t>(NoChannels, MaxChannels);
     Channels = std::make_unique<channelmodel[]>(NoChannels);
     Transmitters = std::make_unique<TransmitterStruct[]>(NoChannels);
+    WorkingCopy = nullptr; // the edit-channel dialog has not filled its records for these tables
 }
 
 void TMarlot::FreeTables()

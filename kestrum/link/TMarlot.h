@@ -121,6 +121,49 @@ public:
     CommsStatus DecodeTransmitterStatus(const uint8_t* data, int count);
     void RequestTransmitterStatus();
 
+    // The configuration read chain (one step per real memory reply, driven by the comms window's task word)
+    // and the command senders.
+    void CheckCfgCache();
+    CommsStatus DispatchTaskStep(const uint8_t* data, int count);
+    void RequestBasicRangeInfo();
+    void ProbeAlarmInfo();
+    void RequestRestOfAlarmInfo();
+    void RequestEUHWRangesInfo();
+    void RequestRestOfRangeInfo();
+    void RequestUpdatedChannelInfo();
+    void RequestUpdatedAlarmPrograms();
+    // From the edit-channel dialog's working copy (WorkingCopy, which must be set).
+    void SendChannelSetup();
+    // The alarm edit window's 20 programs; those marked Changed are sent.
+    void SendAlarmPrograms(const std::array<AlarmProgramStruct, AlarmProgramCount>& programs);
+    void SetLoggerClock();
+    void SetLoggerClockAndRefresh();
+    void SendBrenlowTable();
+    // The four-coefficient table of SendBrenlowTable: 255 values, and the first whole temperature it covers.
+    struct BrenlowTable {
+        std::array<uint16_t, 255> values{};
+        int start = 0;
+    };
+    BrenlowTable ComputeBrenlowTable() const;
+    // The edit-channel dialog's 125 channel records once it has filled them; null after AllocTables.
+    channelmodel* WorkingCopy = nullptr;
+
+    // The configuration cache (<MarlotsPath>/<serial number>.cfg) and the software-alarm file
+    // (<SetupPath>/<serial number>.das).
+    struct CfgChecksums {
+        uint8_t chanAdd = 0, chanXor = 0, rangeAdd = 0, rangeXor = 0;
+    };
+    QString CfgFilePath() const; // empty when no cache file bears the serial number (letter case counts)
+    QString DasFilePath() const;
+    bool FirmwareMatches();
+    bool CfgChecksumsMatch() const;
+    bool LoadCfgCache(int level); // 0 names, 1 channels, ranges and alarms, 2 also the offline state
+    bool SaveCfgCache();          // false, after a message, when nothing was written
+    CfgChecksums ComputeCfgChecksums();
+    void LoadDasFile();
+    void ClampDasAlarms();
+    bool SaveDasFile();           // false, after a message, when the file could not be written
+
     uint8_t SetupModified = 0;
     uint8_t FindingMemorySize = 0;
     std::atomic<char> LogStatus{0}; // '0' Reset, '1' Not Logging, '2' Waiting to log, '3' Logging, '4' Offline
@@ -199,6 +242,25 @@ private:
     void StoreEURangeRecord(channelmodel& channel, const ReplyBytes& record);
     void DecodeChannelAlarm(const ReplyBytes& reply, int channel);
     void DecodeAlarmProgram(const ReplyBytes& reply, int number);
+
+    // Shared by the configuration chain and the senders.
+    void QueueTaskTrigger(uint8_t task);
+    void QueueChannelCommand(char letter, int channel);
+    void QueueEURangeSetting(int channel, const channelmodel& copy);
+    void QueueRangeSetting(int channel, const channelmodel& copy);
+    void QueueChannelAlarm(int channel, const channelmodel& copy);
+    void QueueAlarmProgram(int number, const AlarmProgramStruct& program);
+    void AdoptSoftwareAlarms(channelmodel& channel, const channelmodel& copy);
+    void EndSettingsBatch(bool alarmsSent, uint8_t task);
+    void FinishConfigurationRead();
+    void FinishFromCache();
+    void QueueClock(double date, double time);
+    bool RangeWithinSomeChannel(int range) const;
+    int LastKnownRange() const;
+    std::array<bool, AlarmProgramCount> ProgramsSent{};
+
+    // Shared by the caches.
+    bool RangeIndexUsable(int range) const;
     MarlotReplyHost* ReplyHost = nullptr;
     AwakeDeadline AwakeTimer;
     std::unique_ptr<QTimer> AwakeExpiry; // shows "asleep" when the awake deadline passes

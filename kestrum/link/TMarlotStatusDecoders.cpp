@@ -8,6 +8,7 @@
 #include "MarlotReplyHost.h"
 #include "kestrum/core/services/TLangs.h"
 #include "ReplyBytes.h"
+#include "TaskWord.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "platform/DayTime.h"
 
@@ -20,7 +21,6 @@ namespace {
 using namespace CommsResult;
 
 constexpr int ConnectionOffline = 1;
-constexpr int TaskTryGettingAlarmInfo = 3;
 
 constexpr int StatusRecordLength = 12;
 constexpr int MemoryRecordLength = 15;
@@ -437,7 +437,7 @@ CommsStatus TMarlot::DecodeSleep()
 
 CommsStatus TMarlot::DecodeErrorReply()
 {
-    if (Replies().taskWord() != TaskTryGettingAlarmInfo)
+    if (Replies().taskWord() != TaskWord::TryGettingAlarmInfo)
         return ErrorReply;
     // The alarm probe found no hardware alarms: the software alarms take their place.
     AlarmsAvailable = 0;

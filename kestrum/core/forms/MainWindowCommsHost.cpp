@@ -77,15 +77,23 @@ void MainWindowCommsHost::exchangeSucceeded()
         FirstExchangeSucceeded();
 }
 
-// The first good exchange of a contact makes it a connection: the windows of a connected logger are set up
-// and its tables made.
+// The first good exchange of a contact makes it a connection: the windows of a connected logger are set up,
+// its tables made, and its configuration taken from its cache or read.
 void MainWindowCommsHost::FirstExchangeSucceeded()
 {
     FormMain->EnterConnectedState();
     FormMain->ShowStatusWindow();
     MarlotModel->AllocTables();
+    MarlotModel->CheckCfgCache();
     if (MarlotModel->CheckBatVolts && MarlotModel->BatVolts < MarlotModel->BatWarningLevel)
         MsgBox->Show(Langs->GetText(TextBatteryLow), MsgBoxStyle::MB_ICONINFORMATION);
+}
+
+// A logger without hardware alarms keeps its software alarm levels in the program's own file.
+void MainWindowCommsHost::prepareDisconnect()
+{
+    if (!MarlotModel->AlarmsAvailable && MarlotModel->AlarmType > 0)
+        MarlotModel->SaveDasFile();
 }
 
 void MainWindowCommsHost::closeDownloadWindow()

@@ -25,6 +25,7 @@ public:
     int meterTimerMs() const override;
 
     void exchangeSucceeded() override;
+    void prepareDisconnect() override;
     void closeDownloadWindow() override;
 
 private:

@@ -229,10 +229,11 @@ void TFormMain::New1Click()
     RadioOffline->setChecked(true);
 }
 
-// The logger's configuration cache is saved with the logger's configuration files; until they come, a
-// disconnect saves nothing first.
+// The connected logger's configuration cache is saved first, whatever the answer to the confirmation.
 void TFormMain::Disconnect1Click()
 {
+    if (Core->ConnectionMode == 2 && !EnergyMode)
+        MarlotModel->SaveCfgCache();
     if (Core->Confirmations && !RadioAutomated->isChecked()
         && MsgBox->Show(langText(TextConfirmDisconnect), MsgBoxStyle::MB_ICONQUESTION | MsgBoxStyle::MB_YESNO)
                != MsgBoxStyle::IDYES)

@@ -42,11 +42,16 @@ protected:
     void makeLink()
     {
         link = std::make_unique<TCommsLink>(host);
-        link->Settings.CommandGap = 2;
-        link->Settings.WakeRetryPause = 30;
-        link->Settings.StartLoggingWait = 20;
-        link->Settings.SettleDelay = 10;
+        shortenDelays(*link);
         ASSERT_TRUE(link->OpenPort());
+    }
+
+    static void shortenDelays(TCommsLink& shortened)
+    {
+        shortened.Settings.CommandGap = 2;
+        shortened.Settings.WakeRetryPause = 30;
+        shortened.Settings.StartLoggingWait = 20;
+        shortened.Settings.SettleDelay = 10;
     }
 
     template <typename Fn>

@@ -19,6 +19,7 @@ class FakeReplyHost : public MarlotReplyHost {
 public:
     int connectionMode() const override { return mode; }
     int taskWord() const override { return task; }
+    void setTaskWord(int value) override { task = value; }
     void clearSettingsSent() override { settingsSent = false; }
     bool quitPending() const override { return quitting; }
     void beep() override { ++beeps; }
@@ -30,8 +31,18 @@ public:
     }
     bool tracing() const override { return traceShown; }
     void traceOfflineCommand(const QString& line) override { traces << line; }
-    void dispatchTaskStep(const uint8_t*, int) override { ++taskSteps; }
-    void loadDasFile() override { ++dasLoads; }
+    void dispatchTaskStep(const uint8_t* data, int count) override
+    {
+        ++taskSteps;
+        if (chainModel)
+            chainModel->DispatchTaskStep(data, count);
+    }
+    void loadDasFile() override
+    {
+        ++dasLoads;
+        if (chainModel)
+            chainModel->LoadDasFile();
+    }
     bool energyMode() const override { return energy; }
     void energyLoggerIdentified() override { energy = true; }
     void leaveEnergyMode() override { energy = false; }
@@ -53,6 +64,8 @@ public:
     void enableLoggerSettings() override { calls << "settings enabled"; }
     void updateInfo() override { ++infoUpdates; }
 
+    // The model whose configuration steps and software alarms the program would run; null records only.
+    TMarlot* chainModel = nullptr;
     int mode = 2;
     int task = 0;
     bool settingsSent = true;

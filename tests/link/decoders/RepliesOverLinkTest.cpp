@@ -4,24 +4,13 @@
 
 #include "../comms/LinkFixture.h"
 #include "DecoderFixture.h"
+#include "LinkMarlotHost.h"
 #include "kestrum/core/services/TLangs.h"
 #include "platform/DayTime.h"
 
 namespace {
 
 using namespace CommsResult;
-
-// The model queues its follow-up commands on the link under test.
-class LinkMarlotHost : public FakeMarlotHost {
-public:
-    void bufferCommand(int length, char letter, const uint8_t* data) override
-    {
-        FakeMarlotHost::bufferCommand(length, letter, data);
-        if (link)
-            link->BufferCommand(length, letter, data);
-    }
-    TCommsLink* link = nullptr;
-};
 
 class RepliesOverLink : public LinkFixture {
 protected:

@@ -29,6 +29,15 @@ public:
         messageFlags.push_back(flags);
         return 1;
     }
+    QString marlotsPath() const override { return cfgFolder; }
+    QString setupPath() const override { return dasFolder; }
+    void addDebugLine(const QString& line) override { debugLines << line; }
+    void enableChannelCommands(bool alarmPrograms) override { calls << QStringLiteral("channel commands %1").arg(alarmPrograms); }
+    void channelsKnown() override { calls << "channels known"; }
+    void nameNewLogger() override { calls << "name logger"; }
+    void channelInfoUpdated() override { calls << "channel info updated"; }
+    void alarmProgramsUpdated() override { calls << "alarm programs updated"; }
+    void alarmLevelsChanged() override { calls << "alarm levels changed"; }
 
     std::vector<QueuedCommand> commands;
     int flushes = 0;
@@ -36,4 +45,8 @@ public:
     bool holdRefresh = false;
     QStringList messages;
     std::vector<int> messageFlags;
+    QString cfgFolder;
+    QString dasFolder;
+    QStringList debugLines;
+    QStringList calls;
 };
