@@ -2,6 +2,7 @@
 // multi-block sequences and network selection.
 
 #include "LoggerSim.h"
+#include "SimEventLog.h"
 #include "SimPayloads.h"
 #include "kestrum/link/FrameCodec.h"
 
@@ -79,6 +80,19 @@ TEST_F(LoggerSimLine, DamagedFrameGetsNoReplyAndUnknownLetterGetsE)
     EXPECT_EQ(sim.history().back().kind, LoggerSim::Event::Kind::BadFrame);
     send(FrameCodec::buildFrame('!', {}));
     EXPECT_EQ(replies(), FrameCodec::buildFrame('E', {}));
+}
+
+TEST_F(LoggerSimLine, EventLogHasALinePerEvent)
+{
+    QByteArrayList lines;
+    sim.setEventObserver([&](const LoggerSim::Event& event) { lines << SimEventLog::line(event); });
+    wake();
+    send(FrameCodec::buildFrame('x', QByteArray("\x00\x03", 2)));
+    send(FrameCodec::buildFrame('G', {}));
+    QByteArray damaged = FrameCodec::buildFrame('A', {});
+    damaged[5] = char(damaged[5] + 1);
+    send(damaged);
+    EXPECT_EQ(lines, QByteArrayList({"wake 990", "x 00 03", "G", "A bad"}));
 }
 
 TEST_F(LoggerSimLine, BlockSequenceStopsAtTheEndOfTheRun)

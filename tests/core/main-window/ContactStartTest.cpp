@@ -44,6 +44,27 @@ protected:
         ASSERT_TRUE(ini.updateFile());
     }
 
+    // A logger type file with every key an offline load reads: one channel on range 2.
+    void writeLoadableTypeFile(const QString& fileName, const QString& name)
+    {
+        platform::IniFile ini(typesFolder + "/" + fileName);
+        ini.writeString("General", "Name", name);
+        for (const char* key : {"NoChannels", "FirstRange", "LastRange"})
+            ini.writeInteger("General", key, QByteArray(key) == "NoChannels" ? 1 : 2);
+        ini.writeInteger("General", "AlarmsAvailable", 0);
+        for (const char* key : {"MaxHdwRange", "MinHdwRange", "Range"})
+            ini.writeInteger("Channel 0", key, 2);
+        ini.writeInteger("Channel 0", "EUAllowed", 0);
+        ini.writeInteger("Channel 0", "Meter Group", 0);
+        for (const char* key : {"Type", "Decimal", "Span", "Min", "MaxVal"})
+            ini.writeInteger("Range 2", key, 1);
+        ini.writeString("Range 2", "Units", "mV");
+        for (const char* key : {"Total Memory", "Memory In Use", "BatVolts", "StartTime", "StartDate", "LogInt", "ScanInt",
+                                "UsedChans", "MemMode", "ExtTrig", "LogMode", "SensorOn", "DateFormat", "ExtSupp"})
+            ini.writeInteger("Offline Info", key, 48);
+        ASSERT_TRUE(ini.updateFile());
+    }
+
     void writeSetupFile(const QString& fileName, const QByteArray& content)
     {
         QFile file(typesFolder + "/" + fileName);
@@ -179,14 +200,30 @@ TEST_F(ContactStartTest, ALoggerTypeIsFoundOnlyByItsExactName)
 
 TEST_F(ContactStartTest, OfflineNextOpensTheChosenTypeUnderAnUntitledSetup)
 {
-    writeTypeFile("K10512-0345.cfg", "Cold Store");
+    writeLoadableTypeFile("K10512-0345.cfg", "Cold Store");
     Core->SetupFileName = "old.dss";
     FormMain->New1Click();
     FormMain->ButtonNext1Click();
     EXPECT_EQ(Core->SetupFileName, "Untitled.dss");
-    // The logger's configuration files cannot be read yet, so the type does not load and the window is idle.
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(Core->ConnectionMode, 1);
+    EXPECT_EQ(FormMain->MainStatusBar->panelText(0), "Working Offline");
+    EXPECT_EQ(FormMain->VisiblePanel(), FormMain->ConnectedPanel);
+    EXPECT_STREQ(MarlotModel->SerialNo, "K10512-0345");
+    EXPECT_EQ(MarlotModel->NoChannels, 1);
+    EXPECT_EQ(MarlotModel->TotalMemory, 48);
+    EXPECT_EQ(MarlotModel->MemMode, '0');
+    EXPECT_EQ(MarlotModel->LogStatus.load(), '4');
+}
+
+TEST_F(ContactStartTest, ALoggerTypeThatDoesNotLoadLeavesTheProgramIdle)
+{
+    writeTypeFile("K10512-0345.cfg", "Cold Store"); // a name and nothing else
+    FormMain->New1Click();
+    FormMain->ButtonNext1Click();
     EXPECT_EQ(messages, QStringList{TypeNotLoaded.arg("Cold Store")});
     EXPECT_EQ(FormMain->VisiblePanel(), FormMain->StartPanel);
+    EXPECT_EQ(Core->ConnectionMode, 0);
 }
 
 TEST_F(ContactStartTest, ASetupWhoseLoggerTypeIsGoneLeavesTheProgramIdle)

@@ -10,14 +10,20 @@
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/setup/forms/TFormInfo.h"
+#include "kestrum/setup/forms/TFormType.h"
+#include "platform/IniFile.h"
 #include "platform/Registry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -36,6 +42,14 @@ protected:
         FormComms->Link.Settings.WakeRetryPause = 30;
         FormComms->Link.Settings.SettleDelay = 10;
         answer = MsgBoxStyle::IDYES;
+        // A logger met for the first time is named by the user once its configuration is read.
+        QObject::connect(&namer, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<TFormType*>(QApplication::activeModalWidget())) {
+                dialog->EditType->setText("Simulated");
+                dialog->accept();
+            }
+        });
+        namer.start(10);
     }
 
     void TearDown() override
@@ -93,6 +107,7 @@ protected:
     }
 
     PtyRunner runner;
+    QTimer namer;
     // The simulator's identification: type and model letters, its two serial parts and its sequence number.
     const std::string expectedSerial = "K11852-0257";
 };
@@ -101,6 +116,34 @@ TEST_F(EndToEndTest, ADirectContactConnectsShowsTheLoggerAndDisconnectsToIdle)
 {
     connectDirectly();
     expectConnectedAndDisconnect();
+    const platform::IniFile cache(Core->MarlotsPath + "/K11852-0257.cfg");
+    EXPECT_EQ(cache.readString("General", "Name"), "Simulated") << "the configuration was read and the logger named";
+    EXPECT_EQ(cache.readInteger("General", "NoChannels"), 9);
+}
+
+// Disconnect saves the configuration cache before it asks, and the end of the contact the software alarms.
+TEST_F(EndToEndTest, DisconnectSavesTheCacheAndTheSoftwareAlarms)
+{
+    connectDirectly();
+    ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }))
+        << messages.join('\n').toStdString();
+    const QString cacheFile = Core->MarlotsPath + "/K11852-0257.cfg";
+    ASSERT_TRUE(QFile::remove(cacheFile));
+    Core->Confirmations = true;
+    answer = MsgBoxStyle::IDNO;
+    FormMain->ButtonDisconnect->click();
+    EXPECT_TRUE(QFile::exists(cacheFile));
+    EXPECT_EQ(Core->ConnectionMode, 2);
+
+    EXPECT_FALSE(MarlotModel->AlarmsAvailable) << "the simulated logger has no hardware alarms";
+    MarlotModel->AlarmType = 2;
+    answer = MsgBoxStyle::IDYES;
+    FormMain->ButtonDisconnect->click();
+    ASSERT_TRUE(spinUntil(idle));
+    QFile alarms(Core->SetupPath + "/K11852-0257.das");
+    ASSERT_TRUE(alarms.open(QIODevice::ReadOnly));
+    EXPECT_EQ(alarms.size(), 4 + 36 * 8);
+    EXPECT_EQ(alarms.read(1), "\x02");
 }
 
 TEST_F(EndToEndTest, ANetworkedLoggerIsReachedByItsNumber)

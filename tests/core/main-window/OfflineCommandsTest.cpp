@@ -23,15 +23,17 @@ protected:
 
 TEST_F(OfflineCommandsTest, AreTracedWithTheTaskWhileTheDebugWindowIsShown)
 {
-    FormComms->TaskWord = 1;
+    FormComms->TaskWord = 10;
     MarlotModel->QueueCommand('G', 0, nullptr, true);
     EXPECT_FALSE(FormDebug->RichDebug->toPlainText().contains("Processing offline command")) << "hidden: no trace";
+    EXPECT_EQ(FormComms->TaskWord, 0) << "the task's step ran";
 
     FormDebug->show();
+    FormComms->TaskWord = 10;
     MarlotModel->QueueCommand('G', 0, nullptr, true);
     const QString trace = FormDebug->RichDebug->toPlainText();
     EXPECT_TRUE(trace.contains("Processing offline command:\t(** 0x03) G \t(4 cmd bytes, 0 data bytes)\t"
-                               "TASK_GET_BASIC_CHANNEL_INFO"))
+                               "TASK_UPDATE_CHANNEL_INFO"))
         << trace.toStdString();
     FormDebug->close();
 }
