@@ -108,6 +108,36 @@ QString pairText(uint8_t add, uint8_t exclusive)
     return QString::asprintf("0x%02X 0x%02X", add, exclusive);
 }
 
+// The keys of a range record; an engineering-unit range's carry the prefix "EU".
+RangeInfoStruct readRangeKeys(CacheReader& cache, const QString& section, const QString& prefix, int defaultMaxVal)
+{
+    RangeInfoStruct range;
+    range.Type = uint8_t(cache.integer(section, prefix + QStringLiteral("Type")));
+    range.Decimal = uint8_t(cache.integer(section, prefix + QStringLiteral("Decimal")));
+    range.Span = uint16_t(cache.integer(section, prefix + QStringLiteral("Span")));
+    range.Min = int16_t(cache.integer(section, prefix + QStringLiteral("Min")));
+    range.MaxVal = uint16_t(cache.integer(section, prefix + QStringLiteral("MaxVal"), defaultMaxVal));
+    cache.units(section, prefix + QStringLiteral("Units"), range.Units);
+    return range;
+}
+
+void writeRangeKeys(platform::IniFile& ini, const QString& section, const QString& prefix, const RangeInfoStruct& range)
+{
+    ini.writeInteger(section, prefix + QStringLiteral("Type"), range.Type);
+    ini.writeInteger(section, prefix + QStringLiteral("Decimal"), range.Decimal);
+    ini.writeInteger(section, prefix + QStringLiteral("Span"), range.Span);
+    ini.writeInteger(section, prefix + QStringLiteral("Min"), range.Min);
+    ini.writeInteger(section, prefix + QStringLiteral("MaxVal"), range.MaxVal);
+    ini.writeString(section, prefix + QStringLiteral("Units"), unitsText(range.Units));
+}
+
+RangeInfoStruct euRangeOf(const channelmodel& channel)
+{
+    RangeInfoStruct range{channel.EUType, channel.EUDecimal, channel.EUSpan, channel.EUMin, channel.EUMaxVal, {}, 0};
+    std::copy(std::begin(channel.EUUnits), std::end(channel.EUUnits), range.Units);
+    return range;
+}
+
 void loadChannelSettings(TMarlot& marlot, CacheReader& cache, int channel)
 {
     channelmodel& model = marlot.Channels[channel];
@@ -121,12 +151,13 @@ void loadChannelSettings(TMarlot& marlot, CacheReader& cache, int channel)
     }
     if (model.EUAllowed) {
         model.EUHWRange = uint8_t(cache.integer(section, QStringLiteral("EUHWRange")));
-        model.EUType = uint8_t(cache.integer(section, QStringLiteral("EUType")));
-        model.EUDecimal = uint8_t(cache.integer(section, QStringLiteral("EUDecimal")));
-        model.EUSpan = uint16_t(cache.integer(section, QStringLiteral("EUSpan")));
-        model.EUMin = int16_t(cache.integer(section, QStringLiteral("EUMin")));
-        model.EUMaxVal = uint16_t(cache.integer(section, QStringLiteral("EUMaxVal")));
-        cache.units(section, QStringLiteral("EUUnits"), model.EUUnits);
+        const RangeInfoStruct eu = readRangeKeys(cache, section, QStringLiteral("EU"), 0);
+        model.EUType = eu.Type;
+        model.EUDecimal = eu.Decimal;
+        model.EUSpan = eu.Span;
+        model.EUMin = eu.Min;
+        model.EUMaxVal = eu.MaxVal;
+        std::copy(std::begin(eu.Units), std::end(eu.Units), model.EUUnits);
     }
     model.UsingEU = model.Range == 1;
     if (!marlot.AlarmsAvailable)
@@ -192,12 +223,7 @@ void saveChannelSettings(const TMarlot& marlot, platform::IniFile& ini, int chan
     ini.writeInteger(section, QStringLiteral("Range"), model.Range);
     if (model.EUAllowed) {
         ini.writeInteger(section, QStringLiteral("EUHWRange"), model.EUHWRange);
-        ini.writeInteger(section, QStringLiteral("EUType"), model.EUType);
-        ini.writeInteger(section, QStringLiteral("EUDecimal"), model.EUDecimal);
-        ini.writeInteger(section, QStringLiteral("EUSpan"), model.EUSpan);
-        ini.writeInteger(section, QStringLiteral("EUMin"), model.EUMin);
-        ini.writeInteger(section, QStringLiteral("EUMaxVal"), model.EUMaxVal);
-        ini.writeString(section, QStringLiteral("EUUnits"), unitsText(model.EUUnits));
+        writeRangeKeys(ini, section, QStringLiteral("EU"), euRangeOf(model));
     }
     if (!marlot.AlarmsAvailable)
         return;
@@ -292,15 +318,8 @@ bool TMarlot::LoadCfgCache(int level)
         model.MeterGroup = cache.integer(section, QStringLiteral("Meter Group"));
     }
     for (int index = FirstRange; index <= LastKnownRange(); ++index) {
-        RangeInfoStruct& range = Ranges[size_t(index)];
-        const QString section = rangeSection(index);
-        range.Type = uint8_t(cache.integer(section, QStringLiteral("Type")));
-        range.Decimal = uint8_t(cache.integer(section, QStringLiteral("Decimal")));
-        range.Span = uint16_t(cache.integer(section, QStringLiteral("Span")));
-        range.Min = int16_t(cache.integer(section, QStringLiteral("Min")));
-        range.MaxVal = uint16_t(cache.integer(section, QStringLiteral("MaxVal"), DefaultMaxVal));
-        cache.units(section, QStringLiteral("Units"), range.Units);
-        range.Read = 1;
+        Ranges[size_t(index)] = readRangeKeys(cache, rangeSection(index), {}, DefaultMaxVal);
+        Ranges[size_t(index)].Read = 1;
     }
     AlarmsAvailable = cache.ini().readInteger(General, QStringLiteral("AlarmsAvailable")) != 0;
     AlarmType = AlarmsAvailable ? uint8_t(cache.integer(General, QStringLiteral("AlarmType"))) : 0;
@@ -413,14 +432,7 @@ bool TMarlot::SaveCfgCache()
         ini.writeInteger(section, QStringLiteral("Meter Group"), model.MeterGroup);
     }
     for (int index = FirstRange; index <= LastKnownRange(); ++index) {
-        const RangeInfoStruct& range = Ranges[size_t(index)];
-        const QString section = rangeSection(index);
-        ini.writeInteger(section, QStringLiteral("Type"), range.Type);
-        ini.writeInteger(section, QStringLiteral("Decimal"), range.Decimal);
-        ini.writeInteger(section, QStringLiteral("Span"), range.Span);
-        ini.writeInteger(section, QStringLiteral("Min"), range.Min);
-        ini.writeInteger(section, QStringLiteral("MaxVal"), range.MaxVal);
-        ini.writeString(section, QStringLiteral("Units"), unitsText(range.Units));
+        writeRangeKeys(ini, rangeSection(index), {}, Ranges[size_t(index)]);
     }
     ini.writeInteger(General, QStringLiteral("AlarmsAvailable"), AlarmsAvailable ? 1 : 0);
     if (AlarmsAvailable)

@@ -12,14 +12,6 @@ namespace {
 constexpr double Day = 1.0;
 constexpr double Interval = Day / 64; // 1350 s
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int value : values)
-        result.append(char(value));
-    return result;
-}
-
 class Senders : public DecoderTest {
 protected:
     Senders()

@@ -10,14 +10,6 @@
 
 namespace {
 
-QByteArray channelBytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int value : values)
-        result.append(char(value));
-    return result;
-}
-
 class ConfigChain : public DecoderTest {
 protected:
     ConfigChain()
@@ -66,6 +58,26 @@ protected:
         for (const QueuedCommand& command : marlotHost.commands)
             result << QString(QLatin1Char(command.letter)) + (command.data.size() == 1 ? QString::number(uint8_t(command.data[0])) : QString());
         return result;
+    }
+
+    // The next contact with the same logger: a fresh model that reports these checksums, its cache checked.
+    std::unique_ptr<TMarlot> nextContact(int usedChans, uint8_t reportedAdd, uint8_t reportedXor)
+    {
+        auto next = std::make_unique<TMarlot>();
+        next->SetHost(&marlotHost);
+        next->SetReplyHost(&replyHost);
+        std::strcpy(next->SerialNo, model->SerialNo);
+        next->Firmware = model->Firmware;
+        next->NoChannels = 4;
+        next->UsedChans = uint8_t(usedChans);
+        next->AllocTables();
+        next->CfgAddChecksum = reportedAdd;
+        next->CfgXorChecksum = reportedXor;
+        marlotHost.commands.clear();
+        marlotHost.calls.clear();
+        replyHost.task = 0;
+        next->CheckCfgCache();
+        return next;
     }
 
     QTemporaryDir folder;
@@ -142,20 +154,7 @@ TEST_F(ConfigChain, MatchingCacheEndsTheChainBeforeItStarts)
     ASSERT_TRUE(model->SaveCfgCache());
     const TMarlot::CfgChecksums sums = model->ComputeCfgChecksums();
 
-    auto contact = std::make_unique<TMarlot>();
-    contact->SetHost(&marlotHost);
-    contact->SetReplyHost(&replyHost);
-    std::strcpy(contact->SerialNo, model->SerialNo);
-    contact->Firmware = model->Firmware;
-    contact->NoChannels = 4;
-    contact->UsedChans = 3;
-    contact->AllocTables();
-    contact->CfgAddChecksum = sums.rangeAdd;
-    contact->CfgXorChecksum = sums.rangeXor;
-    marlotHost.commands.clear();
-    marlotHost.calls.clear();
-
-    contact->CheckCfgCache();
+    const auto contact = nextContact(3, sums.rangeAdd, sums.rangeXor);
 
     EXPECT_EQ(queued(), QStringList({"Y"}));
     EXPECT_EQ(replyHost.task, TaskWord::None);
@@ -174,31 +173,14 @@ TEST_F(ConfigChain, CacheThatDiffersOrFailsLeadsToTheQueries)
     model->CfgAddChecksum = 1;
     ASSERT_TRUE(model->SaveCfgCache());
     const TMarlot::CfgChecksums sums = model->ComputeCfgChecksums();
-    const auto contact = [&](uint8_t reportedAdd) {
-        auto fresh = std::make_unique<TMarlot>();
-        fresh->SetHost(&marlotHost);
-        fresh->SetReplyHost(&replyHost);
-        std::strcpy(fresh->SerialNo, model->SerialNo);
-        fresh->Firmware = model->Firmware;
-        fresh->NoChannels = 4;
-        fresh->UsedChans = 1;
-        fresh->AllocTables();
-        fresh->CfgAddChecksum = reportedAdd;
-        fresh->CfgXorChecksum = sums.rangeXor;
-        marlotHost.commands.clear();
-        replyHost.task = 0;
-        fresh->CheckCfgCache();
-        return fresh;
-    };
-
-    const auto changed = contact(uint8_t(sums.rangeAdd + 1));
+    const auto changed = nextContact(1, uint8_t(sums.rangeAdd + 1), sums.rangeXor);
     EXPECT_EQ(queued(), QStringList({"Y", "u0", "r0", "r1", "r2", "r3", "G"}));
     EXPECT_EQ(replyHost.task, TaskWord::GetBasicChannelInfo);
     EXPECT_EQ(changed->Name, "Boiler room");
     EXPECT_EQ(changed->Channels[0].Ident, "Flow") << "the names come from the cache";
 
     platform::IniFile(folder.filePath("K11852-0257.cfg")).deleteKey("Range 4", "Span");
-    contact(sums.rangeAdd);
+    nextContact(1, sums.rangeAdd, sums.rangeXor);
     EXPECT_EQ(queued(), QStringList({"Y", "u0", "r0", "r1", "r2", "r3"})) << "an incomplete cache: queries, no task";
     EXPECT_EQ(replyHost.task, TaskWord::None);
 }
@@ -233,7 +215,7 @@ TEST_F(ConfigChain, OfflineChannelSetupRefreshesWithoutALogger)
     EXPECT_EQ(offlineHost.calls, QStringList({"channel info updated"}));
     ASSERT_EQ(offlineHost.commands.size(), 4u);
     EXPECT_EQ(offlineHost.commands[2].letter, 'c');
-    EXPECT_EQ(offlineHost.commands[2].data, channelBytes({1}));
+    EXPECT_EQ(offlineHost.commands[2].data, bytes({1}));
 
     model->SetupModified = 1;
     replyHost.task = TaskWord::NewSetupOpened;
