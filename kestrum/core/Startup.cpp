@@ -4,7 +4,7 @@
 #include "ProgramMarlotHost.h"
 #include "ProgramMessageBoxContext.h"
 #include "ProgramReplyHost.h"
-#include "SingleInstance.h"
+#include "platform/instance/SingleInstance.h"
 #include "TCore.h"
 #include "kestrum/core/forms/TFormAudit.h"
 #include "kestrum/core/forms/TFormLogin.h"

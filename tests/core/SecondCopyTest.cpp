@@ -2,7 +2,7 @@
 // as the first copy and ended as the system ends it.
 #include "CoreTestSupport.h"
 #include "TestEnvironment.h"
-#include "kestrum/core/SingleInstance.h"
+#include "platform/instance/SingleInstance.h"
 #include "kestrum/core/Startup.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
@@ -32,23 +32,9 @@ QProcessEnvironment programEnvironment()
     return environment;
 }
 
-// Runs the built program to its end while this process goes on handling its own events.
 int runProgramAlongside(const QStringList& arguments)
 {
-    QProcess program;
-    program.setProcessEnvironment(programEnvironment());
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QEventLoop loop;
-    QObject::connect(&program, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(ProcessTimeoutMs, &loop, &QEventLoop::quit);
-    program.start(QStringLiteral(KESTRUM_PROGRAM), arguments);
-    loop.exec();
-    if (program.state() != QProcess::NotRunning) {
-        program.kill();
-        program.waitForFinished();
-        return -1;
-    }
-    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
+    return testing_env::runProgramAlongside(QStringLiteral(KESTRUM_PROGRAM), arguments, programEnvironment());
 }
 
 class SecondCopyTest : public ::testing::Test {

@@ -1,5 +1,5 @@
 #include "TestEnvironment.h"
-#include "kestrum/core/SingleInstance.h"
+#include "platform/instance/SingleInstance.h"
 
 #include <QFile>
 #include <QFileInfo>

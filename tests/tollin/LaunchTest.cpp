@@ -2,7 +2,7 @@
 #include "tollin/engine/ShellExecute.h"
 
 #include "platform/Launcher.h"
-#include "platform/Registry.h"
+#include "StandInKestrum.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -95,13 +95,7 @@ TEST_F(ShellExecuteTest, ProgramsGetSplitParametersAndDocumentsOpen)
 // Through the real launcher, as Kestrum would be started.
 TEST(KestrumLaunch, StandInGetsTheExactOptionsInItsOwnFolder)
 {
-    const QString record = testing_env::tempDir() + "/standin-record.txt";
-    qputenv("TOLLIN_STANDIN_RECORD", QFile::encodeName(record));
-    {
-        platform::Registry registry;
-        ASSERT_TRUE(registry.openKey("\\Software\\Corvane\\Kestrum\\Settings", true));
-        registry.writeString("FullPath", TOLLIN_STANDIN);
-    }
+    const QString record = tollin_testing::useStandInAsKestrum("standin-record.txt");
     QTemporaryDir folder(testing_env::tempDir() + "/standin-XXXXXX");
     EventTable table(folder.path());
     event& e = table[0];
@@ -120,10 +114,7 @@ TEST(KestrumLaunch, StandInGetsTheExactOptionsInItsOwnFolder)
 
     engine.RunEvent(0);
 
-    ASSERT_TRUE(testing_env::spinUntil([&] { return QFile::exists(record); }));
-    QFile file(record);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QStringList lines = QString::fromLocal8Bit(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    QStringList lines = tollin_testing::standInRecord(record);
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(QFileInfo(lines.takeFirst()).canonicalFilePath(), QFileInfo(QString(TOLLIN_STANDIN)).canonicalPath());
     EXPECT_EQ(lines, QStringList({"/DOWNLOAD_ALL:ON", "/CLEAR_RESTART:OFF", "/UPDATE_TIME:ON", "/SEND_SETUP:ON",

@@ -12,8 +12,12 @@ inline const QString TollinErrorCaption = QStringLiteral("Corvane Tollin Error")
 
 // Style flags and results as the standard message box has them.
 constexpr int MB_OK = 0x0;
+constexpr int MB_YESNO = 0x4;
 constexpr int MB_ICONERROR = 0x10;
+constexpr int MB_ICONQUESTION = 0x20;
 constexpr int IDOK = 1;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
 
 using MessagePresenter = std::function<int(const QString& text, const QString& caption, int flags)>;
 

@@ -1,0 +1,200 @@
+#include "TollinFormsFixture.h"
+
+#include "tollin/forms/TFormEdit.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/RadioGroup.h"
+#include "platform/ui/SpinEdit.h"
+#include "platform/Registry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+using namespace tollin;
+using namespace tollin_testing;
+
+namespace {
+
+class TFormEditTest : public TollinFormsTest {
+protected:
+    // Opens the editor on a new event, as Add does.
+    TFormEdit& addEvent()
+    {
+        if (!main)
+            makeMainWindow();
+        main->Add1->trigger();
+        return *main->FormEdit;
+    }
+};
+
+} // namespace
+
+TEST_F(TFormEditTest, DayLimitsFollowFrequencyAndMonth)
+{
+    TFormEdit& editor = addEvent();
+    editor.RadioGroupFrequency->setItemIndex(Annually);
+    editor.ComboBoxMonth->setCurrentIndex(0);
+    editor.CSpinEditDay->setValue(31);
+    editor.RadioGroupFrequency->setItemIndex(Monthly);
+    EXPECT_EQ(editor.CSpinEditDay->value(), 28);
+    EXPECT_EQ(editor.DayOfMonth, 28);
+
+    editor.RadioGroupFrequency->setItemIndex(Annually);
+    editor.CSpinEditDay->setValue(30);
+    editor.ComboBoxMonth->setCurrentIndex(1); // February
+    EXPECT_EQ(editor.DayOfMonth, 28);
+    EXPECT_EQ(editor.Month, 2);
+    for (QCheckBox* day : editor.CheckBoxDays)
+        EXPECT_FALSE(day->isEnabled() || day->isChecked());
+}
+
+TEST_F(TFormEditTest, PickedDateSetsOnlyItsWeekday)
+{
+    TFormEdit& editor = addEvent();
+    editor.DatePicker->setDate(QDate(2025, 3, 18)); // a Tuesday
+    EXPECT_EQ(editor.DayFlags, 1u << 2);
+    EXPECT_TRUE(editor.CheckBoxDays[2]->isChecked());
+    EXPECT_FALSE(editor.CheckBoxDays[2]->isEnabled());
+    EXPECT_EQ(editor.Year, 2025);
+
+    editor.RadioGroupFrequency->setItemIndex(Daily);
+    editor.CheckBoxDays[4]->setChecked(true);
+    EXPECT_EQ(editor.DayFlags, (1u << 2) | (1u << 4));
+}
+
+TEST_F(TFormEditTest, ChoicesFollowTheirBoxes)
+{
+    TFormEdit& editor = addEvent();
+    editor.EditNetworkNumber->setText("123456");
+    EXPECT_EQ(editor.EditNetworkNumber->text(), "1234");
+    EXPECT_TRUE(editor.CheckBoxNetwork->isChecked());
+    editor.EditNetworkNumber->setText("0000");
+    emit editor.EditNetworkNumber->editingFinished();
+    EXPECT_FALSE(editor.CheckBoxNetwork->isChecked());
+
+    editor.CheckBoxAlarm->setChecked(true);
+    editor.CheckBoxWAV->setChecked(true);
+    editor.CheckBoxRepeat->setChecked(true);
+    editor.CheckBoxAlarm->setChecked(false);
+    EXPECT_FALSE(editor.CheckBoxWAV->isChecked() || editor.CheckBoxWAV->isEnabled());
+    EXPECT_FALSE(editor.CheckBoxRepeat->isChecked() || editor.CheckBoxRepeat->isEnabled());
+    EXPECT_FALSE(editor.EditWAVFile->isEnabled());
+
+    editor.CheckBoxClearRestart->setChecked(true);
+    editor.CheckBoxUpdateTime->setChecked(true);
+    editor.EditSetupFile->setText("/data/a.dss");
+    EXPECT_TRUE(editor.CheckBoxSendSetup->isChecked());
+    editor.CheckBoxClearRestart->setChecked(false);
+    EXPECT_FALSE(editor.CheckBoxUpdateTime->isChecked() || editor.CheckBoxUpdateTime->isEnabled());
+    EXPECT_FALSE(editor.CheckBoxSendSetup->isChecked() || editor.CheckBoxSendSetup->isEnabled());
+    EXPECT_FALSE(editor.EditSetupFile->isEnabled());
+
+    editor.RadioButtonDirect->setChecked(true);
+    editor.EditPhoneNumber->setText("0123 456");
+    EXPECT_TRUE(editor.RadioButtonModem->isChecked());
+}
+
+TEST_F(TFormEditTest, OkRefusesWhatCannotRun)
+{
+    TFormEdit& editor = addEvent();
+    editor.EditName->clear();
+    editor.ButtonOK->click();
+    editor.EditName->setText("Backup");
+    editor.RadioGroupAction->setItemIndex(TypeRunProgram);
+    editor.EditCommandLine->setText(folder.path() + "/missing -x");
+    editor.ButtonOK->click();
+    editor.EditCommandLine->setText("/bin/sh -c true");
+    editor.EditStartupFolder->setText(folder.path() + "/nowhere");
+    editor.ButtonOK->click();
+    EXPECT_EQ(messages, QStringList({"Corvane Tollin: The Schedule Name box is empty. Please enter a name for this "
+                                     "scheduled event",
+                                     "Corvane Tollin: You have entered an invalid Command Line. A program or file must "
+                                     "already exist before it can be selected here",
+                                     "Corvane Tollin: You have entered an invalid Startup File Folder. A folder must "
+                                     "already exist before it can be selected here"}));
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(main->Events.count(), 0);
+
+    editor.EditStartupFolder->clear();
+    editor.ButtonOK->click();
+    EXPECT_FALSE(editor.isVisible());
+    ASSERT_EQ(main->Events.count(), 1);
+    EXPECT_EQ(main->Events[0].program.startUpFolder, "/bin");
+    EXPECT_EQ(main->Events[0].program.commandLine, "/bin/sh -c true");
+    EXPECT_EQ(main->ListViewEvents->topLevelItem(0)->text(2), "Run Program");
+}
+
+TEST_F(TFormEditTest, ConvertPutsKestrumAndItsOptionsOnTheCommandLine)
+{
+    {
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey("\\Software\\Corvane\\Kestrum\\Settings", true));
+        registry.writeString("FullPath", "/opt/k/kestrum");
+    }
+    TFormEdit& editor = addEvent();
+    editor.RadioGroupAction->setItemIndex(TypeRunKestrum);
+    editor.RadioButtonDirect->setChecked(true);
+    editor.CheckBoxKestrumMinimized->setChecked(false);
+    editor.ButtonConvert->click();
+    EXPECT_EQ(editor.RadioGroupAction->itemIndex(), TypeRunProgram);
+    EXPECT_TRUE(editor.GroupBoxProgram->isVisibleTo(&editor));
+    EXPECT_EQ(editor.EditCommandLine->text(), "/opt/k/kestrum  /DOWNLOAD_ALL:ON /CLEAR_RESTART:OFF /UPDATE_TIME:OFF "
+                                              "/SEND_SETUP:OFF /NETWORK:0 /AUTO_DIRECT");
+    EXPECT_FALSE(editor.CheckBoxMinimized->isChecked());
+}
+
+TEST_F(TFormEditTest, OpeningAndOkLeavesAnEventAsItWas)
+{
+    writeSettings("[Event0]\r\nEnabled=1\r\nName=Fetch\r\nType=Kestrum\r\nFrequency=Daily\r\nKestrumDownloadAll=1\r\n"
+                  "KestrumClearRestart=1\r\nKestrumModemContact=0\r\nKestrumPhoneNumber=0123 456\r\n"
+                  "KestrumNetworkNo=12\r\nKestrumSendSetup=0\r\nKestrumSetupFile=/data/a.dss\r\nMonday=1\r\n");
+    makeMainWindow();
+    const tollin::event before = main->Events[0];
+    main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(0));
+    main->Edit1->trigger();
+    EXPECT_EQ(main->FormEdit->windowTitle(), "Edit Existing Event");
+    main->FormEdit->ButtonOK->click();
+
+    const tollin::event& after = main->Events[0];
+    EXPECT_FALSE(after.kestrum.modemContact);
+    EXPECT_FALSE(after.kestrum.sendSetup);
+    EXPECT_EQ(after.kestrum.phoneNumber, before.kestrum.phoneNumber);
+    EXPECT_EQ(after.kestrum.setupFile, before.kestrum.setupFile);
+    EXPECT_EQ(after.kestrum.networkNo, 12);
+    EXPECT_EQ(after.dayFlags, before.dayFlags);
+    EXPECT_EQ(main->ListViewEvents->topLevelItemCount(), 1);
+}
+
+TEST_F(TFormEditTest, DialogsFillTheirBoxesAndACancelledFolderKeepsTheText)
+{
+    std::vector<platform::ui::DialogRequest> requests;
+    platform::ui::DialogAnswer next{true, "/bin/sh", {}, 0};
+    platform::ui::setDialogAnswererForTesting([&](const platform::ui::DialogRequest& request) {
+        requests.push_back(request);
+        return next;
+    });
+    TFormEdit& editor = addEvent();
+    editor.EditCommandLine->setText("/usr/bin/env");
+    editor.ButtonBrowseProgram->click();
+    EXPECT_EQ(editor.EditCommandLine->text(), "/bin/sh");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, "Select Program to Run");
+    EXPECT_EQ(requests[0].filter, "All Files (*)");
+    EXPECT_EQ(requests[0].folder, "/usr/bin/");
+    EXPECT_EQ(requests[0].fileName, "env");
+
+    editor.EditStartupFolder->setText("/srv/data/");
+    next = {false, {}, {}, 0};
+    editor.ButtonBrowseFolder->click();
+    EXPECT_EQ(editor.EditStartupFolder->text(), "/srv/data/");
+    EXPECT_EQ(requests[1].folder, "/srv/data");
+    next = {true, "/tmp", {}, 0};
+    editor.ButtonBrowseFolder->click();
+    EXPECT_EQ(editor.EditStartupFolder->text(), "/tmp");
+}

@@ -1,0 +1,184 @@
+#include "TollinFormsFixture.h"
+
+#include "tollin/forms/TFormEdit.h"
+#include "platform/ui/RadioGroup.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QTreeWidget>
+
+using namespace tollin;
+using namespace tollin_testing;
+
+namespace {
+
+QByteArray reminderSection(int slot, const QByteArray& name)
+{
+    return "[Event" + QByteArray::number(slot) + "]\r\nEnabled=1\r\nName=" + name
+           + "\r\nType=Reminder\r\nFrequency=Daily\r\nHour=8\r\nSunday=1\r\n";
+}
+
+class TFormMainTest : public TollinFormsTest {};
+
+} // namespace
+
+TEST_F(TFormMainTest, StartsShownWithoutEventsAndHiddenInTheTrayWithThem)
+{
+    makeMainWindow();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(tray->tip, "Corvane Tollin");
+
+    writeSettings(reminderSection(0, "Tea"));
+    makeMainWindow();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(tray->tip, "Corvane Tollin");
+    EXPECT_EQ(main->ListViewEvents->topLevelItem(0)->text(0), "Tea");
+    emit tray->doubleClicked();
+    EXPECT_TRUE(main->isVisible());
+}
+
+TEST_F(TFormMainTest, WithoutANotificationAreaHidingMinimises)
+{
+    trayAvailable = false;
+    writeSettings(reminderSection(0, "Tea"));
+    makeMainWindow();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->isMinimized());
+}
+
+TEST_F(TFormMainTest, ExitAsksOnlyWhileTheWindowIsShown)
+{
+    writeSettings(reminderSection(0, "Tea"));
+    makeMainWindow();
+    main->TrayExit1->trigger(); // hidden: closes at once
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(tray->tip.isEmpty());
+
+    makeMainWindow();
+    main->Restore1->trigger();
+    answer = IDNO;
+    main->Exit1->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Corvane Tollin: Tollin will not be able to activate scheduled events"));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(tray->tip, "Corvane Tollin");
+    answer = IDYES;
+    main->Exit1->trigger();
+    EXPECT_FALSE(main->isVisible());
+}
+
+TEST_F(TFormMainTest, AddProposesTheNextMinuteAndCancelChangesNothing)
+{
+    pinClock(2024, 2, 29, 23, 59, 30);
+    makeMainWindow();
+    main->Add1->trigger();
+    TFormEdit& editor = *main->FormEdit;
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.windowTitle(), "Edit New Event");
+    EXPECT_EQ(editor.RadioGroupFrequency->itemIndex(), Once);
+    EXPECT_EQ(editor.TimePicker->time(), QTime(0, 0));
+    EXPECT_EQ(editor.DatePicker->date(), QDate(2024, 3, 1));
+    for (int day = 0; day < 7; ++day) {
+        EXPECT_EQ(editor.CheckBoxDays[day]->isChecked(), day == 5) << day; // Friday
+        EXPECT_FALSE(editor.CheckBoxDays[day]->isEnabled());
+    }
+    editor.ButtonCancel->click();
+    EXPECT_EQ(main->Events.count(), 0);
+    EXPECT_EQ(main->ListViewEvents->topLevelItemCount(), 0);
+    EXPECT_TRUE(settingsBytes().isEmpty());
+}
+
+TEST_F(TFormMainTest, LimitAndSelectionMessagesBeep)
+{
+    QByteArray sections;
+    for (int slot = 0; slot < 100; ++slot)
+        sections += reminderSection(slot, "E" + QByteArray::number(slot));
+    writeSettings(sections);
+    makeMainWindow();
+    main->ListViewEvents->clearSelection();
+
+    main->Edit1->trigger();
+    main->Delete1->trigger();
+    main->PopupMenuMainPopup();
+    EXPECT_FALSE(main->PopupEdit1->isEnabled());
+    EXPECT_FALSE(main->PopupDuplicate1->isEnabled());
+    EXPECT_FALSE(main->PopupDelete1->isEnabled());
+    main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(3));
+    main->PopupMenuMainPopup();
+    EXPECT_TRUE(main->PopupDelete1->isEnabled());
+    main->Add1->trigger();
+    main->Duplicate1->trigger();
+
+    const QString selection = "Corvane Tollin: An Event needs to be selected for this operation";
+    const QString limit = "Corvane Tollin: The maximum number of events has been reached. No more events can be added.";
+    EXPECT_EQ(messages, QStringList({selection, selection, limit, limit}));
+    EXPECT_EQ(sounds.count("beep"), 4);
+    EXPECT_FALSE(main->FormEdit->isVisible());
+    EXPECT_EQ(main->Events.count(), 100);
+}
+
+TEST_F(TFormMainTest, DeleteAsksThenRemovesRowEventAndSaves)
+{
+    writeSettings(reminderSection(0, "A") + reminderSection(1, "B") + reminderSection(2, "C"));
+    makeMainWindow();
+    main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(1));
+    answer = IDNO;
+    main->Delete1->trigger();
+    EXPECT_EQ(main->Events.count(), 3);
+    answer = IDYES;
+    main->Delete1->trigger();
+    EXPECT_EQ(main->Events.count(), 2);
+    EXPECT_EQ(main->ListViewEvents->topLevelItem(1)->text(0), "C");
+    EXPECT_TRUE(settingsBytes().contains("[Event1]\r\nEnabled=1\r\nName=C"));
+    EXPECT_FALSE(settingsBytes().contains("[Event2]"));
+}
+
+TEST_F(TFormMainTest, EngineDeletingAnEarlierEventWhileTheEditorIsOpen)
+{
+    writeSettings("[Event0]\r\nEnabled=1\r\nName=Soon\r\nType=Reminder\r\nFrequency=Once\r\nHour=9\r\nMinute=1\r\n"
+                  "DayOfMonth=15\r\nMonth=3\r\nYear=2025\r\n"
+                  + reminderSection(1, "Edited"));
+    makeMainWindow();
+    main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(1));
+    main->Edit1->trigger();
+    TFormEdit& editor = *main->FormEdit;
+    editor.EditName->setText("Edited again");
+
+    pinClock(2025, 3, 15, 9, 1, 0, 300);
+    main->Engine->TimerMinuteTimer(); // runs and deletes the Once event in slot 0
+    ASSERT_EQ(main->Events.count(), 1);
+    editor.ButtonOK->click();
+
+    EXPECT_EQ(main->Events.count(), 1);
+    EXPECT_EQ(main->Events[0].name, "Edited again");
+    ASSERT_EQ(main->ListViewEvents->topLevelItemCount(), 1);
+    EXPECT_EQ(main->ListViewEvents->topLevelItem(0)->text(0), "Edited again");
+    EXPECT_TRUE(settingsBytes().contains("[Event0]\r\nEnabled=1\r\nName=Edited again"));
+    EXPECT_FALSE(settingsBytes().contains("[Event1]"));
+}
+
+TEST_F(TFormMainTest, EditedEventDeletedByTheEngineIsStoredAsNew)
+{
+    writeSettings("[Event0]\r\nEnabled=1\r\nName=Soon\r\nType=Reminder\r\nFrequency=Once\r\nHour=9\r\nMinute=1\r\n"
+                  "DayOfMonth=15\r\nMonth=3\r\nYear=2025\r\n"
+                  + reminderSection(1, "Other"));
+    makeMainWindow();
+    main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(0));
+    main->Edit1->trigger();
+    main->FormEdit->RadioGroupFrequency->setItemIndex(Daily);
+
+    pinClock(2025, 3, 15, 9, 1, 0, 300);
+    main->Engine->TimerMinuteTimer();
+    main->FormEdit->ButtonOK->click();
+
+    ASSERT_EQ(main->Events.count(), 2);
+    EXPECT_EQ(main->Events[0].name, "Other");
+    EXPECT_EQ(main->Events[1].name, "Soon");
+    EXPECT_EQ(main->Events[1].frequency, Daily);
+    EXPECT_EQ(main->ListViewEvents->topLevelItemCount(), 2);
+    EXPECT_EQ(main->ListViewEvents->topLevelItem(1)->text(0), "Soon");
+}

@@ -1,0 +1,73 @@
+// Tollin as a program: a second copy of the built program, and an event run end to end at its minute.
+#include "TollinFormsFixture.h"
+
+#include "tollin/forms/TollinWindows.h"
+#include "platform/Launcher.h"
+#include "../StandInKestrum.h"
+#include "platform/instance/SingleInstance.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+using namespace tollin;
+using namespace tollin_testing;
+
+namespace {
+
+class TollinProgramTest : public TollinFormsTest {};
+
+int runTollinAlongside()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return testing_env::runProgramAlongside(QStringLiteral(TOLLIN_PROGRAM), {}, environment);
+}
+
+const QByteArray KestrumAt1015 = "[Event0]\r\nEnabled=1\r\nName=Fetch\r\nType=Kestrum\r\nFrequency=Daily\r\n"
+                                 "KestrumDownloadAll=1\r\nKestrumModemContact=1\r\nKestrumPhoneNumber=0123 456\r\n"
+                                 "KestrumNetworkNo=7\r\nHour=10\r\nMinute=15\r\nSunday=1\r\nMonday=1\r\nTuesday=1\r\n"
+                                 "Wednesday=1\r\nThursday=1\r\nFriday=1\r\nSaturday=1\r\n";
+
+} // namespace
+
+// This process is the first copy, hidden in the notification area; the built program starts as the second.
+TEST_F(TollinProgramTest, SecondCopyRestoresTheFirstAndEnds)
+{
+    writeSettings(KestrumAt1015);
+    const QByteArray settings = settingsBytes();
+    SingleInstance instance(InstanceLockName);
+    ASSERT_TRUE(instance.claim());
+    makeMainWindow().AnswerSecondCopies(instance);
+    ASSERT_FALSE(main->isVisible());
+
+    EXPECT_EQ(runTollinAlongside(), 0);
+    EXPECT_TRUE(testing_env::spinUntil([this] { return main->isVisible(); }));
+    EXPECT_EQ(settingsBytes(), settings);
+    EXPECT_FALSE(QFile::exists(QFileInfo(QStringLiteral(TOLLIN_PROGRAM)).absolutePath() + "/Tollin.ess"));
+}
+
+TEST_F(TollinProgramTest, KestrumEventStartsAtItsMinuteInItsOwnFolderOnce)
+{
+    const QString record = useStandInAsKestrum("end-to-end-record.txt");
+    writeSettings(KestrumAt1015);
+    pinClock(2025, 3, 15, 10, 15, 0, 400);
+    makeMainWindow();
+
+    // The first tick comes after a second.
+    EXPECT_EQ(standInRecord(record),
+              QStringList({QFileInfo(QStringLiteral(TOLLIN_STANDIN)).canonicalPath(), "/DOWNLOAD_ALL:ON",
+                           "/CLEAR_RESTART:OFF", "/UPDATE_TIME:OFF", "/SEND_SETUP:OFF", "/NETWORK:7", "/AUTO_MODEM:0123",
+                           "456"}));
+    EXPECT_EQ(main->Engine->TimerMinute->interval(), 60000);
+
+    int launches = 0;
+    platform::setLauncherForTesting([&launches](const platform::LaunchRequest&) { return ++launches > 0; });
+    pinClock(2025, 3, 15, 10, 16, 0, 300);
+    main->Engine->TimerMinuteTimer();
+    platform::setLauncherForTesting({});
+    EXPECT_EQ(launches, 0);
+}

@@ -1,0 +1,31 @@
+// Tollin's entry point: one copy per user. A second copy has the first one show its window and ends without
+// making a window or touching the settings file.
+#include "tollin/engine/Messages.h"
+#include "tollin/forms/TFormMain.h"
+#include "tollin/forms/TollinWindows.h"
+#include "platform/Paths.h"
+#include "platform/instance/SingleInstance.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+constexpr int SendTimeoutMs = 10000; // a first copy busy for longer is given up on
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    platform::ui::Application application(argc, argv);
+    SingleInstance instance(tollin::InstanceLockName);
+    if (!instance.claim()) {
+        if (instance.findWindow(tollin::TollinCaption, SendTimeoutMs))
+            instance.sendMessage(tollin::RestoreMessage, SendTimeoutMs);
+        return 0;
+    }
+    application.setQuitOnLastWindowClosed(false); // a reminder closed while the window is hidden ends nothing
+    tollin::installMessageBoxes();
+    tollin::TFormMain FormMain(platform::programDir());
+    FormMain.AnswerSecondCopies(instance);
+    FormMain.show();
+    return application.run();
+}
