@@ -6,10 +6,14 @@
 
 QString loggerFileName(const char* serialNo)
 {
-    QString name = platform::fromCp1252(std::string_view(serialNo, std::strlen(serialNo)));
-    for (QChar& c : name) {
+    return safeFileNamePart(platform::fromCp1252(std::string_view(serialNo, std::strlen(serialNo))));
+}
+
+QString safeFileNamePart(QString text)
+{
+    for (QChar& c : text) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("/\\:*?\"<>|").contains(c))
             c = u'_';
     }
-    return name;
+    return text;
 }

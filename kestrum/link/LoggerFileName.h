@@ -7,3 +7,5 @@
 #include <QString>
 
 QString loggerFileName(const char* serialNo);
+// The same form of any text from the logger or about it (its name, parts of its serial number).
+QString safeFileNamePart(QString text);
