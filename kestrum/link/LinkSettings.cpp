@@ -11,6 +11,8 @@ uint32_t readCount(const platform::Registry& registry, const char* name, uint32_
     return uint32_t(registry.readInteger(QLatin1String(name), int(fallback)));
 }
 
+QString portDeviceValue(int port) { return QStringLiteral("ComPortDevice%1").arg(port); }
+
 } // namespace
 
 void LinkSettings::Read()
@@ -47,12 +49,21 @@ void LinkSettings::Write() const
         && registry.writeInteger(QStringLiteral("NetworkRecoveryTime"), int(NetworkRecoveryTime));
 }
 
+QString LinkSettings::DefaultDeviceForPort(int port) { return QStringLiteral("/dev/ttyS%1").arg(port - 1); }
+
 QString LinkSettings::DeviceForPort(int port)
 {
-    const QString fallback = QStringLiteral("/dev/ttyS%1").arg(port - 1);
+    const QString fallback = DefaultDeviceForPort(port);
     platform::Registry registry;
     if (!registry.openKeyReadOnly(Key))
         return fallback;
-    const QString device = registry.readString(QStringLiteral("ComPortDevice%1").arg(port));
+    const QString device = registry.readString(portDeviceValue(port));
     return device.isEmpty() ? fallback : device;
+}
+
+void LinkSettings::SetDeviceForPort(int port, const QString& device)
+{
+    platform::Registry registry;
+    if (registry.openKey(Key, true))
+        registry.writeString(portDeviceValue(port), device);
 }

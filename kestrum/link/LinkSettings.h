@@ -30,6 +30,9 @@ struct LinkSettings {
     // Creates the key when needed; a failure ends the writing silently.
     void Write() const;
 
-    // The device of serial port n ("COMn"): the value ComPortDevice<n> of the Settings key, else /dev/ttyS<n-1>.
+    // The device of serial port n ("COMn"): the value ComPortDevice<n> of the Settings key, else the default.
     static QString DeviceForPort(int port);
+    static QString DefaultDeviceForPort(int port); // /dev/ttyS<n-1>
+    // Stores the device of serial port n, creating the key when needed.
+    static void SetDeviceForPort(int port, const QString& device);
 };

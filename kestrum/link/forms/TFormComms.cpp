@@ -11,6 +11,7 @@
 #include "kestrum/link/ReplyDispatcher.h"
 #include "kestrum/link/TMarlot.h"
 #include "platform/HelpFile.h"
+#include "platform/ui/SerialDeviceBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -111,11 +113,15 @@ void TFormComms::CreateControls()
     ComboDirectPort = new QComboBox(GroupDirect);
     for (int port = 1; port <= PortCount; ++port)
         ComboDirectPort->addItem(QStringLiteral("COM%1").arg(port));
+    LabelPortDevice = new QLabel(QStringLiteral("De&vice:"), GroupDirect);
+    ComboPortDevice = new platform::ui::SerialDeviceBox(GroupDirect);
+    LabelPortDevice->setBuddy(ComboPortDevice);
     CheckBoxFlowControl = new QCheckBox(langText(489), GroupDirect);
     CheckBoxFlowControl->setEnabled(false);
     auto* directLayout = new QFormLayout(GroupDirect);
     directLayout->addRow(LabelBaud, ComboDirectBaud);
     directLayout->addRow(LabelPort, ComboDirectPort);
+    directLayout->addRow(LabelPortDevice, ComboPortDevice);
     directLayout->addRow(CheckBoxFlowControl);
 
     GroupModem = new QGroupBox(langText(TextModemConnection), this);
@@ -148,6 +154,8 @@ void TFormComms::CreateControls()
     connect(ButtonHelp, &QPushButton::clicked, this, &TFormComms::ButtonHelpClick);
     connect(ButtonModemSettings, &QPushButton::clicked, this, &TFormComms::ButtonModemSettingsClick);
     connect(ComboBoxModem, &QComboBox::activated, this, &TFormComms::ComboBoxModemChange);
+    connect(ComboDirectPort, &QComboBox::currentIndexChanged, this, &TFormComms::ShowPortDevice);
+    connect(ComboPortDevice, &QComboBox::currentTextChanged, this, &TFormComms::KeepPortDevice);
 }
 
 void TFormComms::showEvent(QShowEvent* event)
@@ -160,16 +168,46 @@ void TFormComms::showEvent(QShowEvent* event)
 void TFormComms::FormShow()
 {
     const LinkSettings& settings = Link.Settings;
+    for (int port = 1; port <= PortCount; ++port)
+        portDevices_[size_t(port - 1)] = LinkSettings::DeviceForPort(port);
+    {
+        const QSignalBlocker quiet(ComboPortDevice);
+        ComboPortDevice->listDevices();
+    }
     ComboDirectPort->setCurrentIndex(settings.ComPort >= 1 && settings.ComPort <= PortCount ? settings.ComPort - 1 : -1);
+    ShowPortDevice();
     const QString baudItem = settings.AutoBaud ? AutoBaudItem : QString::number(settings.BaudRate);
     ComboDirectBaud->setCurrentText(BaudRates.contains(baudItem) || settings.AutoBaud ? baudItem : DefaultBaudItem);
     CheckBoxNetwork->setChecked(MarlotModel && MarlotModel->Network.load() != 0);
     CheckBoxFlowControl->setChecked(settings.FlowControl);
 }
 
+// Each port keeps its own device; a port without a stored device opens /dev/ttyS<n-1>.
+void TFormComms::ShowPortDevice()
+{
+    const int index = ComboDirectPort->currentIndex();
+    const QSignalBlocker quiet(ComboPortDevice);
+    ComboPortDevice->setDevice(index >= 0 ? portDevices_[size_t(index)] : QString());
+    ComboPortDevice->setEnabled(index >= 0);
+    LabelPortDevice->setEnabled(index >= 0);
+}
+
+void TFormComms::KeepPortDevice()
+{
+    const int index = ComboDirectPort->currentIndex();
+    if (index >= 0)
+        portDevices_[size_t(index)] = ComboPortDevice->device();
+}
+
 void TFormComms::ButtonOKClick()
 {
     LinkSettings& settings = Link.Settings;
+    for (int port = 1; port <= PortCount; ++port) {
+        const QString& chosen = portDevices_[size_t(port - 1)];
+        const QString device = chosen.isEmpty() ? LinkSettings::DefaultDeviceForPort(port) : chosen;
+        if (device != LinkSettings::DeviceForPort(port))
+            LinkSettings::SetDeviceForPort(port, device);
+    }
     // A stored port outside the list leaves it without a selection; the stored port is then kept.
     if (ComboDirectPort->currentIndex() >= 0)
         settings.ComPort = ComboDirectPort->currentText().mid(3).toInt();

@@ -15,6 +15,7 @@
 #include "kestrum/link/TCommsLink.h"
 
 #include <QDialog>
+#include <array>
 #include <cstdint>
 
 class QCheckBox;
@@ -22,6 +23,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+namespace platform::ui { class SerialDeviceBox; }
 
 class TFormComms : public QDialog, public CommsHost {
     Q_OBJECT
@@ -92,6 +94,8 @@ public:
     QComboBox* ComboDirectBaud;
     QLabel* LabelPort;
     QComboBox* ComboDirectPort;
+    QLabel* LabelPortDevice;
+    platform::ui::SerialDeviceBox* ComboPortDevice; // the device that the chosen port opens
     QCheckBox* CheckBoxFlowControl;
     QGroupBox* GroupModem;
     QLabel* LabelModem;
@@ -147,6 +151,8 @@ private:
     void CreateControls();
     void FormShow();
     void FormClose();
+    void ShowPortDevice();
+    void KeepPortDevice();
     bool ListModems();
     bool OpenLine();
     bool CloseLine();
@@ -159,6 +165,8 @@ private:
     void CallDisconnected(int messageId);
     void StopLinkThread();
     CommsWindowHost& Window() const { return *windowHost_; }
+
+    std::array<QString, PortCount> portDevices_; // the devices of COM1 to COM8 while the window is shown
 };
 
 extern TFormComms* FormComms;

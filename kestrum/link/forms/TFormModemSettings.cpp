@@ -2,35 +2,18 @@
 
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/link/ModemSettings.h"
+#include "platform/ui/SerialDeviceBox.h"
 
-#include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-// Serial devices present now, by name only: none is opened.
-QStringList serialDevices()
-{
-    QStringList devices;
-    const QDir dev(QStringLiteral("/dev"));
-    for (const QString& name : dev.entryList({QStringLiteral("ttyACM*"), QStringLiteral("ttyUSB*"), QStringLiteral("ttyS*")}, QDir::System, QDir::Name))
-        devices += dev.filePath(name);
-    return devices;
-}
-
-} // namespace
-
 TFormModemSettings::TFormModemSettings(ModemSettings& settings, QWidget* parent) : QDialog(parent), settings_(settings)
 {
     setWindowTitle(QStringLiteral("Modem Settings"));
-    ComboDevice = new QComboBox(this);
-    ComboDevice->setEditable(true);
-    ComboDevice->addItems(serialDevices());
-    ComboDevice->setCurrentText(settings.Device);
+    ComboDevice = new platform::ui::SerialDeviceBox(this);
+    ComboDevice->setDevice(settings.Device);
     EditInit = new QLineEdit(settings.InitString, this);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -47,7 +30,7 @@ TFormModemSettings::TFormModemSettings(ModemSettings& settings, QWidget* parent)
 
 void TFormModemSettings::ButtonOKClick()
 {
-    settings_.Device = ComboDevice->currentText().trimmed();
+    settings_.Device = ComboDevice->device();
     settings_.InitString = EditInit->text().trimmed();
     settings_.Write();
     accept();

@@ -4,10 +4,10 @@
 
 #include <QDialog>
 
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 struct ModemSettings;
+namespace platform::ui { class SerialDeviceBox; }
 
 class TFormModemSettings : public QDialog {
     Q_OBJECT
@@ -16,7 +16,7 @@ public:
 
     void ButtonOKClick();
 
-    QComboBox* ComboDevice; // the devices found, or any path typed in
+    platform::ui::SerialDeviceBox* ComboDevice;
     QLineEdit* EditInit;
     QPushButton* ButtonOK;
     QPushButton* ButtonCancel;

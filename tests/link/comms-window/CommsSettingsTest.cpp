@@ -4,9 +4,13 @@
 #include "CommsWindowFixture.h"
 #include "kestrum/link/ModemSettings.h"
 #include "kestrum/link/forms/TFormModemSettings.h"
+#include "platform/SerialDevices.h"
+#include "platform/ui/SerialDeviceBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 
@@ -137,6 +141,54 @@ TEST_F(CommsSettingsTest, TheModemListHoldsTheModemAndStoresItsName)
     FormComms->EnableModemControls(false);
     EXPECT_FALSE(FormComms->GroupModem->isEnabled());
     EXPECT_TRUE(FormComms->GroupModem->title().isEmpty());
+}
+
+// A folder standing for /dev: three serial ports, a USB adapter and its stable name.
+QString fakeDeviceFolder()
+{
+    const QString dev = testing_env::tempDir() + QStringLiteral("/dev");
+    QDir().mkpath(dev + QStringLiteral("/serial/by-id"));
+    for (const char* name : {"ttyS0", "ttyS10", "ttyS2", "ttyUSB0", "null"})
+        QFile(dev + u'/' + QLatin1String(name)).open(QIODevice::WriteOnly);
+    QFile::link(QStringLiteral("../../ttyUSB0"), dev + QStringLiteral("/serial/by-id/usb-Maker_Cable_A1-if00-port0"));
+    return dev;
+}
+
+TEST_F(CommsSettingsTest, EachPortOpensTheDevicePickedFromThoseFoundOrTyped)
+{
+    const QString dev = fakeDeviceFolder();
+    const QString stableName = dev + QStringLiteral("/serial/by-id/usb-Maker_Cable_A1-if00-port0");
+    platform::setDeviceFolderForTesting(dev);
+    makeWindows();
+    FormComms->show();
+    platform::ui::SerialDeviceBox* box = FormComms->ComboPortDevice;
+    QStringList labels;
+    for (int i = 0; i < box->count(); ++i)
+        labels << box->itemText(i);
+    const QStringList expected{"usb-Maker_Cable_A1-if00-port0 (ttyUSB0)", dev + "/ttyS0", dev + "/ttyS2",
+                               dev + "/ttyS10", dev + "/ttyUSB0"};
+    EXPECT_EQ(labels.join('|').toStdString(), expected.join('|').toStdString());
+    EXPECT_EQ(box->device(), "/dev/ttyS0") << "COM1 opens its default device";
+
+    FormComms->ComboDirectPort->setCurrentText(QStringLiteral("COM2"));
+    box->setCurrentIndex(0);
+    FormComms->ComboDirectPort->setCurrentText(QStringLiteral("COM1"));
+    box->setEditText(QStringLiteral("/dev/pts/7"));
+    FormComms->ButtonOK->click();
+    EXPECT_EQ(LinkSettings::DeviceForPort(1), "/dev/pts/7");
+    EXPECT_EQ(LinkSettings::DeviceForPort(2), stableName);
+    EXPECT_EQ(LinkSettings::DeviceForPort(3), "/dev/ttyS2") << "an untouched port keeps its default";
+
+    reopen();
+    box = FormComms->ComboPortDevice;
+    EXPECT_EQ(FormComms->ComboDirectPort->currentText(), "COM1");
+    EXPECT_EQ(box->currentText(), "/dev/pts/7");
+    FormComms->ComboDirectPort->setCurrentText(QStringLiteral("COM2"));
+    EXPECT_EQ(box->currentText(), "usb-Maker_Cable_A1-if00-port0 (ttyUSB0)");
+    box->setCurrentIndex(1);
+    FormComms->ButtonCancel->click();
+    EXPECT_EQ(LinkSettings::DeviceForPort(2), stableName) << "Cancel stores nothing";
+    platform::setDeviceFolderForTesting({});
 }
 
 TEST_F(CommsSettingsTest, TheModemSettingsDialogStoresDeviceAndInitialisation)
