@@ -93,10 +93,8 @@ int Startup::run()
 {
     try {
         makeServices();
-        if (!claimSingleInstance()) {
-            runAsSecondCopy();
+        if (!claimSingleInstance())
             return 0;
-        }
         makeModels();
         initialiseApplication();
         showSplash();
@@ -142,11 +140,12 @@ void Startup::makeServices()
     datcompanion::setLoggerFilesFolderSource([] { return Core ? Core->MarlotsPath : platform::programDir(); });
 }
 
+// True when this is the first copy, or becomes it.
 bool Startup::claimSingleInstance()
 {
     step(QStringLiteral("single instance"));
     instance_ = std::make_unique<SingleInstance>(QString::fromLatin1(InstanceLockName));
-    if (!instance_->claim())
+    if (!instance_->claim() && !runAsSecondCopy())
         return false;
     instance_->setWindowFinder([](const QString& title) { return FormMain && FormMain->windowTitle() == title; });
     instance_->setDispatcher([](int message) {
@@ -157,17 +156,24 @@ bool Startup::claimSingleInstance()
 }
 
 // A second copy restores the first, hands over an automated-contact request when its command line has one,
-// and ends without deleting the globals, so it writes nothing.
-void Startup::runAsSecondCopy()
+// and ends without deleting the globals, so it writes nothing. A first copy that is shutting down lets go of
+// the lock instead of answering: this copy then takes its place and goes on as the first (true).
+bool Startup::runAsSecondCopy()
 {
     step(QStringLiteral("second copy"));
+    const QString ownTitle = application_.applicationDisplayName();
     application_.setApplicationDisplayName(QString::fromLatin1(ClosingTitle));
-    if (!instance_->findWindow(QString::fromLatin1(TFormMain::Title), SendTimeoutMs))
-        return;
+    if (!instance_->findWindow(QString::fromLatin1(TFormMain::Title), SendTimeoutMs)) {
+        if (!instance_->runningCopyGone() || !instance_->claim())
+            return false;
+        application_.setApplicationDisplayName(ownTitle);
+        return true;
+    }
     instance_->sendMessage(WM_RESTORE_APP, SendTimeoutMs);
     instance_->sendMessage(WM_SECOND_INSTANCE, SendTimeoutMs);
     if (Core->CommandLineStartsContact())
         instance_->sendMessage(WM_EXTERNAL_AUTOMATION, SendTimeoutMs);
+    return false;
 }
 
 void Startup::makeModels()
@@ -277,6 +283,8 @@ void Startup::runMessageLoop()
     if (!FormMain->isVisible())
         FormMain->show();
     application_.run();
+    // The shut-down begins: a copy started from now on becomes the first, whatever this one still does.
+    instance_->release();
 }
 
 void Startup::deleteGlobals()

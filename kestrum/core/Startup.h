@@ -46,7 +46,7 @@ private:
     void step(const QString& name);
     void makeServices();
     bool claimSingleInstance();
-    void runAsSecondCopy();
+    bool runAsSecondCopy();
     void makeModels();
     void initialiseApplication();
     void showSplash();

@@ -54,12 +54,16 @@ SingleInstance::SingleInstance(const QString& lockName, QObject* parent)
     connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
 }
 
-SingleInstance::~SingleInstance()
+SingleInstance::~SingleInstance() { release(); }
+
+void SingleInstance::release()
 {
     if (!server_.isListening())
         return;
     const bool ours = boundInode_ != 0 && inodeOf(path_) == boundInode_;
     server_.close();
+    for (QLocalSocket* socket : server_.findChildren<QLocalSocket*>())
+        socket->abort();
     if (ours)
         QFile::remove(path_);
 }

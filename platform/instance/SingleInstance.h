@@ -3,7 +3,8 @@
 // name, in the user's runtime folder; only this user can reach it, and a connection from another user is
 // dropped. A later copy finds the socket taken, asks the first copy whether it has a window of a given title,
 // and hands it window messages, each answered once the first copy has handled it. A socket left behind by a
-// copy that crashed is taken over.
+// copy that crashed is taken over, and so is the lock of a first copy that lets go of it while a later copy
+// waits for an answer.
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -16,7 +17,11 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     explicit SingleInstance(const QString& lockName, QObject* parent = nullptr);
-    ~SingleInstance() override; // removes the socket when this copy holds it
+    ~SingleInstance() override; // releases the lock
+
+    // First copy: lets go of the lock, so that a copy started now becomes the first. Requests not yet
+    // answered are dropped.
+    void release();
 
     static QString socketPath(const QString& lockName);
 
@@ -31,6 +36,8 @@ public:
     // Second copy: both wait for the first copy's answer, up to timeoutMs each.
     bool findWindow(const QString& title, int timeoutMs);
     bool sendMessage(int message, int timeoutMs);
+    // Second copy: the running copy closed the connection, as a copy that ends does, instead of answering.
+    bool runningCopyGone() const { return client_.state() == QLocalSocket::UnconnectedState; }
 
 signals:
     void messageHandled(int message); // first copy, after the dispatcher ran

@@ -10,6 +10,7 @@
 #include "platform/Registry.h"
 #include "platform/ui/Application.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -35,6 +36,27 @@ QProcessEnvironment programEnvironment()
 int runProgramAlongside(const QStringList& arguments)
 {
     return testing_env::runProgramAlongside(QStringLiteral(KESTRUM_PROGRAM), arguments, programEnvironment());
+}
+
+// True once the program, running, answers that its main window is there; never takes the lock itself.
+bool windowShown(QProcess& program)
+{
+    const QString lockName = QString::fromLatin1(Startup::InstanceLockName);
+    QDeadlineTimer deadline(ProcessTimeoutMs);
+    while (!QFile::exists(SingleInstance::socketPath(lockName))) {
+        if (deadline.hasExpired() || program.state() != QProcess::Running)
+            return false;
+        QThread::msleep(20);
+    }
+    SingleInstance probe(lockName);
+    if (probe.claim())
+        return false;
+    while (!probe.findWindow(QString::fromLatin1(TFormMain::Title), 1000)) {
+        if (deadline.hasExpired() || probe.runningCopyGone())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 class SecondCopyTest : public ::testing::Test {
@@ -99,6 +121,29 @@ TEST_F(SecondCopyTest, RestoresTheFirstCopyAndHandsOverAnAutomatedContactWithout
         });
     });
     EXPECT_EQ(startup.run(), 0);
+}
+
+// This process is the first copy, slow to end; the built program starts as soon as the shut-down begins.
+TEST_F(SecondCopyTest, ACopyStartedWhileTheFirstIsEndingShowsItsOwnWindow)
+{
+    bool shown = false;
+    Startup startup(*qobject_cast<platform::ui::Application*>(qApp));
+    startup.setStepObserver([&](const QString& step) {
+        if (step == "message loop")
+            QTimer::singleShot(0, [] { FormMain->close(); });
+        if (step != "delete MarlotModel")
+            return;
+        QProcess again;
+        again.setProcessEnvironment(programEnvironment());
+        again.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        again.start(QStringLiteral(KESTRUM_PROGRAM), {});
+        ASSERT_TRUE(again.waitForStarted());
+        shown = windowShown(again);
+        ::kill(static_cast<pid_t>(again.processId()), SIGTERM);
+        EXPECT_TRUE(again.waitForFinished(ProcessTimeoutMs));
+    });
+    EXPECT_EQ(startup.run(), 0);
+    EXPECT_TRUE(shown);
 }
 
 // The settings store of a program started with the given configuration folder.
@@ -169,6 +214,44 @@ TEST(ProgramRun, EndsCleanlyOnRequestAndSavesItsSettings)
     registry.closeKey();
     EXPECT_TRUE(QDir(home + "/runtime").isEmpty()) << "the lock's socket is removed at the end";
     platform::Registry::setStoreFile(testStore);
+}
+
+// The program closed and started again at once: the new copy shows its window.
+TEST(ProgramRun, StartedAgainAtOnceAfterItsCloseItShowsAWindow)
+{
+    const QString home = testing_env::tempDir() + "/restart";
+    QDir().mkpath(home + "/runtime");
+    QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = programEnvironment();
+    environment.insert("XDG_CONFIG_HOME", home + "/config");
+    environment.insert("XDG_DATA_HOME", home + "/data");
+    environment.insert("XDG_RUNTIME_DIR", home + "/runtime");
+    // This process reaches the programs' lock through the same runtime folder.
+    struct RuntimeFolder {
+        QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        ~RuntimeFolder() { qputenv("XDG_RUNTIME_DIR", saved); }
+    } restoreRuntimeFolder;
+    qputenv("XDG_RUNTIME_DIR", (home + "/runtime").toLocal8Bit());
+
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(QStringLiteral(KESTRUM_PROGRAM), {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(windowShown(first));
+
+    QProcess again;
+    again.setProcessEnvironment(environment);
+    again.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    again.start(QStringLiteral(KESTRUM_PROGRAM), {});
+    ASSERT_TRUE(again.waitForStarted());
+    EXPECT_TRUE(first.waitForFinished(ProcessTimeoutMs));
+    EXPECT_TRUE(windowShown(again)) << "the copy started at once has a window";
+
+    ::kill(static_cast<pid_t>(again.processId()), SIGTERM);
+    EXPECT_TRUE(again.waitForFinished(ProcessTimeoutMs));
+    EXPECT_EQ(again.exitCode(), 0);
 }
 
 } // namespace

@@ -51,4 +51,23 @@ TEST(SingleInstance, TakesOverTheSocketOfACopyThatCrashed)
     EXPECT_FALSE(second.claim()) << "the new first copy holds the lock";
 }
 
+// A first copy that is shutting down lets go of the lock without answering a later copy, which then takes
+// over; a first copy that answers keeps it.
+TEST(SingleInstance, ALaterCopyTakesOverTheLockOfAFirstCopyThatLetsGoUnanswered)
+{
+    SingleInstance first(LockName);
+    ASSERT_TRUE(first.claim());
+    SingleInstance later(LockName);
+    ASSERT_FALSE(later.claim());
+    EXPECT_FALSE(later.runningCopyGone());
+
+    first.release();
+    EXPECT_FALSE(QFile::exists(SingleInstance::socketPath(LockName)));
+    EXPECT_FALSE(later.findWindow("Corvane Kestrum Plus", 5000));
+    EXPECT_TRUE(later.runningCopyGone());
+    EXPECT_TRUE(later.claim()) << "the later copy becomes the first";
+    SingleInstance third(LockName);
+    EXPECT_FALSE(third.claim());
+}
+
 } // namespace
