@@ -44,8 +44,6 @@ namespace {
 
 constexpr int DesignWidth = 560;
 constexpr int DesignHeight = 420;
-constexpr int DesignTop = 120;
-constexpr int DesignLeft = 160;
 
 // String ids of the window's own texts.
 constexpr int TextCommsIdle = 71;
@@ -76,7 +74,6 @@ TFormMain::TFormMain(QWidget* parent)
     MeterTimer->setEnabled(false);
     MeterTimer->setInterval(DefaultMeterTimerMs);
     resize(DesignWidth, DesignHeight);
-    move(DesignLeft, DesignTop);
     CreateControls();
     ConnectHandlers();
     FormCreate();
@@ -107,17 +104,17 @@ void TFormMain::FormCreate()
     ShowPanel(StartPanel);
 }
 
-// Without a Positions key the design position stays; with it, a missing value centres the window that way.
+// A missing stored place centres the window that way; on the first start, with no Positions key at all, the
+// window is centred both ways rather than left at a corner of the screen.
 void TFormMain::ReadPosition()
 {
     platform::Registry registry;
-    if (!registry.openKeyReadOnly(QString::fromLatin1(PositionsKey)))
-        return;
+    const bool stored = registry.openKeyReadOnly(QString::fromLatin1(PositionsKey));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const int top = registry.valueExists(MainFormTopValue) ? registry.readInteger(MainFormTopValue)
-                                                           : screen.height() / 2 - height() / 2;
-    const int left = registry.valueExists(MainFormLeftValue) ? registry.readInteger(MainFormLeftValue)
-                                                             : screen.width() / 2 - width() / 2;
+    const int top = stored && registry.valueExists(MainFormTopValue) ? registry.readInteger(MainFormTopValue)
+                                                                     : screen.height() / 2 - height() / 2;
+    const int left = stored && registry.valueExists(MainFormLeftValue) ? registry.readInteger(MainFormLeftValue)
+                                                                       : screen.width() / 2 - width() / 2;
     move(left, top);
 }
 

@@ -73,7 +73,10 @@ TEST_F(MainWindowSetUpTest, WithoutTheSettingsKeyTheDefaultsHoldAndFullPathIsNot
     EXPECT_EQ(FormMain->MeterTimer->interval(), 3000);
     EXPECT_EQ(FormMain->MeterOpen, 2);
     EXPECT_FALSE(FormMain->UseCalendar);
-    EXPECT_EQ(FormMain->pos(), QPoint(160, 120)) << "no Positions key: the design place";
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(FormMain->pos(), QPoint(screen.width() / 2 - FormMain->width() / 2,
+                                      screen.height() / 2 - FormMain->height() / 2))
+        << "no Positions key: the first start centres the window";
     platform::Registry registry;
     EXPECT_FALSE(registry.keyExists(SettingsKey));
 }
