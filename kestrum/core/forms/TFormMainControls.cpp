@@ -8,6 +8,7 @@
 #include "kestrum/core/services/TLangs.h"
 #include "platform/ui/ClickHandler.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,27 +43,50 @@ QLabel* heading(int textId, QWidget* parent)
     return label;
 }
 
+constexpr int CommandIconSize = 32;
+
+// Every command button shows its picture at one size: a style that has only a smaller one is scaled up.
+QIcon commandIcon(QStyle::StandardPixmap icon, const QWidget* parent)
+{
+    const QSize size(CommandIconSize, CommandIconSize);
+    const QPixmap pixmap = parent->style()->standardIcon(icon).pixmap(size);
+    return QIcon(pixmap.size() == size ? pixmap : pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+// A command button keeps its picture and caption together; its place in the panel's grid centres it.
 QToolButton* commandButton(int textId, QStyle::StandardPixmap icon, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setText(langText(textId));
-    button->setIcon(parent->style()->standardIcon(icon));
-    button->setIconSize(QSize(32, 32));
+    button->setIcon(commandIcon(icon, parent));
+    button->setIconSize(QSize(CommandIconSize, CommandIconSize));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     return button;
 }
 
-// A wizard step's Prev and Next buttons in a row of its grid; Next is the default button.
+void addCommandButton(QGridLayout* layout, QToolButton* button, int row, int column)
+{
+    layout->addWidget(button, row, column, Qt::AlignCenter);
+    layout->setRowStretch(row, 1);
+    layout->setColumnStretch(column, 1);
+}
+
+// A wizard step's Prev and Next buttons, side by side at the right of its last row; Next is the default
+// button. The rows above take the spare height, so the question stays at the top.
 void addStepButtons(QGridLayout* layout, int row, QPushButton*& prev, QPushButton*& next)
 {
     QWidget* panel = layout->parentWidget();
     prev = new QPushButton(langText(636), panel);
     next = new QPushButton(langText(631), panel);
     next->setDefault(true);
-    layout->addWidget(prev, row, 1);
-    layout->addWidget(next, row, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(prev);
+    buttons->addWidget(next);
+    layout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), row, 0);
+    layout->setRowStretch(row, 1);
+    layout->addLayout(buttons, row + 1, 0, 1, -1);
 }
 
 QAction* addItem(QMenu* menu, int textId, const QKeySequence& shortcut = {})
@@ -108,10 +132,10 @@ QWidget* TFormMain::CreateStartPanel()
     SpButtonFileView = commandButton(602, QStyle::SP_FileDialogContentsView, panel);
     SpButtonSettings = commandButton(666, QStyle::SP_FileDialogDetailedView, panel);
     SpButtonConnect = commandButton(599, QStyle::SP_DriveNetIcon, panel);
-    layout->addWidget(SpButtonExport, 1, 0);
-    layout->addWidget(SpButtonFileView, 1, 1);
-    layout->addWidget(SpButtonSettings, 2, 0);
-    layout->addWidget(SpButtonConnect, 2, 1);
+    addCommandButton(layout, SpButtonExport, 1, 0);
+    addCommandButton(layout, SpButtonFileView, 1, 1);
+    addCommandButton(layout, SpButtonSettings, 2, 0);
+    addCommandButton(layout, SpButtonConnect, 2, 1);
     return panel;
 }
 
@@ -138,10 +162,8 @@ QWidget* TFormMain::CreateConnectTypePanel()
     PanelOffline = CreateOfflinePanel();
     for (QWidget* options : {static_cast<QWidget*>(PanelManual), PanelAutomated, PanelOffline})
         ConnectTypeOptions->addWidget(options);
-    layout->addWidget(ConnectTypeOptions, 1, 1, 1, 2);
-
+    layout->addWidget(ConnectTypeOptions, 1, 1, 2, 2);
     addStepButtons(layout, 2, ButtonPrev1, ButtonNext1);
-    layout->setRowStretch(1, 1);
     return panel;
 }
 
@@ -221,7 +243,6 @@ QWidget* TFormMain::CreateConnectMethodPanel()
     ButtonSerialConfig = new QPushButton(langText(611), panel);
     layout->addWidget(ButtonSerialConfig, 6, 0, 1, 2);
     addStepButtons(layout, 7, ButtonPrev2, ButtonNext2);
-    layout->setRowStretch(6, 1);
     return panel;
 }
 
@@ -256,11 +277,12 @@ QWidget* TFormMain::CreateConnectedPanel()
     stack->setCurrentWidget(PanelBlanking);
     PanelBlanking->hide();
 
-    layout->addWidget(SpButtonDownload, 1, 0);
-    layout->addWidget(SpButtonMeter, 1, 1);
-    layout->addWidget(logControls, 1, 2);
-    layout->addWidget(SpButtonConfig, 2, 0);
-    layout->addWidget(SpButtonChans, 2, 1);
+    addCommandButton(layout, SpButtonDownload, 1, 0);
+    addCommandButton(layout, SpButtonMeter, 1, 1);
+    layout->addWidget(logControls, 1, 2, Qt::AlignCenter);
+    layout->setColumnStretch(2, 1);
+    addCommandButton(layout, SpButtonConfig, 2, 0);
+    addCommandButton(layout, SpButtonChans, 2, 1);
     return panel;
 }
 
@@ -347,6 +369,12 @@ void TFormMain::CreateSettingsMenu()
     PasswordProtection = SettingsMenu->addMenu(langText(710));
     Protected = addItem(PasswordProtection, 664);
     Unprotected = addItem(PasswordProtection, 674);
+    // One of the two is checked, as the lock's state says.
+    auto* lockStates = new QActionGroup(PasswordProtection);
+    for (QAction* state : {Protected, Unprotected}) {
+        state->setCheckable(true);
+        lockStates->addAction(state);
+    }
     PasswordProtection->addSeparator();
     ChangePassword = addItem(PasswordProtection, 591);
 }
