@@ -169,17 +169,32 @@ QString dateToString(DayTime value)
 
 QString timeToString(DayTime value) { return QLocale().toString(toQTime(split(value).msecOfDay), longTimeFormat()); }
 
-// The time is left out at exact midnight.
 QString dateTimeToString(DayTime value)
 {
-    if (split(value).msecOfDay == 0)
+    const SplitValue parts = split(value);
+    if (parts.msecOfDay == 0)
         return dateToString(value);
+    if (parts.day == 0)
+        return timeToString(value);
     return dateToString(value) + u' ' + timeToString(value);
 }
 
 QChar dateSeparator() { return firstSeparator(QLocale().dateFormat(QLocale::ShortFormat), u'/'); }
 
 QChar timeSeparator() { return firstSeparator(QLocale().timeFormat(QLocale::ShortFormat), u':'); }
+
+QString formatHms(DayTime value)
+{
+    const DayTimeParts parts = decodeDateTime(value);
+    const QChar separator = timeSeparator();
+    const auto twoDigits = [](int number) { return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')); };
+    return twoDigits(parts.hour) + separator + twoDigits(parts.minute) + separator + twoDigits(parts.second);
+}
+
+QString formatHmsTenths(DayTime value)
+{
+    return formatHms(value) + QLocale().decimalPoint() + QString::number(decodeDateTime(value).msec / 100);
+}
 
 bool tryStringToDate(const QString& text, DayTime& out)
 {

@@ -40,10 +40,16 @@ void setClockForTesting(std::function<DayTime()> clock); // an empty function re
 // Texts in the locale's short formats (the locale Qt uses for this process).
 QString dateToString(DayTime value);
 QString timeToString(DayTime value);
+// The short date, a blank and the long time; the time is left out at exact midnight and the date for a value
+// below one day (a time of day alone).
 QString dateTimeToString(DayTime value);
 // The characters between the locale's date fields and between its time fields ('/' and ':' when it has none).
 QChar dateSeparator();
 QChar timeSeparator();
+// Hours, minutes and seconds of the time of day, two digits each, joined by the locale's time separator.
+QString formatHms(DayTime value);
+// formatHms, the locale's decimal separator and the tenths of the second (the milliseconds / 100).
+QString formatHmsTenths(DayTime value);
 bool tryStringToDate(const QString& text, DayTime& out);
 bool tryStringToTime(const QString& text, DayTime& out);
 

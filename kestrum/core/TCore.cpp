@@ -12,9 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QLocale>
 #include <QRadioButton>
-#include <QRegularExpression>
 
 TCore* Core = nullptr;
 
@@ -56,20 +54,6 @@ QString quarterPart(int value, int unitTextId)
     if (value >= 8)
         return QStringLiteral("15") + langText(unitTextId);
     return {};
-}
-
-// The character the locale puts between hours and minutes: the first one after the hours in its short time
-// format that is not a letter or a blank.
-QChar localeTimeSeparator()
-{
-    const QString format = QLocale().timeFormat(QLocale::ShortFormat);
-    const qsizetype hours = format.indexOf(QRegularExpression(QStringLiteral("[hH]")));
-    for (qsizetype i = hours + 1; hours >= 0 && i < format.size(); ++i) {
-        const QChar c = format[i];
-        if (!c.isLetter() && !c.isSpace() && c != u'\'')
-            return c;
-    }
-    return u':';
 }
 
 } // namespace
@@ -226,10 +210,4 @@ bool FolderExists(const QString& path)
     return info.isDir() && info.isExecutable();
 }
 
-QString FormatHms(platform::DayTime value)
-{
-    const platform::DayTimeParts parts = platform::decodeDateTime(value);
-    const QChar separator = localeTimeSeparator();
-    const auto twoDigits = [](int number) { return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')); };
-    return twoDigits(parts.hour) + separator + twoDigits(parts.minute) + separator + twoDigits(parts.second);
-}
+QString FormatHms(platform::DayTime value) { return platform::formatHms(value); }

@@ -125,3 +125,11 @@ TEST(DayTime, TextsUseTheLocale)
     EXPECT_EQ(timeToString(value), "2:07:09 PM");
     EXPECT_EQ(dateSeparator(), u'/');
 }
+
+TEST(DayTime, DateTimeTextLeavesOutAZeroDateAndTheTimesOfDayWithTenths)
+{
+    const LocaleGuard locale("de_DE");
+    EXPECT_EQ(dateTimeToString(encodeTime(0, 0, 2, 500)), "00:00:02"); // below one day: the time alone
+    EXPECT_EQ(formatHms(1.25), "06:00:00");
+    EXPECT_EQ(formatHmsTenths(encodeDateTime(parts(2024, 3, 5, 10, 15, 30)) + encodeTime(0, 0, 0, 760)), "10:15:30,7");
+}
