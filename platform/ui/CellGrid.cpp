@@ -1,0 +1,200 @@
+#include "platform/ui/CellGrid.h"
+
+#include "platform/ui/FixedRowsHeader.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace platform::ui {
+namespace {
+
+// Fixed columns are drawn in the heading colour.
+class CellGridDelegate : public QStyledItemDelegate {
+public:
+    explicit CellGridDelegate(CellGrid* grid)
+        : QStyledItemDelegate(grid)
+        , grid_(grid)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() < grid_->fixedColumns() && option->backgroundBrush.style() == Qt::NoBrush)
+            option->backgroundBrush = grid_->palette().button();
+    }
+
+private:
+    CellGrid* grid_;
+};
+
+} // namespace
+
+CellGrid::CellGrid(QWidget* parent)
+    : QTableView(parent)
+    , header_(new FixedRowsHeader(this))
+    , footer_(new FixedRowsHeader(this))
+{
+    setHorizontalHeader(header_);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(rowHeight());
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setDefaultSectionSize(DefaultColumnWidth);
+    horizontalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    setItemDelegate(new CellGridDelegate(this));
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+    footer_->hide();
+    connect(header_, &QHeaderView::sectionResized, footer_,
+            [this](int logical, int, int size) { footer_->resizeSection(logical, size); });
+    connect(header_, &QHeaderView::sectionMoved, footer_,
+            [this](int, int from, int to) { footer_->moveSection(from, to); });
+    setFixedRows(0);
+}
+
+CellGrid::~CellGrid() = default;
+
+void CellGrid::setModel(QAbstractItemModel* newModel)
+{
+    if (model())
+        disconnect(model(), nullptr, this, nullptr);
+    QTableView::setModel(newModel);
+    footer_->setModel(newModel);
+    if (newModel) {
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(newModel, signal, this, [this] { applyHiddenRows(); });
+        connect(newModel, &QAbstractItemModel::modelReset, this, [this] { applyHiddenRows(); });
+        connect(newModel, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+            const int rows = model()->rowCount();
+            if (from.row() < fixedRows_ || to.row() >= rows - footerRows_)
+                refreshFixedRows();
+        });
+    }
+    applyHiddenRows();
+}
+
+int CellGrid::rowHeight() const { return std::max(DefaultRowHeight, fontMetrics().height() + 4); }
+
+void CellGrid::setFixedRows(int rows)
+{
+    fixedRows_ = std::max(rows, 0);
+    header_->setRows(0, fixedRows_, rowHeight());
+    header_->setVisible(fixedRows_ > 0);
+    applyHiddenRows();
+}
+
+void CellGrid::setFooterRows(int rows)
+{
+    footerRows_ = std::max(rows, 0);
+    applyHiddenRows();
+}
+
+void CellGrid::setFixedColumns(int columns)
+{
+    fixedColumns_ = std::max(columns, 0);
+    for (int column = 0; column < fixedColumns_; ++column)
+        setColumnWidth(column, fixedColumnWidth_);
+    viewport()->update();
+}
+
+void CellGrid::setFixedColumnWidth(int width)
+{
+    fixedColumnWidth_ = width;
+    setFixedColumns(fixedColumns_);
+}
+
+// Fixed and footer rows are drawn by the two headers, so the table itself leaves them out. Only the rows
+// whose state can have changed are visited, so a long grid growing at its end costs nothing here.
+void CellGrid::applyHiddenRows()
+{
+    const int rows = model() ? model()->rowCount() : 0;
+    const int footerFrom = std::max(fixedRows_, rows - footerRows_);
+    const auto update = [&](int row) { setRowHidden(row, row < fixedRows_ || row >= footerFrom); };
+    for (int row = 0; row < std::min(rows, std::max(hiddenFixedRows_, fixedRows_)); ++row)
+        update(row);
+    for (int row = std::max(fixedRows_, std::min(hiddenFooterFrom_, footerFrom)); row < rows; ++row)
+        update(row);
+    hiddenFixedRows_ = fixedRows_;
+    hiddenFooterFrom_ = footerFrom;
+    footer_->setRows(footerFrom, rows - footerFrom, rowHeight());
+    footer_->setVisible(rows > footerFrom);
+    refreshFixedRows();
+    updateGeometries();
+}
+
+void CellGrid::refreshFixedRows()
+{
+    header_->viewport()->update();
+    footer_->viewport()->update();
+}
+
+void CellGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFooter();
+}
+
+void CellGrid::placeFooter()
+{
+    const int height = footer_->isVisibleTo(this) ? footer_->sizeHint().height() : 0;
+    const QMargins margins = viewportMargins();
+    if (margins.bottom() != height)
+        setViewportMargins(margins.left(), margins.top(), margins.right(), height);
+    const QRect area = viewport()->geometry();
+    footer_->setGeometry(area.left(), area.bottom() + 1, area.width(), height);
+    for (int column = 0; height > 0 && column < header_->count(); ++column)
+        footer_->resizeSection(column, header_->sectionSize(column));
+    footer_->setOffset(header_->offset());
+}
+
+void CellGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx != 0)
+        footer_->setOffset(header_->offset());
+}
+
+void CellGrid::sizeColumnsToContents(int margin, bool includeFixedColumns, int measuredRows)
+{
+    if (!model())
+        return;
+    const QFontMetrics metrics = fontMetrics();
+    const int rows = measuredRows < 0 ? model()->rowCount() : std::min(measuredRows, model()->rowCount());
+    for (int column = includeFixedColumns ? 0 : fixedColumns_; column < model()->columnCount(); ++column) {
+        int widest = 0;
+        for (int row = 0; row < rows; ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(model()->index(row, column).data().toString()));
+        setColumnWidth(column, widest + margin);
+    }
+}
+
+QString CellGrid::tabSeparatedText() const
+{
+    QString text;
+    if (!model())
+        return text;
+    const int rows = model()->rowCount();
+    const int columns = model()->columnCount();
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (column > 0)
+                text += u'\t';
+            text += model()->index(row, column).data().toString();
+        }
+        if (row + 1 < rows)
+            text += u'\n';
+    }
+    return text;
+}
+
+void CellGrid::copyToClipboard() const { QApplication::clipboard()->setText(tabSeparatedText()); }
+
+} // namespace platform::ui
