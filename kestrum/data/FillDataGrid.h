@@ -37,6 +37,9 @@ public:
     // on this thread); then deletes it. Its terminated step has run when this returns.
     static void stopAndDelete(FillDataGrid* fill);
 
+    // The Data page model it writes into.
+    DataGridModel* grid() const { return grid_; }
+
 protected:
     void run() override; // the Execute of the fill
 

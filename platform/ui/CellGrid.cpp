@@ -197,4 +197,13 @@ QString CellGrid::tabSeparatedText() const
 
 void CellGrid::copyToClipboard() const { QApplication::clipboard()->setText(tabSeparatedText()); }
 
+int CellGrid::print(QPrinter& printer, GridPrintOptions options) const
+{
+    if (!model())
+        return 0;
+    options.headingRows = fixedRows_;
+    options.headingColumns = fixedColumns_;
+    return printGrid(printer, *model(), options);
+}
+
 } // namespace platform::ui

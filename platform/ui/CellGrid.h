@@ -5,6 +5,8 @@
 // to their contents with a margin, the whole grid copies to the clipboard as tab-separated text and prints
 // with its heading rows on every page.
 
+#include "platform/ui/GridPrinter.h"
+
 #include <QTableView>
 #include <limits>
 
@@ -40,6 +42,10 @@ public:
     // Every cell, rows in order, a tab between the cells of a row and a line break after each row but the last.
     QString tabSeparatedText() const;
     void copyToClipboard() const;
+
+    // Prints the grid with its fixed rows and columns repeated on every page (the heading rows and columns of
+    // the options are the grid's own); the number of pages printed.
+    int print(QPrinter& printer, GridPrintOptions options) const;
 
 protected:
     void updateGeometries() override;
