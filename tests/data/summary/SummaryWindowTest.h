@@ -7,6 +7,7 @@
 #include "kestrum/data/GraphSummaryInputs.h"
 #include "kestrum/data/RunStatistics.h"
 #include "kestrum/data/forms/TFormDATView.h"
+#include "platform/ui/CellGrid.h"
 #include "platform/ui/CellGridModel.h"
 
 #include <QColor>
