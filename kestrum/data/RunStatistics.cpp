@@ -5,7 +5,11 @@
 #include "kestrum/data/RunWalk.h"
 #include "platform/FloatText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <numeric>
 
 namespace {
 
@@ -51,32 +55,121 @@ struct ChannelFigures {
     double sumOfSquares = 0;
 };
 
-// One side of a threshold (above or below) for one channel. Time adds up between consecutive counted readings
-// that are both on this side.
-struct ThresholdSide {
-    int readings = 0;
-    double time = 0;
-    platform::DayTime lastTime = 0;
-    bool was = false;
+// Where a value lies among the levels in ascending order: `above` levels lie below it (it is above level i
+// when i < above), and from `belowFrom` on the levels lie above it (it is below level i when i >= belowFrom).
+struct LevelPosition {
+    uint16_t above = 0;
+    uint16_t belowFrom = 0;
+};
 
-    void count(bool onThisSide, platform::DayTime t)
+// A raw code's value and its position among the levels; marks are no readings.
+struct ReadingEntry {
+    enum Kind : uint8_t { NotYet, Value, Mark } kind = NotYet;
+    LevelPosition position;
+    double value = 0;
+};
+
+// The entries of one range's raw codes, each worked out when first met: a run repeats few distinct codes, and
+// the conversion's two divisions would otherwise cost more than the rest of the pass.
+class ReadingTable {
+public:
+    ReadingTable(const datchannelmodel& channel, const std::vector<double>& sortedLevels)
+        : range_(channel)
+        , convert_(channel)
+        , levels_(sortedLevels)
+        , entries_(0x10000)
     {
-        if (!onThisSide) {
-            was = false;
+    }
+    bool sameRange(const datchannelmodel& channel) const
+    {
+        return channel.Span == range_.Span && channel.Min == range_.Min && channel.MaxVal == range_.MaxVal
+               && channel.Decimal == range_.Decimal;
+    }
+    const ReadingEntry& operator[](uint16_t raw)
+    {
+        ReadingEntry& entry = entries_[raw];
+        if (entry.kind == ReadingEntry::NotYet)
+            fill(entry, raw);
+        return entry;
+    }
+
+private:
+    void fill(ReadingEntry& entry, uint16_t raw) const
+    {
+        if (runwalk::isMark(raw)) {
+            entry.kind = ReadingEntry::Mark;
             return;
         }
-        ++readings;
-        if (was)
-            time += t - lastTime;
-        was = true;
-        lastTime = t;
+        entry.kind = ReadingEntry::Value;
+        entry.value = convert_(raw);
+        entry.position.above = uint16_t(std::lower_bound(levels_.begin(), levels_.end(), entry.value) - levels_.begin());
+        entry.position.belowFrom = uint16_t(std::upper_bound(levels_.begin(), levels_.end(), entry.value) - levels_.begin());
     }
+
+    datchannelmodel range_;
+    runwalk::ValueConverter convert_;
+    const std::vector<double>& levels_;
+    std::vector<ReadingEntry> entries_;
 };
 
-struct ThresholdFigures {
-    ThresholdSide above;
-    ThresholdSide below;
+// The threshold figures of one channel, gathered for all levels at once. Each counted reading adds to the
+// bucket of its position among the levels, and the time since the channel's previous counted reading to the
+// bucket of the pair (both above a level only below the lower of the two, both below only above the higher);
+// the figures of a level are then the sums of the buckets on its side. Readings skipped (marks, times outside
+// the window) neither add time nor break a stretch.
+struct ThresholdBuckets {
+    explicit ThresholdBuckets(size_t levels)
+        : readingsAbove(levels + 1)
+        , readingsBelow(levels + 1)
+        , timeAbove(levels + 1)
+        , timeBelow(levels + 1)
+    {
+    }
+    void count(LevelPosition position, platform::DayTime t)
+    {
+        ++readingsAbove[position.above];
+        ++readingsBelow[position.belowFrom];
+        if (hasPrevious) {
+            const double gap = t - previousTime;
+            timeAbove[std::min(position.above, previous.above)] += gap;
+            timeBelow[std::max(position.belowFrom, previous.belowFrom)] += gap;
+        }
+        hasPrevious = true;
+        previousTime = t;
+        previous = position;
+    }
+
+    std::vector<int> readingsAbove;
+    std::vector<int> readingsBelow;
+    std::vector<double> timeAbove;
+    std::vector<double> timeBelow;
+    bool hasPrevious = false;
+    platform::DayTime previousTime = 0;
+    LevelPosition previous;
 };
+
+// One level's figures for one channel.
+struct ThresholdFigures {
+    int readingsAbove = 0;
+    double timeAbove = 0;
+    int readingsBelow = 0;
+    double timeBelow = 0;
+};
+
+// The figures of the level at sorted position i: above it, the buckets past i; below it, the buckets up to i.
+ThresholdFigures figuresAt(const ThresholdBuckets& buckets, size_t i)
+{
+    ThresholdFigures figures;
+    for (size_t b = i + 1; b < buckets.readingsAbove.size(); ++b) {
+        figures.readingsAbove += buckets.readingsAbove[b];
+        figures.timeAbove += buckets.timeAbove[b];
+    }
+    for (size_t b = 0; b <= i; ++b) {
+        figures.readingsBelow += buckets.readingsBelow[b];
+        figures.timeBelow += buckets.timeBelow[b];
+    }
+    return figures;
+}
 
 QString shortDateLongTime(platform::DayTime value)
 {
@@ -135,12 +228,12 @@ void writeThresholdBlock(CellTexts& grid, int index, const ThresholdLine& thresh
     for (size_t k = 0; k < channels.size(); ++k) {
         const int column = int(k) + 1;
         const ThresholdFigures& figures = channels[k];
-        grid.at(column, b + 1) = QString::number(figures.above.readings);
-        grid.at(column, b + 2) = durationText(figures.above.time);
-        grid.at(column, b + 3) = shareText(figures.above.time, window);
-        grid.at(column, b + 4) = QString::number(figures.below.readings);
-        grid.at(column, b + 5) = durationText(figures.below.time);
-        grid.at(column, b + 6) = shareText(figures.below.time, window);
+        grid.at(column, b + 1) = QString::number(figures.readingsAbove);
+        grid.at(column, b + 2) = durationText(figures.timeAbove);
+        grid.at(column, b + 3) = shareText(figures.timeAbove, window);
+        grid.at(column, b + 4) = QString::number(figures.readingsBelow);
+        grid.at(column, b + 5) = durationText(figures.timeBelow);
+        grid.at(column, b + 6) = shareText(figures.timeBelow, window);
     }
 }
 
@@ -177,20 +270,41 @@ CellTexts runStatistics(const TDATFile1000& dat, int run, const StatisticsWindow
     const runwalk::RunReadings readings(dat, run);
     const runwalk::RunWindow inWindow(window.start, window.end);
 
-    std::vector<runwalk::ValueConverter> converters;
-    for (int k = 0; k < shown; ++k)
-        converters.emplace_back(dat.Channels[size_t(k)]);
+    // The levels in ascending order; position[j] is where threshold j stands among them.
+    std::vector<size_t> order(thresholds.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return thresholds[a].level < thresholds[b].level; });
+    std::vector<double> sortedLevels;
+    std::vector<size_t> position(thresholds.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        sortedLevels.push_back(thresholds[order[i]].level);
+        position[order[i]] = i;
+    }
+
+    // Channels of one range share their table.
+    std::vector<std::unique_ptr<ReadingTable>> tables;
+    std::vector<ReadingTable*> tableOf;
+    for (int k = 0; k < shown; ++k) {
+        const datchannelmodel& channel = dat.Channels[size_t(k)];
+        auto same = std::find_if(tables.begin(), tables.end(), [&](const auto& table) { return table->sameRange(channel); });
+        if (same == tables.end())
+            same = tables.insert(tables.end(), std::make_unique<ReadingTable>(channel, sortedLevels));
+        tableOf.push_back(same->get());
+    }
     std::vector<ChannelFigures> figures{size_t(shown)};
-    std::vector<std::vector<ThresholdFigures>> thresholdFigures(thresholds.size(), std::vector<ThresholdFigures>(size_t(shown)));
+    std::vector<ThresholdBuckets> buckets(size_t(shown), ThresholdBuckets(sortedLevels.size()));
 
     const int sets = runRecord.ReadingsPerChannel;
-    int lastPercent = -1;
+    int nextProgressSet = 0; // the first set of the next whole per cent
     platform::DayTime t = runRecord.Start;
     double elapsedUnits = 0; // time-channel words so far, added up exactly before they become days
     for (int set = 0; set < sets; ++set) {
-        const int percent = int(int64_t(set) * 100 / sets);
-        if (progress && percent != lastPercent)
-            progress(lastPercent = percent);
+        if (set >= nextProgressSet) {
+            const int percent = int(int64_t(set) * 100 / sets);
+            if (progress)
+                progress(percent);
+            nextProgressSet = int((int64_t(percent) + 1) * sets / 100 + ((int64_t(percent) + 1) * sets % 100 != 0));
+        }
         if (timed) {
             const uint16_t word = readings(set, timeChannel);
             elapsedUnits += word;
@@ -203,10 +317,10 @@ CellTexts runStatistics(const TDATFile1000& dat, int run, const StatisticsWindow
         if (!inWindow.contains(t))
             continue;
         for (int k = 0; k < shown; ++k) {
-            const uint16_t raw = readings(set, k);
-            if (runwalk::isMark(raw))
+            const ReadingEntry& entry = (*tableOf[size_t(k)])[readings(set, k)];
+            if (entry.kind == ReadingEntry::Mark)
                 continue;
-            const double v = converters[size_t(k)](raw);
+            const double v = entry.value;
             ChannelFigures& f = figures[size_t(k)];
             if (v > f.maximum) {
                 f.maximum = v;
@@ -219,11 +333,8 @@ CellTexts runStatistics(const TDATFile1000& dat, int run, const StatisticsWindow
             f.sum += v;
             ++f.valid;
             f.sumOfSquares += v * v;
-            for (size_t j = 0; j < thresholds.size(); ++j) {
-                ThresholdFigures& side = thresholdFigures[j][size_t(k)];
-                side.above.count(v > thresholds[j].level, t);
-                side.below.count(v < thresholds[j].level, t);
-            }
+            if (!sortedLevels.empty())
+                buckets[size_t(k)].count(entry.position, t);
         }
     }
 
@@ -240,7 +351,11 @@ CellTexts runStatistics(const TDATFile1000& dat, int run, const StatisticsWindow
     }
     if (!thresholds.empty())
         grid.at(0, ThresholdsHeadingRow) = langText(ThresholdsText);
-    for (size_t j = 0; j < thresholds.size(); ++j)
-        writeThresholdBlock(grid, int(j), thresholds[j], thresholdFigures[j], window);
+    for (size_t j = 0; j < thresholds.size(); ++j) {
+        std::vector<ThresholdFigures> channels;
+        for (const ThresholdBuckets& channel : buckets)
+            channels.push_back(figuresAt(channel, position[j]));
+        writeThresholdBlock(grid, int(j), thresholds[j], channels, window);
+    }
     return grid;
 }

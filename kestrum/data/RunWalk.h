@@ -22,7 +22,7 @@ RangeInfoStruct rangeOf(const datchannelmodel& channel);
 // Max Time, High, Low, Unset, Open, MHStart and Dummy.
 inline bool isMark(uint16_t raw)
 {
-    return raw == 0xFD20 || (raw >= 0xFFA1 && raw <= 0xFFA4) || raw == 0xFFB0 || raw == 0xFFFC;
+    return raw >= 0xFD20 && (raw == 0xFD20 || (raw >= 0xFFA1 && raw <= 0xFFA4) || raw == 0xFFB0 || raw == 0xFFFC);
 }
 
 // The range conversion of a channel's raw readings (raw x Span / MaxVal + Min, rounded half away from zero,
