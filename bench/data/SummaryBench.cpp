@@ -7,65 +7,45 @@
 //   BM_DataPagePaint/n   one screenful of the filled Data grid painted at the top (0), middle (1) and end (2)
 //                        (target: under 16 ms each).
 
-#include "DatBuilder.h"
+#include "LargeDatFile.h"
 
 #include "kestrum/data/DataGridModel.h"
-#include "kestrum/data/DatCompanionFiles.h"
 #include "kestrum/data/FillDataGrid.h"
 #include "kestrum/data/RunStatistics.h"
 #include "kestrum/data/TDATFile1000.h"
-#include "platform/Registry.h"
 #include "platform/ui/CellGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QPixmap>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <fstream>
-#include <functional>
 #include <unistd.h>
 
 namespace {
 
-constexpr int Channels = 16;
+using benchdat::plainRead;
+using benchdat::secondsOf;
+
 constexpr int Sets = 312'000; // 32 bytes a set: 9.98 MB
 
 struct BenchFile {
-    QTemporaryDir dir;
-    QString path;
-    qint64 size = 0;
+    benchdat::LargeDatFile file{1, Sets};
+    QString path = file.path;
     TDATFile1000 dat;
     StatisticsWindow halfRun;
     std::vector<ThresholdLine> thresholds = {{"Low", 100}, {"Middle", 2000}, {"High", 4000}};
 
     BenchFile()
     {
-        platform::Registry::setStoreFile(dir.path() + "/registry.reg");
-        datcompanion::setLoggerFilesFolderSource([folder = dir.path()] { return folder; });
-        datbuilder::DatFile file;
-        file.noChannels = Channels + 1;
-        for (int number = 0; number < Channels; ++number) {
-            datbuilder::ChannelRecord channel;
-            channel.number = uint8_t(number);
-            file.channels.push_back(channel);
-        }
-        datbuilder::RunRecord run = datbuilder::countingRun(Sets, Channels);
-        run.logInterval = 1;
-        file.runs.push_back(run);
-        path = dir.path() + "/summary.dat";
-        QFile out(path);
-        if (out.open(QIODevice::WriteOnly))
-            size = out.write(file.bytes());
-        out.close();
         dat.Open(path, false);
-        const DATRunStruct& loaded = dat.Runs.front();
-        const double quarter = (loaded.End - loaded.Start) / 4;
-        halfRun = {loaded.Start + quarter, loaded.End - quarter};
+        if (dat.Runs.empty())
+            return;
+        const DATRunStruct& run = dat.Runs.front();
+        const double quarter = (run.End - run.Start) / 4;
+        halfRun = {run.Start + quarter, run.End - quarter};
     }
 };
 
@@ -73,19 +53,6 @@ BenchFile& benchFile()
 {
     static BenchFile file;
     return file;
-}
-
-double secondsOf(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-QByteArray plainRead(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 double residentBytes()
@@ -96,6 +63,20 @@ double residentBytes()
     statm >> pages >> resident;
     return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
+
+// The Data page as the summary window shows it, 1024 x 768 pixels.
+struct DataPage {
+    DataGridModel model;
+    platform::ui::CellGrid grid;
+
+    DataPage()
+    {
+        grid.setModel(&model);
+        grid.setFixedRows(DataGridModel::HeadingRows);
+        grid.resize(1024, 768);
+        grid.show();
+    }
+};
 
 void BM_Statistics(benchmark::State& state)
 {
@@ -160,15 +141,10 @@ void BM_DataPageFill(benchmark::State& state)
     qint64 stall = 0;
     double bytesPerCell = 0;
     for (auto _ : state) {
-        DataGridModel model;
-        platform::ui::CellGrid grid;
-        grid.setModel(&model);
-        grid.setFixedRows(DataGridModel::HeadingRows);
-        grid.resize(1024, 768);
-        grid.show();
+        DataPage page;
         const double before = residentBytes();
-        const Fill fill = fillDataPage(file, model, grid);
-        bytesPerCell = (residentBytes() - before) / (double(model.rowCount()) * model.columnCount());
+        const Fill fill = fillDataPage(file, page.model, page.grid);
+        bytesPerCell = (residentBytes() - before) / (double(page.model.rowCount()) * page.model.columnCount());
         lastRow = std::max(lastRow, fill.seconds);
         stall = std::max(stall, fill.longestStallMs);
     }
@@ -180,18 +156,13 @@ void BM_DataPageFill(benchmark::State& state)
 void BM_DataPagePaint(benchmark::State& state)
 {
     BenchFile& file = benchFile();
-    DataGridModel model;
-    platform::ui::CellGrid grid;
-    grid.setModel(&model);
-    grid.setFixedRows(DataGridModel::HeadingRows);
-    grid.resize(1024, 768);
-    grid.show();
-    fillDataPage(file, model, grid);
-    const int rows[] = {DataGridModel::HeadingRows, model.rowCount() / 2, model.rowCount() - 1};
-    grid.scrollTo(model.index(rows[state.range(0)], 0));
-    QPixmap screen(grid.size());
+    DataPage page;
+    fillDataPage(file, page.model, page.grid);
+    const int rows[] = {DataGridModel::HeadingRows, page.model.rowCount() / 2, page.model.rowCount() - 1};
+    page.grid.scrollTo(page.model.index(rows[state.range(0)], 0));
+    QPixmap screen(page.grid.size());
     for (auto _ : state)
-        grid.render(&screen);
+        page.grid.render(&screen);
 }
 
 } // namespace
