@@ -3,7 +3,7 @@
 // files; "x_plain_read" is the scan's time over the read's (target: at most 1.5).
 // BM_ViewerGrid: a 100,000-line, 17-column export loaded and split into the viewer's grid (target: 2 s).
 
-#include "DatBuilder.h"
+#include "LargeDatFile.h"
 
 #include "kestrum/data/forms/TFormCalendar.h"
 #include "kestrum/data/forms/TFormView.h"
@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <functional>
 
 namespace {
@@ -31,12 +30,7 @@ QTemporaryDir& scratch()
     return dir;
 }
 
-double secondsOf(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using benchdat::secondsOf;
 
 // Each file holds one run within one month; the files cover 200 months.
 QString datFolder()
