@@ -3,7 +3,9 @@
 #include "tollin/forms/TFormEdit.h"
 #include "platform/ui/RadioGroup.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
@@ -181,4 +183,52 @@ TEST_F(TFormMainTest, EditedEventDeletedByTheEngineIsStoredAsNew)
     EXPECT_EQ(main->Events[1].frequency, Daily);
     EXPECT_EQ(main->ListViewEvents->topLevelItemCount(), 2);
     EXPECT_EQ(main->ListViewEvents->topLevelItem(1)->text(0), "Soon");
+}
+
+TEST_F(TFormMainTest, ListKeysAndTrayMenu)
+{
+    writeSettings(reminderSection(0, "A") + reminderSection(1, "B"));
+    makeMainWindow();
+    main->Restore1->trigger();
+    main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(1));
+    const auto press = [this](int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(main->ListViewEvents, &event);
+    };
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString caption;
+    } opens[] = {{Qt::Key_Return, Qt::NoModifier, "Edit Existing Event"},
+                 {Qt::Key_Asterisk, Qt::KeypadModifier, "Edit Duplicated Event"},
+                 {Qt::Key_Plus, Qt::KeypadModifier, "Edit New Event"}};
+    for (const auto& c : opens) {
+        press(c.key, c.modifiers);
+        EXPECT_TRUE(main->FormEdit->isVisible());
+        EXPECT_EQ(main->FormEdit->windowTitle(), c.caption);
+        main->FormEdit->ButtonCancel->click();
+    }
+    press(Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(main->Events.count(), 1);
+    EXPECT_EQ(main->Events[0].name, "A");
+
+    emit tray->rightClicked(QPoint(10, 10));
+    EXPECT_TRUE(main->PopupMenuTray->isVisible());
+    main->PopupMenuTray->hide();
+}
+
+TEST_F(TFormMainTest, LayoutIsKeptOnlyBySaveLayout)
+{
+    makeMainWindow();
+    main->ListViewEvents->setColumnWidth(3, 321);
+    main->resize(600, 300);
+    main->Save1->trigger();
+    main->ListViewEvents->setColumnWidth(3, 99); // changed, not saved
+    main->resize(500, 280);
+    main->Exit1->trigger();
+
+    makeMainWindow();
+    EXPECT_EQ(main->ListViewEvents->columnWidth(3), 321);
+    EXPECT_EQ(main->width(), 600);
+    EXPECT_EQ(main->ListViewEvents->columnWidth(0), 150);
 }
