@@ -7,9 +7,14 @@
 //                              setting ModemDevice) instead
 //   --checksums                the identification carries the configuration checksums (0,0 without it)
 //   --log FILE                 one line per event in FILE: "wake N", or a frame's letter and data in hex
+//   --write-card DIR           writes DIR/Marlot.tad as the logger writes its memory onto a card, and exits;
+//     --card-header 20|26      the card header's length (26 carries the wrap offset)
+//     --card-wrap W            the data wrapped: the oldest data start at reverse index W
+//     --card-size BYTES        the card file's size (zeros before the image)
 
 #include "ModemPtyRunner.h"
 #include "PtyRunner.h"
+#include "SimCard.h"
 #include "SimEventLog.h"
 
 #include <csignal>
@@ -25,6 +30,8 @@ struct Options {
     bool modem = false;
     bool checksums = false;
     const char* logFile = nullptr;
+    const char* cardFolder = nullptr;
+    SimCardOptions card;
     std::vector<uint32_t> addresses;
 };
 
@@ -38,6 +45,14 @@ Options parseOptions(int argc, char** argv)
             options.checksums = true;
         else if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc)
             options.logFile = argv[++i];
+        else if (std::strcmp(argv[i], "--write-card") == 0 && i + 1 < argc)
+            options.cardFolder = argv[++i];
+        else if (std::strcmp(argv[i], "--card-header") == 0 && i + 1 < argc)
+            options.card.headerLength = std::atoi(argv[++i]) == 26 ? 26 : 20;
+        else if (std::strcmp(argv[i], "--card-wrap") == 0 && i + 1 < argc)
+            options.card.wrapAt = std::strtoll(argv[++i], nullptr, 10);
+        else if (std::strcmp(argv[i], "--card-size") == 0 && i + 1 < argc)
+            options.card.fileSize = std::strtoll(argv[++i], nullptr, 10);
         else
             options.addresses.push_back(uint32_t(std::strtoul(argv[i], nullptr, 10)));
     }
@@ -89,6 +104,12 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     const Options options = parseOptions(argc, argv);
+    if (options.cardFolder) {
+        if (SimCard::writeCard(QString::fromLocal8Bit(options.cardFolder), SimLogger(), options.card))
+            return 0;
+        std::fprintf(stderr, "logger-sim: cannot write %s/Marlot.tad\n", options.cardFolder);
+        return 1;
+    }
     std::FILE* log = nullptr;
     if (options.logFile && !(log = std::fopen(options.logFile, "w"))) {
         std::fprintf(stderr, "logger-sim: cannot write %s\n", options.logFile);
