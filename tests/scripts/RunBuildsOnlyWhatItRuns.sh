@@ -8,7 +8,7 @@ rm -rf "$build_dir"
 KESTRUM_RUN_BUILD_DIR="$build_dir" "$source_dir/scripts/run" --configure-only
 products=$(cmake --build "$build_dir" -- -t targets all | sed -n 's/^\([^:]*\): .*\(LINKER\|CUSTOM_COMMAND\).*/\1/p')
 status=0
-for wanted in bin/kestrum bin/libPalix1000.so bin/Lexen.dll bin/logger-sim; do
+for wanted in bin/kestrum bin/tollin bin/libPalix1000.so bin/Lexen.dll bin/logger-sim; do
   if ! grep -qx "$wanted" <<<"$products"; then
     echo "scripts/run does not build $wanted" >&2
     status=1
