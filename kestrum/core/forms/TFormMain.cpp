@@ -23,6 +23,7 @@
 #include "platform/Registry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/IntervalTimer.h"
+#include "platform/ui/MnemonicPrecedence.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -76,6 +77,9 @@ TFormMain::TFormMain(QWidget* parent)
     resize(DesignWidth, DesignHeight);
     CreateControls();
     ConnectHandlers();
+    // The wizard's buttons share letters with the menus; as on the system the captions were written for,
+    // the buttons come first.
+    platform::ui::MnemonicPrecedence::install(this);
     FormCreate();
 }
 
