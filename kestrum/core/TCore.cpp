@@ -4,6 +4,7 @@
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/setup/forms/TFormType.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
@@ -122,7 +123,18 @@ bool TCore::CommandLineStartsContact() const
     return false;
 }
 
-void TCore::ProcessCommandLine() {}
+// The modem start: without it no modem contact could be made and the Modem command would stay off after the
+// first contact.
+void TCore::ProcessCommandLine()
+{
+    const bool noModem = Parameters().contains(QStringLiteral("/NO_MODEM"));
+    if (!noModem)
+        FormComms->ModemFound = FormComms->InitModem();
+    if (noModem || !FormComms->ModemFound) {
+        FormMain->EnableModemUI(false);
+        FormComms->EnableModemControls(false);
+    }
+}
 
 void TCore::ExternalAutomationRequest() {}
 

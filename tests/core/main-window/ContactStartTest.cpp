@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -166,6 +167,26 @@ TEST_F(ContactStartTest, AModemCallThatCannotStartLeavesTheWindowIdle)
     ASSERT_TRUE(testing_env::spinUntil([this] { return !messages.isEmpty(); }));
     EXPECT_EQ(messages, QStringList{langText(77) + "\n" + programFile("no-modem") + ": no such device."});
     expectIdle();
+}
+
+// The start sets up the modem, so that Modem is there again after every contact; "/NO_MODEM" keeps it off.
+TEST_F(ContactStartTest, ModemIsUsableAfterAContactUnlessTheStartLeftTheModemOut)
+{
+    for (const bool noModem : {false, true}) {
+        SCOPED_TRACE(noModem ? "/NO_MODEM" : "");
+        tearDownProgram();
+        makeProgram();
+        TCore::setParametersForTesting(noModem ? QStringList{"/NO_MODEM"} : QStringList{});
+        Core->ProcessCommandLine();
+        TCore::setParametersForTesting(std::nullopt);
+        EXPECT_EQ(FormComms->ModemFound, !noModem);
+        EXPECT_EQ(FormMain->RadioModem->isEnabled(), !noModem);
+        EXPECT_EQ(FormComms->GroupModem->isEnabled(), !noModem);
+
+        FormMain->Direct1Click(); // the port does not open
+        expectIdle();
+        EXPECT_EQ(FormMain->Modem1->isEnabled(), !noModem);
+    }
 }
 
 TEST_F(ContactStartTest, ANetworkedSerialOnNextIsRememberedAndZeroMakesAnOrdinaryContact)
