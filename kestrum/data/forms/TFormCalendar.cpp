@@ -1,6 +1,6 @@
 #include "TFormCalendar.h"
 
-#include "FormPositions.h"
+#include "kestrum/core/forms/FormPositions.h"
 #include "TMonthGrid.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/services/TLangs.h"

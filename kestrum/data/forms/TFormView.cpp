@@ -1,7 +1,7 @@
 #include "TFormView.h"
 
 #include "ExportGridModel.h"
-#include "FormPositions.h"
+#include "kestrum/core/forms/FormPositions.h"
 #include "TFormExport.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/services/TLangs.h"

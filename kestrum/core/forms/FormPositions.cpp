@@ -1,4 +1,4 @@
-#include "FormPositions.h"
+#include "kestrum/core/forms/FormPositions.h"
 
 #include "kestrum/core/forms/TFormMain.h"
 #include "platform/Registry.h"
@@ -17,13 +17,15 @@ void ReadFormPositions(QWidget* form, const QString& prefix)
     form->resize(read("Width", form->width()), read("Height", form->height()));
 }
 
-void WriteFormPositions(const QWidget* form, const QString& prefix)
+void WriteFormPositions(const QWidget* form, const QString& prefix, StoredPlace what)
 {
     platform::Registry registry;
     if (!registry.openKey(QString::fromLatin1(TFormMain::PositionsKey), true))
         return;
     registry.writeInteger(prefix + QStringLiteral("Top"), form->y());
     registry.writeInteger(prefix + QStringLiteral("Left"), form->x());
+    if (what == StoredPlace::PlaceOnly)
+        return;
     registry.writeInteger(prefix + QStringLiteral("Height"), form->height());
     registry.writeInteger(prefix + QStringLiteral("Width"), form->width());
 }
