@@ -112,18 +112,21 @@ void CellGrid::setFixedColumnWidth(int width)
 }
 
 // Fixed and footer rows are drawn by the two headers, so the table itself leaves them out. Only the rows
-// whose state can have changed are visited, so a long grid growing at its end costs nothing here.
+// hidden before and those to hide now are visited, so a long grid growing at its end costs nothing here.
 void CellGrid::applyHiddenRows()
 {
     const int rows = model() ? model()->rowCount() : 0;
     const int footerFrom = std::max(fixedRows_, rows - footerRows_);
-    const auto update = [&](int row) { setRowHidden(row, row < fixedRows_ || row >= footerFrom); };
-    for (int row = 0; row < std::min(rows, std::max(hiddenFixedRows_, fixedRows_)); ++row)
-        update(row);
-    for (int row = std::max(fixedRows_, std::min(hiddenFooterFrom_, footerFrom)); row < rows; ++row)
-        update(row);
+    const auto update = [&](int from, int to) {
+        for (int row = std::max(from, 0); row < std::min(to, rows); ++row)
+            setRowHidden(row, row < fixedRows_ || row >= footerFrom);
+    };
+    update(0, std::max(hiddenFixedRows_, fixedRows_));
+    update(hiddenFooterFrom_, hiddenFooterTo_);
+    update(footerFrom, rows);
     hiddenFixedRows_ = fixedRows_;
     hiddenFooterFrom_ = footerFrom;
+    hiddenFooterTo_ = rows;
     footer_->setRows(footerFrom, rows - footerFrom, rowHeight());
     footer_->setVisible(rows > footerFrom);
     refreshFixedRows();

@@ -8,7 +8,6 @@
 #include "platform/ui/GridPrinter.h"
 
 #include <QTableView>
-#include <limits>
 
 namespace platform::ui {
 
@@ -63,7 +62,8 @@ private:
     int fixedColumns_ = 0;
     int fixedColumnWidth_ = DefaultColumnWidth;
     int hiddenFixedRows_ = 0;                        // rows hidden as fixed rows by the last update
-    int hiddenFooterFrom_ = std::numeric_limits<int>::max(); // first row hidden as a footer row then
+    int hiddenFooterFrom_ = 0;                       // rows hidden as footer rows by the last update: from
+    int hiddenFooterTo_ = 0;                         // this row up to (not including) this one
 };
 
 } // namespace platform::ui
