@@ -60,6 +60,7 @@ struct ChannelFigures {
 struct LevelPosition {
     uint16_t above = 0;
     uint16_t belowFrom = 0;
+    bool operator==(const LevelPosition&) const = default;
 };
 
 // A raw code's value and its position among the levels; marks are no readings.
@@ -125,27 +126,43 @@ struct ThresholdBuckets {
         , timeBelow(levels + 1)
     {
     }
+    // Consecutive readings at one position form a stretch, whose gaps add up to its last time less its first:
+    // a stretch costs one step at its end, not one per reading.
     void count(LevelPosition position, platform::DayTime t)
     {
-        ++readingsAbove[position.above];
-        ++readingsBelow[position.belowFrom];
-        if (hasPrevious) {
-            const double gap = t - previousTime;
-            timeAbove[std::min(position.above, previous.above)] += gap;
-            timeBelow[std::max(position.belowFrom, previous.belowFrom)] += gap;
+        if (stretchLength > 0 && position == current) {
+            ++stretchLength;
+            previousTime = t;
+            return;
         }
-        hasPrevious = true;
+        if (stretchLength > 0) {
+            endStretch();
+            const double gap = t - previousTime;
+            timeAbove[std::min(position.above, current.above)] += gap;
+            timeBelow[std::max(position.belowFrom, current.belowFrom)] += gap;
+        }
+        current = position;
+        stretchStart = t;
         previousTime = t;
-        previous = position;
+        stretchLength = 1;
+    }
+    void endStretch()
+    {
+        readingsAbove[current.above] += stretchLength;
+        readingsBelow[current.belowFrom] += stretchLength;
+        timeAbove[current.above] += previousTime - stretchStart;
+        timeBelow[current.belowFrom] += previousTime - stretchStart;
+        stretchLength = 0;
     }
 
     std::vector<int> readingsAbove;
     std::vector<int> readingsBelow;
     std::vector<double> timeAbove;
     std::vector<double> timeBelow;
-    bool hasPrevious = false;
+    int stretchLength = 0;
+    LevelPosition current;
+    platform::DayTime stretchStart = 0;
     platform::DayTime previousTime = 0;
-    LevelPosition previous;
 };
 
 // One level's figures for one channel.
@@ -337,6 +354,10 @@ CellTexts runStatistics(const TDATFile1000& dat, int run, const StatisticsWindow
                 buckets[size_t(k)].count(entry.position, t);
         }
     }
+
+    for (ThresholdBuckets& channel : buckets)
+        if (channel.stretchLength > 0)
+            channel.endStretch();
 
     const int rows = thresholds.empty() ? int(StatisticsRows) : FirstThresholdRow + RowsPerThreshold * int(thresholds.size());
     CellTexts grid(shown + 1, rows);
