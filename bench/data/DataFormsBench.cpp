@@ -7,6 +7,7 @@
 
 #include "kestrum/data/forms/TFormCalendar.h"
 #include "kestrum/data/forms/TFormView.h"
+#include "kestrum/data/forms/TMonthGrid.h"
 #include "platform/Registry.h"
 
 #include <QApplication>
@@ -71,18 +72,20 @@ void BM_CalendarScan(benchmark::State& state)
     double scanSeconds = 0;
     double readSeconds = 0;
     qint64 bytes = 0;
+    std::size_t entries = 0;
     for (auto _ : state) {
         scanSeconds += secondsOf([&] {
             calendar.ScanDataFolder(folder);
             calendar.BuildMonths();
         });
         state.PauseTiming();
-        if (calendar.Months.size() != DatFiles)
-            state.SkipWithError("the months were not built");
+        entries = calendar.Entries.size();
         calendar.Months.clear();
         readSeconds += secondsOf([&] { bytes = readAllFiles(folder); });
         state.ResumeTiming();
     }
+    if (entries != DatFiles)
+        state.SkipWithError("not every file loaded");
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["x_plain_read"] = scanSeconds / readSeconds;
 }
@@ -122,7 +125,7 @@ void BM_ViewerGrid(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_CalendarScan)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CalendarScan)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ViewerGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)

@@ -76,10 +76,11 @@ QString runText(const uint8_t* miniheader, int length)
 
 } // namespace
 
-bool TDATFile1000::Open(const QString& fileName, bool reportErrors)
+bool TDATFile1000::Open(const QString& fileName, bool reportErrors, bool readNames)
 {
     FileName = fileName;
     ReportErrors = reportErrors;
+    ReadNames = readNames;
     const int code = LoadAndParse();
     FileImage.reset();
     return Finish(code);
@@ -197,7 +198,8 @@ int TDATFile1000::ParseHeader()
     if (LoggerType != LoggerType1000 || ChannelsLogged > NoChannels || !isRecordLength(ChannelRecordLength)
         || HeaderLength < MinHeaderLength || ChannelsLogged == 0)
         return LoadBadHeader;
-    ReadLoggerName();
+    if (ReadNames)
+        ReadLoggerName();
     return LoadOk;
 }
 
@@ -237,7 +239,8 @@ int TDATFile1000::ParseChannels()
             return LoadBadChannels;
         HighestRange = std::max(HighestRange, channel.Range);
     }
-    ReadChannelNames();
+    if (ReadNames)
+        ReadChannelNames();
     return LoadOk;
 }
 

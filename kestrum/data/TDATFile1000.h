@@ -40,7 +40,8 @@ public:
     TDATFile1000() = default;
 
     // Loads and checks the file. On failure everything is freed and, with reportErrors, the box is shown.
-    bool Open(const QString& fileName, bool reportErrors);
+    // Without readNames the logger and channel names are not looked up in their companion files.
+    bool Open(const QString& fileName, bool reportErrors, bool readNames = true);
     // Rewrites fileName with texts[i] as the text of run i (runs beyond the list keep theirs). The model is
     // left empty afterwards.
     bool WriteRunTexts(const QString& fileName, const QStringList& texts);
@@ -60,6 +61,7 @@ public:
     std::vector<DATRunStruct> Runs;
     QString FileName;
     bool ReportErrors = false;
+    bool ReadNames = true;
 
 private:
     friend class DatRunJoiner;

@@ -215,7 +215,7 @@ void TFormCalendar::ScanDataFolder(const QString& folder)
     const QStringList names = QDir(folder).entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name);
     for (qsizetype i = 0; i < names.size(); ++i) {
         TDATFile1000 file;
-        if (file.Open(DataFolderFile(names[i]), false)) {
+        if (file.Open(DataFolderFile(names[i]), false, false)) {
             const bool severalRuns = file.Runs.size() >= 2;
             for (std::size_t run = 0; run < file.Runs.size(); ++run) {
                 const QString name =
