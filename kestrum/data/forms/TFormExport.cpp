@@ -32,7 +32,9 @@ namespace {
 constexpr int ProgressMaximum = 10000;
 constexpr int TimerProgressMs = 100;
 constexpr int TimerRemainingMs = 10000;
-constexpr int LongNameModelLimit = 3; // models 3 and 4 keep their short-name filter with long names
+// With long names these models still write short names (Dunmere) or CSV files, and keep their filter.
+constexpr int DunmereModel = 3;
+constexpr int CsvModel = 4;
 
 enum TextId {
     TextCaption = 923,
@@ -211,7 +213,7 @@ QString TFormExport::DestinationFilter() const
 {
     const int model = ExportModel >= 0 && ExportModel < static_cast<int>(DestinationFilters.size()) ? ExportModel : 0;
     const struct DestinationFilter& filter = DestinationFilters[model];
-    if (ExportLongNames && model != LongNameModelLimit && model != LongNameModelLimit + 1)
+    if (ExportLongNames && model != DunmereModel && model != CsvModel)
         return QString::fromLatin1(filter.longText) + QStringLiteral(" (*.txt)");
     return QString::fromLatin1(filter.shortText) + QStringLiteral(" (") + QString::fromLatin1(filter.shortPattern) +
            u')';
