@@ -1,5 +1,8 @@
 #include "ApplicationHelpFile.h"
 
+#include "kestrum/core/services/TMsgBox.h"
+#include "platform/HelpFile.h"
+
 namespace {
 QString& helpFile()
 {
@@ -11,3 +14,9 @@ QString& helpFile()
 QString applicationHelpFile() { return helpFile(); }
 
 void setApplicationHelpFile(const QString& path) { helpFile() = path; }
+
+void showApplicationHelp(int context)
+{
+    if (platform::openHelpFile(helpFile(), context) == platform::HelpResult::Missing)
+        MsgBox->Show(QStringLiteral("The help file %1 is missing.").arg(helpFile()), MsgBoxStyle::MB_ICONERROR);
+}

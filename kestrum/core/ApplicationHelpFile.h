@@ -6,3 +6,5 @@
 
 QString applicationHelpFile();
 void setApplicationHelpFile(const QString& path);
+// Opens the application's help file at the context number; a missing file is reported in a box.
+void showApplicationHelp(int context);

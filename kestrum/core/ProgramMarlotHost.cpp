@@ -6,6 +6,7 @@
 #include "kestrum/core/TCore.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDebug.h"
+#include "platform/ui/IntervalTimer.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -28,9 +29,9 @@ void ProgramMarlotHost::showPanel(int panel, const QString& text)
         FormMain->MainStatusBar->setPanelText(panel, text);
 }
 
-// Nothing holds the refresh back yet: the download window and the re-read after logging starts, which do,
-// come with the download and the logging commands.
-bool ProgramMarlotHost::refreshHeldBack() const { return false; }
+// The re-read after logging starts holds the refresh back while it waits; the download window, which does too,
+// comes with the download.
+bool ProgramMarlotHost::refreshHeldBack() const { return FormMain && FormMain->TimerRefreshLog->isEnabled(); }
 
 int ProgramMarlotHost::showPausingTimers(const QString& text, int flags)
 {

@@ -37,6 +37,7 @@
 #include "kestrum/link/forms/TFormMemUtils.h"
 #include "kestrum/link/forms/TFormPhoneEdit.h"
 #include "kestrum/link/forms/TFormPhoneList.h"
+#include "kestrum/metering/TEnergyLogger.h"
 #include "kestrum/metering/forms/TFormEnergyMeter.h"
 #include "kestrum/metering/forms/TFormEnergySettings.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
@@ -182,8 +183,8 @@ void Startup::makeModels()
     MarlotModel = new TMarlot;
     MarlotModel->SetHost(marlotHost_.get());
     MarlotModel->SetReplyHost(replyHost_.get());
-    // The energy-logger model comes with the energy-logger windows; until then there is none to make.
     step(QStringLiteral("make EnergyLogger"));
+    EnergyLogger = new TEnergyLogger;
 }
 
 // The main window alone decides when the program ends, and a request from the system to end closes it.
@@ -194,7 +195,7 @@ void Startup::initialiseApplication()
     closeRequests_ = std::make_unique<CloseRequestNotifier>();
     QObject::connect(closeRequests_.get(), &CloseRequestNotifier::closeRequested, [] {
         if (FormMain)
-            FormMain->close();
+            FormMain->CloseOnSystemRequest();
     });
 }
 
@@ -298,6 +299,7 @@ void Startup::deleteGlobals()
     step(QStringLiteral("delete Langs"));
     deleteGlobal(Langs);
     step(QStringLiteral("delete EnergyLogger"));
+    deleteGlobal(EnergyLogger);
 }
 
 // Last made, first destroyed, as the application object frees what it owns.

@@ -31,6 +31,7 @@ public:
     void StartContact(bool modemConnected);
     void OpenLoggerTypeOffline(const QString& typeName);
     void OpenSetupFile();                     // SetupFileName in SetupDir, offline or into the connected logger
+    void SaveSetupFile();                     // the model's setup into SetupFileName in SetupDir
     void StartDownload(bool automatic);
     bool TypeNameExists(const QString& typeName) const; // a logger type file in MarlotsPath bears the name
 

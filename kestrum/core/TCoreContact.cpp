@@ -140,6 +140,10 @@ bool TCore::SendOpenSetup()
     return false;
 }
 
+// Writing a setup is the work of the setup-file writer of the logger model, which is not part of the program
+// yet.
+void TCore::SaveSetupFile() { reportNotAvailable(FormMain->Save1->text()); }
+
 void TCore::StartDownload(bool automatic)
 {
     if (ConnectionMode != 2) {

@@ -187,8 +187,12 @@ TEST(ProgramRun, EndsCleanlyOnRequestAndSavesItsSettings)
     first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     first.start(QStringLiteral(KESTRUM_PROGRAM), {});
     ASSERT_TRUE(first.waitForStarted());
+    // The file types, registered after FullPath, are the last the main window writes as it is made.
+    const auto mainWindowMade = [&] {
+        return !readFullPath().isEmpty() && QFile::exists(home + "/data/applications/kestrum.desktop");
+    };
     QDeadlineTimer deadline(ProcessTimeoutMs);
-    while (readFullPath().isEmpty() && !deadline.hasExpired() && first.state() == QProcess::Running)
+    while (!mainWindowMade() && !deadline.hasExpired() && first.state() == QProcess::Running)
         QThread::msleep(50);
     EXPECT_EQ(readFullPath(), QFileInfo(QStringLiteral(KESTRUM_PROGRAM)).absoluteFilePath());
 

@@ -8,6 +8,7 @@
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/metering/TEnergyLogger.h"
 #include "platform/Registry.h"
 #include "platform/ui/Application.h"
 
@@ -71,6 +72,7 @@ protected:
             if (step == "message loop")
                 QTimer::singleShot(0, [this] {
                     mainWindowShown = FormMain->isVisible();
+                    Core->Confirmations = false;
                     FormMain->close();
                 });
         });
@@ -210,6 +212,8 @@ TEST_F(StartupTest, AnExceptionIsShownAndEndsTheProgramWithoutSaving)
 
     delete MarlotModel;
     MarlotModel = nullptr;
+    delete EnergyLogger;
+    EnergyLogger = nullptr;
     delete Core;
     Core = nullptr;
     delete MsgBox;

@@ -4,6 +4,7 @@
 #include "StatusPanels.h"
 #include "kestrum/core/ApplicationHelpFile.h"
 #include "kestrum/core/NetworkHistory.h"
+#include "kestrum/core/ShellFileTypes.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
@@ -22,12 +23,12 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/HelpContext.h"
 #include "platform/ui/IntervalTimer.h"
 #include "platform/ui/MnemonicPrecedence.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -45,6 +47,10 @@ namespace {
 
 constexpr int DesignWidth = 560;
 constexpr int DesignHeight = 420;
+
+constexpr int MainHelpContext = 100;
+constexpr int ExitHelpContext = 1350;
+constexpr int DisconnectHelpContext = 950;
 
 // String ids of the window's own texts.
 constexpr int TextCommsIdle = 71;
@@ -70,11 +76,14 @@ void setMenuShown(QMenu* menu, bool shown) { menu->menuAction()->setVisible(show
 TFormMain::TFormMain(QWidget* parent)
     : QMainWindow(parent)
     , MeterTimer(new platform::ui::IntervalTimer(this))
+    , TimerQuit(new platform::ui::IntervalTimer(this))
+    , TimerRefreshLog(new platform::ui::IntervalTimer(this))
     , commsWindow_(std::make_unique<MainWindowCommsHost>())
 {
     MeterTimer->setEnabled(false);
     MeterTimer->setInterval(DefaultMeterTimerMs);
     resize(DesignWidth, DesignHeight);
+    CreateTimers();
     CreateControls();
     ConnectHandlers();
     // The wizard's buttons share letters with the menus; as on the system the captions were written for,
@@ -83,12 +92,13 @@ TFormMain::TFormMain(QWidget* parent)
     FormCreate();
 }
 
-TFormMain::~TFormMain() = default;
+TFormMain::~TFormMain() { FormDestroy(); }
 
 void TFormMain::FormCreate()
 {
     ReadPosition();
     ReadSettings();
+    RegisterFileTypes();
     StartPanel = PanelDefaultStart;
     ConnectedPanel = PanelDefaultConnected;
     SetCaption();
@@ -97,6 +107,8 @@ void TFormMain::FormCreate()
     CheckNetwork->setChecked(MarlotModel->Network != 0);
     AutoFromCommandLine = false;
     Closing = false;
+    SetHelpContexts();
+    UseButtonTextColour();
     CheckLexenPresent();
     AddDeleteUsers1->setVisible(false);
     ViewAuditTrail1->setVisible(false);
@@ -105,7 +117,30 @@ void TFormMain::FormCreate()
     MainStatusBar->setPanelWidths(width());
     RestoreIdleStatusBar();
     LoadNetworkHistory();
+    setAcceptDrops(true);
     ShowPanel(StartPanel);
+}
+
+void TFormMain::SetHelpContexts()
+{
+    platform::ui::setHelpContext(this, MainHelpContext);
+    platform::ui::setHelpContext(ButtonExit, ExitHelpContext);
+    platform::ui::setHelpContext(ButtonDisconnect, DisconnectHelpContext);
+}
+
+// The command captions of the start and connected panels and the two logging buttons are drawn in the
+// system's button-text colour.
+void TFormMain::UseButtonTextColour()
+{
+    const QColor buttonText = QApplication::palette().color(QPalette::ButtonText);
+    for (QWidget* control : std::initializer_list<QWidget*>{SpButtonExport, SpButtonFileView, SpButtonSettings,
+                                                            SpButtonConnect, SpButtonDownload, SpButtonMeter,
+                                                            SpButtonConfig, SpButtonChans, BitBtnLog, BitBtnClear}) {
+        QPalette palette = control->palette();
+        palette.setColor(QPalette::ButtonText, buttonText);
+        palette.setColor(QPalette::WindowText, buttonText);
+        control->setPalette(palette);
+    }
 }
 
 // A missing stored place centres the window that way; on the first start, with no Positions key at all, the
@@ -133,6 +168,13 @@ void TFormMain::ReadSettings()
     MeterOpen = static_cast<std::uint8_t>(registry.readInteger(MeterOpenValue, DefaultMeterOpen));
     UseCalendar = registry.readBool(UseCalendarValue, false);
     registry.writeString(FullPathValue, QCoreApplication::applicationFilePath());
+}
+
+void TFormMain::RegisterFileTypes()
+{
+    const QString programPath = QCoreApplication::applicationFilePath();
+    shellfiletypes::registerInClassesRoot(programPath);
+    shellfiletypes::registerOnDesktop(programPath, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 
 // The string table file travels with the program; without it the installation is incomplete. The end takes
@@ -341,11 +383,3 @@ void TFormMain::WMRestoreApp()
 }
 
 void TFormMain::WMExternalAutomation() { Core->ExternalAutomationRequest(); }
-
-// Closing the main window ends the program.
-void TFormMain::closeEvent(QCloseEvent* event)
-{
-    RecordLogOut();
-    event->accept();
-    QCoreApplication::exit(0);
-}

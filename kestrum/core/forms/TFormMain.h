@@ -16,6 +16,8 @@ class QAction;
 class QCheckBox;
 class QCloseEvent;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -102,6 +104,51 @@ public:
     void AddDeleteUsers1Click();
     void ViewAuditTrail1Click();
     void RecordLogOut(); // the audit entry "Logged Out" for the user logged in, if any
+
+    // Menu and button commands (TFormMainCommands.cpp).
+    void Exit1Click();
+    void About1Click();
+    void View1Click();
+    void ViewGraph1Click();
+    void SpButtonFileViewClick();
+    void PhoneList1Click();
+    void Refresh1Click();
+    void MarlotStatus1Click();
+    void MlSettings1Click();
+    void ChannelSetup1Click();
+    void AlarmPrograms1Click();
+    void TransmitterStatus1Click();
+    void ChansRanges1Click();
+    void Meter1Click();
+    void Export1Click();
+    void MemoryCardUtilities1Click();
+    void Contents1Click();
+    void Index1Click();
+    void HowToUseHelp1Click();
+    void BitBtnLogClick();
+    void BitBtnClearClick();
+    void RefreshLoggerState(); // queues 'A', 'X', 'O' and 'Y'
+
+    // Setup files (TFormMainSetupFiles.cpp).
+    void Open1Click();
+    void Save1Click();
+    void SaveAs1Click();
+    void Close1Click();
+    bool AskSaveChanges(); // true after Yes (saved) or No, false after Cancel
+    bool CloseSetup();     // false when the save question was cancelled
+
+    // Timers, closing and dropped files (TFormMainClosing.cpp); file types (TFormMain.cpp).
+    void MeterTimerTimer();
+    void TimerQuitTimer();
+    void TimerRefreshLogTimer();
+    void FormCloseQuery(bool& canClose);
+    // The system asks the program to end (end of session, a signal): nobody may be there to answer, so the
+    // save and exit questions are not asked; the comms still stop first.
+    void CloseOnSystemRequest();
+    void FormClose();
+    void FormDestroy();
+    void WMDropFiles(const QStringList& fileNames);
+    void RegisterFileTypes();
 
     bool Closing = false;             // the exit was confirmed; further close requests pass at once
     QWidget* StartPanel = nullptr;     // shown when idle
@@ -220,9 +267,15 @@ public:
     // One live-readings request per tick; the tick's handler stops it and the readings' reply starts it
     // again. Like every timer of the window it waits disabled, and an interval of 0 never fires.
     platform::ui::IntervalTimer* MeterTimer;
+    // Started by the first accepted close request: closes the window even when the comms do not stop.
+    platform::ui::IntervalTimer* TimerQuit;
+    // One-shot: re-reads the logger a while after logging was started.
+    platform::ui::IntervalTimer* TimerRefreshLog;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Building the window (TFormMainControls.cpp).
@@ -242,14 +295,19 @@ private:
     void CreateHelpMenu();
     void ConnectHandlers();
     void ConnectWizardHandlers();
+    void ConnectCommandHandlers();
     void ConnectPendingCommands();
     void ConnectSecurityHandlers();
+
+    void CreateTimers();
 
     // Set-up (TFormMain.cpp).
     void FormCreate();
     void ReadPosition();
     void ReadSettings();
     void CheckLexenPresent();
+    void SetHelpContexts();
+    void UseButtonTextColour();
     void LoadNetworkHistory();
     void ForgetNetworkSerial();
     void RestoreIdleStatusBar();
@@ -259,8 +317,19 @@ private:
     void WMSecondInstance();
     void WMRestoreApp();
     void WMExternalAutomation();
+    void StopForExit(bool& canClose);
+    void DisableLoggingCommands();
+    void StartLogging();
+    void StopLogging();
+    bool AskRunText(); // false when the prompt was cancelled
+    void ArmRefreshAfterStart();
+    bool ConfirmLoggerState(int notLoggingTextId, const QString& loggingText);
+    void SaveSetup();
+    void WritePositionAndSettings() const;
 
     std::unique_ptr<MainWindowCommsHost> commsWindow_;
+    bool disconnecting_ = false; // a disconnect runs: closing its setup does not start another
+    bool systemClosing_ = false; // the system asked the program to end
 };
 
 extern TFormMain* FormMain;

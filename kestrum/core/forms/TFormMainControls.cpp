@@ -429,9 +429,8 @@ void TFormMain::ConnectHandlers()
     connect(SpButtonDownload, &QToolButton::clicked, this, &TFormMain::Download1Click);
     connect(Communication1, &QAction::triggered, this, &TFormMain::Communication1Click);
     connect(ButtonSerialConfig, &QPushButton::clicked, this, &TFormMain::Communication1Click);
-    connect(Exit1, &QAction::triggered, this, &QWidget::close);
-    connect(ButtonExit, &QPushButton::clicked, this, &QWidget::close);
     ConnectSecurityHandlers();
+    ConnectCommandHandlers();
     ConnectPendingCommands();
 }
 
@@ -455,28 +454,10 @@ void TFormMain::ConnectWizardHandlers()
     connect(ComboSerial, &QComboBox::activated, this, &TFormMain::ComboSerialChange);
 }
 
-// The commands of the logger's setup, data and help windows, which come with later parts of the program.
+// The preferences come with a later part of the program.
 void TFormMain::ConnectPendingCommands()
 {
-    const auto pending = [this](QObject* control, const QString& caption) {
-        const auto report = [caption] { reportNotAvailable(caption); };
-        if (auto* action = qobject_cast<QAction*>(control))
-            connect(action, &QAction::triggered, this, report);
-        else if (auto* button = qobject_cast<QAbstractButton*>(control))
-            connect(button, &QAbstractButton::clicked, this, report);
-    };
-    for (QAction* item : {Open1, Close1, View1, ViewGraph1, Save1, SaveAs1, Export1, MemoryCardUtilities1,
-                          Preferences1, PhoneList1, Refresh1, Log1, ClearMemory1, MlSettings1, MarlotStatus1, Meter1,
-                          ChannelSetup1, AlarmPrograms1, TransmitterStatus1, ChansRanges1, Contents1, Index1,
-                          HowToUseHelp1, About1})
-        pending(item, item->text());
-    pending(SpButtonExport, Export1->text());
-    pending(SpButtonFileView, ViewGraph1->text());
-    pending(SpButtonSettings, Preferences1->text());
-    pending(SpButtonMeter, Meter1->text());
-    pending(BitBtnLog, Log1->text());
-    pending(BitBtnClear, ClearMemory1->text());
-    pending(SpButtonConfig, MlSettings1->text());
-    pending(SpButtonChans, ChannelSetup1->text());
-    pending(ButtonPhoneList, PhoneList1->text());
+    const auto report = [caption = Preferences1->text()] { reportNotAvailable(caption); };
+    connect(Preferences1, &QAction::triggered, this, report);
+    connect(SpButtonSettings, &QToolButton::clicked, this, report);
 }

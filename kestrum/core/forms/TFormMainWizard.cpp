@@ -11,16 +11,19 @@
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/metering/TEnergyLogger.h"
+#include "platform/ui/Dialogs.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 
 namespace {
@@ -105,11 +108,15 @@ void TFormMain::ButtonAutoBrowseClick()
     SplitPath(EditSetupFile->text(), &folder, nullptr);
     if (folder.isEmpty())
         folder = Core->SetupPath;
-    const QString chosen = QFileDialog::getOpenFileName(
-        this, langText(TextOpenSetupTitle), JoinPath(folder, FormAuto->SetupFile),
-        langText(TextSetupFilesFilter) + QStringLiteral(" (*.dss)"));
-    if (chosen.isEmpty())
+    platform::ui::DialogRequest request;
+    request.title = langText(TextOpenSetupTitle);
+    request.folder = folder;
+    request.fileName = FormAuto->SetupFile;
+    request.filter = langText(TextSetupFilesFilter) + QStringLiteral(" (*.dss)");
+    const platform::ui::DialogAnswer answer = platform::ui::showDialog(this, request);
+    if (!answer.accepted)
         return;
+    const QString chosen = answer.path;
     SplitPath(chosen, &Core->SetupPath, &FormAuto->SetupFile);
     EditSetupFile->setText(FormAuto->SetupFile);
 }
@@ -229,12 +236,22 @@ void TFormMain::New1Click()
     RadioOffline->setChecked(true);
 }
 
-// The connected logger's configuration cache is saved first, whatever the answer to the confirmation.
+// The configuration cache is written even when the disconnect is then cancelled. Closing an open setup asks its
+// own question, which then stands for the disconnect question; the setup's close leaves the disconnect to this
+// one, so offline work ends once and without a second question.
 void TFormMain::Disconnect1Click()
 {
-    if (Core->ConnectionMode == 2 && !EnergyMode)
-        MarlotModel->SaveCfgCache();
-    if (Core->Confirmations && !RadioAutomated->isChecked()
+    const QScopedValueRollback disconnecting(disconnecting_, true);
+    if (Core->ConnectionMode == 2) {
+        if (EnergyMode)
+            EnergyLogger->SaveLoggerIni();
+        else
+            MarlotModel->SaveCfgCache();
+    }
+    const bool setupOpen = Close1->isEnabled();
+    if (setupOpen && !CloseSetup())
+        return;
+    if (!setupOpen && Core->Confirmations && !RadioAutomated->isChecked()
         && MsgBox->Show(langText(TextConfirmDisconnect), MsgBoxStyle::MB_ICONQUESTION | MsgBoxStyle::MB_YESNO)
                != MsgBoxStyle::IDYES)
         return;

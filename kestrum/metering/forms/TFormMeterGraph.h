@@ -7,7 +7,8 @@ class TFormMeterGraph : public QWidget {
 public:
     explicit TFormMeterGraph(QWidget* parent = nullptr);
 
-    bool Metering = false; // collecting live readings
+    bool Metering = false;   // collecting live readings
+    bool ResetPulse = false; // reset the pulse counts after each readings request while not logging
 };
 
 extern TFormMeterGraph* FormMeterGraph;

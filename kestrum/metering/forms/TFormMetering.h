@@ -7,7 +7,9 @@ class TFormMetering : public QWidget {
 public:
     explicit TFormMetering(QWidget* parent = nullptr);
 
-    bool Metering = false; // collecting live readings
+    bool Metering = false;       // collecting live readings
+    bool MeteringPaused = false; // paused while a download runs: the metering tick only re-arms
+    bool ResetPulse = false;     // reset the pulse counts after each readings request while not logging
 };
 
 extern TFormMetering* FormMetering;

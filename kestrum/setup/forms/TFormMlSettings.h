@@ -6,6 +6,8 @@ class TFormMlSettings : public QDialog {
     Q_OBJECT
 public:
     explicit TFormMlSettings(QWidget* parent = nullptr);
+
+    int exec() override; // shown modally
 };
 
 extern TFormMlSettings* FormMlSettings;

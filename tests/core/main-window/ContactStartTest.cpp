@@ -295,6 +295,7 @@ TEST_F(ContactStartTest, DisconnectAsksFirstWhenConfirmationsAreOnAndOfflineRetu
 {
     Core->Confirmations = true;
     FormMain->EnterOfflineState();
+    FormMain->Close1->setEnabled(false); // a logger type, no setup file: closing a setup asks nothing in its place
     answer = MsgBoxStyle::IDNO;
     FormMain->ButtonDisconnect->click();
     EXPECT_EQ(messages, QStringList{"Are you sure you want to disconnect?"});

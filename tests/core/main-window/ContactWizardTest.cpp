@@ -251,6 +251,7 @@ TEST_F(ContactWizardTest, ConnectedAndOfflineStatesShowTheirPanelAndCommandsAndI
 TEST_F(ContactWizardTest, CommandsOfLaterWindowsSaySoPlainly)
 {
     FormMain->SpButtonExport->click();
+    MarlotModel->LogStatus = '0';
     FormMain->MlSettings1->trigger();
     EXPECT_EQ(messages, (QStringList{"\"Export\" is not available in this version yet.",
                                      "\"Settings\" is not available in this version yet."}));

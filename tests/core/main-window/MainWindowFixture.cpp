@@ -10,14 +10,22 @@
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDebug.h"
 #include "kestrum/link/forms/TFormDownload.h"
+#include "kestrum/link/forms/TFormMemUtils.h"
+#include "kestrum/link/forms/TFormPhoneList.h"
+#include "kestrum/metering/TEnergyLogger.h"
+#include "kestrum/metering/forms/TFormEnergySettings.h"
 #include "kestrum/metering/forms/TFormEnergyMeter.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/metering/forms/TFormMetering.h"
 #include "kestrum/metering/forms/TFormMultSetup.h"
+#include "kestrum/data/forms/TFormExport.h"
+#include "kestrum/data/forms/TFormView.h"
 #include "kestrum/setup/forms/TFormAlarms.h"
+#include "kestrum/setup/forms/TFormCR.h"
 #include "kestrum/setup/forms/TFormChannelEdit.h"
 #include "kestrum/setup/forms/TFormChannels.h"
 #include "kestrum/setup/forms/TFormInfo.h"
+#include "kestrum/setup/forms/TFormMlSettings.h"
 #include "kestrum/setup/forms/TFormTxRelAndBat.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
@@ -73,6 +81,7 @@ void MainWindowFixture::makeProgram()
     make(MarlotModel, teardown_);
     MarlotModel->SetHost(&marlotHost_);
     MarlotModel->SetReplyHost(&replyHost_);
+    make(EnergyLogger, teardown_);
     make(FormMain, teardown_);
     make(FormAuto, teardown_);
     make(FormChannelEdit, teardown_);
@@ -82,13 +91,20 @@ void MainWindowFixture::makeProgram()
     FormComms->SetReplyHost(&replyHost_);
     make(FormDebug, teardown_);
     make(FormDownload, teardown_);
+    make(FormExport, teardown_);
     make(FormInfo, teardown_);
     make(FormMetering, teardown_);
+    make(FormPhoneList, teardown_);
+    make(FormMlSettings, teardown_);
+    make(FormView, teardown_);
     make(FormAlarms, teardown_);
     make(FormMeterGraph, teardown_);
     make(FormTxRelAndBat, teardown_);
     make(FormEnergyMeter, teardown_);
     make(FormMultSetup, teardown_);
+    make(FormMemUtils, teardown_);
+    make(FormEnergySettings, teardown_);
+    make(FormCR, teardown_);
 }
 
 void MainWindowFixture::tearDownProgram()

@@ -1,0 +1,194 @@
+// The main window's timers (the metering cycle, the forced quit, the re-read after a start), its closing
+// sequence, what it stores when destroyed, and the DAT files dropped on it.
+
+#include "StatusPanels.h"
+#include "TFormMain.h"
+
+#include "kestrum/core/TCore.h"
+#include "kestrum/core/services/TLangs.h"
+#include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/data/forms/TFormExport.h"
+#include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/metering/TEnergyLogger.h"
+#include "kestrum/metering/forms/TFormMeterGraph.h"
+#include "kestrum/metering/forms/TFormMetering.h"
+#include "platform/HelpFile.h"
+#include "platform/Registry.h"
+#include "platform/ui/IntervalTimer.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QUrl>
+
+namespace {
+
+constexpr int QuitWaitMs = 5000;
+constexpr int TextDisconnected = 918;
+
+const QString DatExtension = QStringLiteral(".DAT");
+
+// The local files among dropped items, in the order they were dropped.
+QStringList localFiles(const QMimeData* data)
+{
+    QStringList files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
+} // namespace
+
+void TFormMain::CreateTimers()
+{
+    TimerQuit->setEnabled(false);
+    TimerQuit->setInterval(QuitWaitMs);
+    TimerRefreshLog->setEnabled(false);
+    connect(MeterTimer, &platform::ui::IntervalTimer::timeout, this, &TFormMain::MeterTimerTimer);
+    connect(TimerQuit, &platform::ui::IntervalTimer::timeout, this, &TFormMain::TimerQuitTimer);
+    connect(TimerRefreshLog, &platform::ui::IntervalTimer::timeout, this, &TFormMain::TimerRefreshLogTimer);
+}
+
+// A paused cycle keeps its rhythm: each tick waits a fresh full interval and asks for nothing.
+void TFormMain::MeterTimerTimer()
+{
+    if (FormMetering->MeteringPaused) {
+        MeterTimer->setEnabled(false);
+        MeterTimer->setEnabled(true);
+        return;
+    }
+    MeterTimer->setEnabled(false);
+    if (EnergyMode) {
+        EnergyLogger->RequestReadings();
+        return;
+    }
+    MarlotModel->QueueCommand('H', 0, nullptr, true);
+    const bool resetPulse = FormMetering->ResetPulse || FormMeterGraph->ResetPulse;
+    if (resetPulse && MarlotModel->LogStatus <= '1')
+        MarlotModel->QueueCommand('S', 0, nullptr, true);
+}
+
+void TFormMain::TimerQuitTimer() { close(); }
+
+void TFormMain::TimerRefreshLogTimer()
+{
+    TimerRefreshLog->setEnabled(false);
+    RefreshLoggerState();
+}
+
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+    QCoreApplication::exit(0); // closing the main window ends the program
+}
+
+// A cancelled save question keeps the program open; only an automated contact, whose box answers OK unseen,
+// goes on with the exit.
+void TFormMain::FormCloseQuery(bool& canClose)
+{
+    canClose = true;
+    if (Closing)
+        return;
+    if (systemClosing_) {
+        StopForExit(canClose);
+        return;
+    }
+    if (Close1->isEnabled() && MarlotModel->SetupModified) {
+        if (AskSaveChanges()) {
+            ResetToIdle();
+        } else if (!RadioAutomated->isChecked()) {
+            canClose = false;
+            return;
+        }
+    }
+    if (Core->Confirmations && !AutoFromCommandLine && !QuitPending && MsgBox->ConfirmExit() == MsgBoxStyle::IDNO) {
+        canClose = false;
+        return;
+    }
+    StopForExit(canClose);
+}
+
+// The exit is decided: the window closes now, or once the comms have stopped or the quit timer has run out.
+void TFormMain::StopForExit(bool& canClose)
+{
+    Closing = true;
+    TimerQuit->setEnabled(true);
+    if (!FormComms->Link.ThreadRunning() && Core->ConnectionMode != 2)
+        return;
+    if (Core->ConnectionMode == 2 && !EnergyMode)
+        MarlotModel->SaveCfgCache();
+    canClose = false;
+    QuitPending = true;
+    MainStatusBar->setPanelText(0, langText(TextDisconnected));
+    FormComms->Link.DisconnectRequested = true;
+    FormComms->StopComms();
+}
+
+void TFormMain::CloseOnSystemRequest()
+{
+    systemClosing_ = true;
+    close();
+}
+
+// The help viewer of this system is the desktop's, which closes with its own window: nothing to quit here.
+void TFormMain::FormClose()
+{
+    RecordLogOut();
+    FormComms->ShutdownModem();
+}
+
+void TFormMain::FormDestroy() { WritePositionAndSettings(); }
+
+void TFormMain::WritePositionAndSettings() const
+{
+    platform::Registry registry;
+    if (registry.openKey(QString::fromLatin1(PositionsKey), true)) {
+        registry.writeInteger(QStringLiteral("MainFormTop"), y());
+        registry.writeInteger(QStringLiteral("MainFormLeft"), x());
+    }
+    if (registry.openKey(QString::fromLatin1(TCore::SettingsKey), true)) {
+        registry.writeInteger(QStringLiteral("MeterTimer"), MeterTimer->interval());
+        registry.writeInteger(QStringLiteral("MeterOpen"), MeterOpen);
+        registry.writeBool(QStringLiteral("UseCalendar"), UseCalendar);
+    }
+}
+
+void TFormMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!localFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TFormMain::dropEvent(QDropEvent* event)
+{
+    const QStringList files = localFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    WMDropFiles(files);
+}
+
+// Each DAT file is exported on its own, in the order dropped; other files are passed over without a word.
+void TFormMain::WMDropFiles(const QStringList& fileNames)
+{
+    for (const QString& fileName : fileNames) {
+        if (fileName.right(DatExtension.size()).toUpper() != DatExtension)
+            continue;
+        SplitPath(fileName, &FormExport->OpenDialogExport.InitialDir, &FormExport->OpenDialogExport.FileName);
+        FormExport->StartExport(TFormExport::ExportGivenFile);
+    }
+}
