@@ -38,12 +38,12 @@ bool hasRoomForSeal(const QByteArray& file) { return file.size() >= IvFieldBytes
 // Reads the 0x00-ended texts of one entry; false when an end is missing.
 class EntryReader {
 public:
-    EntryReader(const QByteArray& data, qsizetype end) : data_(data), end_(end) {}
+    explicit EntryReader(const QByteArray& data) : data_(data) {}
 
     bool text(QString& out)
     {
         const qsizetype nul = data_.indexOf('\0', position);
-        if (nul < 0 || nul >= end_)
+        if (nul < 0)
             return false;
         out = platform::fromCp1252(QByteArrayView(data_).sliced(position, nul - position));
         position = nul + 1;
@@ -51,7 +51,7 @@ public:
     }
     bool skip(qsizetype count)
     {
-        if (position + count > end_)
+        if (position + count > data_.size())
             return false;
         position += count;
         return true;
@@ -61,7 +61,6 @@ public:
 
 private:
     const QByteArray& data_;
-    qsizetype end_;
 };
 
 } // namespace
@@ -92,7 +91,7 @@ QByteArray makeEntry(const QString& time, const QString& user, const QString& co
 QList<Entry> parseEntries(const QByteArray& entries)
 {
     QList<Entry> parsed;
-    EntryReader reader(entries, entries.size());
+    EntryReader reader(entries);
     while (reader.position < entries.size()) {
         Entry entry;
         if (!reader.text(entry.time) || !reader.text(entry.user) || !reader.text(entry.comment))
