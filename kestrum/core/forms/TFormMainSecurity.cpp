@@ -11,8 +11,6 @@
 
 void TFormMain::ConnectSecurityHandlers()
 {
-    Protected->setCheckable(true);
-    Unprotected->setCheckable(true);
     connect(Protected, &QAction::triggered, this, &TFormMain::ProtectedClick);
     connect(Unprotected, &QAction::triggered, this, &TFormMain::UnprotectedClick);
     connect(ChangePassword, &QAction::triggered, this, &TFormMain::ChangePasswordClick);
