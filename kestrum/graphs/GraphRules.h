@@ -1,0 +1,42 @@
+#pragma once
+// The rules both graph windows follow for their axes: nice increments of a value axis and the steps and places
+// of time-axis labels. Pure functions: time values are days, as the charts' time axes hold them.
+
+#include <vector>
+
+namespace graphrules {
+
+// A step's mantissa (1 to 10, or 0 for a number that is not positive and finite) and power of ten.
+struct Decade {
+    int mantissa = 0;
+    int power = 0;
+};
+
+int NiceStep(int n);
+Decade SplitDecade(double x);
+// The nearest multiple of step, halves away from zero.
+double RoundToStep(double value, double step);
+
+// A value axis scaled to about 20 nice increments.
+struct AxisScale {
+    bool scaled = false; // false: the span is empty, negative or not finite and the axis stays as it is
+    double minimum = 0;
+    double maximum = 0;
+    double step = 0;
+    int decimals = 0;    // digits after the point in the labels
+};
+AxisScale ScaleValueAxis(double minimum, double maximum);
+
+// Steps of the time axis, in days.
+double NiceTimeStep(double x);
+
+// Where the time-axis labels go on an axis from minimum to maximum drawn widthPx pixels wide: the minimum, the
+// first multiple of the step at least 55 pixels on, then every step, the step doubling while labels would lie
+// closer than 60 pixels.
+std::vector<double> TimeLabelPositions(double minimum, double maximum, int widthPx, int labelSteps);
+
+// Labels of the time axis: a date shown without its time of day (16 characters or fewer) gets " 00:00:00".
+constexpr int MinTimeLabelSteps = 2;
+constexpr int MaxTimeLabelSteps = 16;
+
+} // namespace graphrules

@@ -1,0 +1,122 @@
+#include "kestrum/graphs/GraphRules.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace graphrules;
+
+namespace {
+
+constexpr double Hour = 1.0 / 24;
+constexpr double Minute = Hour / 60;
+constexpr double Second = Minute / 60;
+constexpr double MSec = Second / 1000;
+
+TEST(GraphRules, NiceStepRoundsMantissasToTheSteps)
+{
+    const std::pair<int, int> cases[] = {{-3, 10}, {0, 10}, {1, 1}, {2, 2}, {3, 5}, {5, 5}, {6, 10}, {12, 10},
+                                         {13, 15}, {17, 15}, {18, 20}, {24, 20}, {25, 30}, {34, 30}, {35, 60}};
+    for (const auto& [n, step] : cases)
+        EXPECT_EQ(NiceStep(n), step) << n;
+}
+
+TEST(GraphRules, SplitDecadeGivesMantissaAndPower)
+{
+    EXPECT_EQ(SplitDecade(0.045).mantissa, 4);
+    EXPECT_EQ(SplitDecade(0.045).power, -2);
+    EXPECT_EQ(SplitDecade(2.515).mantissa, 2);
+    EXPECT_EQ(SplitDecade(2.515).power, 0);
+    EXPECT_EQ(SplitDecade(123.0).mantissa, 1);
+    EXPECT_EQ(SplitDecade(123.0).power, 2);
+    // Numbers with no decade end at once instead of looping.
+    for (double x : {0.0, -1.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(SplitDecade(x).mantissa, 0) << x;
+}
+
+TEST(GraphRules, RoundToStepRoundsHalvesAwayFromZero)
+{
+    EXPECT_DOUBLE_EQ(RoundToStep(-3.2, 2), -4);
+    EXPECT_DOUBLE_EQ(RoundToStep(3.0, 2), 4);
+    EXPECT_DOUBLE_EQ(RoundToStep(2.9, 2), 2);
+    EXPECT_DOUBLE_EQ(RoundToStep(-2.9, 2), -2);
+}
+
+TEST(GraphRules, ValueAxesScaleToNiceIncrements)
+{
+    struct Case {
+        double min, max;
+        double newMin, newMax, step;
+        int decimals;
+    };
+    const Case cases[] = {
+        {0, 100, 0, 100, 5, 0},
+        {-3.2, 47.1, -4, 46, 2, 0},
+        {0, 0.9, 0, 0.9, 0.05, 2},
+        {-20, 100, -20, 100, 10, 0},
+    };
+    for (const Case& c : cases) {
+        const AxisScale scale = ScaleValueAxis(c.min, c.max);
+        ASSERT_TRUE(scale.scaled) << c.min << ".." << c.max;
+        EXPECT_NEAR(scale.minimum, c.newMin, 1e-9) << c.min << ".." << c.max;
+        EXPECT_NEAR(scale.maximum, c.newMax, 1e-9) << c.min << ".." << c.max;
+        EXPECT_NEAR(scale.step, c.step, 1e-12) << c.min << ".." << c.max;
+        EXPECT_EQ(scale.decimals, c.decimals) << c.min << ".." << c.max;
+    }
+}
+
+TEST(GraphRules, EmptyNegativeOrEndlessSpansAreNotScaled)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::pair<double, double> spans[] = {{0, 0}, {5, 1}, {0, inf}, {-inf, 0}, {nan, 1}};
+    for (const auto& [min, max] : spans)
+        EXPECT_FALSE(ScaleValueAxis(min, max).scaled) << min << ".." << max;
+}
+
+TEST(GraphRules, TimeStepsAreWholeUnits)
+{
+    struct Case {
+        double span;
+        int steps;
+        double step;
+    };
+    const Case cases[] = {
+        {2.0, 5, 9 * Hour},          // 9 h 36 min
+        {Hour, 5, 10 * Minute},      // 12 minutes
+        {2 * Second, 5, 400 * MSec},
+        {2 * Second, 16, 100 * MSec}, // 125 ms
+        {17.5, 5, 3.0},               // 3.5 days
+        {5 * Hour, 5, Hour},
+        {5 * 55 * Minute, 5, Hour},   // 55 minutes
+        {5 * 40 * MSec, 5, 100 * MSec},
+        {5 * 0.4 * MSec, 5, MSec},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(NiceTimeStep(c.span / c.steps), c.step, 1e-12) << c.span << " / " << c.steps;
+}
+
+TEST(GraphRules, TimeLabelsStartAtTheMinimumAndKeepTheirDistance)
+{
+    const double start = 45000.25; // 06:00
+    // Two days over 480 pixels: 9-hour steps are 90 pixels apart, so none doubles.
+    const std::vector<double> labels = TimeLabelPositions(start, start + 2, 480, 5);
+    ASSERT_GE(labels.size(), 3u);
+    EXPECT_DOUBLE_EQ(labels[0], start);
+    // The first multiple of 9 hours after 06:00 is 09:00, 3 hours on: 30 pixels, so it moves on to 18:00.
+    EXPECT_NEAR(labels[1], 45000 + 18 * Hour, 1e-9);
+    for (size_t i = 2; i < labels.size(); ++i)
+        EXPECT_NEAR(labels[i] - labels[i - 1], 9 * Hour, 1e-9);
+    EXPECT_LE(labels.back(), start + 2);
+
+    // Over 100 pixels a 9-hour step is 18 pixels: the step doubles until labels are 60 pixels apart.
+    const std::vector<double> narrow = TimeLabelPositions(start, start + 2, 100, 5);
+    for (size_t i = 2; i < narrow.size(); ++i)
+        EXPECT_GE((narrow[i] - narrow[i - 1]) / 2 * 100, 60 - 1e-9);
+
+    // An empty span or no width gives the minimum alone instead of looping.
+    EXPECT_EQ(TimeLabelPositions(start, start, 480, 5).size(), 1u);
+    EXPECT_EQ(TimeLabelPositions(start, start + 2, 0, 5).size(), 1u);
+}
+
+} // namespace
