@@ -1,6 +1,15 @@
 #include "ChanGraphSettings.h"
 
 #include "kestrum/link/ReadingConversions.h"
+#include "platform/Cp1252.h"
+
+#include <cstring>
+#include <string_view>
+
+QString channelUnits(const datchannelmodel& channel)
+{
+    return platform::fromCp1252(std::string_view(channel.Units, strnlen(channel.Units, sizeof channel.Units)));
+}
 
 RangeInfoStruct channelRange(const datchannelmodel& channel)
 {

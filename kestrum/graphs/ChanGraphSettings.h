@@ -4,6 +4,7 @@
 #include "kestrum/data/datchannelmodel.h"
 #include "kestrum/link/RangeInfoStruct.h"
 
+#include <QString>
 #include <cstdint>
 
 // Where a channel is drawn.
@@ -29,6 +30,8 @@ struct ChanGraphSettings {
     bool ShowPoints = false;
 };
 
+// The channel's units as text.
+QString channelUnits(const datchannelmodel& channel);
 // The range a channel's raw readings convert through.
 RangeInfoStruct channelRange(const datchannelmodel& channel);
 // A raw reading as a value of the channel's range; 0 for a range without full scale (MaxVal 0).

@@ -158,7 +158,9 @@ private:
             Bucket bucket;
             const int begin = b * size;
             for (int g = begin; g < begin + size && g < readings_; ++g) {
-                if (options_.HasTimeChannel && !advanceByTimeChannel(g))
+                if (!options_.HasTimeChannel)
+                    x_ = origin() + g * runInfo_.LogInterval; // by index: no drift over long runs
+                else if (!advanceByTimeChannel(g))
                     continue;
                 const bool endsBucket = g == begin + size - 1 || g == 0 || g == readings_ - 1;
                 ++bucket.count;
@@ -172,8 +174,6 @@ private:
                 }
                 if (code == AxisCode::WindDirection)
                     countWind(entry.Channel, raw, g);
-                if (!options_.HasTimeChannel)
-                    x_ += runInfo_.LogInterval;
             }
         }
         if (progress_)
@@ -205,7 +205,8 @@ private:
     void setTimeWindow()
     {
         result_.WindowStart = origin();
-        result_.WindowEnd = options_.HasTimeChannel ? x_ : x_ - runInfo_.LogInterval;
+        // The time of the run's last reading.
+        result_.WindowEnd = options_.HasTimeChannel ? x_ : origin() + (readings_ - 1) * runInfo_.LogInterval;
         if (!options_.FromCalendar)
             return;
         const double shift = options_.ElapsedTime ? runInfo_.Start : 0.0;

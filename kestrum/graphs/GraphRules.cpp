@@ -82,7 +82,8 @@ AxisScale ScaleValueAxis(double minimum, double maximum)
 
 double NiceTimeStep(double x)
 {
-    if (x > 1)
+    // A whole day counts as days: split as a time of day it would read as 00:00:00 and give 1 ms steps.
+    if (x >= 1)
         return std::trunc(x);
     const platform::DayTimeParts parts = platform::decodeDateTime(x);
     if (parts.hour != 0)

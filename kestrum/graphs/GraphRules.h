@@ -35,7 +35,7 @@ double NiceTimeStep(double x);
 // closer than 60 pixels.
 std::vector<double> TimeLabelPositions(double minimum, double maximum, int widthPx, int labelSteps);
 
-// Labels of the time axis: a date shown without its time of day (16 characters or fewer) gets " 00:00:00".
+// The number of label steps a time axis may be asked for.
 constexpr int MinTimeLabelSteps = 2;
 constexpr int MaxTimeLabelSteps = 16;
 

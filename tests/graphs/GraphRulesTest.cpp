@@ -87,6 +87,7 @@ TEST(GraphRules, TimeStepsAreWholeUnits)
         {2 * Second, 5, 400 * MSec},
         {2 * Second, 16, 100 * MSec}, // 125 ms
         {17.5, 5, 3.0},               // 3.5 days
+        {5.0, 5, 1.0},                // one whole day, not a millisecond
         {5 * Hour, 5, Hour},
         {5 * 55 * Minute, 5, Hour},   // 55 minutes
         {5 * 40 * MSec, 5, 100 * MSec},

@@ -1,13 +1,360 @@
 #include "TFormGraphView.h"
 
+#include "DecimatedGraph.h"
+#include "GraphTimeTicker.h"
+
 #include "kestrum/core/PendingCommands.h"
+#include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/services/TLangs.h"
+#include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/data/DatCompanionFiles.h"
+#include "kestrum/graphs/GraphingKey.h"
+#include "platform/Registry.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QRubberBand>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolButton>
+#include <qcustomplot.h>
 
 TFormGraphView* FormGraphView = nullptr;
 
-TFormGraphView::TFormGraphView(QWidget* parent)
-    : QMainWindow(parent)
+namespace {
+
+constexpr int DesignWidth = 911;
+constexpr int DesignHeight = 633;
+constexpr int MinimumClientWidth = 465;
+constexpr int MinimumClientHeight = 300;
+constexpr int ToolbarHeight = 33;
+constexpr int MinimumChartHeight = 30;
+constexpr int SplitterHeight = 6;
+constexpr int StatusTextWidth = 100;
+constexpr int StatusSecondWidth = 50;
+
+} // namespace
+
+TFormGraphView::TFormGraphView(QWidget* owner)
+    : QMainWindow(owner, Qt::Window)
 {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resize(DesignWidth, DesignHeight);
+    makeControls();
 }
 
-void TFormGraphView::OpenAndPlot(const QString&) { reportNotAvailable(langText(651)); }
+TFormGraphView::~TFormGraphView() = default;
+
+void TFormGraphView::makeControls()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* toolbar = new QWidget(central);
+    toolbar->setObjectName("PanelToolbar");
+    toolbar->setMinimumHeight(ToolbarHeight);
+    toolbar->setMaximumHeight(60);
+    auto* tools = new QHBoxLayout(toolbar);
+    tools->setContentsMargins(4, 2, 4, 2);
+    const auto button = [&](const char* name) {
+        auto* b = new QToolButton(toolbar);
+        b->setObjectName(name);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        tools->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, b] { ButtonHandler(b); });
+        return b;
+    };
+    SpeedButtonGraphAppearance = button("SpeedButtonGraphAppearance");
+    SpeedButtonChannelSetup = button("SpeedButtonChannelSetup");
+    SpeedButtonCursor = button("SpeedButtonCursor");
+    SpeedButtonThresholds = button("SpeedButtonThresholds");
+    SpeedButtonDATSummary = button("SpeedButtonDATSummary");
+    SpeedButtonAddNote = button("SpeedButtonAddNote");
+    SpeedButtonPrint = button("SpeedButtonPrint");
+    ComboBoxRun = new QComboBox(toolbar);
+    ComboBoxRun->setObjectName("ComboBoxRun");
+    ComboBoxRun->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(ComboBoxRun, &QComboBox::activated, this, &TFormGraphView::ComboBoxRunChange);
+    tools->addWidget(ComboBoxRun);
+    tools->addStretch();
+    layout->addWidget(toolbar);
+
+    splitter_ = new QSplitter(Qt::Vertical, central);
+    splitter_->setHandleWidth(SplitterHeight);
+    splitter_->setChildrenCollapsible(false);
+    ChartWindRose = makeChart("ChartWindRose");
+    ChartEvent = makeChart("ChartEvent");
+    Chart1 = makeChart("Chart1");
+    layout->addWidget(splitter_, 1);
+    setCentralWidget(central);
+
+    title_ = new QCPTextElement(Chart1, QString(), QFont(font().family(), 10, QFont::Bold));
+    Chart1->plotLayout()->insertRow(0);
+    Chart1->plotLayout()->addElement(0, 0, title_);
+    mainTicker_ = new GraphTimeTicker(Chart1->xAxis);
+    Chart1->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(mainTicker_));
+    eventTicker_ = new GraphTimeTicker(ChartEvent->xAxis);
+    ChartEvent->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(eventTicker_));
+
+    ChartWindRose->plotLayout()->clear();
+    windTitle_ = new QCPTextElement(ChartWindRose, QString(), QFont(font().family(), 10, QFont::Bold));
+    ChartWindRose->plotLayout()->addElement(0, 0, windTitle_);
+    windAngular_ = new QCPPolarAxisAngular(ChartWindRose);
+    ChartWindRose->plotLayout()->addElement(1, 0, windAngular_);
+
+    statusText_ = new QLabel(this);
+    statusText_->setFixedWidth(StatusTextWidth);
+    statusSecond_ = new QLabel(this);
+    statusSecond_->setFixedWidth(StatusSecondWidth);
+    statusBar()->addWidget(statusText_);
+    statusBar()->addWidget(statusSecond_);
+    ProgressBar = new QProgressBar(statusBar());
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setTextVisible(false);
+    statusBar()->addWidget(ProgressBar, 1);
+
+    rubberBand_ = new QRubberBand(QRubberBand::Rectangle, this);
+}
+
+QCustomPlot* TFormGraphView::makeChart(const QString& name)
+{
+    auto* chart = new QCustomPlot(splitter_);
+    chart->setObjectName(name);
+    chart->setMinimumHeight(MinimumChartHeight);
+    chart->setInteractions({});
+    chart->setNoAntialiasingOnDrag(true);
+    chart->installEventFilter(this);
+    chart->hide();
+    splitter_->addWidget(chart);
+    makeChartMenu(chart);
+    return chart;
+}
+
+void TFormGraphView::setCaptions()
+{
+    setWindowTitle(langText(569));
+    SpeedButtonGraphAppearance->setText(langText(524));
+    SpeedButtonChannelSetup->setText(langText(564));
+    SpeedButtonCursor->setText(langText(566));
+    SpeedButtonCursor->setCheckable(true);
+    SpeedButtonThresholds->setText(langText(573));
+    SpeedButtonDATSummary->setText(langText(167));
+    SpeedButtonAddNote->setText(langText(571));
+    SpeedButtonPrint->setText(langText(958));
+}
+
+int TFormGraphView::ErrorBox(const QString& text, int flags)
+{
+    return MsgBox->ShowAlways(text, langText(569), flags);
+}
+
+void TFormGraphView::OpenAndPlot(const QString&)
+{
+    BusyScope busy(*this);
+    setCaptions();
+    DatFile = std::make_unique<TDATFile1000>();
+    RunIndex = 0;
+    if (!chooseFile())
+        return;
+    setWindowTitle(langText(569) + " : " + FileName);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    if (!DatFile->Open(FileName, true)) {
+        ErrorBox(QStringLiteral("That DAT File cannot be graphed. Either there is an error in the file or less "
+                                "than 2 data points exist."),
+                 MsgBoxStyle::MB_ICONERROR);
+        DatFile.reset();
+        return;
+    }
+    if (!listRuns()) {
+        ErrorBox(langText(140), MsgBoxStyle::MB_ICONERROR);
+        DatFile.reset();
+        return;
+    }
+    setMinimumSize(MinimumClientWidth, MinimumClientHeight + ToolbarHeight + statusBar()->sizeHint().height());
+    readPositions();
+    CustomRanges.clear();
+    CursorDrawnX = -1;
+    show();
+    opened_ = true;
+    placeProgressBar();
+    QCoreApplication::processEvents();
+    if (closed_)
+        return;
+    BuildGraphModel();
+    QCoreApplication::processEvents();
+    if (closed_)
+        return;
+    Plot();
+    setTimeAxes(WindowStart, WindowEnd);
+    Zooming = Panning = CursorOn = false;
+    replotCharts();
+}
+
+bool TFormGraphView::chooseFile()
+{
+    const QString chosen = platform::ui::getOpenFileName(
+        this, QStringLiteral("View Graph"), datcompanion::dataFolder(),
+        QStringLiteral("1000 Series Marlot DAT File (*.DAT *.dat)"));
+    if (chosen.isEmpty())
+        return false;
+    FileName = chosen;
+    FromCalendar = false;
+    return true;
+}
+
+// Lists the runs with more than one reading set and picks the last of them (the calendar's run when that has
+// enough); false when no run has enough to graph.
+bool TFormGraphView::listRuns()
+{
+    const auto enough = [this](int run) { return DatFile->Runs[size_t(run)].ReadingsPerChannel > 1; };
+    const int runs = int(DatFile->Runs.size());
+    ComboBoxRun->clear();
+    if (runs <= 1) {
+        ComboBoxRun->hide();
+        return runs == 1 && enough(0);
+    }
+    const bool calendarRunFits = FromCalendar && RunIndex >= 0 && RunIndex < runs && enough(RunIndex);
+    int chosen = -1;
+    for (int run = 0; run < runs; ++run) {
+        if (!enough(run))
+            continue;
+        ComboBoxRun->addItem(langText(159) + " " + QString::number(run + 1), run);
+        if (!calendarRunFits)
+            chosen = run;
+    }
+    if (ComboBoxRun->count() == 0)
+        return false;
+    if (calendarRunFits)
+        chosen = RunIndex;
+    RunIndex = chosen;
+    ComboBoxRun->setCurrentIndex(ComboBoxRun->findData(chosen));
+    ComboBoxRun->show();
+    return true;
+}
+
+void TFormGraphView::readPositions()
+{
+    platform::Registry registry;
+    if (!registry.openKeyReadOnly(PositionsKey))
+        return;
+    QRect place = geometry();
+    if (registry.valueExists("GraphFormTop"))
+        place.moveTop(registry.readInteger("GraphFormTop"));
+    if (registry.valueExists("GraphFormLeft"))
+        place.moveLeft(registry.readInteger("GraphFormLeft"));
+    if (registry.valueExists("GraphFormHeight"))
+        place.setHeight(registry.readInteger("GraphFormHeight"));
+    if (registry.valueExists("GraphFormWidth"))
+        place.setWidth(registry.readInteger("GraphFormWidth"));
+    setGeometry(place);
+}
+
+void TFormGraphView::writePositions()
+{
+    platform::Registry registry;
+    if (!registry.openKey(PositionsKey, true))
+        return;
+    registry.writeInteger("GraphFormTop", geometry().top());
+    registry.writeInteger("GraphFormLeft", geometry().left());
+    registry.writeInteger("GraphFormHeight", geometry().height());
+    registry.writeInteger("GraphFormWidth", geometry().width());
+}
+
+void TFormGraphView::placeProgressBar()
+{
+    ProgressBar->setMaximumWidth(std::max(0, statusBar()->width() - StatusTextWidth - StatusSecondWidth - 30));
+}
+
+void TFormGraphView::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    placeProgressBar();
+}
+
+void TFormGraphView::ComboBoxRunChange()
+{
+    if (busy() || ComboBoxRun->currentIndex() < 0)
+        return;
+    const int run = ComboBoxRun->currentData().toInt();
+    if (run == RunIndex)
+        return;
+    BusyScope busy(*this);
+    RunIndex = run;
+    QCoreApplication::processEvents();
+    if (closed_)
+        return;
+    Plot();
+    Chart1UndoZoom();
+    SetRunTitle(DatFile->Runs[size_t(RunIndex)].RunText);
+    setTimeAxes(WindowStart, WindowEnd);
+    replotCharts();
+}
+
+void TFormGraphView::ButtonHandler(QToolButton* button)
+{
+    if (busy()) {
+        button->setChecked(false);
+        return;
+    }
+    if (button == SpeedButtonPrint) {
+        PrintCharts();
+        return;
+    }
+    // The dialogs, the cursor, notes and the summary come with later versions.
+    button->setChecked(false);
+    reportNotAvailable(button->text());
+}
+
+void TFormGraphView::closeEvent(QCloseEvent* event)
+{
+    if (busy()) {
+        closePending_ = true;
+        event->ignore();
+        return;
+    }
+    if (!closed_) {
+        closed_ = true;
+        FormClose();
+    }
+    event->accept();
+}
+
+void TFormGraphView::FormClose()
+{
+    if (!isVisible() || !opened_)
+        return;
+    BusyScope busy(*this);
+    WriteAppearance();
+    writePositions();
+    FreeGraphData();
+    QCoreApplication::processEvents();
+}
+
+void TFormGraphView::finishBusy()
+{
+    if (closePending_ && !closed_) {
+        closePending_ = false;
+        close();
+    }
+}
+
+void TFormGraphView::FreeGraphData()
+{
+    deleteSeries();
+    for (QCustomPlot* chart : {Chart1, ChartEvent, ChartWindRose}) {
+        chart->clearPlottables();
+        chart->hide();
+    }
+    CustomRanges.clear();
+    ChanSettings.clear();
+    DatFile.reset();
+}

@@ -1,15 +1,205 @@
 #pragma once
+// The graph window of a DAT file: one run plotted on up to three charts (the main chart with a left and a right
+// value axis over time, the event chart with eight bits per event channel, and the wind rose). The user zooms
+// with a left drag, pans with a right drag, undoes the zoom with a leftward drag or a double click, switches
+// runs, and copies, saves and prints the charts. Each View Graph command makes a new window.
+
+#include "kestrum/data/TDATFile1000.h"
+#include "kestrum/graphs/ChanGraphSettings.h"
+#include "kestrum/graphs/GraphAppearance.h"
+#include "kestrum/graphs/GraphPlotEngine.h"
+#include "kestrum/graphs/UserEnteredRangeStruct.h"
 
 #include <QMainWindow>
+#include <QPoint>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DecimatedGraph;
+class GraphTimeTicker;
+class QCPAxis;
+class QCPRange;
+class QCPPolarGraph;
+class QCPPolarAxisAngular;
+class QCPTextElement;
+class QCustomPlot;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QRubberBand;
+class QSplitter;
+class QToolButton;
 
 class TFormGraphView : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFormGraphView(QWidget* parent = nullptr);
+    explicit TFormGraphView(QWidget* owner = nullptr);
+    ~TFormGraphView() override;
 
-    // Lets the user choose a DAT file, loads and plots it; the window stays hidden when the choice is
-    // cancelled. The text is not read.
+    // Chooses, loads and plots a file and shows the window; the text is not used. The window stays hidden when
+    // the choice is cancelled or the file cannot be graphed.
     void OpenAndPlot(const QString& unused);
+    void BuildGraphModel();
+    void Plot();
+    void ReadAppearance();
+    void WriteAppearance();
+    void AddChannelRanges();
+    void SetUpCharts();
+    void SetRunTitle(const QString& text);
+    static bool IsRightAxis(uint8_t axisCode) { return axisCode == AxisCode::Right; }
+    int ErrorBox(const QString& text, int flags);
+    void FreeGraphData();
+    void ScaleValueAxes();
+    void MatchAxisRanges();
+
+    // Time axes in step after a zoom or a pan of one chart, and back to the whole run.
+    void Chart1Zoom();
+    void Chart1Scroll();
+    void Chart1UndoZoom();
+    void ChartEventZoom();
+    void ChartEventScroll();
+    void ChartEventUndoZoom();
+
+    void ComboBoxRunChange();
+    void CopyChart(QCustomPlot* chart);
+    void SaveChart(QCustomPlot* chart);
+    void PrintCharts();
+
+    // The model and its run.
+    std::unique_ptr<TDATFile1000> DatFile;
+    QString FileName;
+    int RunIndex = 0;
+    std::vector<ChanGraphSettings> ChanSettings;
+    int ChannelCount = 0;
+    bool HasTimeChannel = false;
+    bool MainChartUsed = false;
+    bool EventChartUsed = false;
+    bool WindRoseUsed = false;
+    QString LeftUnits;
+    QString RightUnits;
+
+    // The series: slot k for channel k on the main chart; eight per event channel; the wind rose's two.
+    std::vector<DecimatedGraph*> ChannelSeries;
+    std::vector<DecimatedGraph*> EventSeries;
+    QCPPolarGraph* DirectionSeries = nullptr;
+    QCPPolarGraph* SpeedSeries = nullptr;
+
+    CustomRangeList CustomRanges;
+    int LeftRangeIndex = 0;
+    int RightRangeIndex = 0;
+
+    double WindowStart = 0;
+    double WindowEnd = 0;
+    double CalendarStart = 0;
+    double CalendarEnd = 0;
+    bool FromCalendar = false; // this window's file came from the calendar chooser
+    QString SetupFileName;
+
+    GraphAppearance Appearance;
+    std::array<uint32_t, 100> DefaultColours{};
+
+    bool Zooming = false;
+    bool Panning = false;
+    bool CursorOn = false;
+    int CursorX = -1;
+    int CursorDrawnX = -1;
+
+    QCustomPlot* Chart1 = nullptr;
+    QCustomPlot* ChartEvent = nullptr;
+    QCustomPlot* ChartWindRose = nullptr;
+    QComboBox* ComboBoxRun = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+
+    QToolButton* SpeedButtonGraphAppearance = nullptr;
+    QToolButton* SpeedButtonChannelSetup = nullptr;
+    QToolButton* SpeedButtonCursor = nullptr;
+    QToolButton* SpeedButtonThresholds = nullptr;
+    QToolButton* SpeedButtonDATSummary = nullptr;
+    QToolButton* SpeedButtonAddNote = nullptr;
+    QToolButton* SpeedButtonPrint = nullptr;
+
+    // True while an opening, a plot or the close runs; commands and closes wait for it.
+    bool busy() const { return busy_ > 0; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Marks the window busy for the life of an opening, a plot or a close; a close asked for meanwhile runs
+    // when the outermost one ends.
+    class BusyScope {
+    public:
+        explicit BusyScope(TFormGraphView& window) : window_(window) { ++window_.busy_; }
+        ~BusyScope()
+        {
+            if (--window_.busy_ == 0)
+                window_.finishBusy();
+        }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        TFormGraphView& window_;
+    };
+
+    void makeControls();
+    QCustomPlot* makeChart(const QString& name);
+    void makeChartMenu(QCustomPlot* chart);
+    void setCaptions();
+    bool chooseFile();
+    bool listRuns();
+    void readPositions();
+    void writePositions();
+    void placeProgressBar();
+    void FormClose();
+    void ButtonHandler(QToolButton* button);
+    void deleteSeries();
+    void makeSeriesFor(size_t channel);
+    void makeEventSeries(const ChanGraphSettings& entry);
+    void PlotRun();
+    void plotWindRose(const WindRoseShares& rose);
+    void layOutCharts();
+    void applyLook(QCustomPlot* chart);
+    void placeLegend(QCustomPlot* chart, bool shown, int alignment);
+    void alignPlottingEdges();
+    void assignByUnits();
+    void setTimeAxes(double lower, double upper);
+    void setValueAxis(QCPAxis* axis, double lower, double upper);
+    void finishBusy();
+    void replotCharts();
+
+    // Mouse: the press that started a zoom or a pan and where it was.
+    bool insidePlot(QCustomPlot* chart, const QPoint& pos) const;
+    void chartMousePress(QCustomPlot* chart, QMouseEvent* event);
+    void chartMouseMove(QCustomPlot* chart, QMouseEvent* event);
+    void chartMouseRelease(QCustomPlot* chart, QMouseEvent* event);
+    void zoomChartTo(QCustomPlot* chart, const QRect& band);
+    void panChart(QCustomPlot* chart, const QPoint& pos);
+    void undoZoom(QCustomPlot* chart);
+    void animateRanges(QCustomPlot* chart, const std::vector<std::pair<QCPAxis*, QCPRange>>& targets,
+                       const std::function<void()>& then);
+
+    QSplitter* splitter_ = nullptr;
+    QLabel* statusText_ = nullptr;
+    QLabel* statusSecond_ = nullptr;
+    QCPTextElement* title_ = nullptr;
+    QCPTextElement* windTitle_ = nullptr;
+    GraphTimeTicker* mainTicker_ = nullptr;
+    GraphTimeTicker* eventTicker_ = nullptr;
+    QCPPolarAxisAngular* windAngular_ = nullptr;
+    QRubberBand* rubberBand_ = nullptr;
+    QPoint pressPos_;
+    QPoint lastPanPos_;
+    QCustomPlot* pressChart_ = nullptr;
+    int busy_ = 0; // BusyScopes alive
+    bool closePending_ = false;
+    bool closed_ = false;
+    bool opened_ = false;
 };
 
 extern TFormGraphView* FormGraphView;

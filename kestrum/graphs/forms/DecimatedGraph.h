@@ -1,0 +1,46 @@
+#pragma once
+// A line series of a chart that draws its points through the per-pixel-column decimation: whatever the number
+// of points, a redraw costs a few points per pixel column. Points go in at the end, in time order; a gap point
+// (NaN value) breaks the line. Drawn as straight lines or as stairs, with optional circle markers.
+
+#include "kestrum/graphs/ColumnDecimator.h"
+
+#include <qcustomplot.h>
+
+class DecimatedGraph : public QCPAbstractPlottable {
+    Q_OBJECT
+public:
+    // The legend mark's circle sits at the end of the line that names the series' value axis.
+    enum class LegendMark { Plain, LeftEnd, RightEnd };
+
+    DecimatedGraph(QCPAxis* keyAxis, QCPAxis* valueAxis);
+
+    ColumnDecimator& data() { return data_; }
+    const ColumnDecimator& data() const { return data_; }
+    void setData(ColumnDecimator data) { data_ = std::move(data); }
+
+    void setStairs(bool stairs) { stairs_ = stairs; }
+    void setShowPoints(bool show) { showPoints_ = show; }
+    void setLegendMark(LegendMark mark) { legendMark_ = mark; }
+
+    // The points of the last drawing, in chart coordinates.
+    const std::vector<PlotPoint>& lastDrawnPoints() const { return drawn_; }
+
+    double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details = nullptr) const override;
+    QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
+    QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
+                           const QCPRange& inKeyRange = QCPRange()) const override;
+
+protected:
+    void draw(QCPPainter* painter) override;
+    void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
+
+private:
+    void drawLines(QCPPainter* painter, const QVector<QPointF>& pixels, const std::vector<bool>& breaks) const;
+
+    ColumnDecimator data_;
+    bool stairs_ = false;
+    bool showPoints_ = false;
+    LegendMark legendMark_ = LegendMark::Plain;
+    std::vector<PlotPoint> drawn_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The time axis of a graph: labels placed by the graph's label rule (the first at the axis minimum, the rest
+// on whole time steps kept apart on screen) and written as date and time, or as elapsed hours, minutes and
+// seconds.
+
+#include <qcustomplot.h>
+
+class GraphTimeTicker : public QCPAxisTicker {
+public:
+    explicit GraphTimeTicker(QCPAxis* axis) : axis_(axis) {}
+
+    void setLabelSteps(int steps) { labelSteps_ = steps; }
+    void setElapsedTime(bool elapsed) { elapsed_ = elapsed; }
+
+    void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
+                  QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels) override;
+
+    // A label's text: "hh:nn:ss" for elapsed time; otherwise the short date and long time, a bare date
+    // followed by " 00:00:00".
+    QString labelText(double value) const;
+
+private:
+    QCPAxis* axis_;
+    int labelSteps_ = 5;
+    bool elapsed_ = false;
+};

@@ -1,0 +1,374 @@
+#include "GraphFixtures.h"
+#include "TestEnvironment.h"
+
+#include "kestrum/core/services/TLangs.h"
+#include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/graphs/GraphingKey.h"
+#include "kestrum/graphs/forms/DecimatedGraph.h"
+#include "kestrum/graphs/forms/TFormGraphView.h"
+#include "kestrum/link/ReadingConversions.h"
+#include "platform/Registry.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QUuid>
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+using namespace graphfixtures;
+
+namespace {
+
+constexpr double Minute = 1.0 / 1440;
+
+class GraphWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Langs = &langs_;
+        MsgBox = &msgBox_;
+        TMsgBox::setAnswererForTesting([this](const QString& text, const QString&, int) {
+            messages << text;
+            return MsgBoxStyle::IDOK;
+        });
+        platform::ui::setDialogAnswererForTesting([this](const platform::ui::DialogRequest& request) {
+            requests.push_back(request);
+            platform::ui::DialogAnswer answer;
+            answer.accepted = !answerPath.isEmpty();
+            answer.path = answerPath;
+            return answer;
+        });
+        platform::Registry registry;
+        registry.deleteKey(GraphingKey);
+        registry.deleteKey(PositionsKey);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        platform::ui::setDialogAnswererForTesting({});
+        platform::ui::setPrinterAnswererForTesting({});
+        TMsgBox::setAnswererForTesting({});
+        MsgBox = nullptr;
+        Langs = nullptr;
+    }
+
+    // Opens the file in a new graph window, laid out at a fixed size.
+    TFormGraphView& open(const datbuilder::DatFile& file)
+    {
+        answerPath = testing_env::writeTempFile(QUuid::createUuid().toString(QUuid::Id128) + ".dat", file.bytes());
+        window = std::make_unique<TFormGraphView>(nullptr);
+        window->resize(1600, 900);
+        window->OpenAndPlot("none");
+        QCoreApplication::processEvents();
+        return *window;
+    }
+
+    static std::vector<uint8_t> codes(const TFormGraphView& view)
+    {
+        std::vector<uint8_t> result;
+        for (const ChanGraphSettings& entry : view.ChanSettings)
+            result.push_back(entry.AxisCode);
+        return result;
+    }
+
+    // A mouse drag on a chart, from and to pixel positions.
+    static void drag(QCustomPlot* chart, QPoint from, QPoint to, Qt::MouseButton button)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, from, chart->mapToGlobal(from), button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart, &press);
+        QMouseEvent move(QEvent::MouseMove, to, chart->mapToGlobal(to), Qt::NoButton, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(chart, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, chart->mapToGlobal(to), button, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(chart, &release);
+    }
+
+    QStringList messages;
+    std::vector<platform::ui::DialogRequest> requests;
+    QString answerPath;
+    std::unique_ptr<TFormGraphView> window;
+
+private:
+    TLangs langs_;
+    TMsgBox msgBox_;
+};
+
+TEST_F(GraphWindowTest, ChannelsGoToTheAxesByTheirUnits)
+{
+    TFormGraphView& view = open(file({channel(0, 31, "C"), channel(1, 31, "C"), channel(2, 40, "%RH"),
+                                      channel(3, 41, "mA")},
+                                     {flatRun(5, 4)}));
+    ASSERT_TRUE(view.isVisible());
+    EXPECT_EQ(codes(view), (std::vector<uint8_t>{1, 1, 2, 0}));
+    EXPECT_EQ(view.LeftUnits, "C");
+    EXPECT_EQ(view.RightUnits, "%RH");
+    EXPECT_TRUE(view.MainChartUsed);
+    EXPECT_FALSE(view.EventChartUsed);
+    EXPECT_TRUE(view.Chart1->isVisible());
+    EXPECT_FALSE(view.ChartEvent->isVisible());
+    // -20.0 .. 80.0 on both axes, scaled to steps of 5.
+    EXPECT_DOUBLE_EQ(view.Chart1->yAxis->range().lower, -20);
+    EXPECT_DOUBLE_EQ(view.Chart1->yAxis->range().upper, 80);
+    EXPECT_EQ(requests.at(0).title, "View Graph");
+}
+
+TEST_F(GraphWindowTest, ChannelsWithinOneUnitKeepTheirRangeInsteadOfZeroToZero)
+{
+    datbuilder::ChannelRecord small = channel(0);
+    small.span = 200;
+    small.min = -100;
+    small.decimal = 2; // -1.00 .. 1.00
+    TFormGraphView& view = open(file({small}, {flatRun(5, 1)}));
+    EXPECT_DOUBLE_EQ(view.Chart1->yAxis->range().lower, -1);
+    EXPECT_DOUBLE_EQ(view.Chart1->yAxis->range().upper, 1);
+}
+
+TEST_F(GraphWindowTest, TheRunListOffersRunsWithMoreThanOneReadingAndShowsTheLast)
+{
+    datbuilder::RunRecord second = flatRun(1, 1);
+    second.start = {0, 0, 12, 2, 6, 24};
+    datbuilder::RunRecord third = flatRun(5, 1);
+    third.start = {0, 0, 12, 3, 6, 24};
+    TFormGraphView& view = open(file({channel(0)}, {flatRun(5, 1), second, third}));
+    ASSERT_EQ(view.ComboBoxRun->count(), 2);
+    EXPECT_EQ(view.ComboBoxRun->itemText(0), "Run 1");
+    EXPECT_EQ(view.ComboBoxRun->itemText(1), "Run 3");
+    EXPECT_EQ(view.RunIndex, 2);
+    EXPECT_EQ(view.ComboBoxRun->currentText(), "Run 3");
+    EXPECT_NEAR(view.WindowStart, view.DatFile->Runs[2].Start, 1e-9);
+
+    view.ComboBoxRun->setCurrentIndex(0);
+    view.ComboBoxRunChange();
+    EXPECT_EQ(view.RunIndex, 0);
+    EXPECT_NEAR(view.Chart1->xAxis->range().lower, view.DatFile->Runs[0].Start, 1e-9);
+}
+
+TEST_F(GraphWindowTest, FilesThatCannotBeGraphedLeaveNoWindow)
+{
+    TFormGraphView& view = open(file({channel(0)}, {flatRun(1, 1)}));
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(messages, QStringList{langText(140)});
+
+    messages.clear();
+    answerPath.clear(); // the open dialog cancelled
+    window = std::make_unique<TFormGraphView>(nullptr);
+    window->OpenAndPlot("none");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(GraphWindowTest, EventChannelsEachFillEightStepSeriesOnTheEventChart)
+{
+    TFormGraphView& view = open(file({channel(0), channel(1, 61, ""), channel(2, 61, "")},
+                                     {run({{500, 0x05, 0x80}, {500, 0x00, 0x00}})}));
+    EXPECT_EQ(codes(view), (std::vector<uint8_t>{1, 3, 3}));
+    ASSERT_EQ(view.EventSeries.size(), 16u);
+    EXPECT_DOUBLE_EQ(view.EventSeries[0]->data().points()[0].y, 1.4);
+    EXPECT_DOUBLE_EQ(view.EventSeries[1]->data().points()[0].y, 1.6);
+    EXPECT_DOUBLE_EQ(view.EventSeries[15]->data().points()[0].y, 8.4);
+    EXPECT_EQ(view.EventSeries[0]->name(), "Input 1");
+    EXPECT_TRUE(view.ChartEvent->isVisible());
+    // The plotting areas of both charts share their left and right edges.
+    view.Chart1->replot();
+    view.ChartEvent->replot();
+    EXPECT_EQ(view.Chart1->axisRect()->left(), view.ChartEvent->axisRect()->left());
+    EXPECT_EQ(view.Chart1->axisRect()->right(), view.ChartEvent->axisRect()->right());
+}
+
+TEST_F(GraphWindowTest, TheWindRoseShowsSectorsClockwiseFromNorth)
+{
+    datbuilder::ChannelRecord direction = channel(0, 12, "Deg");
+    direction.span = 3600;
+    direction.min = 0;
+    direction.maxVal = 3600;
+    TFormGraphView& view = open(file({direction}, {run({{3500}, {3487}, {900}, {900}})}));
+    ASSERT_TRUE(view.WindRoseUsed);
+    ASSERT_TRUE(view.DirectionSeries);
+    EXPECT_TRUE(view.ChartWindRose->isVisible());
+    EXPECT_FALSE(view.Chart1->isVisible());
+    const auto data = view.DirectionSeries->data();
+    const auto valueAt = [&](double bearing) { return data->findBegin(bearing, false)->value; };
+    EXPECT_DOUBLE_EQ(valueAt(0), 25);
+    EXPECT_DOUBLE_EQ(valueAt(337.5), 25);
+    EXPECT_DOUBLE_EQ(valueAt(90), 50);
+    view.ChartWindRose->replot();
+    const QCPPolarAxisAngular* angular = view.DirectionSeries->keyAxis();
+    const QPointF centre = angular->center();
+    const QPointF north = angular->coordToPixel(0, 10);
+    const QPointF east = angular->coordToPixel(90, 10);
+    EXPECT_LT(north.y(), centre.y());
+    EXPECT_NEAR(north.x(), centre.x(), 0.5);
+    EXPECT_GT(east.x(), centre.x());
+}
+
+TEST_F(GraphWindowTest, ZoomingBelowTenIntervalsWidensAndTheEventChartFollows)
+{
+    TFormGraphView& view = open(file({channel(0), channel(1, 61, "")}, {flatRun(100, 2)}));
+    view.Chart1->replot();
+    QCPAxis* time = view.Chart1->xAxis;
+    const double start = view.DatFile->Runs[0].Start;
+    const int top = view.Chart1->axisRect()->top() + 5;
+    const QPoint from(int(time->coordToPixel(start + 40 * Minute)), top);
+    const QPoint to(int(time->coordToPixel(start + 43 * Minute)), top + 50);
+    const double centre = (time->pixelToCoord(from.x()) + time->pixelToCoord(to.x())) / 2;
+    drag(view.Chart1, from, to, Qt::LeftButton);
+    EXPECT_NEAR(time->range().size(), 10 * Minute, 1e-9);
+    EXPECT_NEAR(time->range().center(), centre, 1e-9);
+    EXPECT_EQ(view.ChartEvent->xAxis->range(), time->range());
+    EXPECT_DOUBLE_EQ(view.WindowStart, time->range().lower);
+    EXPECT_FALSE(view.Zooming);
+
+    // A band drawn leftwards undoes the zoom: the whole run again.
+    drag(view.Chart1, to, from, Qt::LeftButton);
+    EXPECT_NEAR(time->range().lower, start, 1e-9);
+    EXPECT_NEAR(time->range().upper, start + 99 * Minute, 1e-9);
+    EXPECT_EQ(view.ChartEvent->xAxis->range(), time->range());
+}
+
+TEST_F(GraphWindowTest, AMillionReadingsAreDrawnByColumnAndExactlyWhenZoomedIn)
+{
+    constexpr int Sets = 1'000'000;
+    constexpr int Spike = 600'000;
+    constexpr int GapAt = 600'150;
+    datbuilder::RunRecord big;
+    big.logInterval = 1;
+    big.readings.resize(Sets);
+    for (int g = 0; g < Sets; ++g)
+        big.readings[size_t(g)] = uint16_t(300 + g % 200);
+    big.readings[Spike] = 990;
+    big.readings[GapAt] = readings::MarkerOpen;
+    TFormGraphView& view = open(file({channel(0)}, {big}));
+    ASSERT_TRUE(view.isVisible());
+    DecimatedGraph* series = view.ChannelSeries.at(0);
+    ASSERT_EQ(series->data().size(), size_t(Sets));
+
+    view.Chart1->replot();
+    const auto& full = series->lastDrawnPoints();
+    EXPECT_LT(full.size(), size_t(view.Chart1->axisRect()->width()) * 8);
+    EXPECT_TRUE(std::any_of(full.begin(), full.end(), [](const PlotPoint& p) { return p.y == 79.0; }));
+
+    // Zoomed onto readings 599,900 .. 600,099: those 200 points and the one beyond each end.
+    const auto& points = series->data().points();
+    const double second = 1.0 / 86400;
+    view.Chart1->xAxis->setRange(points[599'900].x, points[600'099].x);
+    view.Chart1->replot();
+    const auto zoomed = series->lastDrawnPoints();
+    ASSERT_EQ(zoomed.size(), 202u);
+    for (size_t i = 0; i < zoomed.size(); ++i)
+        EXPECT_EQ(zoomed[i].x, points[599'899 + i].x);
+
+    // Panned on by half the width: the readings that come next, and the Open reading among them is a gap.
+    const int y = view.Chart1->axisRect()->center().y();
+    const int x = view.Chart1->axisRect()->center().x();
+    const int quarter = view.Chart1->axisRect()->width() / 4;
+    const double before = view.Chart1->xAxis->range().lower;
+    drag(view.Chart1, QPoint(x + quarter, y), QPoint(x - quarter, y), Qt::RightButton);
+    const double moved = view.Chart1->xAxis->range().lower - before;
+    EXPECT_GT(moved, 0);
+    view.Chart1->replot();
+    const auto panned = series->lastDrawnPoints();
+    EXPECT_NEAR(panned.front().x, zoomed.front().x + std::round(moved / second) * second, 1.5 * second);
+    EXPECT_TRUE(std::any_of(panned.begin(), panned.end(), [](const PlotPoint& p) { return p.isGap(); }));
+    EXPECT_EQ(view.WindowStart, view.Chart1->xAxis->range().lower);
+}
+
+TEST_F(GraphWindowTest, OpenAndCloseOnAnEmptyStoreWriteTheDefaults)
+{
+    TFormGraphView& view = open(file({channel(0), channel(1)}, {flatRun(5, 2)}));
+    view.close();
+    EXPECT_FALSE(view.isVisible());
+    platform::Registry registry;
+    ASSERT_TRUE(registry.openKeyReadOnly(GraphingKey));
+    const std::pair<const char*, int> defaults[] = {
+        {"LineWidth", 2},          {"ShowLegend", 1},        {"LegendAlignment", 0},        {"View3D", 0},
+        {"Elevation", 350},        {"Rotation", 350},        {"Chart3DPercent", 10},        {"GradientVisible", 0},
+        {"AnimatedZoom", 0},       {"PlotStyle", 0},         {"Maxpoints", 500},            {"BackColour", 0xFFFFFF},
+        {"GradientEndColour", 0x0000FF}, {"PanelColour", 0xC0C0C0}, {"ShowSelectChansOnPlot", 0},
+        {"NoOfLabelsOnTimeAxis", 5}, {"ElapsedTime", 0},     {"GraphChannelColour0", 0x000000},
+        {"GraphChannelColour1", 0xFF0000},
+    };
+    for (const auto& [name, value] : defaults)
+        EXPECT_EQ(registry.readInteger(name, -1), value) << name;
+    EXPECT_FALSE(registry.valueExists("GraphChannelColour2"));
+    ASSERT_TRUE(registry.openKeyReadOnly(PositionsKey));
+    EXPECT_TRUE(registry.valueExists("GraphFormWidth"));
+}
+
+TEST_F(GraphWindowTest, StoredValuesOutsideTheirLimitsAreBroughtIn)
+{
+    {
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey(GraphingKey, true));
+        registry.writeInteger("NoOfLabelsOnTimeAxis", 0);
+        registry.writeInteger("Maxpoints", -4);
+        registry.writeInteger("PlotStyle", 7);
+    }
+    TFormGraphView& view = open(file({channel(0)}, {flatRun(5, 1)}));
+    EXPECT_EQ(view.Appearance.NoOfLabelsOnTimeAxis, 2);
+    EXPECT_EQ(view.Appearance.Maxpoints, 1);
+    EXPECT_EQ(view.ChannelSeries[0]->data().size(), 5u); // plotted as all points
+}
+
+TEST_F(GraphWindowTest, PrintGivesOnePdfPageAndCopyGivesAPictureAndADrawing)
+{
+    TFormGraphView& view = open(file({channel(0), channel(1, 61, "")}, {flatRun(20, 2)}));
+    const QString pdf = testing_env::tempDir() + "/" + QUuid::createUuid().toString(QUuid::Id128) + ".pdf";
+    QString documentName;
+    platform::ui::setPrinterAnswererForTesting([&](QPrinter& printer) {
+        printer.setOutputFileName(pdf);
+        documentName = printer.docName();
+        return true;
+    });
+    view.SpeedButtonPrint->click();
+    EXPECT_EQ(documentName, "Kestrum Graph");
+    QFile printed(pdf);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QByteArray bytes = printed.readAll();
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
+
+    view.CopyChart(view.ChartEvent);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(copied->hasImage());
+    EXPECT_FALSE(copied->data("image/png").isEmpty());
+    EXPECT_TRUE(copied->data("image/svg+xml").startsWith("<?xml"));
+}
+
+TEST_F(GraphWindowTest, ACloseDuringTheOpeningWaitsAndWritesTheSettingsOnce)
+{
+    window = std::make_unique<TFormGraphView>(nullptr);
+    answerPath = testing_env::writeTempFile("close-during-plot.dat", file({channel(0)}, {flatRun(200'000, 1)}).bytes());
+    QCoreApplication::postEvent(window.get(), new QCloseEvent);
+    window->OpenAndPlot("none");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->DatFile);
+    // Written once: a later close writes nothing again.
+    platform::Registry registry;
+    ASSERT_TRUE(registry.openKeyReadOnly(GraphingKey));
+    EXPECT_TRUE(registry.valueExists("LineWidth"));
+    registry.closeKey();
+    registry.deleteKey(GraphingKey);
+    window->close();
+    EXPECT_FALSE(registry.keyExists(GraphingKey));
+}
+
+TEST_F(GraphWindowTest, FilesOfMoreThan125ChannelsHaveASlotForEach)
+{
+    std::vector<datbuilder::ChannelRecord> channels;
+    for (int i = 0; i < 130; ++i)
+        channels.push_back(channel(uint8_t(i)));
+    TFormGraphView& view = open(file(channels, {flatRun(3, 130)}));
+    ASSERT_EQ(view.ChannelSeries.size(), 130u);
+    EXPECT_EQ(view.ChannelSeries[129]->data().size(), 3u);
+    EXPECT_EQ(view.ChanSettings[100].Colour, view.ChanSettings[0].Colour);
+}
+
+} // namespace
