@@ -8,11 +8,6 @@ void ColumnDecimator::Extremes::take(const Extremes& other)
     highest = std::max(highest, other.highest);
 }
 
-void ColumnDecimator::reserve(size_t points)
-{
-    points_.reserve(points);
-}
-
 void ColumnDecimator::clear()
 {
     points_.clear();
@@ -71,7 +66,41 @@ bool ColumnDecimator::valueRange(double& lowest, double& highest) const
 
 size_t ColumnDecimator::firstIndexAtOrAfter(double x, size_t from) const
 {
-    return size_t(std::lower_bound(points_.begin() + ptrdiff_t(from), points_.end(), x,
+    return firstIndexAtOrAfter(x, from, points_.size());
+}
+
+// Searches outward from `guess` in doubling steps, then halves the last step: near a good guess this touches a
+// few neighbouring points instead of a binary search's spread over the whole series.
+size_t ColumnDecimator::firstIndexAtOrAfter(double x, size_t from, size_t guess) const
+{
+    const size_t count = points_.size();
+    const auto before = [&](size_t index) { return points_[index].x < x; };
+    guess = std::clamp(guess, from, count);
+    size_t low = from, high = count; // the answer lies in low..high
+    if (guess < count && before(guess)) {
+        for (size_t step = 1;; step *= 2) {
+            const size_t probe = guess + step;
+            if (probe >= count)
+                break;
+            if (!before(probe)) {
+                high = probe;
+                break;
+            }
+            low = probe + 1;
+        }
+        low = std::max(low, guess + 1);
+    } else {
+        high = guess;
+        for (size_t step = 1; step <= guess - from; step *= 2) {
+            const size_t probe = guess - step;
+            if (before(probe)) {
+                low = probe + 1;
+                break;
+            }
+            high = probe;
+        }
+    }
+    return size_t(std::lower_bound(points_.begin() + ptrdiff_t(low), points_.begin() + ptrdiff_t(high), x,
                                    [](const PlotPoint& point, double key) { return point.x < key; })
                   - points_.begin());
 }
@@ -95,10 +124,13 @@ void ColumnDecimator::visiblePoints(double lower, double upper, int columns, std
     if (begin < inside)
         out.push_back(points_[begin]);
     const double width = (upper - lower) / columns;
+    const double pointsPerColumn = double(after - inside) / columns; // the guess for evenly spaced points
     size_t columnBegin = inside;
     for (int column = 0; column < columns && columnBegin < after; ++column) {
-        const size_t columnEnd
-            = column + 1 == columns ? after : std::min(after, firstIndexAtOrAfter(lower + (column + 1) * width, columnBegin));
+        const size_t guess = inside + size_t(pointsPerColumn * (column + 1));
+        const size_t columnEnd = column + 1 == columns
+                                     ? after
+                                     : std::min(after, firstIndexAtOrAfter(lower + (column + 1) * width, columnBegin, guess));
         appendRange(columnBegin, columnEnd, out);
         columnBegin = columnEnd;
     }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <deque>
 #include <limits>
 #include <vector>
 
@@ -21,7 +22,6 @@ public:
     // Views of up to this many points per column are drawn point for point.
     static constexpr int ExactPointsPerColumn = 4;
 
-    void reserve(size_t points);
     void clear();
     // x must not be below the last point's.
     void append(double x, double y);
@@ -29,7 +29,7 @@ public:
 
     size_t size() const { return points_.size(); }
     bool empty() const { return points_.empty(); }
-    const std::vector<PlotPoint>& points() const { return points_; }
+    const std::deque<PlotPoint>& points() const { return points_; }
 
     // The points to draw for the time range lower..upper over `columns` pixel columns: the points inside the
     // range and the nearest one beyond each end (so lines reach the edges), decimated per column when they are
@@ -52,8 +52,10 @@ private:
     void appendRange(size_t begin, size_t end, std::vector<PlotPoint>& out) const;
     void appendGapless(size_t begin, size_t end, std::vector<PlotPoint>& out) const;
     size_t firstIndexAtOrAfter(double x, size_t from) const;
+    size_t firstIndexAtOrAfter(double x, size_t from, size_t guess) const;
 
-    std::vector<PlotPoint> points_;
-    std::vector<size_t> gaps_;                  // indexes of the gap points, ascending
-    std::vector<std::vector<Extremes>> levels_; // levels_[k - 1][j]: points j x 2^k up to (j + 1) x 2^k
+    // Blocks that never move: a long series grows without copying what it holds.
+    std::deque<PlotPoint> points_;
+    std::deque<size_t> gaps_;                  // indexes of the gap points, ascending
+    std::vector<std::deque<Extremes>> levels_; // levels_[k - 1][j]: points j x 2^k up to (j + 1) x 2^k
 };

@@ -143,12 +143,8 @@ private:
             result_.events.emplace_back();
             events = &result_.events.back();
             events->channel = channel;
-            for (ColumnDecimator& bit : events->bits)
-                bit.reserve(size_t(buckets));
         }
         ColumnDecimator& series = result_.channels[size_t(channel)];
-        if (code == AxisCode::Left || code == AxisCode::Right)
-            series.reserve(size_t(buckets) * (style_ == PlotStyle::MaxMin ? 4 : 1));
         x_ = origin();
         int lastPercent = -1;
         for (int b = 0; b < buckets && int64_t(b) * size < readings_; ++b) {

@@ -5,8 +5,10 @@
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/graphs/GraphingKey.h"
 #include "kestrum/graphs/forms/DecimatedGraph.h"
+#include "kestrum/graphs/forms/GraphTimeTicker.h"
 #include "kestrum/graphs/forms/TFormGraphView.h"
 #include "kestrum/link/ReadingConversions.h"
+#include "platform/DayTime.h"
 #include "platform/Registry.h"
 #include "platform/ui/Dialogs.h"
 
@@ -15,6 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPrinter>
@@ -310,11 +313,13 @@ TEST_F(GraphWindowTest, StoredValuesOutsideTheirLimitsAreBroughtIn)
         registry.writeInteger("NoOfLabelsOnTimeAxis", 0);
         registry.writeInteger("Maxpoints", -4);
         registry.writeInteger("PlotStyle", 7);
+        registry.writeInteger("BackColour", 0x000000);
     }
     TFormGraphView& view = open(file({channel(0)}, {flatRun(5, 1)}));
     EXPECT_EQ(view.Appearance.NoOfLabelsOnTimeAxis, 2);
     EXPECT_EQ(view.Appearance.Maxpoints, 1);
     EXPECT_EQ(view.ChannelSeries[0]->data().size(), 5u); // plotted as all points
+    EXPECT_EQ(view.ChanSettings[0].Colour, 0xFF0000u);    // black on black is passed over
 }
 
 TEST_F(GraphWindowTest, PrintGivesOnePdfPageAndCopyGivesAPictureAndADrawing)
@@ -340,6 +345,37 @@ TEST_F(GraphWindowTest, PrintGivesOnePdfPageAndCopyGivesAPictureAndADrawing)
     EXPECT_TRUE(copied->hasImage());
     EXPECT_FALSE(copied->data("image/png").isEmpty());
     EXPECT_TRUE(copied->data("image/svg+xml").startsWith("<?xml"));
+
+    answerPath = testing_env::tempDir() + "/" + QUuid::createUuid().toString(QUuid::Id128) + ".bmp";
+    view.SaveChart(view.Chart1);
+    EXPECT_EQ(requests.back().title, "Save Graph As Bitmap");
+    QFile bitmap(answerPath);
+    ASSERT_TRUE(bitmap.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(bitmap.read(2) == "BM");
+}
+
+TEST_F(GraphWindowTest, ARightClickBesideThePlottingAreaOpensThatChartsFileMenu)
+{
+    TFormGraphView& view = open(file({channel(0), channel(1, 61, "")}, {flatRun(20, 2)}));
+    view.ChartEvent->replot();
+    const QPoint besideAxis(view.ChartEvent->axisRect()->left() - 5, view.ChartEvent->axisRect()->center().y());
+    drag(view.ChartEvent, besideAxis, besideAxis, Qt::RightButton);
+    auto* menu = view.ChartEvent->findChild<QMenu*>("FileMenu");
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    menu->hide();
+    EXPECT_FALSE(view.Chart1->findChild<QMenu*>("FileMenu")->isVisible());
+}
+
+TEST_F(GraphWindowTest, TimeLabelsShowMidnightWithItsTimeAndElapsedTimeAsHours)
+{
+    TFormGraphView& view = open(file({channel(0)}, {flatRun(5, 1)}));
+    auto ticker = view.Chart1->xAxis->ticker().dynamicCast<GraphTimeTicker>();
+    ASSERT_TRUE(ticker);
+    EXPECT_EQ(ticker->labelText(45000.0), platform::dateToString(45000.0) + " 00:00:00");
+    EXPECT_EQ(ticker->labelText(45000.5), platform::dateTimeToString(45000.5));
+    ticker->setElapsedTime(true);
+    EXPECT_EQ(ticker->labelText(1.5 / 24), "01:30:00");
 }
 
 TEST_F(GraphWindowTest, ACloseDuringTheOpeningWaitsAndWritesTheSettingsOnce)

@@ -62,28 +62,28 @@ void DecimatedGraph::draw(QCPPainter* painter)
             painter->drawEllipse(pixels[i], MarkerRadius, MarkerRadius);
 }
 
-// Every unbroken stretch as one polyline; a stair holds each value until the next point's time.
+// Each pair of neighbouring points as a segment of its own, no segment across a gap; a stair holds each value
+// until the next point's time. Separate segments rasterise much faster than one long wide polyline that
+// crosses itself in every pixel column.
 void DecimatedGraph::drawLines(QCPPainter* painter, const QVector<QPointF>& pixels,
                                const std::vector<bool>& breaks) const
 {
     painter->setPen(mPen);
     painter->setBrush(Qt::NoBrush);
-    QVector<QPointF> stretch;
-    const auto flush = [&] {
-        if (stretch.size() > 1)
-            painter->drawPolyline(stretch.constData(), int(stretch.size()));
-        stretch.clear();
-    };
-    for (qsizetype i = 0; i < pixels.size(); ++i) {
-        if (breaks[size_t(i)]) {
-            flush();
+    QVector<QLineF> segments;
+    segments.reserve(pixels.size() * (stairs_ ? 2 : 1));
+    for (qsizetype i = 1; i < pixels.size(); ++i) {
+        if (breaks[size_t(i)] || breaks[size_t(i - 1)])
             continue;
+        if (stairs_) {
+            const QPointF corner(pixels[i].x(), pixels[i - 1].y());
+            segments.append(QLineF(pixels[i - 1], corner));
+            segments.append(QLineF(corner, pixels[i]));
+        } else {
+            segments.append(QLineF(pixels[i - 1], pixels[i]));
         }
-        if (stairs_ && !stretch.isEmpty())
-            stretch.append(QPointF(pixels[i].x(), stretch.last().y()));
-        stretch.append(pixels[i]);
     }
-    flush();
+    painter->drawLines(segments);
 }
 
 void DecimatedGraph::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const

@@ -16,8 +16,13 @@ void GraphTimeTicker::generate(const QCPRange& range, const QLocale&, QChar, int
         subTicks->clear();
     if (tickLabels) {
         tickLabels->clear();
-        for (double value : ticks)
-            tickLabels->append(labelText(value));
+        for (double value : ticks) {
+            QString text = labelText(value);
+            const qsizetype space = text.indexOf(QLatin1Char(' ')); // the date above the time
+            if (space > 0)
+                text[space] = QLatin1Char('\n');
+            tickLabels->append(text);
+        }
     }
 }
 

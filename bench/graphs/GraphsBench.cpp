@@ -1,0 +1,153 @@
+// Targets (Release build, offscreen):
+//   BM_OpenAndFirstPlot        the large 16-channel file, all points: at most 1 s;
+//   BM_Replot/1000000          a full replot of the main chart at 1600 x 900, line width 2: at most 50 ms;
+//   BM_Replot/5000000          within 1.5 times the one-million replot ("x_one_million");
+//   BM_AppendPoint             one reading appended to the decimation: constant time, whatever the length.
+
+#include "LargeDatFile.h"
+
+#include "kestrum/core/services/TLangs.h"
+#include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/graphs/forms/DecimatedGraph.h"
+#include "kestrum/graphs/forms/TFormGraphView.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <qcustomplot.h>
+
+namespace {
+
+constexpr int ChartWidth = 1600;
+constexpr int ChartHeight = 900;
+
+std::map<int64_t, double>& replotSeconds()
+{
+    static std::map<int64_t, double> seconds;
+    return seconds;
+}
+
+// The 9.92 MB file the DAT benchmarks load: 10 runs of 31,000 sets of 16 channels.
+const benchdat::LargeDatFile& largeDatFile()
+{
+    static const benchdat::LargeDatFile file(10, 31'000);
+    return file;
+}
+
+void BM_OpenAndFirstPlot(benchmark::State& state)
+{
+    const benchdat::LargeDatFile& file = largeDatFile();
+    TLangs langs;
+    TMsgBox msgBox;
+    Langs = &langs;
+    MsgBox = &msgBox;
+    TMsgBox::setAnswererForTesting([](const QString&, const QString&, int) { return MsgBoxStyle::IDOK; });
+    platform::ui::setDialogAnswererForTesting([&](const platform::ui::DialogRequest&) {
+        return platform::ui::DialogAnswer{true, file.path, {}, 0};
+    });
+    for (auto _ : state) {
+        TFormGraphView window;
+        window.resize(ChartWidth, ChartHeight);
+        window.OpenAndPlot("none");
+        window.Chart1->replot(QCustomPlot::rpImmediateRefresh);
+        state.PauseTiming();
+        if (!window.isVisible() || window.ChannelSeries.empty())
+            state.SkipWithError("the file was not plotted");
+        window.close();
+        state.ResumeTiming();
+    }
+    platform::ui::setDialogAnswererForTesting({});
+    TMsgBox::setAnswererForTesting({});
+    MsgBox = nullptr;
+    Langs = nullptr;
+}
+
+// The same picture whatever the number of points (a slow wave with noise), so that sizes compare by points
+// alone.
+double waveAt(int64_t i, int64_t points)
+{
+    return std::sin(double(i) / double(points) * 200) * 40 + double(i % 97) / 10;
+}
+
+// One chart per number of points, made once: the benchmark runs each size several times.
+QCustomPlot& chartOf(int64_t points)
+{
+    static std::map<int64_t, std::unique_ptr<QCustomPlot>> charts;
+    std::unique_ptr<QCustomPlot>& chart = charts[points];
+    if (chart)
+        return *chart;
+    chart = std::make_unique<QCustomPlot>();
+    chart->resize(ChartWidth, ChartHeight);
+    auto* series = new DecimatedGraph(chart->xAxis, chart->yAxis);
+    series->setPen(QPen(Qt::blue, 2));
+    for (int64_t i = 0; i < points; ++i)
+        series->data().append(45000.0 + double(i) / 86400, waveAt(i, points));
+    chart->xAxis->setRange(45000.0, 45000.0 + double(points) / 86400);
+    chart->yAxis->setRange(-50, 60);
+    chart->replot(QCustomPlot::rpImmediateRefresh); // lays the chart out
+    return *chart;
+}
+
+void BM_Replot(benchmark::State& state)
+{
+    const int64_t points = state.range(0);
+    QCustomPlot& chart = chartOf(points);
+    auto* series = static_cast<DecimatedGraph*>(chart.plottable(0));
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        chart.replot(QCustomPlot::rpImmediateRefresh);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double perReplot = seconds / double(state.iterations());
+    replotSeconds()[points] = perReplot;
+    if (points != 1'000'000 && replotSeconds().count(1'000'000))
+        state.counters["x_one_million"] = perReplot / replotSeconds()[1'000'000];
+    state.counters["drawn_points"] = double(series->lastDrawnPoints().size());
+}
+
+// The decimation alone, as a replot asks for it.
+void BM_VisiblePoints(benchmark::State& state)
+{
+    ColumnDecimator series;
+    const int64_t points = state.range(0);
+    for (int64_t i = 0; i < points; ++i)
+        series.append(double(i), std::sin(double(i) / 5000));
+    std::vector<PlotPoint> drawn;
+    for (auto _ : state)
+        series.visiblePoints(0, double(points - 1), ChartWidth, drawn);
+    state.counters["drawn_points"] = double(drawn.size());
+}
+
+void BM_AppendPoint(benchmark::State& state)
+{
+    ColumnDecimator series;
+    double x = 0;
+    for (auto _ : state) {
+        series.append(x, std::sin(x));
+        x += 1;
+    }
+    state.counters["points"] = double(series.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenAndFirstPlot)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Replot)->Arg(1'000'000)->Arg(5'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisiblePoints)->Arg(1'000'000)->Arg(5'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendPoint)->Iterations(864'000);
+BENCHMARK(BM_AppendPoint)->Iterations(8'640'000);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
