@@ -63,14 +63,6 @@ CfgMatch readLoggerName(const QString& serial, const QString& fallback, QString&
     return CfgMatch::ExactName;
 }
 
-QString dataFolder()
-{
-    platform::Registry registry;
-    if (registry.openKeyReadOnly(SettingsKey) && registry.valueExists("DataFilePath"))
-        return registry.readString("DataFilePath");
-    return platform::programDir();
-}
-
 std::optional<QStringList> readChannelNameLines(const QString& serial)
 {
     QString dataFolder;

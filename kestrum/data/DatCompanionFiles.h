@@ -18,9 +18,6 @@ enum class CfgMatch { Missing, ExactName, OtherLetterCase };
 // Looks for "<serial>.cfg"; on an exact match reads section "General", value "Name" (fallback when absent).
 CfgMatch readLoggerName(const QString& serial, const QString& fallback, QString& name);
 
-// The data folder: the Settings value "DataFilePath", else the program folder. DAT files are chosen from it.
-QString dataFolder();
-
 // The lines of "<serial>.dcm" in the folder of the Settings value "DataFilePath"; nothing when the value or
 // the file is missing.
 std::optional<QStringList> readChannelNameLines(const QString& serial);

@@ -7,7 +7,8 @@
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
-#include "kestrum/data/DatCompanionFiles.h"
+#include "kestrum/data/DataFolder.h"
+#include "kestrum/data/forms/TFormCalendar.h"
 #include "kestrum/graphs/GraphingKey.h"
 #include "platform/Registry.h"
 #include "platform/ui/Dialogs.h"
@@ -201,8 +202,16 @@ void TFormGraphView::OpenAndPlot(const QString&)
 
 bool TFormGraphView::chooseFile()
 {
+    if (FormMain && FormMain->UseCalendar && FormCalendar) {
+        QString chosen;
+        if (!FormCalendar->Choose(chosen, CalendarStart, CalendarEnd, RunIndex))
+            return false;
+        FileName = chosen;
+        FromCalendar = true;
+        return true;
+    }
     const QString chosen = platform::ui::getOpenFileName(
-        this, QStringLiteral("View Graph"), datcompanion::dataFolder(),
+        this, QStringLiteral("View Graph"), DataFilePath(),
         QStringLiteral("1000 Series Marlot DAT File (*.DAT *.dat)"));
     if (chosen.isEmpty())
         return false;
