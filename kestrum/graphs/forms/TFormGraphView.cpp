@@ -35,7 +35,6 @@ constexpr int DesignHeight = 633;
 constexpr int MinimumClientWidth = 465;
 constexpr int MinimumClientHeight = 300;
 constexpr int ToolbarHeight = 33;
-constexpr int MinimumChartHeight = 30;
 constexpr int SplitterHeight = 6;
 constexpr int StatusTextWidth = 100;
 constexpr int StatusSecondWidth = 50;

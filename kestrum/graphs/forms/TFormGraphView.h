@@ -121,6 +121,11 @@ public:
     QToolButton* SpeedButtonAddNote = nullptr;
     QToolButton* SpeedButtonPrint = nullptr;
 
+    static constexpr int MinimumChartHeight = 30;
+    // The event chart's value axes: bit i lies at i + 0.6 when off and i + 1.4 when on.
+    static constexpr double EventAxisLower = 0.4;
+    static constexpr double EventAxisUpper = 8.6;
+
     // True while an opening, a plot or the close runs; commands and closes wait for it.
     bool busy() const { return busy_ > 0; }
 
@@ -167,9 +172,12 @@ private:
     void applyLook(QCustomPlot* chart);
     void placeLegend(QCustomPlot* chart, bool shown, int alignment);
     void alignPlottingEdges();
+    struct AxisBounds;
     void assignByUnits();
+    void assignToValueAxis(ChanGraphSettings& entry, uint8_t code, QCPAxis* axis, QString& axisUnits,
+                           AxisBounds& bounds);
+    void showWholeRun();
     void setTimeAxes(double lower, double upper);
-    void setValueAxis(QCPAxis* axis, double lower, double upper);
     void finishBusy();
     void replotCharts();
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr double EventAxisLower = 0.4;
-constexpr double EventAxisUpper = 8.6;
 constexpr double LeastRangeShare = 0.0005;
 constexpr int LeastLogIntervals = 10;
 constexpr int ClickSlackPx = 3;
@@ -104,7 +102,8 @@ void TFormGraphView::Chart1Zoom()
     ScaleValueAxes();
 }
 
-void TFormGraphView::Chart1UndoZoom()
+// Both time axes over the whole run (not a calendar period), the window with them.
+void TFormGraphView::showWholeRun()
 {
     const DATRunStruct& run = DatFile->Runs[size_t(RunIndex)];
     if (Appearance.ElapsedTime)
@@ -113,6 +112,11 @@ void TFormGraphView::Chart1UndoZoom()
         setTimeAxes(run.Start, run.End);
     WindowStart = Chart1->xAxis->range().lower;
     WindowEnd = Chart1->xAxis->range().upper;
+}
+
+void TFormGraphView::Chart1UndoZoom()
+{
+    showWholeRun();
     for (auto [axis, index] : {std::pair{Chart1->yAxis, LeftRangeIndex}, std::pair{Chart1->yAxis2, RightRangeIndex}}) {
         if (!axis->visible() || index < 0 || index >= int(CustomRanges.size()))
             continue;
@@ -126,13 +130,7 @@ void TFormGraphView::Chart1UndoZoom()
 
 void TFormGraphView::ChartEventUndoZoom()
 {
-    const DATRunStruct& run = DatFile->Runs[size_t(RunIndex)];
-    if (Appearance.ElapsedTime)
-        setTimeAxes(0, run.End - run.Start);
-    else
-        setTimeAxes(run.Start, run.End);
-    WindowStart = ChartEvent->xAxis->range().lower;
-    WindowEnd = ChartEvent->xAxis->range().upper;
+    showWholeRun();
 }
 
 bool TFormGraphView::insidePlot(QCustomPlot* chart, const QPoint& pos) const

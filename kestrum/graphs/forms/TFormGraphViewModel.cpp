@@ -22,22 +22,21 @@ namespace {
 constexpr uint32_t CycleColours[] = {0x000000, 0xFF0000, 0x0000FF, 0xFF00FF, 0x800080, 0x008000, 0x00FF00, 0xC0C0C0,
                                      0x000080, 0x800000, 0x008080, 0x808080, 0x808000, 0xFFFFFF, 0xFFFF00};
 constexpr int CycleLength = int(std::size(CycleColours));
-constexpr double EventAxisLower = 0.4;
-constexpr double EventAxisUpper = 8.6;
 constexpr int AxisLabelSpace = 40;
 constexpr int AxisTitleSpace = 20;
 constexpr int LegendColourWidth = 50;
 constexpr double WindRadiusStep = 10;
-constexpr int MinimumChartHeight = 30;
 
 QColor colourOf(uint32_t bgr)
 {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }
 
+} // namespace
+
 // The bounds of one value axis while channels are assigned: whole numbers that only widen, truncated toward
 // zero; the exact values are kept for axes whose truncated bounds fall together.
-struct AxisBounds {
+struct TFormGraphView::AxisBounds {
     double lower = 0, upper = 0;
     double exactLower = 0, exactUpper = 0;
 
@@ -57,8 +56,6 @@ struct AxisBounds {
         return lower == upper ? std::pair{exactLower, exactUpper} : std::pair{lower, upper};
     }
 };
-
-} // namespace
 
 void TFormGraphView::BuildGraphModel()
 {
@@ -110,25 +107,27 @@ void TFormGraphView::assignByUnits()
             entry.AxisCode = AxisCode::Event;
             EventChartUsed = true;
         } else if (units == LeftUnits || LeftUnits.isEmpty()) {
-            entry.AxisCode = AxisCode::Left;
-            Chart1->yAxis->setVisible(true);
-            Chart1->yAxis->setLabel(units);
-            LeftUnits = units;
-            left.widen(channelBottom(entry.Channel), channelTop(entry.Channel));
-            MainChartUsed = true;
+            assignToValueAxis(entry, AxisCode::Left, Chart1->yAxis, LeftUnits, left);
         } else if (units == RightUnits || RightUnits.isEmpty()) {
-            entry.AxisCode = AxisCode::Right;
-            Chart1->yAxis2->setVisible(true);
-            Chart1->yAxis2->setLabel(units);
-            RightUnits = units;
-            right.widen(channelBottom(entry.Channel), channelTop(entry.Channel));
-            MainChartUsed = true;
+            assignToValueAxis(entry, AxisCode::Right, Chart1->yAxis2, RightUnits, right);
         } else {
             entry.AxisCode = AxisCode::NotPlotted;
         }
     }
-    setValueAxis(Chart1->yAxis, left.range().first, left.range().second);
-    setValueAxis(Chart1->yAxis2, right.range().first, right.range().second);
+    Chart1->yAxis->setRange(left.range().first, left.range().second);
+    Chart1->yAxis2->setRange(right.range().first, right.range().second);
+}
+
+void TFormGraphView::assignToValueAxis(ChanGraphSettings& entry, uint8_t code, QCPAxis* axis, QString& axisUnits,
+                                       AxisBounds& bounds)
+{
+    const QString units = channelUnits(entry.Channel);
+    entry.AxisCode = code;
+    axis->setVisible(true);
+    axis->setLabel(units);
+    axisUnits = units;
+    bounds.widen(channelBottom(entry.Channel), channelTop(entry.Channel));
+    MainChartUsed = true;
 }
 
 void TFormGraphView::ReadAppearance()
@@ -423,11 +422,6 @@ void TFormGraphView::alignPlottingEdges()
         chart->legend->setMinimumSize(width, 0);
         chart->legend->setMaximumSize(width, QWIDGETSIZE_MAX);
     }
-}
-
-void TFormGraphView::setValueAxis(QCPAxis* axis, double lower, double upper)
-{
-    axis->setRange(lower, upper);
 }
 
 void TFormGraphView::setTimeAxes(double lower, double upper)
