@@ -80,18 +80,23 @@ TEST_F(GraphCommandTest, TheCalendarsPeriodIsShownAndUndoZoomShowsTheWholeRun)
         FormCalendar = nullptr;
     });
     FormMain->UseCalendar = true;
-    QTimer::singleShot(50, [&] {
-        // The user selects 1 June and uses the file listed for it.
+    // Once the chooser has scanned the folder, the user selects 1 June and uses the file listed for it.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!FormCalendar->isVisible() || !FormCalendar->Scanned)
+            return;
+        user.stop();
         FormCalendar->ListBoxDATs->addItem("twodays.dat");
         FormCalendar->GroupBoxInfo->setTitle("twodays.dat");
         FormCalendar->SelStart = firstDay;
         FormCalendar->SelEnd = firstDay + 1;
         FormCalendar->ButtonUseClick();
     });
+    user.start(10);
     FormMain->ViewGraph1->trigger();
     ASSERT_EQ(graphWindows().size(), 1);
     TFormGraphView& view = *graphWindows()[0];
-    ASSERT_TRUE(view.isVisible());
+    ASSERT_TRUE(view.isVisible()) << messages.join('\n').toStdString();
     const double start = view.DatFile->Runs[0].Start;
     EXPECT_NEAR(view.Chart1->xAxis->range().lower, start, 1e-9);
     EXPECT_NEAR(view.Chart1->xAxis->range().upper, firstDay + 1, 1e-9);

@@ -3,6 +3,7 @@
 
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/data/forms/TFormDATView.h"
 #include "kestrum/graphs/GraphingKey.h"
 #include "kestrum/graphs/forms/DecimatedGraph.h"
 #include "kestrum/graphs/forms/GraphTimeTicker.h"
@@ -394,6 +395,26 @@ TEST_F(GraphWindowTest, ACloseDuringTheOpeningWaitsAndWritesTheSettingsOnce)
     registry.deleteKey(GraphingKey);
     window->close();
     EXPECT_FALSE(registry.keyExists(GraphingKey));
+}
+
+TEST_F(GraphWindowTest, TheSummaryGetsTheVisibleWindowAsDateTimesAlsoWithElapsedTime)
+{
+    {
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey(GraphingKey, true));
+        registry.writeBool("ElapsedTime", true);
+    }
+    TFormGraphView& view = open(file({channel(0)}, {flatRun(100, 1)}));
+    view.Chart1->xAxis->setRange(20 * Minute, 30 * Minute);
+    view.Chart1Scroll();
+    view.SpeedButtonDATSummary->click();
+    ASSERT_TRUE(view.SummaryWindow);
+    EXPECT_TRUE(view.SummaryWindow->isVisible());
+    const double start = view.DatFile->Runs[0].Start;
+    EXPECT_NEAR(view.SummaryWindow->WindowStart.at(0), start + 20 * Minute, 1e-6);
+    EXPECT_NEAR(view.SummaryWindow->WindowEnd.at(0), start + 30 * Minute, 1e-6);
+    view.close();
+    EXPECT_FALSE(view.SummaryWindow);
 }
 
 TEST_F(GraphWindowTest, FilesOfMoreThan125ChannelsHaveASlotForEach)

@@ -9,6 +9,7 @@
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/DataFolder.h"
 #include "kestrum/data/forms/TFormCalendar.h"
+#include "kestrum/data/forms/TFormDATView.h"
 #include "kestrum/graphs/GraphingKey.h"
 #include "platform/Registry.h"
 #include "platform/ui/Dialogs.h"
@@ -305,6 +306,27 @@ void TFormGraphView::ComboBoxRunChange()
     SetRunTitle(DatFile->Runs[size_t(RunIndex)].RunText);
     setTimeAxes(WindowStart, WindowEnd);
     replotCharts();
+    if (SummaryWindow && SummaryWindow->isVisible())
+        ShowSummary();
+}
+
+void TFormGraphView::ShowSummary()
+{
+    if (!DatFile)
+        return;
+    if (!SummaryWindow)
+        SummaryWindow = new TFormDATView(this);
+    // With elapsed time the window counts days from the run's start; the summary wants date-times.
+    const double offset = Appearance.ElapsedTime ? DatFile->Runs[size_t(RunIndex)].Start : 0.0;
+    SummaryWindow->ShowSummary(FileName, &summaryInputs_, &summaryInputs_, RunIndex, ProgressBar,
+                               WindowEnd + offset, WindowStart + offset);
+}
+
+QColor TFormGraphView::SummaryInputs::colour(int channel) const
+{
+    if (channel < 0 || channel >= int(window_.ChanSettings.size()))
+        return Qt::black;
+    return colourOf(window_.ChanSettings[size_t(channel)].Colour);
 }
 
 void TFormGraphView::ButtonHandler(QToolButton* button)
@@ -317,7 +339,11 @@ void TFormGraphView::ButtonHandler(QToolButton* button)
         PrintCharts();
         return;
     }
-    // The dialogs, the cursor, notes and the summary come with later versions.
+    if (button == SpeedButtonDATSummary) {
+        ShowSummary();
+        return;
+    }
+    // The dialogs, the cursor and notes come with later versions.
     button->setChecked(false);
     reportNotAvailable(button->text());
 }
@@ -338,6 +364,12 @@ void TFormGraphView::closeEvent(QCloseEvent* event)
 
 void TFormGraphView::FormClose()
 {
+    if (SummaryWindow) {
+        SummaryWindow->close();
+        QCoreApplication::processEvents();
+        delete SummaryWindow;
+        SummaryWindow = nullptr;
+    }
     if (!isVisible() || !opened_)
         return;
     BusyScope busy(*this);

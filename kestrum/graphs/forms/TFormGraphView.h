@@ -4,6 +4,7 @@
 // with a left drag, pans with a right drag, undoes the zoom with a leftward drag or a double click, switches
 // runs, and copies, saves and prints the charts. Each View Graph command makes a new window.
 
+#include "kestrum/data/GraphSummaryInputs.h"
 #include "kestrum/data/TDATFile1000.h"
 #include "kestrum/graphs/ChanGraphSettings.h"
 #include "kestrum/graphs/GraphAppearance.h"
@@ -32,6 +33,7 @@ class QProgressBar;
 class QRubberBand;
 class QSplitter;
 class QToolButton;
+class TFormDATView;
 
 class TFormGraphView : public QMainWindow {
     Q_OBJECT
@@ -67,6 +69,8 @@ public:
     void CopyChart(QCustomPlot* chart);
     void SaveChart(QCustomPlot* chart);
     void PrintCharts();
+    // Shows this window's summary of the plotted run over the visible time window.
+    void ShowSummary();
 
     // The model and its run.
     std::unique_ptr<TDATFile1000> DatFile;
@@ -110,6 +114,7 @@ public:
     QCustomPlot* Chart1 = nullptr;
     QCustomPlot* ChartEvent = nullptr;
     QCustomPlot* ChartWindRose = nullptr;
+    TFormDATView* SummaryWindow = nullptr; // made on demand, a child of this window
     QComboBox* ComboBoxRun = nullptr;
     QProgressBar* ProgressBar = nullptr;
 
@@ -125,6 +130,9 @@ public:
     // The event chart's value axes: bit i lies at i + 0.6 when off and i + 1.4 when on.
     static constexpr double EventAxisLower = 0.4;
     static constexpr double EventAxisUpper = 8.6;
+
+    // A stored 0x00BBGGRR colour.
+    static QColor colourOf(uint32_t bgr);
 
     // True while an opening, a plot or the close runs; commands and closes wait for it.
     bool busy() const { return busy_ > 0; }
@@ -192,6 +200,20 @@ private:
     void animateRanges(QCustomPlot* chart, const std::vector<std::pair<QCPAxis*, QCPRange>>& targets,
                        const std::function<void()>& then);
 
+    // What the summary reads of this window: its channel colours; thresholds come with their dialog.
+    class SummaryInputs : public SummaryThresholds, public SummaryChannelColours {
+    public:
+        explicit SummaryInputs(const TFormGraphView& window) : window_(window) {}
+        int count() const override { return 0; }
+        QString name(int) const override { return {}; }
+        double level(int) const override { return 0; }
+        QColor colour(int channel) const override;
+
+    private:
+        const TFormGraphView& window_;
+    };
+
+    SummaryInputs summaryInputs_{*this};
     QSplitter* splitter_ = nullptr;
     QLabel* statusText_ = nullptr;
     QLabel* statusSecond_ = nullptr;

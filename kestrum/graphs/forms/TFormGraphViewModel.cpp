@@ -27,10 +27,6 @@ constexpr int AxisTitleSpace = 20;
 constexpr int LegendColourWidth = 50;
 constexpr double WindRadiusStep = 10;
 
-QColor colourOf(uint32_t bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
 
 } // namespace
 
@@ -56,6 +52,11 @@ struct TFormGraphView::AxisBounds {
         return lower == upper ? std::pair{exactLower, exactUpper} : std::pair{lower, upper};
     }
 };
+
+QColor TFormGraphView::colourOf(uint32_t bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
 
 void TFormGraphView::BuildGraphModel()
 {
