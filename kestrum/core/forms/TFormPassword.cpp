@@ -8,6 +8,7 @@
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "platform/Registry.h"
+#include "platform/ui/HelpContext.h"
 
 #include <QAction>
 #include <QLabel>
@@ -25,6 +26,8 @@ constexpr int FullHeight = 124;
 constexpr int ShortHeight = 100;
 constexpr int NewBoxesShift = 35;
 constexpr int MaxPasswordLength = 15;
+constexpr int OKHelpContext = 1190;
+constexpr int CancelHelpContext = 1160;
 
 constexpr int TextChangeCaption = 324;
 constexpr int TextEnterCaption = 325;
@@ -84,6 +87,8 @@ void TFormPassword::ChangeProtectionPassword() { ShowInMode(ChangeMode); }
 bool TFormPassword::ShowInMode(Mode mode)
 {
     PrepareMode(mode);
+    platform::ui::setHelpContext(ButtonOK, OKHelpContext);
+    platform::ui::setHelpContext(ButtonCancel, CancelHelpContext);
     CentreOnMainWindow();
     Accepted = false;
     exec();

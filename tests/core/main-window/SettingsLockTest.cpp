@@ -7,11 +7,13 @@
 #include "kestrum/core/forms/TFormPassword.h"
 #include "kestrum/setup/forms/TFormInfo.h"
 #include "platform/Registry.h"
+#include "platform/ui/HelpContext.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -140,6 +142,8 @@ TEST_F(SettingsLockTest, EachModeHasItsCaptionBoxesAndHeight)
     look(fresh);
     FormPassword->SetNewProtectionPassword();
 
+    EXPECT_EQ(platform::ui::helpContext(FormPassword->ButtonOK), 1190);
+    EXPECT_EQ(platform::ui::helpContext(FormPassword->ButtonCancel), 1160);
     EXPECT_EQ(enter.caption, "Enter Protection Password");
     EXPECT_EQ(enter.height, 100);
     EXPECT_TRUE(enter.currentShown);
