@@ -12,21 +12,33 @@
 namespace platform::ui {
 namespace {
 
-// Fixed columns are drawn in the heading colour.
+// Cells are drawn as the program's grids draw them: the cell's colour (the heading colour in fixed columns),
+// then its text on one line at 2 pixels from the cell's left and top. Plain text drawing keeps a screenful of
+// a long grid quick to paint.
 class CellGridDelegate : public QStyledItemDelegate {
 public:
+    static constexpr int TextOffset = 2;
+
     explicit CellGridDelegate(CellGrid* grid)
         : QStyledItemDelegate(grid)
         , grid_(grid)
     {
     }
 
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.column() < grid_->fixedColumns() && option->backgroundBrush.style() == Qt::NoBrush)
-            option->backgroundBrush = grid_->palette().button();
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette& palette = grid_->palette();
+        QBrush background = selected ? palette.highlight() : palette.base();
+        if (index.column() < grid_->fixedColumns())
+            background = palette.button();
+        const QVariant colour = index.data(Qt::BackgroundRole);
+        if (colour.canConvert<QColor>() && colour.value<QColor>().isValid())
+            background = colour.value<QColor>();
+        painter->fillRect(option.rect, background);
+        painter->setPen((selected ? palette.highlightedText() : palette.text()).color());
+        painter->drawText(option.rect.adjusted(TextOffset, TextOffset, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
     }
 
 private:
