@@ -31,7 +31,13 @@ public:
     void StartContact(bool modemConnected);
     void OpenLoggerTypeOffline(const QString& typeName);
     void OpenSetupFile();                     // SetupFileName in SetupDir, offline or into the connected logger
-    void SaveSetupFile();                     // the model's setup into SetupFileName in SetupDir
+    // Setup files (SetupFileName in SetupDir). Saving writes the model's setup and reports its own failure;
+    // sending queues the file's records for the logger (offline, the model applies them) and is true when
+    // they were queued; a setup matches the logger when the first type file of its name has the logger's
+    // channel and range tables.
+    bool SaveSetupFile();
+    bool SendSetupFile();
+    bool SetupMatchesLogger(const QString& name) const;
     void StartDownload(bool automatic);
     bool TypeNameExists(const QString& typeName) const; // a logger type file in MarlotsPath bears the name
 
@@ -62,7 +68,8 @@ private:
     void ReadSettings();
     void WriteSettings() const;
     std::optional<QString> ReadSetupTypeName() const;
-    bool SendOpenSetup();
+    std::optional<QByteArray> ReadSetupFile(const QString& path) const;
+    void RefuseSetup(const QString& reason);
 };
 
 extern TCore* Core;

@@ -10,6 +10,7 @@
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/CommsLog.h"
+#include "kestrum/link/SetupFile.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "platform/Cp1252.h"
@@ -30,9 +31,6 @@ constexpr int TextNoRuns = 272;
 constexpr int TextNotConnected = 274;
 constexpr int TextContactingAt = 282;
 constexpr int TextConnecting = 911;
-
-constexpr qint64 SetupTypeNameBytes = 20;
-
 
 } // namespace
 
@@ -110,14 +108,13 @@ void TCore::OpenSetupFile()
         if (ConnectionMode != 1)
             return; // the type did not load: there is nothing to apply the setup to
     }
-    if (!SendOpenSetup())
+    if (!SendSetupFile())
         return;
     FormMain->SetCaption(SetupFileName);
     FormMain->Close1->setEnabled(true);
 }
 
-// A setup file begins with the name of its logger type and a NUL. A file shorter than the name's field, or
-// without a NUL in it, names the type with what it holds.
+// A setup file begins with the name of its logger type and a NUL.
 std::optional<QString> TCore::ReadSetupTypeName() const
 {
     QFile file(JoinPath(SetupDir, SetupFileName));
@@ -127,22 +124,8 @@ std::optional<QString> TCore::ReadSetupTypeName() const
                            MsgBoxStyle::MB_ICONERROR);
         return std::nullopt;
     }
-    const QByteArray head = file.read(SetupTypeNameBytes);
-    const qsizetype nul = head.indexOf('\0');
-    return platform::fromCp1252(nul < 0 ? head : head.left(nul));
+    return setupfile::storedName(file.read(setupfile::NameFieldBytes));
 }
-
-// Sending a setup is the work of the setup-file writer of the logger model, which is not part of the program
-// yet.
-bool TCore::SendOpenSetup()
-{
-    reportNotAvailable(FormMain->Open1->text());
-    return false;
-}
-
-// Writing a setup is the work of the setup-file writer of the logger model, which is not part of the program
-// yet.
-void TCore::SaveSetupFile() { reportNotAvailable(FormMain->Save1->text()); }
 
 void TCore::StartDownload(bool automatic)
 {

@@ -4,6 +4,7 @@
 
 #include "TMarlot.h"
 
+#include "CommandData.h"
 #include "MarlotHost.h"
 #include "MarlotReplyHost.h"
 #include "TaskWord.h"
@@ -26,34 +27,6 @@ constexpr int BrenlowBlocks = 8;
 constexpr int BrenlowBlockBytes = 64;
 constexpr int BrenlowFullScale = 32000;
 constexpr uint16_t BrenlowMaximum = 0x7FFF;
-
-// Command data built field by field; 16-bit numbers go high byte first.
-class CommandData {
-public:
-    CommandData& byte(int value)
-    {
-        bytes_.append(char(uint8_t(value)));
-        return *this;
-    }
-    CommandData& word(int value) { return byte(value >> 8).byte(value); }
-    CommandData& text(const char* source, int length)
-    {
-        QByteArray field(length, ' ');
-        TMarlot::CopyCommandText(length, field.data(), source);
-        bytes_.append(field);
-        return *this;
-    }
-    CommandData& zeros(int count)
-    {
-        bytes_.append(QByteArray(count, '\0'));
-        return *this;
-    }
-    int size() const { return int(bytes_.size()); }
-    const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(bytes_.constData()); }
-
-private:
-    QByteArray bytes_;
-};
 
 // A time in days as whole seconds, and as whole intervals of the given length (0 when there is none).
 int wholeSeconds(double days) { return int(std::trunc(days * SecondsPerDay)); }

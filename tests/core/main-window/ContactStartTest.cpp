@@ -277,6 +277,106 @@ TEST_F(ContactStartTest, ASetupFileThatCannotBeReadIsReported)
     EXPECT_TRUE(messages.first().startsWith("Cannot open file \"" + typesFolder + "/missing.dss\""));
 }
 
+QByteArray setupRecord(char letter, const QByteArray& data) { return char(data.size() + 3) + QByteArray(1, letter) + data; }
+
+constexpr double Second = 1.0 / 86400;
+
+// A setup saved from a logger type opened offline and opened again later shows its settings in the model.
+TEST_F(ContactStartTest, ASetupSavedOfflineIsOpenedOfflineWithItsSettings)
+{
+    writeLoadableTypeFile("K10512-0345.cfg", "Cold Store");
+    FormMain->New1Click();
+    FormMain->ButtonNext1Click();
+    ASSERT_EQ(Core->ConnectionMode, 1);
+    MarlotModel->Name = "Cold Store";
+    MarlotModel->LogInt = 420 * Second;
+    MarlotModel->ScanInt = 30 * Second;
+    MarlotModel->LogMode = '1'; // averaging: the scan interval counts
+    MarlotModel->SetupModified = 1;
+    Core->SetupFileName = "cold.dss";
+    ASSERT_TRUE(Core->SaveSetupFile());
+    EXPECT_EQ(MarlotModel->SetupModified, 0);
+    QFile saved(typesFolder + "/cold.dss");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray savedBytes = saved.readAll();
+    EXPECT_TRUE(savedBytes.startsWith(QByteArray("Cold Store\0", 11) + setupRecord('n', "00:07:00"))) << savedBytes.toHex(' ').toStdString();
+
+    FormMain->ResetToIdle();
+    MarlotModel->ResetModel();
+    Core->SetupFileName = "cold.dss";
+    Core->OpenSetupFile();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(Core->ConnectionMode, 1);
+    EXPECT_NEAR(MarlotModel->LogInt, 420 * Second, Second / 100);
+    EXPECT_NEAR(MarlotModel->ScanInt, 30 * Second, Second / 100);
+    EXPECT_EQ(FormMain->windowTitle(), "Corvane Kestrum Plus - cold.dss");
+}
+
+// Boiler 2 takes a setup made for Boiler when the Boiler type file has its tables; the setup's records begin
+// just past "Boiler" and its NUL. A setup for another kind of logger, or a damaged one, sends nothing.
+TEST_F(ContactStartTest, ASetupIsSentOnlyWhenItsLoggerTypeMatchesAndItIsWhole)
+{
+    writeLoadableTypeFile("K2.cfg", "Boiler 2");
+    writeLoadableTypeFile("K1.cfg", "Boiler");
+    writeTypeFile("K0.cfg", "Other");
+    FormMain->ContactWizard1Click();
+    Core->OpenLoggerTypeOffline("Boiler 2");
+    ASSERT_EQ(Core->ConnectionMode, 1);
+    MarlotModel->LogInt = 0;
+    const QByteArray records = setupRecord('n', "00:07:00") + setupRecord('i', "00:00:30");
+
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QString message; // empty: sent
+    };
+    const Case cases[] = {
+        {"another logger type", QByteArray("Other\0", 6) + records,
+         "This Marlot setup file was made for a different model of Marlot."},
+        {"a record with LEN 2", QByteArray("Boiler\0", 7) + records + "\x02s",
+         "The setup file \"" + typesFolder + "/case.dss\" is damaged; nothing was sent."},
+        {"a record past the end", QByteArray("Boiler\0", 7) + records + "\x05s\x01",
+         "The setup file \"" + typesFolder + "/case.dss\" is damaged; nothing was sent."},
+        {"the same type under another name", QByteArray("Boiler\0", 7) + records, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        writeSetupFile("case.dss", c.file);
+        const bool sent = Core->SendSetupFile();
+        EXPECT_EQ(sent, c.message.isEmpty());
+        EXPECT_EQ(messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_NEAR(MarlotModel->LogInt, sent ? 420 * Second : 0, Second / 100) << "never half a setup";
+    }
+
+    messages.clear();
+    Core->SetupFileName = "gone.dss";
+    EXPECT_FALSE(Core->SendSetupFile());
+    EXPECT_EQ(messages, QStringList{"The Specified Marlot Setup file does not exist"});
+}
+
+// Of two type files bearing one name, the first in name order is the one compared.
+TEST_F(ContactStartTest, TheFirstTypeFileOfANameDecidesWhetherASetupMatches)
+{
+    writeLoadableTypeFile("K5.cfg", "Boiler");
+    FormMain->New1Click();
+    FormMain->ButtonNext1Click();
+    ASSERT_EQ(Core->ConnectionMode, 1);
+    EXPECT_TRUE(Core->SetupMatchesLogger("Boiler"));
+    EXPECT_FALSE(Core->SetupMatchesLogger("boiler"));
+
+    writeLoadableTypeFile("K9.cfg", "Boiler");
+    {
+        platform::IniFile later(typesFolder + "/K9.cfg");
+        later.writeInteger("Range 2", "Span", 7);
+        ASSERT_TRUE(later.updateFile());
+    }
+    EXPECT_TRUE(Core->SetupMatchesLogger("Boiler")) << "K9 comes after K5";
+
+    writeTypeFile("K1.cfg", "Boiler"); // a name and no tables
+    EXPECT_FALSE(Core->SetupMatchesLogger("Boiler")) << "K1 now comes first";
+}
+
 TEST_F(ContactStartTest, ADownloadNeedsAConnectedLoggerWithRuns)
 {
     Core->StartDownload(false);

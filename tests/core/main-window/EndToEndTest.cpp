@@ -7,6 +7,7 @@
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/StatusPanels.h"
 #include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/link/SetupFile.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/setup/forms/TFormInfo.h"
@@ -144,6 +145,82 @@ TEST_F(EndToEndTest, DisconnectSavesTheCacheAndTheSoftwareAlarms)
     ASSERT_TRUE(alarms.open(QIODevice::ReadOnly));
     EXPECT_EQ(alarms.size(), 4 + 36 * 8);
     EXPECT_EQ(alarms.read(1), "\x02");
+}
+
+// The letters and data of the frames the simulator received since its history was last cleared.
+std::vector<std::pair<char, QByteArray>> receivedFrames(PtyRunner& runner)
+{
+    return runner.withSim([](LoggerSim& sim) {
+        std::vector<std::pair<char, QByteArray>> frames;
+        for (const LoggerSim::Event& event : sim.history()) {
+            if (event.kind == LoggerSim::Event::Kind::Frame)
+                frames.emplace_back(event.letter, event.data);
+        }
+        return frames;
+    });
+}
+
+// A setup saved from the connected logger and opened again reaches it as clock, status, the records in file
+// order, status and the memory request of task 9; one made for another kind of logger sends no record.
+TEST_F(EndToEndTest, ASavedSetupOpenedWhileConnectedReachesTheLoggerInFileOrder)
+{
+    connectDirectly();
+    const auto settled = [] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); };
+    ASSERT_TRUE(spinUntil(settled)) << messages.join('\n').toStdString();
+    ASSERT_EQ(MarlotModel->Name, "Simulated");
+    ASSERT_TRUE(QFile::exists(Core->MarlotsPath + "/K11852-0257.cfg"));
+    Core->SetupDir = Core->SetupPath;
+
+    {
+        platform::IniFile other(Core->MarlotsPath + "/A0.cfg");
+        other.writeString("General", "Name", "Other");
+        other.writeInteger("General", "NoChannels", 1);
+        ASSERT_TRUE(other.updateFile());
+        QFile setup(Core->SetupDir + "/other.dss");
+        ASSERT_TRUE(setup.open(QIODevice::WriteOnly));
+        setup.write(QByteArray("Other\0\x04" "c\x00", 9));
+    }
+    runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
+    Core->SetupFileName = "other.dss";
+    Core->OpenSetupFile();
+    EXPECT_EQ(messages, QStringList{"This Marlot setup file was made for a different model of Marlot."});
+    ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning(); }));
+    QString letters;
+    for (const auto& [letter, data] : receivedFrames(runner))
+        letters += QChar(letter);
+    EXPECT_EQ(letters, "jlOX") << "the clock and status only";
+
+    messages.clear();
+    Core->SetupFileName = "simulated.dss";
+    ASSERT_TRUE(Core->SaveSetupFile());
+    QFile saved(Core->SetupDir + "/simulated.dss");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray file = saved.readAll();
+    const auto records = setupfile::readRecords(file.mid(setupfile::recordsOffset(file)));
+    ASSERT_TRUE(records);
+    ASSERT_GT(records->size(), 5u);
+
+    runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
+    Core->OpenSetupFile();
+    ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning() && FormComms->TaskWord == 0; }))
+        << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(FormMain->windowTitle(), "Corvane Kestrum Plus - simulated.dss");
+
+    std::vector<std::pair<char, QByteArray>> expected{{'j', {}}, {'l', {}}, {'O', {}}, {'X', {}}};
+    for (const setupfile::Record& record : *records)
+        expected.emplace_back(record.letter, record.data);
+    expected.insert(expected.end(), {{'O', {}}, {'X', {}}, {'G', {}}});
+    const auto frames = receivedFrames(runner);
+    ASSERT_GE(frames.size(), expected.size() + 1);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frames[i].first, expected[i].first);
+        if (i >= 4 && i < 4 + records->size())
+            EXPECT_EQ(frames[i].second.toHex(' '), expected[i].second.toHex(' '));
+    }
+    EXPECT_EQ(frames.back().first, 'G') << "task 10 ends with its own memory request";
+    EXPECT_EQ(MarlotModel->SetupModified, 0);
 }
 
 TEST_F(EndToEndTest, ANetworkedLoggerIsReachedByItsNumber)
