@@ -11,6 +11,7 @@
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/link/forms/TFormPhoneList.h"
 #include "kestrum/metering/forms/TFormEnergyMeter.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/metering/forms/TFormMetering.h"
@@ -301,8 +302,10 @@ void TFormMain::EnableContactMenus()
     for (QAction* item : {New1, Open1, Direct1, Automated1, Communication1, ContactWizard1})
         item->setEnabled(true);
     SpButtonConnect->setEnabled(true);
-    if (FormComms->ModemFound)
+    if (FormComms->ModemFound) {
         Modem1->setEnabled(true);
+        EnablePhoneListConnect(true);
+    }
     Disconnect1->setEnabled(false);
     ButtonDisconnect->setEnabled(false);
 }
@@ -312,6 +315,15 @@ void TFormMain::DisableContactMenus()
     for (QAction* item : {Direct1, Modem1, New1, ContactWizard1, Automated1, Open1, Communication1})
         item->setEnabled(false);
     SpButtonConnect->setEnabled(false);
+    EnablePhoneListConnect(false);
+}
+
+void TFormMain::EnablePhoneListConnect(bool enabled)
+{
+    if (!FormPhoneList)
+        return;
+    FormPhoneList->ButtonConnect->setEnabled(enabled);
+    FormPhoneList->Connect1->setEnabled(enabled);
 }
 
 void TFormMain::EnableModemUI(bool enabled)
@@ -341,6 +353,7 @@ void TFormMain::EnterOfflineState()
     for (QAction* item : {Direct1, Modem1, ContactWizard1, Automated1})
         item->setEnabled(false);
     SpButtonConnect->setEnabled(false);
+    EnablePhoneListConnect(false);
     Disconnect1->setEnabled(true);
     ButtonDisconnect->setEnabled(true);
     FormComms->Link.DisconnectRequested = false;

@@ -52,6 +52,7 @@ public:
     void ResetToIdle();
     void EnableContactMenus();
     void DisableContactMenus();
+    void EnablePhoneListConnect(bool enabled); // the phone list's Connect button and menu item
     void EnableModemUI(bool enabled);
     // The first good exchange of a contact: the connected panel, "Connected", the logger and View menus.
     void EnterConnectedState();

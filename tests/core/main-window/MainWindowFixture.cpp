@@ -11,6 +11,7 @@
 #include "kestrum/link/forms/TFormDebug.h"
 #include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/link/forms/TFormMemUtils.h"
+#include "kestrum/link/forms/TFormPhoneEdit.h"
 #include "kestrum/link/forms/TFormPhoneList.h"
 #include "kestrum/metering/TEnergyLogger.h"
 #include "kestrum/metering/forms/TFormEnergySettings.h"
@@ -94,6 +95,7 @@ void MainWindowFixture::makeProgram()
     make(FormExport, teardown_);
     make(FormInfo, teardown_);
     make(FormMetering, teardown_);
+    make(FormPhoneEdit, teardown_);
     make(FormPhoneList, teardown_);
     make(FormMlSettings, teardown_);
     make(FormView, teardown_);

@@ -1,0 +1,247 @@
+// The phone list and its entry dialog, offscreen; and a call to a networked logger chosen from the list,
+// through the simulated modem.
+
+#include "MainWindowFixture.h"
+#include "ModemPtyRunner.h"
+#include "TestEnvironment.h"
+#include "kestrum/core/TCore.h"
+#include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/link/forms/TFormPhoneEdit.h"
+#include "kestrum/link/forms/TFormPhoneList.h"
+#include "kestrum/setup/forms/TFormType.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+using testing_env::spinUntil;
+
+QStringList entryTexts(const QTreeWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* entry = list->topLevelItem(i);
+        texts << entry->text(0) + '|' + entry->text(1) + '|' + TFormPhoneList::SerialOf(entry);
+    }
+    return texts;
+}
+
+QByteArray fileContent(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class PhoneListTest : public MainWindowFixture {
+protected:
+    void load(const QByteArray& content)
+    {
+        QFile file(FormPhoneList->FileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        FormPhoneList->LoadList();
+    }
+
+    static void select(int index) { FormPhoneList->ListViewPhone->setCurrentItem(FormPhoneList->ListViewPhone->topLevelItem(index)); }
+};
+
+TEST_F(PhoneListTest, TheListIsLoadedSortedAndRewrittenAtClose)
+{
+    EXPECT_EQ(FormPhoneList->FileName, programFile("Phonelist.txt"));
+    EXPECT_EQ(FormPhoneList->ListViewPhone->topLevelItemCount(), 0) << "no file: an empty list";
+    load("Head office\t0123456\r\n"
+         "Plant\t555 1234\t12345\r\n"
+         "Shed\t777\t42\r\n"
+         "Barn\t888\t100\r\n"
+         "Pier\t999\tab\r\n"
+         "No tab at all\r\n"
+         "Caf\xE9\t111\n");
+    const QStringList loaded{"Head office|0123456|",   "Plant|555 1234|1234", "Shed|777|42", "Barn|888|100",
+                             "Pier|999|0",             "|No tab at all|",     QString::fromUtf8("Café|111|")};
+    EXPECT_EQ(entryTexts(FormPhoneList->ListViewPhone), loaded);
+
+    FormPhoneList->ListViewPhoneColumnClick(TFormPhoneList::SerialColumn);
+    EXPECT_EQ(entryTexts(FormPhoneList->ListViewPhone),
+              QStringList({"|No tab at all|", QString::fromUtf8("Café|111|"), "Head office|0123456|", "Pier|999|0",
+                           "Barn|888|100", "Plant|555 1234|1234", "Shed|777|42"}))
+        << "entries without a serial first, serial texts byte by byte";
+    FormPhoneList->ListViewPhoneColumnClick(TFormPhoneList::DescriptionColumn);
+    EXPECT_EQ(entryTexts(FormPhoneList->ListViewPhone).mid(1, 3),
+              QStringList({"Barn|888|100", QString::fromUtf8("Café|111|"), "Head office|0123456|"}));
+
+    select(1);
+    FormPhoneList->SpeedButtonDeleteClick();
+    EXPECT_TRUE(messages.isEmpty()) << "deleting asks nothing";
+    FormPhoneList->show();
+    FormPhoneList->ButtonCloseClick();
+    EXPECT_EQ(fileContent(FormPhoneList->FileName),
+              "\tNo tab at all\r\nCaf\xE9\t111\r\nHead office\t0123456\r\nPier\t999\t0\r\nPlant\t555 1234\t1234\r\n"
+              "Shed\t777\t42\r\n");
+}
+
+TEST_F(PhoneListTest, TheEntryDialogKeepsTheSerialAndNetworkBoxesTogether)
+{
+    load("Plant\t555\t12\r\n");
+    FormPhoneEdit->FillNew(1);
+    EXPECT_EQ(FormPhoneEdit->windowTitle(), "Edit New Phonelist Entry");
+    EXPECT_FALSE(FormPhoneEdit->CheckBoxNetwork->isChecked());
+    FormPhoneEdit->EditSerialNo->setText("7");
+    EXPECT_TRUE(FormPhoneEdit->CheckBoxNetwork->isChecked()) << "a typed serial marks a networked logger";
+    FormPhoneEdit->CheckBoxNetwork->setChecked(false);
+    EXPECT_EQ(FormPhoneEdit->EditSerialNo->text(), "");
+
+    FormPhoneEdit->ButtonOKClick();
+    EXPECT_EQ(messages, QStringList{"You must enter a description and a phone number for each entry"});
+    EXPECT_EQ(FormPhoneList->ListViewPhone->topLevelItemCount(), 1);
+
+    // Line breaks and TABs would split the entry's line in the file.
+    FormPhoneEdit->EditDescription->setText("Cold\tstore");
+    FormPhoneEdit->EditNumber->setText("01\r\n23");
+    FormPhoneEdit->EditSerialNo->setText("0042");
+    FormPhoneEdit->ButtonOKClick();
+    EXPECT_EQ(entryTexts(FormPhoneList->ListViewPhone), QStringList({"Plant|555|12", "Cold store|01  23|42"}));
+
+    FormPhoneEdit->FillExisting(0);
+    EXPECT_EQ(FormPhoneEdit->windowTitle(), "Edit Existing Phonelist Entry");
+    EXPECT_TRUE(FormPhoneEdit->CheckBoxNetwork->isChecked());
+    EXPECT_EQ(FormPhoneEdit->EditSerialNo->text(), "12");
+    FormPhoneEdit->CheckBoxNetwork->setChecked(false);
+    FormPhoneEdit->ButtonOKClick();
+    EXPECT_EQ(entryTexts(FormPhoneList->ListViewPhone).first(), "Plant|555|");
+}
+
+TEST_F(PhoneListTest, KeysOpenTheDialogAndCommandsNeedASelection)
+{
+    load("Plant\t555\r\nShed\t777\r\n");
+    int shown = 0;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() == FormPhoneEdit) {
+            ++shown;
+            FormPhoneEdit->reject();
+        }
+    });
+    answerer.start(5);
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::KeypadModifier);
+    QApplication::sendEvent(FormPhoneList->ListViewPhone, &plus);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(FormPhoneEdit->Adding);
+    EXPECT_EQ(FormPhoneEdit->Index, 2u) << "a new entry goes at the end";
+
+    FormPhoneList->ListViewPhone->clearSelection();
+    FormPhoneList->ListViewPhone->setCurrentItem(nullptr);
+    for (QAction* command : {FormPhoneList->Edit2, FormPhoneList->Delete2, FormPhoneList->Connect1})
+        command->trigger();
+    EXPECT_EQ(messages, QStringList(3, "An Event needs to be selected for this operation"));
+    EXPECT_EQ(FormPhoneList->ListViewPhone->topLevelItemCount(), 2);
+
+    select(0);
+    QKeyEvent minus(QEvent::KeyPress, Qt::Key_Minus, Qt::KeypadModifier);
+    QApplication::sendEvent(FormPhoneList->ListViewPhone, &minus);
+    EXPECT_EQ(entryTexts(FormPhoneList->ListViewPhone), QStringList{"Shed|777|"});
+}
+
+TEST_F(PhoneListTest, ConnectFollowsTheMainWindowsContactSwitches)
+{
+    FormComms->ModemFound = true;
+    FormMain->DisableContactMenus();
+    EXPECT_FALSE(FormPhoneList->ButtonConnect->isEnabled());
+    EXPECT_FALSE(FormPhoneList->Connect1->isEnabled());
+    FormMain->EnableContactMenus();
+    EXPECT_TRUE(FormPhoneList->ButtonConnect->isEnabled());
+    EXPECT_TRUE(FormPhoneList->Connect1->isEnabled());
+    FormMain->EnterOfflineState();
+    EXPECT_FALSE(FormPhoneList->ButtonConnect->isEnabled());
+}
+
+TEST_F(PhoneListTest, AListThatCannotBeSavedIsReportedAndTheOldFileKept)
+{
+    load("Plant\t555\r\n");
+    QDir().mkpath(programFile("blocked"));
+    FormPhoneList->FileName = programFile("blocked");
+    EXPECT_FALSE(FormPhoneList->SaveList());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith("The phone list could not be saved to \"" + programFile("blocked")));
+    EXPECT_EQ(fileContent(programFile("Phonelist.txt")), "Plant\t555\r\n");
+}
+
+// Connect puts the entry into the contact wizard and dials it; the networked logger behind the simulated
+// modem answers to its serial number.
+class PhoneListCallTest : public PhoneListTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(modem.start()) << modem.errorString().toStdString();
+        modem.logger().withSim([](LoggerSim& sim) { sim.setNetwork({3, 17}); });
+        MainWindowFixture::SetUp();
+        FormComms->Link.Settings.CommandGap = 2;
+        FormComms->Link.Settings.WakeRetryPause = 30;
+        FormComms->Link.Settings.SettleDelay = 10;
+        ASSERT_TRUE(FormComms->InitModem());
+        FormComms->ModemFound = true;
+        QObject::connect(&namer, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<TFormType*>(QApplication::activeModalWidget())) {
+                dialog->EditType->setText("Remote");
+                dialog->accept();
+            }
+        });
+        namer.start(10);
+    }
+
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        modem.stop();
+    }
+
+    void beforeWindows() override
+    {
+        writeSetting("ModemDevice", modem.devicePath());
+        writeSetting("NormalTimeout", 200);
+        writeSetting("ModemTimeout", 200);
+        writeSetting("WakeUpRetries", 2);
+        writeSetting("CommandRetries", 2);
+        writeSetting("ModemReplyTimeout", 1000);
+        writeSetting("ModemDialTimeout", 3000);
+        writeSetting("ModemGuardTime", 80);
+        writeSetting("NetworkRecoveryTime", 40);
+    }
+
+    ModemPtyRunner modem;
+    QTimer namer;
+};
+
+TEST_F(PhoneListCallTest, ConnectDialsTheEntryAndReachesTheNetworkedLogger)
+{
+    load("Office\t0123456\r\nRemote store\t0987654\t17\r\n");
+    FormPhoneList->show();
+    select(1);
+    FormPhoneList->Connect1->trigger();
+    EXPECT_FALSE(FormPhoneList->isVisible());
+    EXPECT_TRUE(FormMain->RadioModem->isChecked());
+    EXPECT_EQ(FormMain->EditTelephone->text(), "0987654");
+    EXPECT_TRUE(FormMain->CheckNetwork->isChecked());
+    EXPECT_EQ(MarlotModel->NetworkAddress, 17u);
+
+    ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }, 10000))
+        << messages.join('\n').toStdString();
+    EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.dialled(); }), QList<QByteArray>{"0987654"});
+    modem.logger().withSim([](LoggerSim& sim) { EXPECT_GE(sim.countFrames('z'), 1); });
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+} // namespace
