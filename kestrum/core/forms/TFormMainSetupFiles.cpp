@@ -58,8 +58,8 @@ void TFormMain::SaveSetup()
 {
     if (EnergyMode)
         EnergyLogger->SaveSetupFile();
-    else
-        Core->SaveSetupFile();
+    else if (!Core->SaveSetupFile())
+        return; // the file was not written: the setup stays as it was
     SetCaption(Core->SetupFileName);
     Close1->setEnabled(true);
 }

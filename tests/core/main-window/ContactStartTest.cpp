@@ -12,6 +12,7 @@
 #include "kestrum/link/forms/TFormComms.h"
 #include "platform/DayTime.h"
 #include "platform/IniFile.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -375,6 +376,42 @@ TEST_F(ContactStartTest, TheFirstTypeFileOfANameDecidesWhetherASetupMatches)
 
     writeTypeFile("K1.cfg", "Boiler"); // a name and no tables
     EXPECT_FALSE(Core->SetupMatchesLogger("Boiler")) << "K1 now comes first";
+}
+
+// Save on an untitled setup asks for a name; Open takes the chosen file and works on it offline.
+TEST_F(ContactStartTest, SaveAndOpenSetupGoThroughTheirDialogs)
+{
+    writeLoadableTypeFile("K10512-0345.cfg", "Cold Store");
+    FormMain->New1Click();
+    FormMain->ButtonNext1Click();
+    ASSERT_EQ(Core->ConnectionMode, 1);
+    MarlotModel->Name = "Cold Store";
+    MarlotModel->LogInt = 420 * Second;
+    QList<platform::ui::DialogRequest> requests;
+    platform::ui::setDialogAnswererForTesting([&](const platform::ui::DialogRequest& request) {
+        requests << request;
+        return platform::ui::DialogAnswer{true, typesFolder + "/chosen.dss", {}, 0};
+    });
+    FormMain->Save1->trigger();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].kind, platform::ui::DialogRequest::SaveFile);
+    EXPECT_EQ(requests[0].title, "Save Marlot Setup File As");
+    EXPECT_EQ(requests[0].fileName, "Untitled.dss");
+    EXPECT_TRUE(QFile::exists(typesFolder + "/chosen.dss"));
+    EXPECT_EQ(FormMain->windowTitle(), "Corvane Kestrum Plus - chosen.dss");
+    FormMain->Save1->trigger();
+    EXPECT_EQ(requests.size(), 1) << "a named setup is saved in place";
+
+    FormMain->ResetToIdle();
+    MarlotModel->ResetModel();
+    FormMain->Open1->trigger();
+    platform::ui::setDialogAnswererForTesting({});
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].title, "Open Marlot Setup File");
+    EXPECT_EQ(Core->SetupFileName, "chosen.dss");
+    EXPECT_EQ(Core->ConnectionMode, 1);
+    EXPECT_NEAR(MarlotModel->LogInt, 420 * Second, Second / 100);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
 TEST_F(ContactStartTest, ADownloadNeedsAConnectedLoggerWithRuns)
