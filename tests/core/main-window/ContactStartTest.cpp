@@ -67,6 +67,15 @@ protected:
         ASSERT_TRUE(ini.updateFile());
     }
 
+    // The only logger type, opened through the wizard's offline choice, with the model named after it.
+    void openTypeOffline(const QString& fileName, const QString& name)
+    {
+        writeLoadableTypeFile(fileName, name);
+        FormMain->New1Click();
+        FormMain->ButtonNext1Click();
+        MarlotModel->Name = name;
+    }
+
     void writeSetupFile(const QString& fileName, const QByteArray& content)
     {
         QFile file(typesFolder + "/" + fileName);
@@ -285,11 +294,8 @@ constexpr double Second = 1.0 / 86400;
 // A setup saved from a logger type opened offline and opened again later shows its settings in the model.
 TEST_F(ContactStartTest, ASetupSavedOfflineIsOpenedOfflineWithItsSettings)
 {
-    writeLoadableTypeFile("K10512-0345.cfg", "Cold Store");
-    FormMain->New1Click();
-    FormMain->ButtonNext1Click();
+    openTypeOffline("K10512-0345.cfg", "Cold Store");
     ASSERT_EQ(Core->ConnectionMode, 1);
-    MarlotModel->Name = "Cold Store";
     MarlotModel->LogInt = 420 * Second;
     MarlotModel->ScanInt = 30 * Second;
     MarlotModel->LogMode = '1'; // averaging: the scan interval counts
@@ -359,9 +365,7 @@ TEST_F(ContactStartTest, ASetupIsSentOnlyWhenItsLoggerTypeMatchesAndItIsWhole)
 // Of two type files bearing one name, the first in name order is the one compared.
 TEST_F(ContactStartTest, TheFirstTypeFileOfANameDecidesWhetherASetupMatches)
 {
-    writeLoadableTypeFile("K5.cfg", "Boiler");
-    FormMain->New1Click();
-    FormMain->ButtonNext1Click();
+    openTypeOffline("K5.cfg", "Boiler");
     ASSERT_EQ(Core->ConnectionMode, 1);
     EXPECT_TRUE(Core->SetupMatchesLogger("Boiler"));
     EXPECT_FALSE(Core->SetupMatchesLogger("boiler"));
@@ -381,11 +385,8 @@ TEST_F(ContactStartTest, TheFirstTypeFileOfANameDecidesWhetherASetupMatches)
 // Save on an untitled setup asks for a name; Open takes the chosen file and works on it offline.
 TEST_F(ContactStartTest, SaveAndOpenSetupGoThroughTheirDialogs)
 {
-    writeLoadableTypeFile("K10512-0345.cfg", "Cold Store");
-    FormMain->New1Click();
-    FormMain->ButtonNext1Click();
+    openTypeOffline("K10512-0345.cfg", "Cold Store");
     ASSERT_EQ(Core->ConnectionMode, 1);
-    MarlotModel->Name = "Cold Store";
     MarlotModel->LogInt = 420 * Second;
     QList<platform::ui::DialogRequest> requests;
     platform::ui::setDialogAnswererForTesting([&](const platform::ui::DialogRequest& request) {
