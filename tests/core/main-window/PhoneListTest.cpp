@@ -11,6 +11,7 @@
 #include "kestrum/link/forms/TFormPhoneEdit.h"
 #include "kestrum/link/forms/TFormPhoneList.h"
 #include "kestrum/setup/forms/TFormType.h"
+#include "platform/Registry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -177,6 +178,25 @@ TEST_F(PhoneListTest, AListThatCannotBeSavedIsReportedAndTheOldFileKept)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().startsWith("The phone list could not be saved to \"" + programFile("blocked")));
     EXPECT_EQ(fileContent(programFile("Phonelist.txt")), "Plant\t555\r\n");
+}
+
+TEST_F(PhoneListTest, ThePlaceAndColumnWidthsAreKeptUnderPositions)
+{
+    FormPhoneList->ListViewPhone->setColumnWidth(TFormPhoneList::SerialColumn, 55);
+    FormPhoneList->move(40, 30);
+    tearDownProgram();
+    {
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey(QString::fromLatin1(TFormMain::PositionsKey), true));
+        EXPECT_EQ(registry.readInteger("PhoneFormSerCol", -1), 55);
+        EXPECT_EQ(registry.readInteger("PhoneFormLeft", -1), 40);
+        registry.writeInteger("PhoneFormDescCol", 150);
+    }
+
+    makeProgram();
+    EXPECT_EQ(FormPhoneList->ListViewPhone->columnWidth(TFormPhoneList::DescriptionColumn), 150);
+    EXPECT_EQ(FormPhoneList->ListViewPhone->columnWidth(TFormPhoneList::SerialColumn), 55);
+    EXPECT_EQ(FormPhoneList->x(), 40);
 }
 
 // Connect puts the entry into the contact wizard and dials it; the networked logger behind the simulated
