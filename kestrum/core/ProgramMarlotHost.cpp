@@ -6,6 +6,7 @@
 #include "kestrum/core/TCore.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDebug.h"
+#include "kestrum/link/forms/TFormDownload.h"
 #include "platform/ui/IntervalTimer.h"
 
 #include <QAction>
@@ -29,9 +30,12 @@ void ProgramMarlotHost::showPanel(int panel, const QString& text)
         FormMain->MainStatusBar->setPanelText(panel, text);
 }
 
-// The re-read after logging starts holds the refresh back while it waits; the download window, which does too,
-// comes with the download.
-bool ProgramMarlotHost::refreshHeldBack() const { return FormMain && FormMain->TimerRefreshLog->isEnabled(); }
+// A download with its file open holds the refresh back, and so does the re-read after logging starts while it
+// waits.
+bool ProgramMarlotHost::refreshHeldBack() const
+{
+    return (FormDownload && FormDownload->FileOpen) || (FormMain && FormMain->TimerRefreshLog->isEnabled());
+}
 
 int ProgramMarlotHost::showPausingTimers(const QString& text, int flags)
 {

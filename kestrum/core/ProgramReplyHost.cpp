@@ -5,6 +5,7 @@
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/link/forms/TFormDebug.h"
 #include "kestrum/setup/forms/TFormInfo.h"
 #include "platform/ui/IntervalTimer.h"
@@ -56,6 +57,36 @@ void ProgramReplyHost::traceOfflineCommand(const QString& line)
 {
     if (FormDebug)
         FormDebug->AddLine(line, CommsHost::DebugColour::Aqua);
+}
+
+bool ProgramReplyHost::downloadFileOpen() const { return FormDownload && FormDownload->FileOpen; }
+
+bool ProgramReplyHost::awaitingIdent() const { return FormDownload && FormDownload->AwaitingIdent; }
+
+bool ProgramReplyHost::awaitingRunHeader() const { return FormDownload && FormDownload->AwaitingRunHeader; }
+
+void ProgramReplyHost::writeDownloadHeader(const uint8_t* data, int count)
+{
+    if (FormDownload)
+        FormDownload->WriteHeader(data, count);
+}
+
+void ProgramReplyHost::startRun(const uint8_t* data, int count)
+{
+    if (FormDownload)
+        FormDownload->StartRun(data, count);
+}
+
+void ProgramReplyHost::addRunRow(int run)
+{
+    if (FormDownload)
+        FormDownload->AddRunRow(run);
+}
+
+void ProgramReplyHost::writeBlock(const uint8_t* data, int count)
+{
+    if (FormDownload)
+        FormDownload->WriteBlock(data, count);
 }
 
 void ProgramReplyHost::enableMeterTimer()

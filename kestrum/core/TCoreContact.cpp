@@ -13,6 +13,7 @@
 #include "kestrum/link/SetupFile.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/link/forms/TFormDownload.h"
 #include "platform/Cp1252.h"
 
 #include <QAction>
@@ -134,7 +135,9 @@ void TCore::StartDownload(bool automatic)
         return;
     }
     if (MarlotModel->RunCount > 0) {
-        reportNotAvailable(FormMain->Download1->text());
+        if (FormDownload->isVisible())
+            FormDownload->raise();
+        FormDownload->Prepare(automatic || FormMain->RadioAutomated->isChecked());
         return;
     }
     if (!automatic)

@@ -11,11 +11,14 @@
 //     --card-header 20|26      the card header's length (26 carries the wrap offset)
 //     --card-wrap W            the data wrapped: the oldest data start at reverse index W
 //     --card-size BYTES        the card file's size (zeros before the image)
+//   --runs N[xS]               N recorded runs of S reading sets (default 50), run k's text "Run k"
+//   --status C                 the log status character ('0' reset, '1' not logging, '3' logging ...)
 
 #include "ModemPtyRunner.h"
 #include "PtyRunner.h"
 #include "SimCard.h"
 #include "SimEventLog.h"
+#include "SimRuns.h"
 
 #include <csignal>
 #include <cstdio>
@@ -32,6 +35,9 @@ struct Options {
     const char* logFile = nullptr;
     const char* cardFolder = nullptr;
     SimCardOptions card;
+    int runs = -1; // the default run
+    int readingSets = SimGuesses::SampleRunReadingSets;
+    char status = 0;
     std::vector<uint32_t> addresses;
 };
 
@@ -53,6 +59,10 @@ Options parseOptions(int argc, char** argv)
             options.card.wrapAt = std::strtoll(argv[++i], nullptr, 10);
         else if (std::strcmp(argv[i], "--card-size") == 0 && i + 1 < argc)
             options.card.fileSize = std::strtoll(argv[++i], nullptr, 10);
+        else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            std::sscanf(argv[++i], "%dx%d", &options.runs, &options.readingSets);
+        else if (std::strcmp(argv[i], "--status") == 0 && i + 1 < argc)
+            options.status = argv[++i][0];
         else
             options.addresses.push_back(uint32_t(std::strtoul(argv[i], nullptr, 10)));
     }
@@ -64,9 +74,13 @@ void configure(PtyRunner& logger, const Options& options, std::FILE* log)
     logger.withSim([&](LoggerSim& sim) {
         if (!options.addresses.empty())
             sim.setNetwork(options.addresses);
-        if (options.checksums) {
-            for (size_t i = 0; i < std::max<size_t>(options.addresses.size(), 1); ++i)
-                sim.logger(i).reportsChecksums = true;
+        for (size_t i = 0; i < std::max<size_t>(options.addresses.size(), 1); ++i) {
+            SimLogger& logger = sim.logger(i);
+            logger.reportsChecksums = options.checksums;
+            if (options.runs >= 0)
+                SimRuns::setRuns(logger, options.runs, options.readingSets);
+            if (options.status != 0)
+                logger.logStatus = options.status;
         }
         if (log) {
             sim.setEventObserver([log](const LoggerSim::Event& event) {

@@ -89,11 +89,14 @@ void MainWindowCommsHost::FirstExchangeSucceeded()
         MsgBox->Show(Langs->GetText(TextBatteryLow), MsgBoxStyle::MB_ICONINFORMATION);
 }
 
-// A logger without hardware alarms keeps its software alarm levels in the program's own file.
+// A logger without hardware alarms keeps its software alarm levels in the program's own file; a download
+// under way is cancelled.
 void MainWindowCommsHost::prepareDisconnect()
 {
     if (!MarlotModel->AlarmsAvailable && MarlotModel->AlarmType > 0)
         MarlotModel->SaveDasFile();
+    if (FormDownload->isVisible())
+        FormDownload->ButtonCancelClick();
 }
 
 void MainWindowCommsHost::closeDownloadWindow()

@@ -1,11 +1,26 @@
 #pragma once
-// The download window: fetches the connected logger's runs into a DAT file. It keeps the download settings:
-// the folder of DAT files, whether a name is suggested for manual downloads, whether the runs of a download
-// are joined, and the template of download file names.
+// The download window: fetches the connected logger's runs into a DAT file. The identification becomes the
+// file's header, the window adds a channel record per channel in use, the run header gives the first run's
+// miniheader and the length to come, and numbered data blocks carry the rest until the end block.
+//
+// The file is written beside the chosen name and takes its place at the end block, so a transfer that fails
+// never replaces a good file. It also keeps the download settings: the folder of DAT files, whether a name
+// is suggested for manual downloads, whether the runs of a download are joined, and the name template.
 
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSaveFile;
+class QSpinBox;
+class QTableWidget;
 
 class TFormDownload : public QWidget {
     Q_OBJECT
@@ -13,7 +28,7 @@ public:
     explicit TFormDownload(QWidget* parent = nullptr);
     ~TFormDownload() override;
 
-    QString SaveDialogFileName; // the last DAT file saved: the export's default source
+    QString SaveDialogFileName; // the DAT file of the last download: the export's default source
 
     // Settings.
     QString DataFilePath;
@@ -25,9 +40,72 @@ public:
     // and the download is automatic.
     QString BuildFileName(bool automatic) const;
 
+    void Prepare(bool automatic);
+    void ShowRunList();
+    void AddRunRow(int run);
+    void ButtonDownloadClick();
+    void WriteHeader(const uint8_t* data, int count);
+    void StartRun(const uint8_t* data, int count);
+    void WriteBlock(const uint8_t* data, int count);
+    void RequestBlocks(int first);
+    bool WriteData(const char* data, qint64 length);
+    void ButtonCancelClick();
+    void EditRunChange();
+
+    // State read by the reply decoders and the automated contact.
+    bool FileOpen = false;
+    bool AwaitingIdent = false;
+    bool AwaitingRunHeader = false;
+    bool Automatic = false;
+    bool Completed = false;
+    bool Closing = false;
+    int RetryCount = 0;
+    uint32_t BytesReceived = 0;
+    uint32_t TotalBytes = 0;
+    int MiniHeaderLength = 0;
+    int BlockNumber = 0;
+    double TransferStart = 0;
+    double RemainingTime = 0;
+
+    // Controls.
+    QWidget* PanelChooseRun;
+    QLabel* LabelRunsInMarlot;
+    QTableWidget* StringGrid1;
+    QLabel* LabelChooseRun;
+    QRadioButton* RadioAllRuns;
+    QRadioButton* RadioRunNo;
+    QLineEdit* EditRun;
+    QSpinBox* UpDownRun;
+    QPushButton* ButtonDownload;
+    QWidget* PanelDownload;
+    QLabel* Filename;
+    QLabel* Readings;
+    QLabel* BlockRetries;
+    QLabel* Time;
+    QProgressBar* ProgressBarDownload;
+    QPushButton* ButtonCancel;
+    QPushButton* ButtonHelp;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void CreateControls();
     void FormCreate();
     void FormDestroy() const;
+    void FormShow();
+    void FormClose();
+    void EndTransfer();
+    void FinishCompletedFile();
+    void ShowProgress();
+    int ChosenRun() const;
+
+    QString chosenFile_;
+    std::unique_ptr<QSaveFile> datStream_;
+    bool fileExisted_ = false;    // a file of the chosen name was there before this download
+    bool listFilled_ = false;     // the run list was filled for this download
+    char savedRunText_[44] = {};
 };
 
 extern TFormDownload* FormDownload;

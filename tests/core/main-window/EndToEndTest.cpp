@@ -12,7 +12,13 @@
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/setup/forms/TFormInfo.h"
 #include "kestrum/setup/forms/TFormType.h"
+#include "SimPayloads.h"
+#include "SimRuns.h"
+#include "kestrum/data/TDATFile1000.h"
+#include "kestrum/data/forms/TFormExport.h"
+#include "kestrum/link/forms/TFormDownload.h"
 #include "platform/IniFile.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/Registry.h"
 
 #include <QAction>
@@ -23,6 +29,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -276,6 +283,152 @@ TEST_F(EndToEndTest, RepliesReachTheWindowsAndTheCoreAroundTheModel)
                                     "settings."});
     EXPECT_FALSE(Core->SettingsSent);
     EXPECT_EQ(Core->ConnectionMode, 2) << "a refusal keeps the connection";
+}
+
+// ---- Downloads ----
+
+class DownloadTest : public EndToEndTest {
+protected:
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        if (FormExport)
+            FormExport->AutoExport = false;
+        FormDownload->DataFilePath = programFolder();
+        platform::ui::setDialogAnswererForTesting([this](const platform::ui::DialogRequest&) {
+            return platform::ui::DialogAnswer{true, datFile, {}, 0};
+        });
+    }
+
+    void TearDown() override
+    {
+        platform::ui::setDialogAnswererForTesting({});
+        EndToEndTest::TearDown();
+    }
+
+    void connectTo(int runs)
+    {
+        runner.withSim([runs](LoggerSim& sim) { SimRuns::setRuns(sim.logger(), runs, 30); });
+        connectDirectly();
+        ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }))
+            << messages.join('\n').toStdString();
+        runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
+    }
+
+    void waitForTheEnd()
+    {
+        ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning() && !FormDownload->FileOpen; }));
+    }
+
+    // The DAT file the logger's data make: its identification with the runs counted, a record per channel in
+    // use (channel, range and the range's record), then the chosen runs' miniheaders and readings.
+    QByteArray expectedFile(std::vector<int> runs, const QByteArrayList& texts = {})
+    {
+        return runner.withSim([&](LoggerSim& sim) {
+            SimLogger logger = sim.logger();
+            QByteArray file = SimPayloads::identification(logger);
+            file[19] = char(runs.size() == logger.runs.size() ? logger.runs.size() : 1);
+            QByteArray runData;
+            for (size_t i = 0; i < runs.size(); ++i) {
+                SimRun run = logger.runs[size_t(runs[i] - 1)];
+                if (i < size_t(texts.size()))
+                    run.text = texts[qsizetype(i)];
+                runData += SimPayloads::miniheader(run) + run.readings;
+            }
+            if (runs.size() != logger.runs.size()) {
+                file[11] = char(runData.size() >> 16);
+                file[12] = char(runData.size() >> 8);
+                file[13] = char(runData.size());
+            }
+            for (size_t channel = 0; channel < logger.channelRanges.size(); ++channel) {
+                const uint8_t range = logger.channelRanges[channel];
+                if (range != 0)
+                    file += QByteArray(1, char(channel)) + char(range) + logger.setup.ranges.at(range);
+            }
+            return file + runData;
+        });
+    }
+
+    QByteArray written() const
+    {
+        QFile file(datFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString datFile = programFile("runs.dat");
+};
+
+TEST_F(DownloadTest, AllRunsFromTheListWithAnEditedText)
+{
+    connectTo(3);
+    Core->StartDownload(false);
+    ASSERT_TRUE(spinUntil([] { return FormDownload->ButtonDownload->isEnabled() && !FormComms->Link.ThreadRunning(); }));
+    runner.withSim([](LoggerSim& sim) { EXPECT_EQ(sim.countFrames('x'), 3); });
+    ASSERT_EQ(FormDownload->StringGrid1->rowCount(), 4);
+    EXPECT_EQ(FormDownload->StringGrid1->item(2, 1)->text(), "Run 2");
+    EXPECT_FALSE(FormMain->BitBtnClear->isEnabled());
+
+    FormDownload->StringGrid1->item(2, 1)->setText("Edited");
+    FormDownload->ButtonDownload->click();
+    waitForTheEnd();
+    EXPECT_TRUE(FormDownload->Completed);
+    EXPECT_EQ(messages, QStringList{"Downloading completed."});
+    EXPECT_EQ(written(), expectedFile({1, 2, 3}, {"Run 1", "Edited", "Run 3"}));
+    EXPECT_TRUE(FormMain->BitBtnClear->isEnabled());
+
+    TDATFile1000 dat;
+    ASSERT_TRUE(dat.Open(datFile, false));
+}
+
+TEST_F(DownloadTest, OneRunChosenFromTheList)
+{
+    connectTo(3);
+    Core->StartDownload(false);
+    ASSERT_TRUE(spinUntil([] { return FormDownload->ButtonDownload->isEnabled() && !FormComms->Link.ThreadRunning(); }));
+    FormDownload->EditRun->setText("2");
+    FormDownload->RadioRunNo->setChecked(true);
+    FormDownload->ButtonDownload->click();
+    waitForTheEnd();
+    EXPECT_EQ(written(), expectedFile({2}));
+}
+
+TEST_F(DownloadTest, AOneRunLoggerDownloadsWithoutTheListAndMerged)
+{
+    FormDownload->MergeAllRuns = true;
+    connectTo(1);
+    Core->StartDownload(false);
+    waitForTheEnd();
+    EXPECT_FALSE(FormDownload->PanelChooseRun->isVisible());
+    runner.withSim([](LoggerSim& sim) { EXPECT_EQ(sim.countFrames('x'), 1); });
+    TDATFile1000 dat;
+    ASSERT_TRUE(dat.Open(datFile, false)) << "a joined file still loads";
+}
+
+TEST_F(DownloadTest, CancelDeletesTheFileAndAFailedPassKeepsAnEarlierOne)
+{
+    connectTo(1);
+    runner.withSim([](LoggerSim& sim) { sim.faults().add({SimFault::Silence, 't', 0, -1}); });
+    {
+        QFile earlier(datFile);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    Core->StartDownload(false);
+    ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning(); }));
+    EXPECT_FALSE(FormDownload->Completed);
+    EXPECT_EQ(written(), "earlier") << "a failed pass never replaces a good file";
+
+    messages.clear();
+    QFile::remove(datFile);
+    runner.withSim([](LoggerSim& sim) {
+        sim.faults().clear();
+        sim.faults().add({SimFault::Silence, 't', 1, -1}); // the first block, then nothing
+    });
+    Core->StartDownload(false);
+    ASSERT_TRUE(spinUntil([] { return FormDownload->BytesReceived > uint32_t(FormDownload->MiniHeaderLength); }));
+    FormDownload->ButtonCancel->click();
+    waitForTheEnd();
+    EXPECT_FALSE(QFile::exists(datFile));
 }
 
 } // namespace
