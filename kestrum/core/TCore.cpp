@@ -3,17 +3,27 @@
 #include "ApplicationHelpFile.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/services/TLangs.h"
+#include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/setup/forms/TFormType.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 
+#include "platform/ui/Dialogs.h"
+
+#include <QAction>
 #include <QApplication>
-#include <QFileDialog>
+#include <QCheckBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <algorithm>
+#include <functional>
 
 TCore* Core = nullptr;
 
@@ -43,6 +53,42 @@ constexpr int TextRemaining = 276;
 constexpr int TextSeconds = 280;
 constexpr int TextUntitled = 416;
 constexpr int TextUnknown = 972;
+constexpr int TextExternalAutomationRequest = 124;
+
+// Options of the command line. Switches match whole, value options on their first characters; both compare
+// the upper-cased parameter, and a value keeps its letter case.
+const QString MinimizeOption = QStringLiteral("/MINIMIZE");
+const QString NoModemOption = QStringLiteral("/NO_MODEM");
+const QString SetupFileOption = QStringLiteral("/SETUP_FILE:");
+const QString ExportPathOption = QStringLiteral("/EXPORT_PATH:");
+const QString DataPathOption = QStringLiteral("/DATA_PATH:");
+const QString NetworkOption = QStringLiteral("/NETWORK:");
+const QString AutoDirectOption = QStringLiteral("/AUTO_DIRECT");
+const QString AutoModemOption = QStringLiteral("/AUTO_MODEM:");
+const QString OpenOption = QStringLiteral("/OPEN:");
+
+bool isOption(const QString& parameter, const QString& literal) { return parameter.toUpper() == literal; }
+
+bool hasPrefix(const QString& parameter, const QString& literal) { return parameter.left(literal.size()).toUpper() == literal; }
+
+// The value of the first parameter that begins with the option.
+std::optional<QString> firstValue(const QStringList& parameters, const QString& option)
+{
+    for (const QString& parameter : parameters) {
+        if (hasPrefix(parameter, option))
+            return parameter.mid(option.size());
+    }
+    return std::nullopt;
+}
+
+// Checks the button; its click handler runs when it was not checked before, as a click would run it.
+void checkAsClicked(QAbstractButton* button, const std::function<void()>& clickHandler)
+{
+    if (button->isChecked())
+        return;
+    button->setChecked(true);
+    clickHandler();
+}
 
 
 // A count of minutes or seconds rounded up to the quarter that it has passed: "45", "30", "15" or nothing.
@@ -115,19 +161,32 @@ QStringList TCore::Parameters() const
 
 bool TCore::CommandLineStartsContact() const
 {
-    for (const QString& parameter : Parameters()) {
-        const QString upper = parameter.toUpper();
-        if (upper == QLatin1String("/AUTO_DIRECT") || upper.startsWith(QLatin1String("/AUTO_MODEM:")))
-            return true;
-    }
-    return false;
+    const QStringList parameters = Parameters();
+    return std::any_of(parameters.begin(), parameters.end(), [](const QString& p) {
+        return isOption(p, AutoDirectOption) || hasPrefix(p, AutoModemOption);
+    });
 }
 
-// The modem start: without it no modem contact could be made and the Modem command would stay off after the
-// first contact.
+// The passes of the command line, one per option, in this order: a later pass sees what the earlier ones did.
 void TCore::ProcessCommandLine()
 {
-    const bool noModem = Parameters().contains(QStringLiteral("/NO_MODEM"));
+    const QStringList parameters = Parameters();
+    if (std::any_of(parameters.begin(), parameters.end(), [](const QString& p) { return isOption(p, MinimizeOption); }))
+        FormMain->showMinimized();
+    StartModemUnlessTold(parameters);
+    ApplyContactSwitches(parameters);
+    ApplySetupFileOption(parameters);
+    ApplyFolderOptions(parameters);
+    ApplyNetworkOptions(parameters);
+    TakeCommandLineAction(parameters);
+}
+
+// Without the modem start no modem contact could be made and the Modem command would stay off after the first
+// contact.
+void TCore::StartModemUnlessTold(const QStringList& parameters)
+{
+    const bool noModem = std::any_of(parameters.begin(), parameters.end(),
+                                     [](const QString& p) { return isOption(p, NoModemOption); });
     if (!noModem)
         FormComms->ModemFound = FormComms->InitModem();
     if (noModem || !FormComms->ModemFound) {
@@ -136,7 +195,139 @@ void TCore::ProcessCommandLine()
     }
 }
 
-void TCore::ExternalAutomationRequest() {}
+// OFF before ON, each word in its own pass: ON wins whatever the order. The scheduler writes its send-setup
+// choice as "/SEND_SETUP:", taken like "/SETUP:".
+void TCore::ApplyContactSwitches(const QStringList& parameters)
+{
+    struct Switch {
+        QStringList words;
+        bool* target;
+    };
+    const Switch switches[] = {
+        {{QStringLiteral("/DOWNLOAD_ALL:")}, &FormAuto->AutoAllRuns},
+        {{QStringLiteral("/CLEAR_RESTART:")}, &FormAuto->AutoRestart},
+        {{QStringLiteral("/UPDATE_TIME:")}, &FormAuto->SendTime},
+        {{QStringLiteral("/SETUP:"), QStringLiteral("/SEND_SETUP:")}, &FormAuto->SendSetup},
+    };
+    for (const Switch& option : switches) {
+        for (const bool on : {false, true}) {
+            for (const QString& word : option.words) {
+                const QString literal = word + (on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+                for (const QString& parameter : parameters) {
+                    if (isOption(parameter, literal))
+                        *option.target = on;
+                }
+            }
+        }
+    }
+}
+
+void TCore::ApplySetupFileOption(const QStringList& parameters)
+{
+    const std::optional<QString> value = firstValue(parameters, SetupFileOption);
+    if (!value)
+        return;
+    QString folder;
+    QString fileName;
+    SplitPath(*value, &folder, &fileName);
+    FormAuto->SetupFile = folder == SetupPath ? fileName : *value;
+}
+
+// A folder that does not exist is passed over, and so are the later options of its kind.
+void TCore::ApplyFolderOptions(const QStringList& parameters)
+{
+    if (const std::optional<QString> folder = firstValue(parameters, ExportPathOption); folder && FolderExists(*folder))
+        FormExport->ExportPath = *folder;
+    if (const std::optional<QString> folder = firstValue(parameters, DataPathOption); folder && FolderExists(*folder))
+        FormDownload->DataFilePath = *folder;
+}
+
+// The serial number is the four characters after the colon; the last option decides.
+void TCore::ApplyNetworkOptions(const QStringList& parameters)
+{
+    for (const QString& parameter : parameters) {
+        if (!hasPrefix(parameter, NetworkOption))
+            continue;
+        bool isNumber = false;
+        const int serial = parameter.mid(NetworkOption.size(), 4).toInt(&isNumber);
+        if (isNumber && FormMain->RememberNetworkSerial(serial)) {
+            FormMain->CheckNetwork->setChecked(true);
+            MarlotModel->Network = 1;
+            MarlotModel->NetworkAddress = static_cast<std::uint32_t>(serial);
+        } else {
+            FormMain->CheckNetwork->setChecked(false);
+            MarlotModel->Network = 0;
+        }
+    }
+}
+
+// At most one action: a direct contact, else a modem contact when a modem is usable, else the first file to open
+// with a known ending.
+void TCore::TakeCommandLineAction(const QStringList& parameters)
+{
+    if (std::any_of(parameters.begin(), parameters.end(), [](const QString& p) { return isOption(p, AutoDirectOption); })) {
+        checkAsClicked(FormMain->RadioDirect, [] { FormMain->RadioDirectClick(); });
+        StartAutomatedContact(true, firstValue(parameters, SetupFileOption));
+        return;
+    }
+    if (const std::optional<QString> telephone = firstValue(parameters, AutoModemOption)) {
+        if (FormMain->Modem1->isEnabled()) {
+            checkAsClicked(FormMain->RadioModem, [] { FormMain->RadioModemClick(); });
+            FormMain->EditTelephone->setText(*telephone);
+            StartAutomatedContact(true, firstValue(parameters, SetupFileOption));
+            return;
+        }
+    }
+    for (const QString& parameter : parameters) {
+        if (hasPrefix(parameter, OpenOption) && OpenFromCommandLine(parameter.mid(OpenOption.size()), parameter.right(4).toUpper()))
+            return;
+    }
+}
+
+// By the ending: a DAT file is exported, a setup file opened, a logger type opened offline; false for any other.
+bool TCore::OpenFromCommandLine(const QString& value, const QString& ending)
+{
+    if (ending == QLatin1String(".DAT")) {
+        SplitPath(value, &FormExport->OpenDialogExport.InitialDir, &FormExport->OpenDialogExport.FileName);
+        FormExport->StartExport(TFormExport::ExportGivenFile);
+    } else if (ending == QLatin1String(".DSS")) {
+        SplitPath(value, &SetupDir, &SetupFileName);
+        OpenSetupFile();
+    } else if (ending == QLatin1String(".DST")) {
+        OpenLoggerTypeOffline(value);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Checking Automated takes the setup file of the main window's box; a setup file given with the contact's
+// command line wins over it for this contact, split the way the box is.
+void TCore::StartAutomatedContact(bool fromCommandLine, const std::optional<QString>& setupFile)
+{
+    FormMain->ShowPanel(FormMain->PanelConnecting);
+    FormMain->PanelBlanking->hide();
+    checkAsClicked(FormMain->RadioAutomated, [] { FormMain->RadioAutomatedClick(); });
+    if (setupFile) {
+        QString folder;
+        SplitPath(*setupFile, &folder, &FormAuto->SetupFile);
+        if (!folder.isEmpty())
+            SetupPath = folder;
+    }
+    FormMain->AutoFromCommandLine = fromCommandLine;
+    FormMain->ButtonNext2Click();
+}
+
+// Only the first copy's own options and its choice of direct or modem contact apply.
+void TCore::ExternalAutomationRequest()
+{
+    switch (ConnectionMode) {
+    case 0: StartAutomatedContact(false, std::nullopt); break;
+    case 1: MsgBox->Show(langText(TextExternalAutomationRequest), MsgBoxStyle::MB_ICONINFORMATION); break;
+    case 2: StartDownload(true); break;
+    default: break;
+    }
+}
 
 QString TCore::DescribeTimeRemaining(platform::DayTime remaining) const
 {
@@ -183,7 +374,7 @@ QString TCore::BrowseForFolder(const QString& title, const QString& startFolder)
     QString start = startFolder;
     if (start.size() > 3 && start.endsWith(u'/'))
         start.chop(1);
-    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, start);
+    const QString chosen = platform::ui::getExistingDirectory(QApplication::activeWindow(), title, start);
     return chosen.isEmpty() ? startFolder : chosen;
 }
 

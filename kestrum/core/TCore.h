@@ -67,6 +67,15 @@ public:
 private:
     void ReadSettings();
     void WriteSettings() const;
+    // The passes of ProcessCommandLine.
+    void StartModemUnlessTold(const QStringList& parameters);
+    void ApplyContactSwitches(const QStringList& parameters);
+    void ApplySetupFileOption(const QStringList& parameters);
+    void ApplyFolderOptions(const QStringList& parameters);
+    void ApplyNetworkOptions(const QStringList& parameters);
+    void TakeCommandLineAction(const QStringList& parameters);
+    bool OpenFromCommandLine(const QString& value, const QString& upperCaseEnding);
+    void StartAutomatedContact(bool fromCommandLine, const std::optional<QString>& setupFile);
     std::optional<QString> ReadSetupTypeName() const;
     std::optional<QByteArray> ReadSetupFile(const QString& path) const;
     void RefuseSetup(const QString& reason);
