@@ -48,4 +48,24 @@ std::map<QString, QByteArray> snapshot(const QString& folder)
     return files;
 }
 
+QProcessEnvironment programEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains("ASAN_OPTIONS"))
+        environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    return environment;
+}
+
+QString storeFileUnder(const QString& configHome)
+{
+    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    const QString savedStore = platform::Registry::storeFile();
+    qputenv("XDG_CONFIG_HOME", configHome.toLocal8Bit());
+    platform::Registry::setStoreFile(QString());
+    const QString store = platform::Registry::storeFile();
+    qputenv("XDG_CONFIG_HOME", savedConfigHome);
+    platform::Registry::setStoreFile(savedStore);
+    return store;
+}
+
 } // namespace core_testing

@@ -25,13 +25,8 @@ namespace {
 
 constexpr int ProcessTimeoutMs = 60000;
 
-QProcessEnvironment programEnvironment()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!environment.contains("ASAN_OPTIONS"))
-        environment.insert("ASAN_OPTIONS", "detect_leaks=0");
-    return environment;
-}
+using core_testing::programEnvironment;
+using core_testing::storeFileUnder;
 
 int runProgramAlongside(const QStringList& arguments)
 {
@@ -146,19 +141,6 @@ TEST_F(SecondCopyTest, ACopyStartedWhileTheFirstIsEndingShowsItsOwnWindow)
     EXPECT_TRUE(shown);
 }
 
-// The settings store of a program started with the given configuration folder.
-QString storeFileUnder(const QString& configHome)
-{
-    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
-    const QString savedStore = platform::Registry::storeFile();
-    qputenv("XDG_CONFIG_HOME", configHome.toLocal8Bit());
-    platform::Registry::setStoreFile(QString());
-    const QString store = platform::Registry::storeFile();
-    qputenv("XDG_CONFIG_HOME", savedConfigHome);
-    platform::Registry::setStoreFile(savedStore);
-    return store;
-}
-
 QString readFullPath()
 {
     platform::Registry registry;
@@ -181,6 +163,13 @@ TEST(ProgramRun, EndsCleanlyOnRequestAndSavesItsSettings)
     const QString testStore = platform::Registry::storeFile();
     platform::Registry::setStoreFile(storeFileUnder(home + "/config"));
     core_testing::createSettingsKey(); // so the main window writes FullPath as it is made
+    {
+        // The automated contact the second copy hands over must not reach a real port.
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey(QString::fromLatin1(TCore::SettingsKey), false));
+        registry.writeString("ComPortDevice1", home + "/no-such-port");
+        registry.closeKey();
+    }
 
     QProcess first;
     first.setProcessEnvironment(environment);

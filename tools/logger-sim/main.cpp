@@ -7,6 +7,7 @@
 //                              setting ModemDevice) instead
 //   --checksums                the identification carries the configuration checksums (0,0 without it)
 //   --log FILE                 one line per event in FILE: "wake N", or a frame's letter and data in hex
+//   --trace                    one line per received frame on stderr: its letter and data in hex
 //   --write-card DIR           writes DIR/Marlot.tad as the logger writes its memory onto a card, and exits;
 //     --card-header 20|26      the card header's length (26 carries the wrap offset)
 //     --card-wrap W            the data wrapped: the oldest data start at reverse index W
@@ -32,6 +33,7 @@ namespace {
 struct Options {
     bool modem = false;
     bool checksums = false;
+    bool trace = false;
     const char* logFile = nullptr;
     const char* cardFolder = nullptr;
     SimCardOptions card;
@@ -49,6 +51,8 @@ Options parseOptions(int argc, char** argv)
             options.modem = true;
         else if (std::strcmp(argv[i], "--checksums") == 0)
             options.checksums = true;
+        else if (std::strcmp(argv[i], "--trace") == 0)
+            options.trace = true;
         else if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc)
             options.logFile = argv[++i];
         else if (std::strcmp(argv[i], "--write-card") == 0 && i + 1 < argc)
@@ -82,10 +86,15 @@ void configure(PtyRunner& logger, const Options& options, std::FILE* log)
             if (options.status != 0)
                 logger.logStatus = options.status;
         }
-        if (log) {
-            sim.setEventObserver([log](const LoggerSim::Event& event) {
-                std::fprintf(log, "%s\n", SimEventLog::line(event).constData());
-                std::fflush(log);
+        if (log || options.trace) {
+            sim.setEventObserver([log, trace = options.trace](const LoggerSim::Event& event) {
+                const QByteArray line = SimEventLog::line(event);
+                if (log) {
+                    std::fprintf(log, "%s\n", line.constData());
+                    std::fflush(log);
+                }
+                if (trace && event.kind == LoggerSim::Event::Kind::Frame)
+                    std::fprintf(stderr, "%s\n", line.constData());
             });
         }
     });
