@@ -18,9 +18,10 @@ public:
     CommsStatus DispatchReply(const CommsReply& reply);
     // The replies to '$': the sub-command letter is the first data byte of the command.
     CommsStatus DispatchSubReply(const uint8_t* data, char subCommand, int count);
+    // The composite status reply 'O'; energy loggers send it too.
+    CommsStatus DispatchStatusReply(const ReplyBytes& reply);
 
 private:
-    CommsStatus DispatchStatusReply(const ReplyBytes& reply);
 
     TMarlot& model_;
     MarlotReplyHost& host_;

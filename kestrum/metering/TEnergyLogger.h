@@ -3,21 +3,39 @@
 // after the logger model and deleted last. While the main window is in energy mode its replies come here
 // instead of to the logger dispatcher, and several main-window commands take their energy-logger form.
 
+#include "MultStruct.h"
+#include "kestrum/link/CommsStatus.h"
+
+#include <array>
 #include <cstdint>
+
+class EnergyLoggerHost;
+class ReplyDispatcher;
+class TMarlot;
 
 class TEnergyLogger {
 public:
-    TEnergyLogger() = default;
+    TEnergyLogger();
     TEnergyLogger(const TEnergyLogger&) = delete;
     TEnergyLogger& operator=(const TEnergyLogger&) = delete;
 
+    // The logger model whose shared decoders energy mode uses, its dispatcher (for the composite status)
+    // and the program around the model. Until attached, replies go nowhere.
+    void Attach(TMarlot& model, ReplyDispatcher& dispatcher, EnergyLoggerHost& host);
+
     // The reply dispatcher of energy mode: shared letters go to the logger model's decoders, energy letters
-    // are handled here; the result goes into the comms window's status word.
-    void DispatchReply(const uint8_t* data, uint8_t commandByte, char letter, int count);
+    // are handled here. Returns the new comms status word; replies that write none return statusNow.
+    CommsStatus DispatchReply(const uint8_t* data, uint8_t commandByte, char letter, int count,
+                              CommsStatus statusNow);
     void OnConnected();      // the first exchange of an energy-logger contact ended well
     void LoadMulticubeInfo(); // an identification reply of kind 'E': enter energy mode
     void StartDownload(const uint8_t* identification, int count);
+    void RequestMeterConfigs();            // 'c' for every meter in use
+    void SendParameterSelection(int meter); // 's' with the meter's selection masks
     void RequestReadings();  // 'p' for every meter with a selected parameter
+    void ClearMeters() { MeterCount = 0; }
+    int BytesPerScan() const;
+    int FindMeter(int address) const; // the last meter in use with this address, -1 when none
     void ShowMeterSetup();
     void ShowMeterReadings();
     void SaveSetupFile();    // the open setup file under the core's setup folder and name
@@ -25,7 +43,26 @@ public:
     void SaveLoggerIni();    // the logger's file, named by its serial number, in the logger-files folder
     void EnableForLogStatus();
 
+    std::array<MultStruct, MaxMeters> Meters;
+    std::array<ChanStruct, ParameterCount> Params;
     uint8_t MeterCount = 0; // meters on the connected logger's bus
+    bool ParamInfoPending = true;
+
+private:
+    CommsStatus DecodeMeterConfig(const uint8_t* data, int meter, int count);
+    CommsStatus DecodeMeterProbe(const uint8_t* data, int count);
+    CommsStatus DecodeCommErrors(const uint8_t* data, int count);
+    CommsStatus DecodeReadings(const uint8_t* data, int meter, int count);
+    CommsStatus DecodeLoggerName(const uint8_t* data, int count);
+    CommsStatus DecodeIdentification(const uint8_t* data, int count);
+    float ScaledReading(const MultStruct& meter, int parameter, uint32_t raw) const;
+    int ReadingsWidth(const MultStruct& meter) const;
+    int LastMeterAsked() const;
+    void SetMeterCount(int count);
+
+    TMarlot* Model = nullptr;
+    ReplyDispatcher* Dispatcher = nullptr;
+    EnergyLoggerHost* Host = nullptr;
 };
 
 extern TEnergyLogger* EnergyLogger;
