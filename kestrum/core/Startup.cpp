@@ -58,7 +58,6 @@
 #include "platform/ui/Application.h"
 
 #include <exception>
-#include <ranges>
 
 namespace {
 
@@ -306,9 +305,9 @@ void Startup::deleteGlobals()
 void Startup::destroyWindows()
 {
     deleteGlobal(Splash);
-    for (CreatedWindow& window : std::views::reverse(windows_)) {
-        step(QStringLiteral("destroy ") + window.className);
-        window.destroy();
+    for (auto window = windows_.rbegin(); window != windows_.rend(); ++window) {
+        step(QStringLiteral("destroy ") + window->className);
+        window->destroy();
     }
     windows_.clear();
 }
