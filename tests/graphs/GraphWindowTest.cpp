@@ -8,6 +8,8 @@
 #include "kestrum/graphs/forms/DecimatedGraph.h"
 #include "kestrum/graphs/forms/GraphTimeTicker.h"
 #include "kestrum/graphs/forms/TFormGraphView.h"
+#include "kestrum/graphs/forms/TSelectChansForm.h"
+#include "kestrum/setup/forms/TChannelGrid.h"
 #include "kestrum/link/ReadingConversions.h"
 #include "platform/DayTime.h"
 #include "platform/Registry.h"
@@ -22,6 +24,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
@@ -93,6 +99,32 @@ protected:
         QMouseEvent release(QEvent::MouseButtonRelease, to, chart->mapToGlobal(to), button, Qt::NoButton,
                             Qt::NoModifier);
         QCoreApplication::sendEvent(chart, &release);
+    }
+
+    // Runs the channels dialog from the graph window's Chans/Axes button; act works on it while it is shown.
+    static void withChannelsDialog(TFormGraphView& view, const std::function<void(TSelectChansForm&)>& act)
+    {
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            acted = true;
+            TSelectChansForm* dialog = SelectChansForm;
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->ButtonCloseClick();
+        });
+        view.SpeedButtonChannelSetup->click();
+        ASSERT_TRUE(acted);
+    }
+
+    // Selects the grid's data rows (from 1) and chooses an axis for them.
+    static void chooseAxis(TSelectChansForm& dialog, std::initializer_list<int> rows, uint8_t code)
+    {
+        dialog.GridChans->clearSelection();
+        for (int row : rows)
+            dialog.GridChans->selectionModel()->select(dialog.GridChans->model()->index(row - 1, 0),
+                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        dialog.PreparePopup();
+        dialog.ChooseAxis(code);
     }
 
     QStringList messages;
@@ -426,6 +458,118 @@ TEST_F(GraphWindowTest, FilesOfMoreThan125ChannelsHaveASlotForEach)
     ASSERT_EQ(view.ChannelSeries.size(), 130u);
     EXPECT_EQ(view.ChannelSeries[129]->data().size(), 3u);
     EXPECT_EQ(view.ChanSettings[100].Colour, view.ChanSettings[0].Colour);
+}
+
+
+// The channels dialog.
+
+datbuilder::ChannelRecord scaled(uint8_t number, int16_t min, uint16_t span, const QByteArray& units)
+{
+    datbuilder::ChannelRecord record = channel(number, 31, units);
+    record.min = min;
+    record.span = span;
+    return record;
+}
+
+TEST_F(GraphWindowTest, ChannelsPutOnAnUnusedAxisGiveItTheirJointRangeAndApplyPlotsThem)
+{
+    // 0..100 C, -20..50 C, 4..20 mA and an event channel.
+    TFormGraphView& view = open(file({scaled(0, 0, 1000, "C"), scaled(1, -200, 700, "C"), scaled(2, 40, 160, "mA"),
+                                      channel(3, 61, "")},
+                                     {flatRun(5, 4)}));
+    ASSERT_EQ(codes(view), (std::vector<uint8_t>{1, 1, 2, 3}));
+    TSelectChansForm* const startupDialog = SelectChansForm;
+    withChannelsDialog(view, [&](TSelectChansForm& dialog) {
+        EXPECT_NE(&dialog, startupDialog);
+        EXPECT_EQ(dialog.windowTitle(), langText(578));
+        EXPECT_EQ(dialog.GridChans->RowCount(), 5);
+        EXPECT_EQ(dialog.GridChans->Cells(0, 0), langText(903));
+        EXPECT_EQ(dialog.GridChans->Cells(0, 2), "Channel 2");
+        EXPECT_EQ(dialog.GridChans->Cells(1, 2), "-20.0 " + langText(966) + " 50.0 C");
+        EXPECT_EQ(dialog.GridChans->Cells(2, 3), langText(582));
+        EXPECT_FALSE(dialog.ButtonApply->isEnabled());
+
+        chooseAxis(dialog, {1, 2, 3}, AxisCode::NotPlotted);
+        EXPECT_EQ(dialog.GridChans->Cells(2, 1), "<" + langText(580) + ">");
+        EXPECT_TRUE(dialog.EditLeftAxisRange->text().isEmpty());
+        EXPECT_FALSE(dialog.EditRightAxisRange->isEnabled());
+        chooseAxis(dialog, {1, 2}, AxisCode::Left);
+        EXPECT_EQ(dialog.EditLeftAxisRange->text(), "-20 " + langText(966) + " 100 C");
+        chooseAxis(dialog, {3}, AxisCode::Right);
+        EXPECT_EQ(dialog.EditRightAxisRange->text(), "0 " + langText(966) + " 20 mA");
+        EXPECT_TRUE(dialog.ButtonApply->isEnabled());
+
+        // An event channel with an ordinary one: neither the event chart nor the wind rose fits both.
+        chooseAxis(dialog, {3, 4}, AxisCode::NotPlotted);
+        dialog.GridChans->selectRow(2);
+        dialog.GridChans->selectionModel()->select(dialog.GridChans->model()->index(3, 0),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        dialog.PreparePopup();
+        EXPECT_FALSE(dialog.EventChart1->isEnabled());
+        EXPECT_FALSE(dialog.WindRose1->isEnabled());
+        EXPECT_TRUE(dialog.NotPlotted1->isChecked());
+        EXPECT_FALSE(dialog.LeftAxis1->isChecked());
+        chooseAxis(dialog, {3}, AxisCode::Right);
+        chooseAxis(dialog, {4}, AxisCode::Event);
+
+        dialog.ButtonApplyClick();
+        EXPECT_FALSE(dialog.ButtonApply->isEnabled());
+        EXPECT_EQ(SelectChansForm, &dialog);
+    });
+    EXPECT_EQ(SelectChansForm, startupDialog);
+    EXPECT_EQ(codes(view), (std::vector<uint8_t>{1, 1, 2, 3}));
+    EXPECT_EQ(view.Chart1->yAxis->label(), "C");
+    EXPECT_EQ(view.Chart1->yAxis2->label(), "mA");
+    EXPECT_DOUBLE_EQ(view.Chart1->yAxis->range().lower, -20);
+    EXPECT_DOUBLE_EQ(view.Chart1->yAxis->range().upper, 100);
+    EXPECT_DOUBLE_EQ(view.Chart1->yAxis2->range().lower, 0);
+    EXPECT_DOUBLE_EQ(view.Chart1->yAxis2->range().upper, 20);
+    EXPECT_EQ(view.CustomRanges[size_t(view.LeftRangeIndex)]->Units, "C");
+}
+
+TEST_F(GraphWindowTest, CloseDropsWhatWasNotAppliedAndApplyReplotsColoursAndPoints)
+{
+    TFormGraphView& view = open(file({channel(0), channel(1)}, {flatRun(5, 2)}));
+    withChannelsDialog(view, [&](TSelectChansForm& dialog) { chooseAxis(dialog, {1, 2}, AxisCode::NotPlotted); });
+    EXPECT_EQ(codes(view), (std::vector<uint8_t>{1, 1}));
+    EXPECT_TRUE(view.Chart1->isVisible());
+
+    platform::ui::setDialogAnswererForTesting([](const platform::ui::DialogRequest& request) {
+        platform::ui::DialogAnswer answer;
+        answer.accepted = request.kind == platform::ui::DialogRequest::Colour;
+        answer.colour = QColor(10, 20, 30);
+        return answer;
+    });
+    withChannelsDialog(view, [&](TSelectChansForm& dialog) {
+        emit dialog.GridChans->cellDoubleClicked(1, 3); // Plot Colour of row 2
+        emit dialog.GridChans->cellDoubleClicked(1, 4); // Show Points of row 2
+        EXPECT_EQ(dialog.GridChans->Cells(4, 2), langText(973));
+        chooseAxis(dialog, {1}, AxisCode::NotPlotted);
+        dialog.ButtonApplyClick();
+    });
+    EXPECT_EQ(codes(view), (std::vector<uint8_t>{0, 1}));
+    EXPECT_EQ(view.ChanSettings[1].Colour, 0x1E140Au);
+    EXPECT_TRUE(view.ChanSettings[1].ShowPoints);
+    ASSERT_TRUE(view.ChannelSeries[1]);
+    EXPECT_EQ(view.ChannelSeries[1]->pen().color(), QColor(10, 20, 30));
+    EXPECT_FALSE(view.ChannelSeries[0]);
+}
+
+TEST(SelectChansFormTexts, AxisAndRangeTexts)
+{
+    TLangs langs;
+    Langs = &langs;
+    const std::pair<uint8_t, QString> axes[] = {{0, "<" + langText(580) + ">"}, {1, langText(579)},
+                                                {2, langText(582)},             {3, langText(577)},
+                                                {4, "Wind Direction"},          {5, langText(574)},
+                                                {9, "Oh dear!"}};
+    for (const auto& [code, text] : axes)
+        EXPECT_EQ(TSelectChansForm::AxisText(code), text) << int(code);
+    const std::pair<UserEnteredRangeStruct, QString> ranges[] = {
+        {{0.25, 12.5, "C"}, "0.25 to 12.50 C"}, {{-20, 100, "C"}, "-20 to 100 C"}, {{0, 1.5, ""}, "0.0 to 1.5"}};
+    for (const auto& [range, text] : ranges)
+        EXPECT_EQ(TSelectChansForm::RangeText(range), QString(text).replace(" to ", " " + langText(966) + " "));
+    Langs = nullptr;
 }
 
 } // namespace

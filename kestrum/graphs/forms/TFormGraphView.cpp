@@ -1,4 +1,5 @@
 #include "TFormGraphView.h"
+#include "TSelectChansForm.h"
 
 #include "DecimatedGraph.h"
 #include "GraphTimeTicker.h"
@@ -343,9 +344,36 @@ void TFormGraphView::ButtonHandler(QToolButton* button)
         ShowSummary();
         return;
     }
+    if (button == SpeedButtonChannelSetup) {
+        EditChannels();
+        return;
+    }
     // The dialogs, the cursor and notes come with later versions.
     button->setChecked(false);
     reportNotAvailable(button->text());
+}
+
+// The channels dialog is made for this use and sits in its global only while it runs.
+void TFormGraphView::EditChannels()
+{
+    if (!DatFile || busy())
+        return;
+    TSelectChansForm* const startupDialog = SelectChansForm;
+    const auto restoreGlobal = qScopeGuard([startupDialog] { SelectChansForm = startupDialog; });
+    TSelectChansForm dialog(this);
+    SelectChansForm = &dialog;
+    bool changed = false;
+    dialog.Execute(Chart1, &RightRangeIndex, &LeftRangeIndex, SetupFileName, &changed, this, DatFile.get(),
+                   &CustomRanges, &ChanSettings, ChannelCount);
+    if (changed)
+        PlotKeepingTimeWindow();
+}
+
+void TFormGraphView::PlotKeepingTimeWindow()
+{
+    Plot();
+    setTimeAxes(WindowStart, WindowEnd);
+    replotCharts();
 }
 
 void TFormGraphView::closeEvent(QCloseEvent* event)

@@ -71,6 +71,10 @@ public:
     void PrintCharts();
     // Shows this window's summary of the plotted run over the visible time window.
     void ShowSummary();
+    // The Chans/Axes command: the channels dialog over this window's channels.
+    void EditChannels();
+    // Series made again from the channel settings, over the same time window.
+    void PlotKeepingTimeWindow();
 
     // The model and its run.
     std::unique_ptr<TDATFile1000> DatFile;

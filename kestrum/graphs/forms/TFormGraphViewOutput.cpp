@@ -44,11 +44,10 @@ void TFormGraphView::makeChartMenu(QCustomPlot* chart)
     connect(menu->addAction(langText(912)), &QAction::triggered, this, [this, chart] { CopyChart(chart); });
     connect(menu->addAction(QStringLiteral("&Save as Bitmap...")), &QAction::triggered, this,
             [this, chart] { SaveChart(chart); });
-    // The channels and appearance dialogs come with later versions.
-    for (int id : {568, 567}) {
-        QAction* action = menu->addAction(langText(id));
-        connect(action, &QAction::triggered, this, [action] { reportNotAvailable(action->text()); });
-    }
+    connect(menu->addAction(langText(568)), &QAction::triggered, this, &TFormGraphView::EditChannels);
+    // The appearance dialog comes with a later version.
+    QAction* appearance = menu->addAction(langText(567));
+    connect(appearance, &QAction::triggered, this, [appearance] { reportNotAvailable(appearance->text()); });
 }
 
 // The chart as a picture and as a vector drawing, for programs that take either.

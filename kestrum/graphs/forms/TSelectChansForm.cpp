@@ -1,8 +1,438 @@
 #include "TSelectChansForm.h"
 
+#include "TFormGraphView.h"
+
+#include "kestrum/core/forms/FormPositions.h"
+#include "kestrum/core/services/TLangs.h"
+#include "kestrum/link/ReadingConversions.h"
+#include "kestrum/setup/forms/TChannelGrid.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <qcustomplot.h>
+
 TSelectChansForm* SelectChansForm = nullptr;
+
+namespace {
+
+constexpr int DesignWidth = 504;
+constexpr int DesignHeight = 440;
+constexpr int MinimumHeight = 411;
+constexpr int ColourRole = Qt::UserRole + 1;
+
+// The Plot Colour cells show their row's colour, selected or not.
+class ColourCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->fillRect(option.rect, index.data(ColourRole).value<QColor>());
+    }
+};
+
+// Digits after the decimal separator of a value in general form.
+int decimalsOf(double value)
+{
+    const QString text = QLocale().toString(value, 'g', 15);
+    const int separator = text.indexOf(QLocale().decimalPoint());
+    return separator < 0 ? 0 : int(text.size()) - separator - 1;
+}
+
+QString rangeEndText(const datchannelmodel& channel, uint16_t raw)
+{
+    return readings::rangeReadingToText(channelRange(channel), raw);
+}
+
+} // namespace
 
 TSelectChansForm::TSelectChansForm(QWidget* parent)
     : QDialog(parent)
 {
+    setObjectName("SelectChansForm");
+    resize(DesignWidth, DesignHeight);
+    setFixedWidth(DesignWidth);
+    setMinimumHeight(MinimumHeight);
+    makeControls();
+}
+
+void TSelectChansForm::makeControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* axes = new QGridLayout;
+    const auto axisRow = [&](int row, QLabel*& label, QLineEdit*& edit, const char* labelName, const char* editName) {
+        label = new QLabel(this);
+        label->setObjectName(labelName);
+        edit = new QLineEdit(this);
+        edit->setObjectName(editName);
+        edit->setReadOnly(true);
+        axes->addWidget(label, row, 0);
+        axes->addWidget(edit, row, 1);
+    };
+    axisRow(0, leftAxisLabel_, EditLeftAxisRange, "LeftAxisLabel", "EditLeftAxisRange");
+    axisRow(1, rightAxisLabel_, EditRightAxisRange, "RightAxisLabel", "EditRightAxisRange");
+    layout->addLayout(axes);
+
+    GridChans = new TChannelGrid(this);
+    GridChans->setObjectName("GridChans");
+    GridChans->SetColCount(ColumnCount);
+    GridChans->setItemDelegateForColumn(ColColour, new ColourCellDelegate(GridChans));
+    GridChans->viewport()->installEventFilter(this);
+    connect(GridChans, &QTableWidget::cellDoubleClicked, this, &TSelectChansForm::gridDoubleClicked);
+    layout->addWidget(GridChans, 1);
+
+    auto* buttons = new QHBoxLayout;
+    ButtonApply = new QPushButton(this);
+    ButtonApply->setObjectName("ButtonApply");
+    ButtonClose = new QPushButton(this);
+    ButtonClose->setObjectName("ButtonClose");
+    ButtonClose->setDefault(true);
+    connect(ButtonApply, &QPushButton::clicked, this, &TSelectChansForm::ButtonApplyClick);
+    connect(ButtonClose, &QPushButton::clicked, this, &TSelectChansForm::ButtonCloseClick);
+    buttons->addStretch();
+    buttons->addWidget(ButtonApply);
+    buttons->addWidget(ButtonClose);
+    layout->addLayout(buttons);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    const auto axisItem = [&](const char* name, uint8_t code) {
+        QAction* action = PopupMenu1->addAction(QString());
+        action->setObjectName(name);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, code] { ChooseAxis(code); });
+        return action;
+    };
+    LeftAxis1 = axisItem("LeftAxis1", AxisCode::Left);
+    RightAxis1 = axisItem("RightAxis1", AxisCode::Right);
+    EventChart1 = axisItem("EventChart1", AxisCode::Event);
+    WindRose1 = axisItem("WindRose1", AxisCode::WindSpeed);
+    NotPlotted1 = axisItem("NotPlotted1", AxisCode::NotPlotted);
+    PopupMenu1->addSeparator();
+    ChangeColour1 = PopupMenu1->addAction(QString());
+    ChangeColour1->setObjectName("ChangeColour1");
+    connect(ChangeColour1, &QAction::triggered, this, &TSelectChansForm::ChangeColour);
+    ShowPoints1 = PopupMenu1->addAction(QString());
+    ShowPoints1->setObjectName("ShowPoints1");
+    ShowPoints1->setCheckable(true);
+    connect(ShowPoints1, &QAction::triggered, this, &TSelectChansForm::ToggleShowPoints);
+}
+
+void TSelectChansForm::setCaptions()
+{
+    setWindowTitle(langText(578));
+    leftAxisLabel_->setText(langText(579) + ":");
+    rightAxisLabel_->setText(langText(582) + ":");
+    ButtonApply->setText(langText(897));
+    ButtonClose->setText(langText(905));
+    LeftAxis1->setText(langText(579));
+    RightAxis1->setText(langText(582));
+    EventChart1->setText(langText(577));
+    WindRose1->setText(langText(574));
+    NotPlotted1->setText(langText(580));
+    ChangeColour1->setText(langText(575));
+    ShowPoints1->setText(langText(586));
+    for (auto [column, id] : {std::pair{ColChannel, 903}, std::pair{ColRange, 959}, std::pair{ColAxis, 899},
+                              std::pair{ColColour, 245}, std::pair{ColShowPoints, 586}})
+        GridChans->SetCell(column, 0, langText(id));
+}
+
+void TSelectChansForm::Execute(QCustomPlot* mainChart, int* rightRangeIndex, int* leftRangeIndex,
+                               const QString& setupFileName, bool* changed, TFormGraphView* graphWindow,
+                               TDATFile1000* datFile, CustomRangeList* ranges,
+                               std::vector<ChanGraphSettings>* settings, int rows)
+{
+    setCaptions();
+    mainChart_ = mainChart;
+    rightRangeIndex_ = rightRangeIndex;
+    leftRangeIndex_ = leftRangeIndex;
+    changed_ = changed;
+    graphWindow_ = graphWindow;
+    datFile_ = datFile;
+    ranges_ = ranges;
+    settings_ = settings;
+    setupFileName_ = setupFileName;
+    working_.assign(settings->begin(), settings->begin() + std::min<size_t>(size_t(rows), settings->size()));
+    ReadFormPositions(this, "SelectChansForm");
+    if (!setupFileName_.isEmpty())
+        setWindowTitle(langText(578) + " - " + QFileInfo(setupFileName_).fileName());
+    fillGrid();
+    rangeChanged_ = false;
+    ButtonApply->setEnabled(false);
+    ButtonClose->setFocus();
+    exec();
+}
+
+void TSelectChansForm::fillGrid()
+{
+    GridChans->SetRowCount(int(working_.size()) + 1);
+    for (int row = 1; row < GridChans->RowCount(); ++row) {
+        const ChanGraphSettings& settings = entry(row);
+        const datchannelmodel& channel = settings.Channel;
+        GridChans->SetCell(ColChannel, row, channel.Name);
+        GridChans->SetCell(ColRange, row,
+                           rangeEndText(channel, 0) + " " + langText(966) + " "
+                               + rangeEndText(channel, channel.MaxVal) + " " + channelUnits(channel));
+        GridChans->SetCell(ColAxis, row, AxisText(settings.AxisCode));
+        GridChans->SetCell(ColColour, row, QString());
+        GridChans->item(row - 1, ColColour)->setData(ColourRole, TFormGraphView::colourOf(settings.Colour));
+        GridChans->SetCell(ColShowPoints, row, langText(settings.ShowPoints ? 973 : 950));
+    }
+    GridChans->SizeColumnsToText();
+    updateAxisControls();
+}
+
+QString TSelectChansForm::AxisText(uint8_t code)
+{
+    switch (code) {
+    case AxisCode::NotPlotted:
+        return "<" + langText(580) + ">";
+    case AxisCode::Left:
+        return langText(579);
+    case AxisCode::Right:
+        return langText(582);
+    case AxisCode::Event:
+        return langText(577);
+    case AxisCode::WindDirection:
+        return QStringLiteral("Wind Direction");
+    case AxisCode::WindSpeed:
+        return langText(574);
+    default:
+        return QStringLiteral("Oh dear!");
+    }
+}
+
+QString TSelectChansForm::RangeText(const UserEnteredRangeStruct& range)
+{
+    const int decimals = std::max(decimalsOf(range.Min), decimalsOf(range.Max));
+    const QLocale locale;
+    QString text = locale.toString(range.Min, 'f', decimals) + " " + langText(966) + " "
+                   + locale.toString(range.Max, 'f', decimals);
+    if (!range.Units.isEmpty())
+        text += " " + range.Units;
+    return text;
+}
+
+bool TSelectChansForm::axisInUse(uint8_t code) const
+{
+    return std::any_of(working_.begin(), working_.end(), [code](const auto& e) { return e.AxisCode == code; });
+}
+
+void TSelectChansForm::updateAxisControls()
+{
+    const auto update = [this](uint8_t code, QLabel* label, QLineEdit* edit, const int* index) {
+        const bool used = axisInUse(code);
+        const bool indexFits = index && *index >= 0 && *index < int(ranges_->size());
+        edit->setText(used && indexFits ? RangeText(*(*ranges_)[size_t(*index)]) : QString());
+        label->setEnabled(used);
+        edit->setEnabled(used);
+    };
+    update(AxisCode::Left, leftAxisLabel_, EditLeftAxisRange, leftRangeIndex_);
+    update(AxisCode::Right, rightAxisLabel_, EditRightAxisRange, rightRangeIndex_);
+}
+
+bool TSelectChansForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == GridChans->viewport() && event->type() == QEvent::ContextMenu) {
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        const int row = GridChans->rowAt(menuEvent->pos().y());
+        if (row >= 0 && !GridChans->SelectedRows().contains(row + 1))
+            GridChans->selectRow(row);
+        popUpAt(menuEvent->globalPos());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TSelectChansForm::popUpAt(const QPoint& globalPos)
+{
+    if (GridChans->SelectedRows().isEmpty())
+        return;
+    PreparePopup();
+    PopupMenu1->popup(globalPos);
+}
+
+void TSelectChansForm::gridDoubleClicked(int row, int column)
+{
+    if (column == ColAxis)
+        popUpAt(QCursor::pos());
+    else if (column == ColColour)
+        changeRowColour(row + 1);
+    else if (column == ColShowPoints) {
+        GridChans->selectRow(row);
+        PreparePopup();
+        ToggleShowPoints();
+    }
+}
+
+void TSelectChansForm::PreparePopup()
+{
+    for (QAction* item : {LeftAxis1, RightAxis1, EventChart1, WindRose1, NotPlotted1}) {
+        item->setEnabled(true);
+        item->setChecked(true);
+    }
+    const QList<int> rows = GridChans->SelectedRows();
+    for (int row : rows) {
+        const ChanGraphSettings& settings = entry(row);
+        const char type = settings.Channel.Type;
+        if (type != RangeTypeEvent)
+            EventChart1->setEnabled(false);
+        if (type != RangeTypeWindSpeed && type != RangeTypeWindDirection)
+            WindRose1->setEnabled(false);
+        const uint8_t code = settings.AxisCode;
+        const std::pair<QAction*, bool> keeps[] = {
+            {NotPlotted1, code == AxisCode::NotPlotted},
+            {LeftAxis1, code == AxisCode::Left},
+            {RightAxis1, code == AxisCode::Right},
+            {EventChart1, code == AxisCode::Event},
+            {WindRose1, code == AxisCode::WindDirection || code == AxisCode::WindSpeed}};
+        for (auto [item, kept] : keeps)
+            if (!kept)
+                item->setChecked(false);
+        if (code == AxisCode::Event || code == AxisCode::WindDirection || code == AxisCode::WindSpeed) {
+            LeftAxis1->setEnabled(false);
+            RightAxis1->setEnabled(false);
+        }
+    }
+    if (!rows.isEmpty())
+        ShowPoints1->setChecked(entry(rows.last()).ShowPoints);
+}
+
+void TSelectChansForm::ChooseAxis(uint8_t code)
+{
+    const bool leftWasUsed = axisInUse(AxisCode::Left);
+    const bool rightWasUsed = axisInUse(AxisCode::Right);
+    const bool windRose = code == AxisCode::WindDirection || code == AxisCode::WindSpeed;
+    for (int row : GridChans->SelectedRows()) {
+        ChanGraphSettings& settings = entry(row);
+        settings.AxisCode = windRose && settings.Channel.Type == RangeTypeWindDirection ? AxisCode::WindDirection
+                            : windRose                                                  ? AxisCode::WindSpeed
+                                                                                        : code;
+        GridChans->SetCell(ColAxis, row, AxisText(windRose ? AxisCode::WindDirection : code));
+    }
+    if (!leftWasUsed && code == AxisCode::Left)
+        setDefaultRange(leftRangeIndex_);
+    else if (!rightWasUsed && code == AxisCode::Right)
+        setDefaultRange(rightRangeIndex_);
+    updateAxisControls();
+    ButtonApply->setEnabled(true);
+    GridChans->SizeColumnsToText();
+}
+
+// The selected channels' full ranges together, from 0 at least down and up, under their units when they share
+// them.
+void TSelectChansForm::setDefaultRange(int* rangeIndex)
+{
+    float minimum = 0;
+    float maximum = 0;
+    QString units;
+    bool mixed = false;
+    for (int row : GridChans->SelectedRows()) {
+        const datchannelmodel& channel = entry(row).Channel;
+        minimum = std::min(minimum, float(channelBottom(channel)));
+        maximum = std::max(maximum, float(channelTop(channel)));
+        const QString rowUnits = channelUnits(channel);
+        if (units.isEmpty() || units == rowUnits)
+            units = rowUnits;
+        else
+            mixed = true;
+    }
+    if (mixed)
+        units.clear();
+    if (!FindCustomRange(*ranges_, minimum, maximum, units, rangeIndex)) {
+        ranges_->push_back(std::make_unique<UserEnteredRangeStruct>(UserEnteredRangeStruct{minimum, maximum, units}));
+        *rangeIndex = int(ranges_->size()) - 1;
+    }
+    rangeChanged_ = true;
+}
+
+void TSelectChansForm::changeRowColour(int row)
+{
+    const QColor chosen = platform::ui::getColour(this, TFormGraphView::colourOf(entry(row).Colour));
+    if (!chosen.isValid())
+        return;
+    entry(row).Colour = uint32_t(chosen.red()) | uint32_t(chosen.green()) << 8 | uint32_t(chosen.blue()) << 16;
+    GridChans->item(row - 1, ColColour)->setData(ColourRole, chosen);
+    ButtonApply->setEnabled(true);
+}
+
+void TSelectChansForm::ChangeColour()
+{
+    const QList<int> rows = GridChans->SelectedRows();
+    if (rows.isEmpty())
+        return;
+    const QColor chosen = platform::ui::getColour(this, TFormGraphView::colourOf(entry(rows.first()).Colour));
+    if (!chosen.isValid())
+        return;
+    for (int row : rows) {
+        entry(row).Colour = uint32_t(chosen.red()) | uint32_t(chosen.green()) << 8 | uint32_t(chosen.blue()) << 16;
+        GridChans->item(row - 1, ColColour)->setData(ColourRole, chosen);
+    }
+    ButtonApply->setEnabled(true);
+}
+
+void TSelectChansForm::ToggleShowPoints()
+{
+    // A triggered menu item has toggled its check already; a double click toggles it here.
+    if (sender() != ShowPoints1)
+        ShowPoints1->setChecked(!ShowPoints1->isChecked());
+    const bool shown = ShowPoints1->isChecked();
+    for (int row : GridChans->SelectedRows()) {
+        entry(row).ShowPoints = shown;
+        GridChans->SetCell(ColShowPoints, row, langText(shown ? 973 : 950));
+    }
+    ButtonApply->setEnabled(true);
+}
+
+void TSelectChansForm::ButtonApplyClick()
+{
+    std::copy(working_.begin(), working_.end(), settings_->begin());
+    if (rangeChanged_) {
+        applyAxes();
+        rangeChanged_ = false;
+    }
+    graphWindow_->PlotKeepingTimeWindow();
+    GridChans->SizeColumnsToText();
+    ButtonApply->setEnabled(false);
+}
+
+// Each value axis in use shown with the custom range chosen for it.
+void TSelectChansForm::applyAxes()
+{
+    for (auto [code, axis, index] : {std::tuple{AxisCode::Left, mainChart_->yAxis, leftRangeIndex_},
+                                     std::tuple{AxisCode::Right, mainChart_->yAxis2, rightRangeIndex_}}) {
+        const bool used = axisInUse(code);
+        axis->setVisible(used);
+        if (!used || *index < 0 || *index >= int(ranges_->size()))
+            continue;
+        const UserEnteredRangeStruct& range = *(*ranges_)[size_t(*index)];
+        axis->setRange(range.Min, range.Max);
+        axis->setLabel(range.Units);
+    }
+    graphWindow_->ScaleValueAxes();
+}
+
+void TSelectChansForm::ButtonCloseClick()
+{
+    if (changed_)
+        *changed_ = false;
+    close();
+}
+
+void TSelectChansForm::closeEvent(QCloseEvent* event)
+{
+    WriteFormPositions(this, "SelectChansForm");
+    QDialog::closeEvent(event);
 }

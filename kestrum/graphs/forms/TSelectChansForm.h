@@ -1,11 +1,96 @@
 #pragma once
+// The Graph Channels and Axes dialog: for each channel of a graph, the axis it is drawn on, its colour and
+// whether its points are marked; a channel put on an unused value axis gives that axis a default range. All
+// editing is on a working copy that Apply hands back to the graph; Close drops what was not applied. The caller
+// makes one dialog per use.
+
+#include "kestrum/graphs/ChanGraphSettings.h"
+#include "kestrum/graphs/UserEnteredRangeStruct.h"
 
 #include <QDialog>
+#include <vector>
+
+class QAction;
+class QCustomPlot;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class TChannelGrid;
+class TDATFile1000;
+class TFormGraphView;
 
 class TSelectChansForm : public QDialog {
     Q_OBJECT
 public:
     explicit TSelectChansForm(QWidget* parent = nullptr);
+
+    // Fills the dialog from the graph window's channels and runs it modally. changed ends false when the dialog
+    // was left with Close.
+    void Execute(QCustomPlot* mainChart, int* rightRangeIndex, int* leftRangeIndex, const QString& setupFileName,
+                 bool* changed, TFormGraphView* graphWindow, TDATFile1000* datFile, CustomRangeList* ranges,
+                 std::vector<ChanGraphSettings>* settings, int rows);
+
+    // The axis menu's commands on the selected rows.
+    void PreparePopup();
+    void ChooseAxis(uint8_t code);
+    void ChangeColour();
+    void ToggleShowPoints();
+    void ButtonApplyClick();
+    void ButtonCloseClick();
+
+    // "Min to Max Units" of the custom range at index, both bounds with the decimals the longer one needs.
+    static QString RangeText(const UserEnteredRangeStruct& range);
+    static QString AxisText(uint8_t code);
+
+    TChannelGrid* GridChans = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* LeftAxis1 = nullptr;
+    QAction* RightAxis1 = nullptr;
+    QAction* EventChart1 = nullptr;
+    QAction* WindRose1 = nullptr;
+    QAction* NotPlotted1 = nullptr;
+    QAction* ChangeColour1 = nullptr;
+    QAction* ShowPoints1 = nullptr;
+    QPushButton* ButtonApply = nullptr;
+    QPushButton* ButtonClose = nullptr;
+    QLineEdit* EditLeftAxisRange = nullptr;
+    QLineEdit* EditRightAxisRange = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum Column { ColChannel, ColRange, ColAxis, ColColour, ColShowPoints, ColumnCount };
+
+    void makeControls();
+    void setCaptions();
+    void fillGrid();
+    void updateAxisControls();
+    void setDefaultRange(int* rangeIndex);
+    void changeRowColour(int row);
+    void gridDoubleClicked(int row, int column);
+    void popUpAt(const QPoint& globalPos);
+    bool axisInUse(uint8_t code) const;
+    void applyAxes();
+    ChanGraphSettings& entry(int row) { return working_[size_t(row - 1)]; }
+    void writePositions();
+
+    QLabel* leftAxisLabel_ = nullptr;
+    QLabel* rightAxisLabel_ = nullptr;
+    QCustomPlot* mainChart_ = nullptr;
+    int* leftRangeIndex_ = nullptr;
+    int* rightRangeIndex_ = nullptr;
+    bool* changed_ = nullptr;
+    TFormGraphView* graphWindow_ = nullptr;
+    TDATFile1000* datFile_ = nullptr;
+    CustomRangeList* ranges_ = nullptr;
+    std::vector<ChanGraphSettings>* settings_ = nullptr;
+    std::vector<ChanGraphSettings> working_;
+    bool rangeChanged_ = false;
+    QString setupFileName_;
 };
 
+// The dialog while one runs, else the one made at start-up.
 extern TSelectChansForm* SelectChansForm;
