@@ -1,7 +1,10 @@
 #include "GraphFixtures.h"
 #include "TestEnvironment.h"
 
+#include "kestrum/core/TCore.h"
 #include "kestrum/core/services/TLangs.h"
+#include "kestrum/data/DatCompanionFiles.h"
+#include "kestrum/data/DatFormat.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/forms/TFormDATView.h"
 #include "kestrum/graphs/GraphingKey.h"
@@ -19,6 +22,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
@@ -573,3 +577,167 @@ TEST(SelectChansFormTexts, AxisAndRangeTexts)
 }
 
 } // namespace
+
+// Graph setup files, with a logger folder holding the files' logger as "Test Logger".
+class GraphSetupTest : public GraphWindowTest {
+protected:
+    void SetUp() override
+    {
+        GraphWindowTest::SetUp();
+        folder = testing_env::tempDir() + "/" + QUuid::createUuid().toString(QUuid::Id128);
+        QDir().mkpath(folder);
+        core_ = std::make_unique<TCore>();
+        Core = core_.get();
+        Core->MarlotsPath = folder;
+        Core->SetupPath = folder;
+        datcompanion::setLoggerFilesFolderSource([this] { return folder; });
+        writeCfg(datformat::cfgFileName("K10512-0345"), "Test Logger", 4);
+    }
+
+    void TearDown() override
+    {
+        GraphWindowTest::TearDown();
+        datcompanion::setLoggerFilesFolderSource({});
+        Core = nullptr;
+        core_.reset();
+    }
+
+    // A logger file whose range 2 is the fixture channels' range; field, when given, is set apart.
+    void writeCfg(const QString& name, const QString& loggerName, int channels, const char* field = nullptr)
+    {
+        QByteArray text = "[General]\r\nName=" + loggerName.toLatin1() + "\r\nNoChannels=" + QByteArray::number(channels)
+                          + "\r\n\r\n[Range 2]\r\nUnits=C\r\nType=31\r\nDecimal=1\r\nSpan=1000\r\nMin=-200\r\nMaxVal=1000\r\n";
+        if (field)
+            text.replace(QByteArray(field) + "=", QByteArray(field) + "=7");
+        QFile out(folder + "/" + name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    }
+
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    // Three channels in C: the third is put on the right axis, under its own range.
+    TFormGraphView& openThreeChannels()
+    {
+        TFormGraphView& view = open(file({channel(0, 31, "C"), channel(1, 31, "C"), channel(2, 31, "C")},
+                                         {flatRun(5, 3)}));
+        withChannelsDialog(view, [&](TSelectChansForm& dialog) {
+            chooseAxis(dialog, {3}, AxisCode::Right);
+            dialog.ButtonApplyClick();
+        });
+        return view;
+    }
+
+    QString folder;
+
+private:
+    std::unique_ptr<TCore> core_;
+};
+
+TEST_F(GraphSetupTest, SaveSettingsWritesTheAxesAndChannelsAndAReSaveKeepsAHiddenAxisValues)
+{
+    TFormGraphView& view = openThreeChannels();
+    ASSERT_EQ(codes(view), (std::vector<uint8_t>{1, 1, 2}));
+    const QString path = folder + "/mine.gsd";
+    answerPath = path;
+    withChannelsDialog(view, [&](TSelectChansForm& dialog) {
+        EXPECT_TRUE(dialog.FileMenu->menuAction()->isVisible());
+        chooseAxis(dialog, {2}, AxisCode::NotPlotted); // pending, yet saved
+        dialog.SaveSettingsAs1->trigger();
+        EXPECT_EQ(dialog.windowTitle(), langText(578) + " - mine.gsd");
+    });
+    EXPECT_EQ(requests.back().kind, platform::ui::DialogRequest::SaveFile);
+    EXPECT_EQ(requests.back().folder, folder);
+    EXPECT_EQ(requests.back().defaultSuffix, "gsd");
+    const QByteArray axes = "[General]\r\nName=Test Logger\r\n\r\n"
+                            "[Left Axis]\r\nUsed=1\r\nMin=-20\r\nMax=80\r\nUnits=C\r\n\r\n"
+                            "[Right Axis]\r\nUsed=1\r\nMin=-20\r\nMax=80\r\nUnits=C\r\n\r\n";
+    QByteArray channels = "[Channel 1]\r\nAxis=1\r\nShowPoints=0\r\n\r\n"
+                                "[Channel 2]\r\nAxis=0\r\nShowPoints=0\r\n\r\n"
+                                "[Channel 3]\r\nAxis=2\r\nShowPoints=0\r\n";
+    EXPECT_EQ(bytesOf(path), axes + channels);
+
+    view.Chart1->yAxis2->setVisible(false);
+    withChannelsDialog(view, [&](TSelectChansForm& dialog) { dialog.SaveGraphSetup(path); });
+    QByteArray hidden = axes;
+    hidden.replace("[Right Axis]\r\nUsed=1", "[Right Axis]\r\nUsed=0");
+    EXPECT_EQ(bytesOf(path), hidden + channels.replace("Channel 2]\r\nAxis=0", "Channel 2]\r\nAxis=1"));
+}
+
+TEST_F(GraphSetupTest, OpenSettingsReadsAxesAndCodesAndRefusesAnotherModel)
+{
+    TFormGraphView& view = openThreeChannels();
+    const QString path = folder + "/read.gsd";
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("[General]\r\nName=Test Logger\r\n[Left Axis]\r\nUsed=1\r\nMin=0.25\r\nMax=12.5\r\nUnits=C\r\n"
+              "[Right Axis]\r\nUsed=0\r\n[Channel 1]\r\nAxis=1\r\nShowPoints=1\r\n[Channel 3]\r\nShowPoints=0\r\n");
+    out.close();
+    answerPath = path;
+    withChannelsDialog(view, [&](TSelectChansForm& dialog) {
+        dialog.OpenConfiguration1->trigger();
+        EXPECT_EQ(dialog.EditLeftAxisRange->text(), "0.25 " + langText(966) + " 12.50 C");
+        EXPECT_EQ(dialog.windowTitle(), langText(578) + " - read.gsd");
+    });
+    EXPECT_EQ(codes(view), (std::vector<uint8_t>{1, 0, 0}));
+    EXPECT_TRUE(view.ChanSettings[0].ShowPoints);
+    EXPECT_FALSE(view.Chart1->yAxis2->visible());
+    EXPECT_TRUE(messages.isEmpty());
+
+    // Saved from a logger model that is not in the logger folder: refused, nothing changes.
+    out.open(QIODevice::WriteOnly);
+    out.write("[General]\r\nName=Other Logger\r\n[Channel 2]\r\nAxis=1\r\n");
+    out.close();
+    withChannelsDialog(view, [&](TSelectChansForm& dialog) { dialog.OpenConfiguration1->trigger(); });
+    EXPECT_EQ(messages, QStringList{langText(244)});
+    EXPECT_EQ(codes(view), (std::vector<uint8_t>{1, 0, 0}));
+
+    messages.clear();
+    EXPECT_FALSE(view.LoadGraphSetup(folder + "/missing.gsd", view.ChanSettings));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(GraphSetupTest, ASetupFitsOnlyTheFirstLoggerFileOfItsNameWithTheSameChannelsAndRanges)
+{
+    TFormGraphView& view = open(file({channel(0, 31, "C"), channel(1, 31, "C"), channel(2, 31, "C")},
+                                     {flatRun(5, 3)}));
+    EXPECT_TRUE(view.SetupMatchesDAT("Test Logger"));
+    EXPECT_FALSE(view.SetupMatchesDAT("test logger"));
+    EXPECT_FALSE(view.SetupMatchesDAT("Nobody"));
+    for (const char* field : {"NoChannels", "Units", "Type", "Decimal", "Span", "Min", "MaxVal"}) {
+        writeCfg(datformat::cfgFileName("K10512-0345"), "Test Logger", 4, field);
+        EXPECT_FALSE(view.SetupMatchesDAT("Test Logger")) << field;
+    }
+    writeCfg(datformat::cfgFileName("K10512-0345"), "Test Logger", 4);
+    writeCfg("A0000-0001.cfg", "Test Logger", 9); // listed first, so it decides
+    EXPECT_FALSE(view.SetupMatchesDAT("Test Logger"));
+}
+
+TEST_F(GraphSetupTest, TheDefaultSetupIsPlottedWhenAFileOfThatLoggerOpens)
+{
+    TFormGraphView& first = openThreeChannels();
+    withChannelsDialog(first, [&](TSelectChansForm& dialog) {
+        chooseAxis(dialog, {1}, AxisCode::NotPlotted);
+        dialog.ButtonSetDefault->click();
+    });
+    first.close();
+    {
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKeyReadOnly(GraphingKey));
+        EXPECT_EQ(registry.readString("GraphSetupFile"), folder + "/Default.gsd");
+        EXPECT_EQ(registry.readString("GraphSetupName"), "Test Logger");
+    }
+
+    TFormGraphView& second = open(file({channel(0, 31, "C"), channel(1, 31, "C"), channel(2, 31, "C")},
+                                       {flatRun(8, 3)}));
+    EXPECT_EQ(codes(second), (std::vector<uint8_t>{0, 1, 2}));
+    EXPECT_FALSE(second.ChannelSeries[0]);
+    EXPECT_TRUE(second.Chart1->yAxis2->visible());
+    withChannelsDialog(second, [&](TSelectChansForm& dialog) {
+        EXPECT_TRUE(dialog.windowTitle().endsWith(" - Default.gsd"));
+    });
+}

@@ -56,6 +56,10 @@ public:
     void FreeGraphData();
     void ScaleValueAxes();
     void MatchAxisRanges();
+    // Reads a graph setup file into the value axes and the settings; false, leaving them as they were, when the
+    // file is missing or (with a message) was saved from another logger model.
+    bool LoadGraphSetup(const QString& fileName, std::vector<ChanGraphSettings>& settings);
+    bool SetupMatchesDAT(const QString& setupName) const;
 
     // Time axes in step after a zoom or a pan of one chart, and back to the whole run.
     void Chart1Zoom();

@@ -61,13 +61,14 @@ QColor TFormGraphView::colourOf(uint32_t bgr)
 void TFormGraphView::BuildGraphModel()
 {
     appendStoredCustomRanges(CustomRanges);
+    QString defaultSetupName;
     {
         platform::Registry registry;
-        if (registry.openKey(GraphingKey, true))
+        if (registry.openKey(GraphingKey, true)) {
             SetupFileName = registry.readString("GraphSetupFile");
+            defaultSetupName = registry.readString("GraphSetupName");
+        }
     }
-    // Graph setup files come with the channels dialog; until then every window assigns its channels by units.
-    SetupFileName.clear();
     LeftUnits.clear();
     RightUnits.clear();
     MainChartUsed = EventChartUsed = WindRoseUsed = false;
@@ -87,6 +88,11 @@ void TFormGraphView::BuildGraphModel()
     }
     assignByUnits();
     ReadAppearance();
+    // The default setup, when one was made for this logger model; else each window keeps the assignment by units.
+    const bool defaultFits = !SetupFileName.isEmpty() && !defaultSetupName.isEmpty()
+                             && SetupMatchesDAT(defaultSetupName) && LoadGraphSetup(SetupFileName, ChanSettings);
+    if (!defaultFits)
+        SetupFileName.clear();
     ScaleValueAxes();
     AddChannelRanges();
     MatchAxisRanges();

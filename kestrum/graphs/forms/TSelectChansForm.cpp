@@ -2,10 +2,16 @@
 
 #include "TFormGraphView.h"
 
+#include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/FormPositions.h"
 #include "kestrum/core/services/TLangs.h"
+#include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/data/TDATFile1000.h"
+#include "kestrum/graphs/GraphingKey.h"
 #include "kestrum/link/ReadingConversions.h"
 #include "kestrum/setup/forms/TChannelGrid.h"
+#include "platform/IniFile.h"
+#include "platform/Registry.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QCloseEvent>
@@ -17,6 +23,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -32,6 +39,7 @@ constexpr int DesignWidth = 504;
 constexpr int DesignHeight = 440;
 constexpr int MinimumHeight = 411;
 constexpr int ColourRole = Qt::UserRole + 1;
+constexpr int UnknownLoggerNameText = 972;
 
 // The Plot Colour cells show their row's colour, selected or not.
 class ColourCellDelegate : public QStyledItemDelegate {
@@ -49,6 +57,11 @@ int decimalsOf(double value)
     const QString text = QLocale().toString(value, 'g', 15);
     const int separator = text.indexOf(QLocale().decimalPoint());
     return separator < 0 ? 0 : int(text.size()) - separator - 1;
+}
+
+uint32_t bgrOf(const QColor& colour)
+{
+    return uint32_t(colour.red()) | uint32_t(colour.green()) << 8 | uint32_t(colour.blue()) << 16;
 }
 
 QString rangeEndText(const datchannelmodel& channel, uint16_t raw)
@@ -101,10 +114,25 @@ void TSelectChansForm::makeControls()
     ButtonClose->setDefault(true);
     connect(ButtonApply, &QPushButton::clicked, this, &TSelectChansForm::ButtonApplyClick);
     connect(ButtonClose, &QPushButton::clicked, this, &TSelectChansForm::ButtonCloseClick);
+    ButtonSetDefault = new QPushButton(this);
+    ButtonSetDefault->setObjectName("ButtonSetDefault");
+    connect(ButtonSetDefault, &QPushButton::clicked, this, &TSelectChansForm::SetAsDefault);
+    buttons->addWidget(ButtonSetDefault);
     buttons->addStretch();
     buttons->addWidget(ButtonApply);
     buttons->addWidget(ButtonClose);
     layout->addLayout(buttons);
+
+    auto* menuBar = new QMenuBar(this);
+    layout->setMenuBar(menuBar);
+    FileMenu = menuBar->addMenu(QString());
+    FileMenu->setObjectName("FileMenu");
+    OpenConfiguration1 = FileMenu->addAction(QString());
+    OpenConfiguration1->setObjectName("OpenConfiguration1");
+    connect(OpenConfiguration1, &QAction::triggered, this, &TSelectChansForm::OpenSettings);
+    SaveSettingsAs1 = FileMenu->addAction(QString());
+    SaveSettingsAs1->setObjectName("SaveSettingsAs1");
+    connect(SaveSettingsAs1, &QAction::triggered, this, &TSelectChansForm::SaveSettings);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
@@ -137,6 +165,10 @@ void TSelectChansForm::setCaptions()
     rightAxisLabel_->setText(langText(582) + ":");
     ButtonApply->setText(langText(897));
     ButtonClose->setText(langText(905));
+    ButtonSetDefault->setText(langText(584));
+    FileMenu->setTitle(langText(622));
+    OpenConfiguration1->setText(langText(581));
+    SaveSettingsAs1->setText(langText(583));
     LeftAxis1->setText(langText(579));
     RightAxis1->setText(langText(582));
     EventChart1->setText(langText(577));
@@ -166,8 +198,10 @@ void TSelectChansForm::Execute(QCustomPlot* mainChart, int* rightRangeIndex, int
     setupFileName_ = setupFileName;
     working_.assign(settings->begin(), settings->begin() + std::min<size_t>(size_t(rows), settings->size()));
     ReadFormPositions(this, "SelectChansForm");
-    if (!setupFileName_.isEmpty())
-        setWindowTitle(langText(578) + " - " + QFileInfo(setupFileName_).fileName());
+    const bool setupFiles = !setupFileName_.isEmpty() || datFile_->LoggerName != langText(UnknownLoggerNameText);
+    FileMenu->menuAction()->setVisible(setupFiles);
+    ButtonSetDefault->setVisible(setupFiles);
+    showSetupName();
     fillGrid();
     rangeChanged_ = false;
     ButtonApply->setEnabled(false);
@@ -363,7 +397,7 @@ void TSelectChansForm::changeRowColour(int row)
     const QColor chosen = platform::ui::getColour(this, TFormGraphView::colourOf(entry(row).Colour));
     if (!chosen.isValid())
         return;
-    entry(row).Colour = uint32_t(chosen.red()) | uint32_t(chosen.green()) << 8 | uint32_t(chosen.blue()) << 16;
+    entry(row).Colour = bgrOf(chosen);
     GridChans->item(row - 1, ColColour)->setData(ColourRole, chosen);
     ButtonApply->setEnabled(true);
 }
@@ -377,7 +411,7 @@ void TSelectChansForm::ChangeColour()
     if (!chosen.isValid())
         return;
     for (int row : rows) {
-        entry(row).Colour = uint32_t(chosen.red()) | uint32_t(chosen.green()) << 8 | uint32_t(chosen.blue()) << 16;
+        entry(row).Colour = bgrOf(chosen);
         GridChans->item(row - 1, ColColour)->setData(ColourRole, chosen);
     }
     ButtonApply->setEnabled(true);
@@ -429,6 +463,82 @@ void TSelectChansForm::ButtonCloseClick()
     if (changed_)
         *changed_ = false;
     close();
+}
+
+void TSelectChansForm::showSetupName()
+{
+    setWindowTitle(setupFileName_.isEmpty() ? langText(578)
+                                            : langText(578) + " - " + QFileInfo(setupFileName_).fileName());
+}
+
+QString TSelectChansForm::chooseSetupFile(bool saving)
+{
+    platform::ui::DialogRequest request;
+    request.kind = saving ? platform::ui::DialogRequest::SaveFile : platform::ui::DialogRequest::OpenFile;
+    request.folder = Core->SetupPath;
+    request.filter = QStringLiteral(" (*.gsd)");
+    request.defaultSuffix = QStringLiteral("gsd");
+    const platform::ui::DialogAnswer answer = platform::ui::showDialog(this, request);
+    return answer.accepted ? answer.path : QString();
+}
+
+void TSelectChansForm::SaveSettings()
+{
+    const QString chosen = chooseSetupFile(true);
+    if (chosen.isEmpty())
+        return;
+    setupFileName_ = chosen;
+    SaveGraphSetup(chosen);
+}
+
+// The axes as drawn now, and each channel's pending axis and point marks; a hidden axis keeps what the file
+// held for it.
+void TSelectChansForm::SaveGraphSetup(const QString& fileName)
+{
+    platform::IniFile setup(fileName);
+    setup.writeString("General", "Name", datFile_->LoggerName);
+    for (auto [section, axis] : {std::pair{"Left Axis", mainChart_->yAxis}, std::pair{"Right Axis", mainChart_->yAxis2}}) {
+        setup.writeBool(section, "Used", axis->visible());
+        if (!axis->visible())
+            continue;
+        setup.writeFloat(section, "Min", axis->range().lower);
+        setup.writeFloat(section, "Max", axis->range().upper);
+        setup.writeString(section, "Units", axis->label());
+    }
+    for (const ChanGraphSettings& settings : working_) {
+        setup.writeInteger(settings.Channel.Name, "Axis", settings.AxisCode);
+        setup.writeBool(settings.Channel.Name, "ShowPoints", settings.ShowPoints);
+    }
+    if (!setup.updateFile())
+        graphWindow_->ErrorBox(langText(569), MsgBoxStyle::MB_ICONERROR);
+    showSetupName();
+}
+
+void TSelectChansForm::OpenSettings()
+{
+    const QString chosen = chooseSetupFile(false);
+    if (chosen.isEmpty() || !graphWindow_->LoadGraphSetup(chosen, working_))
+        return;
+    setupFileName_ = chosen;
+    showSetupName();
+    fillGrid();
+    std::copy(working_.begin(), working_.end(), settings_->begin());
+    graphWindow_->MatchAxisRanges();
+    graphWindow_->PlotKeepingTimeWindow();
+}
+
+void TSelectChansForm::SetAsDefault()
+{
+    const QString fileName = Core->SetupPath + "/Default.gsd";
+    {
+        platform::Registry registry;
+        if (registry.openKey(GraphingKey, true)) {
+            registry.writeString("GraphSetupFile", fileName);
+            registry.writeString("GraphSetupName", datFile_->LoggerName);
+        }
+    }
+    setupFileName_ = fileName;
+    SaveGraphSetup(fileName);
 }
 
 void TSelectChansForm::closeEvent(QCloseEvent* event)

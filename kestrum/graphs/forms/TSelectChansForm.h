@@ -38,6 +38,11 @@ public:
     void ToggleShowPoints();
     void ButtonApplyClick();
     void ButtonCloseClick();
+    // Graph setup files (the graph window only).
+    void SaveGraphSetup(const QString& fileName);
+    void OpenSettings();
+    void SaveSettings();
+    void SetAsDefault();
 
     // "Min to Max Units" of the custom range at index, both bounds with the decimals the longer one needs.
     static QString RangeText(const UserEnteredRangeStruct& range);
@@ -54,6 +59,10 @@ public:
     QAction* ShowPoints1 = nullptr;
     QPushButton* ButtonApply = nullptr;
     QPushButton* ButtonClose = nullptr;
+    QPushButton* ButtonSetDefault = nullptr;
+    QMenu* FileMenu = nullptr;
+    QAction* OpenConfiguration1 = nullptr;
+    QAction* SaveSettingsAs1 = nullptr;
     QLineEdit* EditLeftAxisRange = nullptr;
     QLineEdit* EditRightAxisRange = nullptr;
 
@@ -75,7 +84,8 @@ private:
     bool axisInUse(uint8_t code) const;
     void applyAxes();
     ChanGraphSettings& entry(int row) { return working_[size_t(row - 1)]; }
-    void writePositions();
+    void showSetupName();
+    QString chooseSetupFile(bool saving);
 
     QLabel* leftAxisLabel_ = nullptr;
     QLabel* rightAxisLabel_ = nullptr;
