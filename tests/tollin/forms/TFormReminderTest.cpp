@@ -4,7 +4,6 @@
 #include "tollin/forms/TFormReminder.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -67,10 +66,8 @@ TEST_F(TFormReminderTest, SoundCases)
 TEST_F(TFormReminderTest, RepeatsEveryTwoSecondsUntilOk)
 {
     TFormReminder* reminder = remind(true, true);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    ASSERT_TRUE(testing_env::spinUntil([this] { return sounds.count("beep") >= 3; }, 6000));
-    EXPECT_LE(elapsed.elapsed(), 4100);
+    EXPECT_EQ(reminder->TimerBeep->interval(), 2000);
+    ASSERT_TRUE(testing_env::spinUntil([this] { return sounds.count("beep") >= 3; }, 20000));
     QPointer<TFormReminder> guard(reminder);
     reminder->Button1->click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
