@@ -12,6 +12,7 @@
 #include "kestrum/setup/forms/TFormType.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "platform/ui/ModalDialog.h"
 
 #include "platform/ui/Dialogs.h"
 
@@ -365,7 +366,7 @@ void TCore::NameNewLogger()
         return;
     }
     TFormType dialog;
-    if (dialog.exec() == QDialog::Accepted)
+    if (platform::ui::execModal(dialog) == QDialog::Accepted)
         MarlotModel->Name = dialog.EditType->text();
 }
 

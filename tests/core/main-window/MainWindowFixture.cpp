@@ -3,6 +3,7 @@
 #include "../CoreTestSupport.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/core/forms/TFormUsers.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/link/LinkSettings.h"
 #include "kestrum/link/TMarlot.h"
@@ -107,6 +108,7 @@ void MainWindowFixture::makeProgram()
     make(FormMemUtils, teardown_);
     make(FormEnergySettings, teardown_);
     make(FormCR, teardown_);
+    make(FormUsers, teardown_);
 }
 
 void MainWindowFixture::tearDownProgram()
