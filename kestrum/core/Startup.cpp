@@ -219,6 +219,7 @@ void Startup::createWindow(Form*& global)
 void Startup::createWindows()
 {
     createWindow(FormMain);
+    QObject::connect(FormMain, &TFormMain::Closed, &application_, [] { QCoreApplication::exit(0); });
     createWindow(FormGraphView);
     createWindow(FormAuto);
     createWindow(FormChannelEdit);

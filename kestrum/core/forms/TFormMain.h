@@ -273,6 +273,10 @@ public:
     // One-shot: re-reads the logger a while after logging was started.
     platform::ui::IntervalTimer* TimerRefreshLog;
 
+signals:
+    // The window has closed; the program ends with it.
+    void Closed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -93,7 +93,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
     }
     FormClose();
     event->accept();
-    QCoreApplication::exit(0); // closing the main window ends the program
+    emit Closed();
 }
 
 // A cancelled save question keeps the program open; only an automated contact, whose box answers OK unseen,

@@ -40,15 +40,12 @@ using testing_env::spinUntil;
 
 class EndToEndTest : public MainWindowFixture {
 protected:
-    static constexpr int ByteTimeoutMs = 120;
 
     void SetUp() override
     {
         ASSERT_TRUE(runner.start()) << runner.errorString().toStdString();
         MainWindowFixture::SetUp();
-        FormComms->Link.Settings.CommandGap = 2;
-        FormComms->Link.Settings.WakeRetryPause = 30;
-        FormComms->Link.Settings.SettleDelay = 10;
+        shortLinkPauses();
         answer = MsgBoxStyle::IDYES;
         // A logger met for the first time is named by the user once its configuration is read.
         QObject::connect(&namer, &QTimer::timeout, [] {
@@ -68,12 +65,7 @@ protected:
 
     void beforeWindows() override
     {
-        writeSetting("ComPort", 1);
-        writeSetting("ComPortDevice1", runner.devicePath());
-        writeSetting("NormalTimeout", ByteTimeoutMs);
-        writeSetting("WakeUpRetries", 2);
-        writeSetting("CommandRetries", 2);
-        writeSetting("NetworkRecoveryTime", 40);
+        linkSettingsForSimulator(runner.devicePath());
     }
 
     static bool idle()

@@ -8,6 +8,7 @@
 #include "kestrum/core/forms/StatusPanels.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/forms/TFormRunText.h"
+#include "kestrum/core/forms/TFormUsers.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
@@ -30,9 +31,7 @@ protected:
     {
         ASSERT_TRUE(runner.start()) << runner.errorString().toStdString();
         MainWindowFixture::SetUp();
-        FormComms->Link.Settings.CommandGap = 2;
-        FormComms->Link.Settings.WakeRetryPause = 30;
-        FormComms->Link.Settings.SettleDelay = 10;
+        shortLinkPauses();
         answer = MsgBoxStyle::IDYES;
         platform::ui::setModalAnswererForTesting([this](QDialog& dialog) { return answerModal(dialog); });
         FormMain->ContactWizard1Click();
@@ -52,11 +51,7 @@ protected:
 
     void beforeWindows() override
     {
-        writeSetting("ComPort", 1);
-        writeSetting("ComPortDevice1", runner.devicePath());
-        writeSetting("NormalTimeout", 120);
-        writeSetting("WakeUpRetries", 2);
-        writeSetting("CommandRetries", 2);
+        linkSettingsForSimulator(runner.devicePath());
     }
 
     static std::function<bool()> exchangeDone(int connectionMode)
@@ -211,6 +206,8 @@ TEST_F(LoggingCommandsTest, MeterAsksOnceAndEachTickAsksAgainWithThePulseResetOn
 TEST_F(LoggingCommandsTest, ExitWhileConnectedToASilentLoggerClosesWithoutASecondQuestion)
 {
     runner.withSim([](LoggerSim& sim) { sim.faults().add({SimFault::Silence, '@', 0, -1}); });
+    TFormUsers users; // nobody logged in: the close writes no audit entry
+    FormUsers = &users;
     Core->Confirmations = true;
     FormMain->show();
     FormMain->ButtonExit->click();
@@ -219,6 +216,7 @@ TEST_F(LoggingCommandsTest, ExitWhileConnectedToASilentLoggerClosesWithoutASecon
     EXPECT_EQ(FormMain->MainStatusBar->panelText(0), "Disconnected");
     EXPECT_TRUE(spinUntil([] { return !FormMain->isVisible(); }, 6000));
     EXPECT_EQ(messages, QStringList{"Are you sure you want to exit Kestrum?"});
+    FormUsers = nullptr;
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "../CoreTestSupport.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
-#include "kestrum/core/forms/TFormUsers.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/link/LinkSettings.h"
 #include "kestrum/link/TMarlot.h"
@@ -108,7 +107,6 @@ void MainWindowFixture::makeProgram()
     make(FormMemUtils, teardown_);
     make(FormEnergySettings, teardown_);
     make(FormCR, teardown_);
-    make(FormUsers, teardown_);
 }
 
 void MainWindowFixture::tearDownProgram()
@@ -131,4 +129,21 @@ void MainWindowFixture::writeSetting(const QString& name, int value)
 void MainWindowFixture::writeSetting(const QString& name, const QString& value)
 {
     writeValue([&](platform::Registry& registry) { registry.writeString(name, value); });
+}
+
+void MainWindowFixture::linkSettingsForSimulator(const QString& device)
+{
+    writeSetting("ComPort", 1);
+    writeSetting("ComPortDevice1", device);
+    writeSetting("NormalTimeout", 120);
+    writeSetting("WakeUpRetries", 2);
+    writeSetting("CommandRetries", 2);
+    writeSetting("NetworkRecoveryTime", 40);
+}
+
+void MainWindowFixture::shortLinkPauses()
+{
+    FormComms->Link.Settings.CommandGap = 2;
+    FormComms->Link.Settings.WakeRetryPause = 30;
+    FormComms->Link.Settings.SettleDelay = 10;
 }

@@ -30,6 +30,11 @@ protected:
     static QString programFolder();
     static QString programFile(const QString& name);
 
+    // The link to the simulated logger on its device, with short time-outs: linkSettingsForSimulator before
+    // the windows are made, shortLinkPauses after.
+    static void linkSettingsForSimulator(const QString& device);
+    static void shortLinkPauses();
+
     // Writes a value under the Settings key, creating the key.
     static void writeSetting(const QString& name, int value);
     static void writeSetting(const QString& name, const QString& value);
