@@ -4,7 +4,7 @@
 #include "kestrum/data/DataGridModel.h"
 #include "kestrum/data/FillDataGrid.h"
 #include "kestrum/data/RunStatistics.h"
-#include "kestrum/data/SpecialPage.h"
+#include "kestrum/data/CoefficientsAndMkt.h"
 #include "kestrum/data/SummaryPages.h"
 #include "platform/FloatText.h"
 #include "platform/Registry.h"

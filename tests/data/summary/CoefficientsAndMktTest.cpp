@@ -2,7 +2,7 @@
 
 #include "SummaryWindowTest.h"
 
-#include "kestrum/data/SpecialPage.h"
+#include "kestrum/data/CoefficientsAndMkt.h"
 #include "platform/ui/Application.h"
 
 #include <QTabWidget>
@@ -47,9 +47,9 @@ std::vector<uint16_t> ninetyFive(uint16_t value, uint16_t rest)
 
 } // namespace
 
-using SpecialPageTest = SummaryWindowTest;
+using CoefficientsAndMktTest = SummaryWindowTest;
 
-TEST_F(SpecialPageTest, CoefficientsShowForSpecialCodeTwoOnly)
+TEST_F(CoefficientsAndMktTest, CoefficientsShowForSpecialCodeTwoOnly)
 {
     DatFile file = plainFile(1, {minuteRun({1})});
     file.headerLength = 34;
@@ -70,7 +70,7 @@ TEST_F(SpecialPageTest, CoefficientsShowForSpecialCodeTwoOnly)
     EXPECT_EQ(window->SpecialCells->cell(0, 4), "Coefficient D");
 }
 
-TEST_F(SpecialPageTest, MktUsesWholePeriodsAndTheChannelsScale)
+TEST_F(CoefficientsAndMktTest, MktUsesWholePeriodsAndTheChannelsScale)
 {
     const DatFile file = mktFile(ninetyFive(20, 100), ninetyFive(68, 212));
     TDATFile1000 dat;
@@ -99,7 +99,7 @@ TEST_F(SpecialPageTest, MktUsesWholePeriodsAndTheChannelsScale)
     EXPECT_EQ(mktText(std::nullopt), "N/A");
 }
 
-TEST_F(SpecialPageTest, OnlyACalculationThatRunsWritesTheConstants)
+TEST_F(CoefficientsAndMktTest, OnlyACalculationThatRunsWritesTheConstants)
 {
     show(mktFile(ninetyFive(20, 100), ninetyFive(68, 212)), "mkt.dat");
     auto* cells = window->SpecialCells;

@@ -1,4 +1,4 @@
-#include "kestrum/data/SpecialPage.h"
+#include "kestrum/data/CoefficientsAndMkt.h"
 
 #include "kestrum/data/RunWalk.h"
 #include "platform/FloatText.h"
