@@ -28,6 +28,18 @@ constexpr int ProcessTimeoutMs = 60000;
 using core_testing::programEnvironment;
 using core_testing::storeFileUnder;
 
+// The environment of a program whose settings, data and runtime folders lie under home.
+QProcessEnvironment programEnvironmentUnder(const QString& home)
+{
+    QDir().mkpath(home + "/runtime");
+    QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = programEnvironment();
+    environment.insert("XDG_CONFIG_HOME", home + "/config");
+    environment.insert("XDG_DATA_HOME", home + "/data");
+    environment.insert("XDG_RUNTIME_DIR", home + "/runtime");
+    return environment;
+}
+
 int runProgramAlongside(const QStringList& arguments)
 {
     return testing_env::runProgramAlongside(QStringLiteral(KESTRUM_PROGRAM), arguments, programEnvironment());
@@ -153,12 +165,7 @@ QString readFullPath()
 TEST(ProgramRun, EndsCleanlyOnRequestAndSavesItsSettings)
 {
     const QString home = testing_env::tempDir() + "/first-copy";
-    QDir().mkpath(home + "/runtime");
-    QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment environment = programEnvironment();
-    environment.insert("XDG_CONFIG_HOME", home + "/config");
-    environment.insert("XDG_DATA_HOME", home + "/data");
-    environment.insert("XDG_RUNTIME_DIR", home + "/runtime");
+    const QProcessEnvironment environment = programEnvironmentUnder(home);
 
     const QString testStore = platform::Registry::storeFile();
     platform::Registry::setStoreFile(storeFileUnder(home + "/config"));
@@ -213,12 +220,7 @@ TEST(ProgramRun, EndsCleanlyOnRequestAndSavesItsSettings)
 TEST(ProgramRun, StartedAgainAtOnceAfterItsCloseItShowsAWindow)
 {
     const QString home = testing_env::tempDir() + "/restart";
-    QDir().mkpath(home + "/runtime");
-    QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment environment = programEnvironment();
-    environment.insert("XDG_CONFIG_HOME", home + "/config");
-    environment.insert("XDG_DATA_HOME", home + "/data");
-    environment.insert("XDG_RUNTIME_DIR", home + "/runtime");
+    const QProcessEnvironment environment = programEnvironmentUnder(home);
     // This process reaches the programs' lock through the same runtime folder.
     struct RuntimeFolder {
         QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
