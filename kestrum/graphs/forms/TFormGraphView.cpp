@@ -1,4 +1,6 @@
 #include "TFormGraphView.h"
+#include "ChartNotes.h"
+#include "DialogInGlobal.h"
 #include "TSelectChansForm.h"
 
 #include "DecimatedGraph.h"
@@ -124,6 +126,12 @@ void TFormGraphView::makeControls()
     statusBar()->addWidget(ProgressBar, 1);
 
     rubberBand_ = new QRubberBand(QRubberBand::Rectangle, this);
+
+    GraphNotes = new ChartNotes(
+        this, [this](const QString& text, int flags) { return ErrorBox(text, flags); }, [this] { replotCharts(); });
+    GraphNotes->attach(Chart1);
+    GraphNotes->attach(ChartEvent);
+    GraphNotes->setLabelFontAxis(Chart1->yAxis);
 }
 
 QCustomPlot* TFormGraphView::makeChart(const QString& name)
@@ -184,6 +192,7 @@ void TFormGraphView::OpenAndPlot(const QString&)
     setMinimumSize(MinimumClientWidth, MinimumClientHeight + ToolbarHeight + statusBar()->sizeHint().height());
     readPositions();
     CustomRanges.clear();
+    GraphNotes->RemoveAll();
     CursorDrawnX = -1;
     show();
     opened_ = true;
@@ -336,6 +345,11 @@ void TFormGraphView::ButtonHandler(QToolButton* button)
         button->setChecked(false);
         return;
     }
+    if (button == SpeedButtonAddNote) {
+        GraphNotes->popUpBelow(button);
+        return;
+    }
+    GraphNotes->Abandon();
     if (button == SpeedButtonPrint) {
         PrintCharts();
         return;
@@ -358,10 +372,8 @@ void TFormGraphView::EditChannels()
 {
     if (!DatFile || busy())
         return;
-    TSelectChansForm* const startupDialog = SelectChansForm;
-    const auto restoreGlobal = qScopeGuard([startupDialog] { SelectChansForm = startupDialog; });
     TSelectChansForm dialog(this);
-    SelectChansForm = &dialog;
+    DialogInGlobal inGlobal(SelectChansForm, dialog);
     bool changed = false;
     dialog.Execute(Chart1, &RightRangeIndex, &LeftRangeIndex, SetupFileName, &changed, this, DatFile.get(),
                    &CustomRanges, &ChanSettings, ChannelCount);
@@ -418,6 +430,7 @@ void TFormGraphView::finishBusy()
 void TFormGraphView::FreeGraphData()
 {
     deleteSeries();
+    GraphNotes->RemoveAll();
     for (QCustomPlot* chart : {Chart1, ChartEvent, ChartWindRose}) {
         chart->clearPlottables();
         chart->hide();

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class ChartNotes;
 class DecimatedGraph;
 class GraphTimeTicker;
 class QCPAxis;
@@ -133,6 +134,9 @@ public:
     QToolButton* SpeedButtonDATSummary = nullptr;
     QToolButton* SpeedButtonAddNote = nullptr;
     QToolButton* SpeedButtonPrint = nullptr;
+
+    // The notes pinned on this window's charts, with the Note... button's menu.
+    ChartNotes* GraphNotes = nullptr;
 
     static constexpr int MinimumChartHeight = 30;
     // The event chart's value axes: bit i lies at i + 0.6 when off and i + 1.4 when on.

@@ -2,6 +2,7 @@
 
 #include "TFormGraphView.h"
 
+#include "ChartNotes.h"
 #include "DecimatedGraph.h"
 
 #include "kestrum/graphs/GraphRules.h"
@@ -157,7 +158,7 @@ bool TFormGraphView::eventFilter(QObject* watched, QEvent* event)
         chartMouseRelease(chart, mouse);
         return true;
     case QEvent::MouseButtonDblClick:
-        if (insidePlot(chart, mouse->pos()))
+        if (GraphNotes->NoteMode == 0 && insidePlot(chart, mouse->pos()))
             undoZoom(chart);
         return true;
     default:
@@ -167,6 +168,8 @@ bool TFormGraphView::eventFilter(QObject* watched, QEvent* event)
 
 void TFormGraphView::chartMousePress(QCustomPlot* chart, QMouseEvent* event)
 {
+    if (GraphNotes->mousePress(chart, event->pos()))
+        return;
     if (!insidePlot(chart, event->pos()))
         return;
     pressChart_ = chart;
@@ -182,6 +185,8 @@ void TFormGraphView::chartMousePress(QCustomPlot* chart, QMouseEvent* event)
 
 void TFormGraphView::chartMouseMove(QCustomPlot* chart, QMouseEvent* event)
 {
+    if (GraphNotes->mouseMove(chart, event->pos()))
+        return;
     if (Panning && chart == pressChart_ && (event->buttons() & Qt::RightButton)) {
         chart->setCursor(Qt::PointingHandCursor);
         panChart(chart, event->pos());
@@ -195,6 +200,8 @@ void TFormGraphView::chartMouseMove(QCustomPlot* chart, QMouseEvent* event)
 
 void TFormGraphView::chartMouseRelease(QCustomPlot* chart, QMouseEvent* event)
 {
+    if (GraphNotes->mouseRelease(chart, event->pos()))
+        return;
     const bool zooming = Zooming && chart == pressChart_;
     const bool panning = Panning && chart == pressChart_;
     Zooming = Panning = false;
