@@ -7,6 +7,7 @@
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDebug.h"
 #include "kestrum/link/forms/TFormDownload.h"
+#include "kestrum/setup/forms/TFormChannels.h"
 #include "platform/ui/IntervalTimer.h"
 
 #include <QAction>
@@ -69,4 +70,21 @@ void ProgramMarlotHost::nameNewLogger()
 {
     if (Core)
         Core->NameNewLogger();
+}
+
+void ProgramMarlotHost::channelsKnown()
+{
+    if (!FormChannels)
+        return;
+    FormChannels->ChannelsCurrent = true;
+    FormChannels->UpdateCommands();
+}
+
+void ProgramMarlotHost::channelInfoUpdated()
+{
+    if (!FormChannels)
+        return;
+    FormChannels->ChannelsCurrent = true;
+    FormChannels->FillGrid();
+    FormChannels->UpdateCommands();
 }

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int TextMarginPx = 15;
 constexpr int RowHeightPx = 18;
 
 } // namespace
@@ -17,6 +16,7 @@ TChannelGrid::TChannelGrid(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(RowHeightPx);
     horizontalHeader()->setHighlightSections(false);
@@ -41,10 +41,16 @@ void TChannelGrid::SetCell(int column, int row, const QString& text)
         return;
     }
     if (QTableWidgetItem* cell = item(row - 1, column)) {
-        cell->setText(text);
+        if (cell->text() != text)
+            cell->setText(text);
         return;
     }
-    setItem(row - 1, column, new QTableWidgetItem(text));
+    auto* cell = new QTableWidgetItem(text);
+    if (fixedFirstColumn_ && column == 0) {
+        cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
+        cell->setBackground(palette().button());
+    }
+    setItem(row - 1, column, cell);
 }
 
 QList<int> TChannelGrid::SelectedRows() const
@@ -58,13 +64,63 @@ QList<int> TChannelGrid::SelectedRows() const
     return rows;
 }
 
-void TChannelGrid::SizeColumnsToText()
+int TChannelGrid::SelectionTop() const
+{
+    int top = -1;
+    for (const QTableWidgetSelectionRange& range : selectedRanges())
+        if (top < 0 || range.topRow() + 1 < top)
+            top = range.topRow() + 1;
+    return top;
+}
+
+int TChannelGrid::SelectionBottom() const
+{
+    int bottom = -1;
+    for (const QTableWidgetSelectionRange& range : selectedRanges())
+        bottom = std::max(bottom, range.bottomRow() + 1);
+    return bottom;
+}
+
+void TChannelGrid::SelectRows(int top, int bottom)
+{
+    clearSelection();
+    if (top < 1 || bottom < top || bottom >= RowCount())
+        return;
+    setCurrentCell(top - 1, std::min(1, columnCount() - 1), QItemSelectionModel::NoUpdate);
+    setRangeSelected(QTableWidgetSelectionRange(top - 1, 0, bottom - 1, columnCount() - 1), true);
+}
+
+int TChannelGrid::RowAt(int y) const
+{
+    const int row = rowAt(y);
+    return row < 0 ? -1 : row + 1;
+}
+
+int TChannelGrid::VisibleRowCount() const
+{
+    const int first = rowAt(0);
+    if (first < 0)
+        return 0;
+    const int last = rowAt(viewport()->height() - 1);
+    return (last < 0 ? rowCount() - 1 : last) - first + 1;
+}
+
+int TChannelGrid::VisibleColCount() const
+{
+    const int first = columnAt(0);
+    if (first < 0)
+        return 0;
+    const int last = columnAt(viewport()->width() - 1);
+    return (last < 0 ? columnCount() - 1 : last) - first + 1;
+}
+
+void TChannelGrid::SizeColumnsToText(int marginPx)
 {
     const QFontMetrics metrics(font());
     for (int column = 0; column < ColCount(); ++column) {
-        int width = 0;
+        int widest = 0;
         for (int row = 0; row < RowCount(); ++row)
-            width = std::max(width, metrics.horizontalAdvance(Cells(column, row)) + TextMarginPx);
-        setColumnWidth(column, width);
+            widest = std::max(widest, metrics.horizontalAdvance(Cells(column, row)));
+        setColumnWidth(column, widest + marginPx);
     }
 }

@@ -1,8 +1,7 @@
 // A contact with the simulated logger on a pseudo-terminal, driven through the main window as a user does:
 // the port is the simulator's device through the ComPortDevice1 setting, with short time-outs.
 
-#include "MainWindowFixture.h"
-#include "PtyRunner.h"
+#include "SimContactFixture.h"
 #include "TestEnvironment.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/StatusPanels.h"
@@ -38,54 +37,8 @@ namespace {
 
 using testing_env::spinUntil;
 
-class EndToEndTest : public MainWindowFixture {
+class EndToEndTest : public SimContactFixture {
 protected:
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(runner.start()) << runner.errorString().toStdString();
-        MainWindowFixture::SetUp();
-        shortLinkPauses();
-        answer = MsgBoxStyle::IDYES;
-        // A logger met for the first time is named by the user once its configuration is read.
-        QObject::connect(&namer, &QTimer::timeout, [] {
-            if (auto* dialog = qobject_cast<TFormType*>(QApplication::activeModalWidget())) {
-                dialog->EditType->setText("Simulated");
-                dialog->accept();
-            }
-        });
-        namer.start(10);
-    }
-
-    void TearDown() override
-    {
-        MainWindowFixture::TearDown();
-        runner.stop();
-    }
-
-    void beforeWindows() override
-    {
-        linkSettingsForSimulator(runner.devicePath());
-    }
-
-    static bool idle()
-    {
-        return FormMain->VisiblePanel() == FormMain->StartPanel && Core->ConnectionMode == 0
-               && !FormComms->Link.ThreadRunning();
-    }
-
-    // Direct contact through the wizard, optionally with a networked logger's serial number.
-    static void connectDirectly(const QString& networkSerial = {})
-    {
-        FormMain->ContactWizard1Click();
-        FormMain->RadioManual->setChecked(true);
-        FormMain->ButtonNext1Click();
-        FormMain->RadioDirect->setChecked(true);
-        FormMain->CheckNetwork->setChecked(!networkSerial.isEmpty());
-        FormMain->ComboSerial->setEditText(networkSerial);
-        FormMain->ButtonNext2Click();
-    }
-
     void expectConnectedAndDisconnect()
     {
         ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }))
@@ -106,8 +59,6 @@ protected:
         EXPECT_TRUE(FormMain->Direct1->isEnabled());
     }
 
-    PtyRunner runner;
-    QTimer namer;
     // The simulator's identification: type and model letters, its two serial parts and its sequence number.
     const std::string expectedSerial = "K11852-0257";
 };
