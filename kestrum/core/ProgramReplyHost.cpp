@@ -8,6 +8,7 @@
 #include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/link/forms/TFormDebug.h"
 #include "kestrum/setup/forms/TFormInfo.h"
+#include "kestrum/setup/forms/TFormTxRelAndBat.h"
 #include "platform/ui/IntervalTimer.h"
 
 #include <QAction>
@@ -101,6 +102,15 @@ void ProgramReplyHost::enableLoggerSettings()
         return;
     FormMain->SpButtonConfig->setEnabled(true);
     FormMain->MlSettings1->setEnabled(true);
+}
+
+void ProgramReplyHost::showTransmitters(int count, const TransmitterStruct* table)
+{
+    if (!FormTxRelAndBat)
+        return;
+    if (FormTxRelAndBat->isHidden())
+        FormTxRelAndBat->show();
+    FormTxRelAndBat->ShowTransmitters(count, table);
 }
 
 void ProgramReplyHost::updateInfo()

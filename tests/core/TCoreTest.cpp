@@ -8,6 +8,7 @@
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/setup/forms/TFormType.h"
+#include "ModalDriver.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QLocale>
 #include <QRadioButton>
 #include <QTimer>
@@ -300,16 +302,18 @@ TEST_F(TCoreTest, NameNewLoggerAsksForANameUnlessAutomated)
     EXPECT_EQ(MarlotModel->Name, "Unknown");
 
     FormMain->RadioManual->setChecked(true);
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<TFormType*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->EditType->setText("Boiler 3");
-        dialog->accept();
+    testing_env::driveNextModal<TFormType>([](TFormType& dialog) {
+        dialog.EditType->setText("Boiler 3");
+        dialog.ButtonOK->click();
     });
     core.NameNewLogger();
     EXPECT_EQ(MarlotModel->Name, "Boiler 3");
 
-    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    // The close box leaves with a name typed, which is then not taken.
+    testing_env::driveNextModal<TFormType>([](TFormType& dialog) {
+        dialog.EditType->setText("Boiler 4");
+        dialog.close();
+    });
     core.NameNewLogger();
     EXPECT_EQ(MarlotModel->Name, "Boiler 3");
 

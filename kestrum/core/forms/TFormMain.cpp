@@ -368,9 +368,7 @@ void TFormMain::EnterOfflineState()
 
 void TFormMain::RefreshStatusWindow() { FormInfo->Update(); }
 
-// The status window has no content yet; like the other windows still to come it is not opened empty. Once it
-// shows the logger's state, this opens it: FormInfo->show().
-void TFormMain::ShowStatusWindow() {}
+void TFormMain::ShowStatusWindow() { FormInfo->show(); }
 
 CommsWindowHost* TFormMain::CommsWindow() const { return commsWindow_.get(); }
 

@@ -384,6 +384,7 @@ void TFormMain::CreateLoggerMenus()
     MarlotMenu = menuBar()->addMenu(langText(644));
     Refresh1 = addItem(MarlotMenu, 637);
     Log1 = addItem(MarlotMenu, 626);
+    Log1->setCheckable(true); // checked while the logger logs or waits to
     ClearMemory1 = addItem(MarlotMenu, 608);
     MarlotMenu->addSeparator();
     MlSettings1 = addItem(MarlotMenu, 488);

@@ -215,7 +215,7 @@ TEST_F(ContactWizardTest, ConnectedAndOfflineStatesShowTheirPanelAndCommandsAndI
     FormMain->EnterOfflineState();
     EXPECT_EQ(Core->ConnectionMode, 1);
     EXPECT_FALSE(FormComms->Link.DisconnectRequested);
-    EXPECT_FALSE(FormInfo->isVisible()) << "the status window, still without content, is not opened empty";
+    EXPECT_TRUE(FormInfo->isVisible()) << "offline work shows the status window";
     EXPECT_EQ(FormMain->MainStatusBar->panelText(0), "Working Offline");
     EXPECT_TRUE(FormMain->Close1->isEnabled());
     for (QAction* item : {FormMain->Direct1, FormMain->Modem1, FormMain->ContactWizard1, FormMain->Automated1})

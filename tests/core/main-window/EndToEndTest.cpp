@@ -9,7 +9,9 @@
 #include "kestrum/link/SetupFile.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/setup/forms/TChannelGrid.h"
 #include "kestrum/setup/forms/TFormInfo.h"
+#include "kestrum/setup/forms/TFormTxRelAndBat.h"
 #include "kestrum/setup/forms/TFormType.h"
 #include "SimPayloads.h"
 #include "SimRuns.h"
@@ -25,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,7 +52,7 @@ protected:
         });
         EXPECT_EQ(FormMain->VisiblePanel(), FormMain->ConnectedPanel);
         EXPECT_EQ(FormMain->MainStatusBar->panelText(0), "Connected");
-        EXPECT_FALSE(FormInfo->isVisible()) << "the status window, still without content, is not opened empty";
+        EXPECT_TRUE(FormInfo->isVisible()) << "a connection shows the status window";
         EXPECT_STREQ(MarlotModel->SerialNo, expectedSerial.c_str());
         EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 
@@ -228,6 +231,51 @@ TEST_F(EndToEndTest, RepliesReachTheWindowsAndTheCoreAroundTheModel)
     EXPECT_EQ(Core->ConnectionMode, 2) << "a refusal keeps the connection";
 }
 
+// The status window shows what the logger reports; Refresh reads it again and the main window follows.
+TEST_F(EndToEndTest, TheStatusWindowShowsTheLoggerAndRefreshFollowsItIntoLogging)
+{
+    connectDirectly();
+    ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }))
+        << messages.join('\n').toStdString();
+    ASSERT_TRUE(FormInfo->isVisible());
+    EXPECT_EQ(FormInfo->LogStatus->text(), "Not Logging");
+    EXPECT_EQ(FormInfo->BatVolts->text(), "6.2V");
+    EXPECT_EQ(FormInfo->ExtSupp->text(), "12.5V");
+    EXPECT_EQ(FormInfo->SerialNo->text(), "K11852-0257");
+    EXPECT_EQ(FormInfo->Version->text(), "2.0") << "firmware 0x21 counts as a whole 2";
+    EXPECT_EQ(FormInfo->MemSize->text(), "32000");
+    EXPECT_EQ(FormInfo->MemUsed->text(), "400");
+    EXPECT_EQ(FormInfo->MemFree->text(), "31600");
+    EXPECT_EQ(FormInfo->MemMax->text(), "128000") << "the memory size found by asking for too much";
+    EXPECT_EQ(FormMain->BitBtnLog->text(), "Start");
+    EXPECT_TRUE(FormMain->BitBtnClear->isEnabled());
+
+    runner.withSim([](LoggerSim& sim) { sim.logger().logStatus = '3'; });
+    FormInfo->ButtonRefresh->click();
+    ASSERT_TRUE(spinUntil([] { return MarlotModel->LogStatus == '3' && !FormComms->Link.ThreadRunning(); }));
+    EXPECT_EQ(FormInfo->LogStatus->text(), "Logging");
+    EXPECT_EQ(FormInfo->LogStatus->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_EQ(FormMain->BitBtnLog->text(), "Stop");
+    EXPECT_FALSE(FormMain->BitBtnClear->isEnabled());
+    EXPECT_FALSE(FormMain->ClearMemory1->isEnabled());
+}
+
+TEST_F(EndToEndTest, TransmitterStatusListsTheLoggersTransmitters)
+{
+    connectDirectly();
+    ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }))
+        << messages.join('\n').toStdString();
+    FormMain->TransmitterStatus1Click();
+    ASSERT_TRUE(spinUntil([] { return FormTxRelAndBat->isVisible() && !FormComms->Link.ThreadRunning(); }));
+    const TChannelGrid* grid = FormTxRelAndBat->GridTxRelAndBat;
+    ASSERT_EQ(grid->RowCount(), 3);
+    const QStringList rows[] = {{"TX-4660", "3.6 V", "98 %"}, {"TX-0066", " ---- ", "100 %"}};
+    for (int row = 1; row <= 2; ++row) {
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(grid->Cells(column, row), rows[row - 1][column]) << column << "," << row;
+    }
+}
+
 // ---- Downloads ----
 
 class DownloadTest : public EndToEndTest {
@@ -305,11 +353,11 @@ TEST_F(DownloadTest, AllRunsFromTheListWithAnEditedText)
 {
     connectTo(3);
     Core->StartDownload(false);
+    EXPECT_FALSE(FormMain->BitBtnClear->isEnabled()) << "the run list disables Clear until the status window's update";
     ASSERT_TRUE(spinUntil([] { return FormDownload->ButtonDownload->isEnabled() && !FormComms->Link.ThreadRunning(); }));
     runner.withSim([](LoggerSim& sim) { EXPECT_EQ(sim.countFrames('x'), 3); });
     ASSERT_EQ(FormDownload->StringGrid1->rowCount(), 4);
     EXPECT_EQ(FormDownload->StringGrid1->item(2, 1)->text(), "Run 2");
-    EXPECT_FALSE(FormMain->BitBtnClear->isEnabled());
 
     FormDownload->StringGrid1->item(2, 1)->setText("Edited");
     FormDownload->ButtonDownload->click();

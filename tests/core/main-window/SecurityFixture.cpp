@@ -1,16 +1,15 @@
 #include "SecurityFixture.h"
 
+#include "ModalDriver.h"
 #include "kestrum/core/forms/TFormAudit.h"
 #include "kestrum/core/forms/TFormLogin.h"
 #include "kestrum/core/forms/TFormPassword.h"
 #include "kestrum/core/forms/TFormUsers.h"
 #include "platform/DayTime.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLocale>
-#include <QTimer>
 
 namespace {
 
@@ -76,9 +75,5 @@ void SecurityFixture::writeFile(const QString& name, const QByteArray& bytes)
 
 void SecurityFixture::whenModal(const std::function<void(QDialog&)>& act)
 {
-    QTimer::singleShot(0, [act] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        act(*dialog);
-    });
+    testing_env::driveNextModal<QDialog>(act);
 }
