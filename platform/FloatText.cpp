@@ -94,4 +94,9 @@ bool tryStrToFloat(const QString& text, double& value)
     return true;
 }
 
+QString notAFloatText(const QString& text)
+{
+    return QStringLiteral("'%1' is not a valid floating point value").arg(text);
+}
+
 } // namespace platform

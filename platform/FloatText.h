@@ -17,5 +17,7 @@ QString formatFloat(double value, QStringView picture);
 
 // A typed number, blanks around it allowed; false for anything else, infinities and NaN included.
 bool tryStrToFloat(const QString& text, double& value);
+// What the windows report for a text that is not a number.
+QString notAFloatText(const QString& text);
 
 } // namespace platform

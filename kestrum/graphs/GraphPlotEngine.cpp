@@ -203,6 +203,8 @@ private:
         result_.WindowStart = origin();
         // The time of the run's last reading.
         result_.WindowEnd = options_.HasTimeChannel ? x_ : origin() + (readings_ - 1) * runInfo_.LogInterval;
+        result_.RunStart = result_.WindowStart;
+        result_.RunEnd = result_.WindowEnd;
         if (!options_.FromCalendar)
             return;
         const double shift = options_.ElapsedTime ? runInfo_.Start : 0.0;

@@ -51,6 +51,9 @@ struct GraphRunPlot {
     WindRoseShares windRose;
     double WindowStart = 0;
     double WindowEnd = 0;
+    // The run's first and last reading times, whatever window the calendar chose.
+    double RunStart = 0;
+    double RunEnd = 0;
 };
 
 // Progress of the plot from 0 to 100 over the plotted channels.

@@ -324,7 +324,7 @@ void TFormDATView::CalculateMkt()
     for (auto [row, value] : {std::pair{1, &dH}, std::pair{2, &R}}) {
         const QString text = SpecialCells->cell(1, row);
         if (!platform::tryStrToFloat(text, *value)) {
-            platform::ui::Application::showException(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+            platform::ui::Application::showException(platform::notAFloatText(text));
             return;
         }
     }

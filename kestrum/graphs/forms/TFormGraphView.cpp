@@ -1,6 +1,7 @@
 #include "TFormGraphView.h"
 #include "ChartNotes.h"
 #include "DialogInGlobal.h"
+#include "TFormThresholds.h"
 #include "TSelectChansForm.h"
 
 #include "DecimatedGraph.h"
@@ -362,6 +363,10 @@ void TFormGraphView::ButtonHandler(QToolButton* button)
         EditChannels();
         return;
     }
+    if (button == SpeedButtonThresholds) {
+        ShowThresholds();
+        return;
+    }
     // The dialogs, the cursor and notes come with later versions.
     button->setChecked(false);
     reportNotAvailable(button->text());
@@ -379,6 +384,15 @@ void TFormGraphView::EditChannels()
                    &CustomRanges, &ChanSettings, ChannelCount);
     if (changed)
         PlotKeepingTimeWindow();
+}
+
+void TFormGraphView::ShowThresholds()
+{
+    if (!DatFile || busy())
+        return;
+    TFormThresholds dialog(this);
+    DialogInGlobal inGlobal(FormThresholds, dialog);
+    dialog.Execute(Chart1, ThresholdSeries, RunStart, RunEnd, ThresholdCount);
 }
 
 void TFormGraphView::PlotKeepingTimeWindow()
@@ -431,6 +445,8 @@ void TFormGraphView::FreeGraphData()
 {
     deleteSeries();
     GraphNotes->RemoveAll();
+    ThresholdSeries.fill(GraphThreshold{});
+    ThresholdCount = 0;
     for (QCustomPlot* chart : {Chart1, ChartEvent, ChartWindRose}) {
         chart->clearPlottables();
         chart->hide();

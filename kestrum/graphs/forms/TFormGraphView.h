@@ -10,6 +10,7 @@
 #include "kestrum/graphs/GraphAppearance.h"
 #include "kestrum/graphs/GraphPlotEngine.h"
 #include "kestrum/graphs/UserEnteredRangeStruct.h"
+#include "kestrum/graphs/forms/GraphThreshold.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -106,6 +107,8 @@ public:
 
     double WindowStart = 0;
     double WindowEnd = 0;
+    double RunStart = 0; // the plotted run's first and last reading times on the time axis
+    double RunEnd = 0;
     double CalendarStart = 0;
     double CalendarEnd = 0;
     bool FromCalendar = false; // this window's file came from the calendar chooser
@@ -137,6 +140,10 @@ public:
 
     // The notes pinned on this window's charts, with the Note... button's menu.
     ChartNotes* GraphNotes = nullptr;
+    // Threshold lines on the main chart: slots 0 to ThresholdCount - 1 in list order.
+    ThresholdArray ThresholdSeries;
+    int ThresholdCount = 0;
+    void ShowThresholds();
 
     static constexpr int MinimumChartHeight = 30;
     // The event chart's value axes: bit i lies at i + 0.6 when off and i + 1.4 when on.
@@ -212,13 +219,13 @@ private:
     void animateRanges(QCustomPlot* chart, const std::vector<std::pair<QCPAxis*, QCPRange>>& targets,
                        const std::function<void()>& then);
 
-    // What the summary reads of this window: its channel colours; thresholds come with their dialog.
+    // What the summary reads of this window: its thresholds in list order and its channel colours.
     class SummaryInputs : public SummaryThresholds, public SummaryChannelColours {
     public:
         explicit SummaryInputs(const TFormGraphView& window) : window_(window) {}
-        int count() const override { return 0; }
-        QString name(int) const override { return {}; }
-        double level(int) const override { return 0; }
+        int count() const override { return window_.ThresholdCount; }
+        QString name(int index) const override { return window_.ThresholdSeries[size_t(index)].Title; }
+        double level(int index) const override { return window_.ThresholdSeries[size_t(index)].Level; }
         QColor colour(int channel) const override;
 
     private:

@@ -286,6 +286,8 @@ void TFormGraphView::PlotRun()
             EventSeries[set * EventBits + size_t(bit)]->setData(std::move(plot.events[set].bits[size_t(bit)]));
     WindowStart = plot.WindowStart;
     WindowEnd = plot.WindowEnd;
+    RunStart = plot.RunStart;
+    RunEnd = plot.RunEnd;
     SetRunTitle(DatFile->Runs[size_t(RunIndex)].RunText);
     ChartEvent->yAxis2->setVisible(!(MainChartUsed && RightUnits.isEmpty()));
     ChartEvent->yAxis->setVisible(!(MainChartUsed && LeftUnits.isEmpty()));
