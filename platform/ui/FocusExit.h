@@ -1,0 +1,25 @@
+#pragma once
+// Exit handlers: a handler runs when the keyboard focus leaves a control, or a panel (the focus going from a
+// control inside it to one outside it), for another control of the same window. Focus going to another window
+// (a message box, a menu) and coming back is no exit, so a box an exit handler shows causes no second exit.
+// When the focus leaves several nested controls at once, their handlers run innermost first; a handler that
+// moves the focus elsewhere (back into its control, say) ends the exit there and the outer handlers do not run.
+// A focus move made by a handler never starts another exit.
+
+#include <QObject>
+#include <functional>
+
+class QWidget;
+
+namespace platform::ui {
+
+// The handler lives as long as both the control and context.
+void onExit(QWidget* control, QObject* context, std::function<void()> handler);
+
+template <class Receiver>
+void onExit(QWidget* control, Receiver* receiver, void (Receiver::*handler)())
+{
+    onExit(control, static_cast<QObject*>(receiver), std::function<void()>([receiver, handler] { (receiver->*handler)(); }));
+}
+
+} // namespace platform::ui

@@ -1,0 +1,89 @@
+// Exit handlers of controls and panels, as the focus moves between controls of a window and to other windows.
+
+#include "platform/ui/FocusExit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FocusExitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* layout = new QVBoxLayout(&window);
+        auto* inside = new QVBoxLayout(panel);
+        inside->addWidget(first);
+        inside->addWidget(second);
+        layout->addWidget(panel);
+        layout->addWidget(outside);
+        record(first, "first");
+        record(second, "second");
+        record(panel, "panel");
+        record(outside, "outside");
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        first->setFocus();
+        exits.clear();
+    }
+
+    void record(QWidget* control, const QString& name)
+    {
+        platform::ui::onExit(control, &window, [this, name] {
+            exits << name;
+            if (name == refusing)
+                refusingControl()->setFocus();
+        });
+    }
+
+    QWidget* refusingControl() { return refusing == "first" ? first : second; }
+
+    QWidget window;
+    QWidget* panel = new QWidget(&window);
+    QLineEdit* first = new QLineEdit(panel);
+    QLineEdit* second = new QLineEdit(panel);
+    QLineEdit* outside = new QLineEdit(&window);
+    QStringList exits;
+    QString refusing; // the control whose handler puts the focus back
+};
+
+TEST_F(FocusExitTest, LeavingAControlAndItsPanelRunsTheInnermostFirst)
+{
+    second->setFocus();
+    EXPECT_EQ(exits, QStringList{"first"}) << "the focus stays within the panel";
+    outside->setFocus();
+    EXPECT_EQ(exits, QStringList({"first", "second", "panel"}));
+    first->setFocus();
+    EXPECT_EQ(exits, QStringList({"first", "second", "panel", "outside"}));
+}
+
+TEST_F(FocusExitTest, AHandlerThatPutsTheFocusBackEndsTheExit)
+{
+    refusing = "first";
+    outside->setFocus();
+    EXPECT_EQ(exits, QStringList{"first"}) << "neither the panel nor the focus back starts another exit";
+    EXPECT_EQ(QApplication::focusWidget(), first);
+}
+
+TEST_F(FocusExitTest, AnotherWindowTakingTheFocusAndGivingItBackIsNoExit)
+{
+    QWidget box;
+    auto* answer = new QLineEdit(&box);
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    answer->setFocus();
+    box.close();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    EXPECT_TRUE(exits.isEmpty());
+}
+
+} // namespace
