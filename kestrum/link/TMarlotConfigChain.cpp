@@ -28,9 +28,15 @@ constexpr int BrenlowBlockBytes = 64;
 constexpr int BrenlowFullScale = 32000;
 constexpr uint16_t BrenlowMaximum = 0x7FFF;
 
-// A time in days as whole seconds, and as whole intervals of the given length (0 when there is none).
-int wholeSeconds(double days) { return int(std::trunc(days * SecondsPerDay)); }
-int wholeIntervals(double days, double interval) { return interval > 0 ? int(std::trunc(days / interval)) : 0; }
+// A time in days as whole seconds, and as whole intervals of the given length (0 when there is none). Both count
+// from the millisecond: most whole seconds, once divided into days, multiply back a hair short of themselves.
+int64_t wholeMilliseconds(double days) { return std::llround(days * SecondsPerDay * 1000); }
+int wholeSeconds(double days) { return int(wholeMilliseconds(days) / 1000); }
+int wholeIntervals(double days, double interval)
+{
+    const int64_t intervalMs = wholeMilliseconds(interval);
+    return intervalMs > 0 ? int(wholeMilliseconds(days) / intervalMs) : 0;
+}
 
 } // namespace
 

@@ -163,6 +163,20 @@ TEST_F(Senders, AlarmProgramRecordAndItsReadBack)
     EXPECT_TRUE(marlotHost.calls.contains("alarm programs updated"));
 }
 
+// Whole seconds and intervals divided into days mostly multiply back a hair short of themselves: a program read
+// from the logger goes back unchanged all the same.
+TEST_F(Senders, AProgramReadFromTheLoggerGoesBackAsRead)
+{
+    model->LogInt = 10 / 86400.0;
+    const QByteArray record = bytes({3, 0, 11, 0x0F, 0x00, 0x01, 0x00, 0, 5, 0, 22, 0, 29, 0x0E, 0x00, 0x02, 0x00, 0, 5, 0, 15});
+    ASSERT_EQ(model->DecodeAlarmDetails(reinterpret_cast<const uint8_t*>(record.data()), 3, int(record.size())),
+              CommsResult::Success);
+    std::array<AlarmProgramStruct, AlarmProgramCount> programs = model->AlarmPrograms;
+    programs[3].Changed = 1;
+    model->SendAlarmPrograms(programs);
+    EXPECT_EQ(command(0).data, record);
+}
+
 // A refresh task replaces no task and a later one, never one of the first contact's (lower) steps.
 TEST_F(Senders, RefreshTaskStartsOnlyOverNoTaskOrAHigherOne)
 {
