@@ -8,6 +8,7 @@
 #include "kestrum/link/forms/TFormDebug.h"
 #include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/setup/forms/TFormChannels.h"
+#include "kestrum/setup/forms/TFormAlarms.h"
 #include "platform/ui/IntervalTimer.h"
 
 #include <QAction>
@@ -87,4 +88,14 @@ void ProgramMarlotHost::channelInfoUpdated()
     FormChannels->ChannelsCurrent = true;
     FormChannels->FillGrid();
     FormChannels->UpdateCommands();
+}
+
+// The changed programs were read back: the list shows the logger's programs and may be edited again.
+void ProgramMarlotHost::alarmProgramsUpdated()
+{
+    if (!FormAlarms)
+        return;
+    FormAlarms->FillGrid();
+    FormAlarms->ListCurrent = 1;
+    FormAlarms->UpdateEditButton();
 }

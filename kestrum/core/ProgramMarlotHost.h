@@ -1,8 +1,8 @@
 #pragma once
 // The windows around the logger model as the model sees them: commands go into the comms window's ring,
 // texts into the main window's status bar, messages through the message boxes, the caches into the core's
-// folders. The alarm-programs and meter windows and the automated contact keep the neutral behaviour until
-// they exist. Windows that do not exist yet (during start-up) are left alone.
+// folders. The meter windows and the automated contact keep the neutral behaviour until they exist. Windows
+// that do not exist yet (during start-up) are left alone.
 
 #include "kestrum/link/MarlotHost.h"
 
@@ -21,4 +21,5 @@ public:
     void nameNewLogger() override;
     void channelsKnown() override;
     void channelInfoUpdated() override;
+    void alarmProgramsUpdated() override;
 };

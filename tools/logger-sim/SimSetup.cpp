@@ -2,14 +2,39 @@
 
 #include "SimGuesses.h"
 
+namespace {
+
+QByteArray words(std::initializer_list<uint16_t> values)
+{
+    QByteArray bytes;
+    for (const uint16_t value : values)
+        bytes.append(char(value >> 8)).append(char(value & 0xFF));
+    return bytes;
+}
+
+// The level codes the logger keeps for a level that is not set.
+constexpr uint16_t Unset = 0xFFA3;
+constexpr uint16_t UnsetStartStop = 0xFFFF;
+
+QByteArray unsetAlarm(int layout)
+{
+    switch (layout) {
+    case 3: return words({0});                                        // log period
+    case 5: return words({Unset, Unset});                             // high and low start
+    case 9: return words({UnsetStartStop, UnsetStartStop, UnsetStartStop, UnsetStartStop});
+    case 17: return QByteArray(2, 0) + words({Unset, Unset, 0, 0}) + QByteArray(6, 0); // flags, levels, delay
+    default: return {};
+    }
+}
+
+} // namespace
+
 QByteArray SimSetup::rangeRecord(uint8_t type, uint8_t decimals, uint16_t span, int16_t min, uint16_t maxVal,
                                  const QByteArray& units)
 {
     QByteArray record;
     record.append(char(type)).append(char(decimals));
-    for (const uint16_t value : {span, uint16_t(min), maxVal})
-        record.append(char(value >> 8)).append(char(value & 0xFF));
-    return record + units.left(6).leftJustified(6, ' ');
+    return record + words({span, uint16_t(min), maxVal}) + units.left(6).leftJustified(6, ' ');
 }
 
 SimSetup::SimSetup()
@@ -32,7 +57,26 @@ SimSetup::SimSetup()
         setup.name = "Input " + QByteArray::number(channel + 1);
         setup.alarm = timeChannel ? QByteArray() : QByteArray("\x0F\x00\x01\x00", 4); // high and low start levels
     }
-    for (int program = 0; program < AlarmPrograms; ++program)
-        alarmPrograms[size_t(program)] = QByteArray(ProgramLayout - 1, char(program));
+    for (int number = 0; number < AlarmPrograms; ++number) {
+        const auto n = uint16_t(number + 1);
+        alarmPrograms[size_t(number)] = alarmProgram({.setupTime = uint16_t(60 * n), .highAlarm1 = 3000, .lowAlarm1 = 1000,
+                                                      .alarmDelay1 = 1, .alarmPeriod1 = 600, .offTime = 3600,
+                                                      .highAlarm2 = 3500, .lowAlarm2 = 500, .alarmDelay2 = 2,
+                                                      .alarmPeriod2 = uint16_t(15 * n)});
+    }
     transmitters = {{0x12, 0x34, 36, 98}, {0x00, 0x42, 255, 120}};
+}
+
+
+QByteArray SimSetup::alarmProgram(const Program& p)
+{
+    return words({p.setupTime, p.highAlarm1, p.lowAlarm1, p.alarmDelay1, p.alarmPeriod1, p.offTime, p.highAlarm2,
+                  p.lowAlarm2, p.alarmDelay2, p.alarmPeriod2});
+}
+
+void SimSetup::useAlarmLayout(int layout)
+{
+    alarmLayout = layout;
+    for (size_t channel = 0; channel + 1 < channels.size(); ++channel)
+        channels[channel].alarm = unsetAlarm(layout);
 }

@@ -31,6 +31,18 @@ struct SimSetup {
     static QByteArray rangeRecord(uint8_t type, uint8_t decimals, uint16_t span, int16_t min, uint16_t maxVal,
                                   const QByteArray& units);
 
+    // One alarm program as the logger holds it after the program byte: times in seconds, levels raw, delays in
+    // intervals, period 2 in minutes.
+    struct Program {
+        uint16_t setupTime = 0, highAlarm1 = 0, lowAlarm1 = 0, alarmDelay1 = 0, alarmPeriod1 = 0;
+        uint16_t offTime = 0, highAlarm2 = 0, lowAlarm2 = 0, alarmDelay2 = 0, alarmPeriod2 = 0;
+    };
+    static QByteArray alarmProgram(const Program& program);
+
+    // Gives the logger hardware alarms of a layout (0 none, 3, 5, 9, 17 or 21) with every input channel's levels
+    // unset in it. Its twenty alarm programs differ by their number.
+    void useAlarmLayout(int layout);
+
     uint16_t physicalMemoryK;
     // The length of the alarm details the logger sends, its channel or program byte included: 0 when it has
     // no hardware alarms, else 3, 5, 9, 17 or 21 (programs).

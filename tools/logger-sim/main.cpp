@@ -14,6 +14,8 @@
 //     --card-size BYTES        the card file's size (zeros before the image)
 //   --runs N[xS]               N recorded runs of S reading sets (default 50), run k's text "Run k"
 //   --status C                 the log status character ('0' reset, '1' not logging, '3' logging ...)
+//   --alarms L                 hardware alarms of the layout L: 3 log period, 5 start levels, 9 start and stop
+//                              levels, 17 flags and delay, 21 the twenty alarm programs
 
 #include "ModemPtyRunner.h"
 #include "PtyRunner.h"
@@ -40,6 +42,7 @@ struct Options {
     int runs = -1; // the default run
     int readingSets = SimGuesses::SampleRunReadingSets;
     char status = 0;
+    int alarmLayout = 0;
     std::vector<uint32_t> addresses;
 };
 
@@ -67,6 +70,8 @@ Options parseOptions(int argc, char** argv)
             std::sscanf(argv[++i], "%dx%d", &options.runs, &options.readingSets);
         else if (std::strcmp(argv[i], "--status") == 0 && i + 1 < argc)
             options.status = argv[++i][0];
+        else if (std::strcmp(argv[i], "--alarms") == 0 && i + 1 < argc)
+            options.alarmLayout = std::atoi(argv[++i]);
         else
             options.addresses.push_back(uint32_t(std::strtoul(argv[i], nullptr, 10)));
     }
@@ -85,6 +90,8 @@ void configure(PtyRunner& logger, const Options& options, std::FILE* log)
                 SimRuns::setRuns(logger, options.runs, options.readingSets);
             if (options.status != 0)
                 logger.logStatus = options.status;
+            if (options.alarmLayout != 0)
+                logger.setup.useAlarmLayout(options.alarmLayout);
         }
         if (log || options.trace) {
             sim.setEventObserver([log, trace = options.trace](const LoggerSim::Event& event) {

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+class QLineEdit;
+
 class TFormChannelEdit : public QDialog {
     Q_OBJECT
 public:
@@ -42,6 +44,15 @@ public:
     // The channel table as edited: Log, UsingEU and Range say how each channel is to be set up; Changed and
     // AlarmChanged mark what must be sent.
     std::array<channelmodel, MaxChannels> WorkingCopy;
+
+    // The alarm-entry check: the box's text as a number, accepted when it lies within the channel's minimum to
+    // maximum (of its hardware range with useHardwareRange). A text that is no number is reported here with the
+    // error icon and the focus goes back into the box; the value is then meaningless.
+    struct AlarmEntry {
+        double value = 0;
+        bool accepted = false;
+    };
+    static AlarmEntry ParseAlarmEntry(QLineEdit* control, bool useHardwareRange, channelmodel record);
 };
 
 extern TFormChannelEdit* FormChannelEdit;

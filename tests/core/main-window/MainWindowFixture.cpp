@@ -21,6 +21,7 @@
 #include "kestrum/metering/forms/TFormMultSetup.h"
 #include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/data/forms/TFormView.h"
+#include "kestrum/setup/forms/TFormAlarmEdit.h"
 #include "kestrum/setup/forms/TFormAlarms.h"
 #include "kestrum/setup/forms/TFormCR.h"
 #include "kestrum/setup/forms/TFormChannelEdit.h"
@@ -59,8 +60,9 @@ void MainWindowFixture::SetUp()
     QDir(programFolder()).removeRecursively();
     core_testing::useProgramFolder();
     core_testing::clearKestrumKey();
-    TMsgBox::setAnswererForTesting([this](const QString& text, const QString&, int) {
+    TMsgBox::setAnswererForTesting([this](const QString& text, const QString&, int flags) {
         messages << text;
+        messageFlags << flags;
         return answer;
     });
     beforeWindows();
@@ -100,6 +102,7 @@ void MainWindowFixture::makeProgram()
     make(FormMlSettings, teardown_);
     make(FormView, teardown_);
     make(FormAlarms, teardown_);
+    make(FormAlarmEdit, teardown_);
     make(FormMeterGraph, teardown_);
     make(FormTxRelAndBat, teardown_);
     make(FormEnergyMeter, teardown_);

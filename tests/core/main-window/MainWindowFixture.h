@@ -39,8 +39,9 @@ protected:
     static void writeSetting(const QString& name, int value);
     static void writeSetting(const QString& name, const QString& value);
 
-    // The boxes shown so far, and the answer the next ones get.
+    // The boxes shown so far with their style flags, and the answer the next ones get.
     QStringList messages;
+    QList<int> messageFlags;
     int answer = MsgBoxStyle::IDOK;
 
 private:
