@@ -1,8 +1,7 @@
 // The logging, clearing and metering commands of a connected logger, and the orderly exit, against the
 // simulated logger on a pseudo-terminal: what the logger sees on the line for each command.
 
-#include "MainWindowFixture.h"
-#include "PtyRunner.h"
+#include "SimulatedLoggerFixture.h"
 #include "TestEnvironment.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/StatusPanels.h"
@@ -25,74 +24,32 @@ namespace {
 
 using testing_env::spinUntil;
 
-class LoggingCommandsTest : public MainWindowFixture {
+class LoggingCommandsTest : public SimulatedLoggerFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(runner.start()) << runner.errorString().toStdString();
-        MainWindowFixture::SetUp();
-        shortLinkPauses();
-        answer = MsgBoxStyle::IDYES;
-        platform::ui::setModalAnswererForTesting([this](QDialog& dialog) { return answerModal(dialog); });
-        FormMain->ContactWizard1Click();
-        FormMain->ButtonNext1Click();
-        FormMain->ButtonNext2Click();
-        ASSERT_TRUE(spinUntil(exchangeDone(2))) << messages.join('\n').toStdString();
-        messages.clear();
-        runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
-    }
-
-    void TearDown() override
-    {
-        platform::ui::setModalAnswererForTesting({});
-        MainWindowFixture::TearDown();
-        runner.stop();
-    }
-
-    void beforeWindows() override
-    {
-        linkSettingsForSimulator(runner.devicePath());
-    }
+    LoggingCommandsTest() { answer = MsgBoxStyle::IDYES; }
 
     static std::function<bool()> exchangeDone(int connectionMode)
     {
-        return [connectionMode] { return Core->ConnectionMode == connectionMode && !FormComms->Link.ThreadRunning(); };
+        return [connectionMode] { return SimulatedLoggerFixture::exchangeDone(connectionMode); };
     }
 
-    // The command letters the logger received since the last call, without the sleep command.
     QString sentLetters()
     {
         EXPECT_TRUE(spinUntil(exchangeDone(2)));
-        QString letters;
-        runner.withSim([&](LoggerSim& sim) {
-            for (const LoggerSim::Event& event : sim.history()) {
-                if (event.kind == LoggerSim::Event::Kind::Frame && event.letter != 'Z')
-                    letters += QChar(event.letter);
-            }
-            sim.clearHistory();
-        });
-        return letters;
+        return receivedLetters();
     }
 
     QByteArray dataOf(char letter)
     {
-        QByteArray data;
-        runner.withSim([&](LoggerSim& sim) {
-            for (const LoggerSim::Event& event : sim.history()) {
-                if (event.kind == LoggerSim::Event::Kind::Frame && event.letter == letter)
-                    data = event.data;
-            }
-        });
-        return data;
+        const QList<QByteArray> frames = received(letter);
+        return frames.isEmpty() ? QByteArray() : frames.last();
     }
 
     // A logger met for the first time is named; the run-text prompt gets the text and button set here.
-    int answerModal(QDialog& dialog) const
+    int answerModal(QDialog& dialog) override
     {
-        if (auto* namer = qobject_cast<TFormType*>(&dialog)) {
-            namer->EditType->setText("Simulated");
-            return QDialog::Accepted;
-        }
+        if (qobject_cast<TFormType*>(&dialog))
+            return SimulatedLoggerFixture::answerModal(dialog);
         qobject_cast<TFormRunText*>(&dialog)->EditRunText->setText(runText);
         return runTextResult;
     }
@@ -106,8 +63,6 @@ protected:
 
     QString runText;
     int runTextResult = TFormRunText::ResultCancel;
-
-    PtyRunner runner;
 };
 
 TEST_F(LoggingCommandsTest, StartSendsTheRunTextPaddedToWholeWordsThenStarts)

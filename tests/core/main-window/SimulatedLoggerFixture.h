@@ -1,7 +1,8 @@
 #pragma once
 // The program in contact with the simulated logger on a pseudo-terminal, through the main window's contact
-// wizard, with short link pauses and the new logger named. A test sets the logger up in configureLogger()
-// before the contact, and reads what the logger received from its history.
+// wizard, with short link pauses. A test sets the logger up in configureLogger() before the contact, answers
+// modal windows in answerModal() (by default it names a new logger), and reads what the logger received from
+// its history.
 
 #include "MainWindowFixture.h"
 #include "PtyRunner.h"
@@ -22,15 +23,11 @@ protected:
         runner.withSim([this](LoggerSim& sim) { configureLogger(sim.logger()); });
         MainWindowFixture::SetUp();
         shortLinkPauses();
-        platform::ui::setModalAnswererForTesting([](QDialog& dialog) {
-            if (auto* namer = qobject_cast<TFormType*>(&dialog))
-                namer->EditType->setText("Simulated");
-            return int(QDialog::Accepted);
-        });
+        platform::ui::setModalAnswererForTesting([this](QDialog& dialog) { return answerModal(dialog); });
         FormMain->ContactWizard1Click();
         FormMain->ButtonNext1Click();
         FormMain->ButtonNext2Click();
-        ASSERT_TRUE(testing_env::spinUntil(exchangeDone)) << messages.join('\n').toStdString();
+        ASSERT_TRUE(testing_env::spinUntil([] { return exchangeDone(); })) << messages.join('\n').toStdString();
         messages.clear();
         messageFlags.clear();
         runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
@@ -47,7 +44,18 @@ protected:
 
     virtual void configureLogger(SimLogger&) {}
 
-    static bool exchangeDone() { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }
+    virtual int answerModal(QDialog& dialog)
+    {
+        if (auto* namer = qobject_cast<TFormType*>(&dialog))
+            namer->EditType->setText("Simulated");
+        return QDialog::Accepted;
+    }
+
+    // The link is idle in the connection mode given.
+    static bool exchangeDone(int connectionMode = 2)
+    {
+        return Core->ConnectionMode == connectionMode && !FormComms->Link.ThreadRunning();
+    }
 
     // The data of every frame with this letter the logger received since the last clearHistory().
     QList<QByteArray> received(char letter)
