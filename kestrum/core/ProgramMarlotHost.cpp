@@ -7,8 +7,8 @@
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDebug.h"
 #include "kestrum/link/forms/TFormDownload.h"
-#include "kestrum/setup/forms/TFormChannels.h"
 #include "kestrum/setup/forms/TFormAlarms.h"
+#include "kestrum/setup/forms/TFormChannels.h"
 #include "platform/ui/IntervalTimer.h"
 
 #include <QAction>
