@@ -3,6 +3,10 @@
 //   BM_Replot/1000000          a full replot of the main chart at 1600 x 900, line width 2: at most 50 ms;
 //   BM_Replot/5000000          within 1.5 times the one-million replot ("x_one_million");
 //   BM_AppendPoint             one reading appended to the decimation: constant time, whatever the length.
+//   BM_ReadingsTableShown      the cursor switched on over a one-run file of 310,000 sets and 16 channels: the
+//                              readings table filled and shown in at most 0.5 s;
+//   BM_ShowRowAtTime, BM_CursorSnap   the table's row found for a time, and a press snapped to a reading: at
+//                              most 1 ms each.
 
 #include "LargeDatFile.h"
 
@@ -10,6 +14,7 @@
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/graphs/forms/DecimatedGraph.h"
 #include "kestrum/graphs/forms/TFormGraphView.h"
+#include "kestrum/graphs/forms/TFormShowReadings.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -38,17 +43,35 @@ const benchdat::LargeDatFile& largeDatFile()
     return file;
 }
 
+// The string table, message boxes answered and the file dialog answering path, for the life of a benchmark.
+class GraphWindowServices {
+public:
+    explicit GraphWindowServices(const QString& path)
+    {
+        Langs = &langs_;
+        MsgBox = &msgBox_;
+        TMsgBox::setAnswererForTesting([](const QString&, const QString&, int) { return MsgBoxStyle::IDOK; });
+        platform::ui::setDialogAnswererForTesting([path](const platform::ui::DialogRequest&) {
+            return platform::ui::DialogAnswer{true, path, {}, 0};
+        });
+    }
+    ~GraphWindowServices()
+    {
+        platform::ui::setDialogAnswererForTesting({});
+        TMsgBox::setAnswererForTesting({});
+        MsgBox = nullptr;
+        Langs = nullptr;
+    }
+
+private:
+    TLangs langs_;
+    TMsgBox msgBox_;
+};
+
 void BM_OpenAndFirstPlot(benchmark::State& state)
 {
     const benchdat::LargeDatFile& file = largeDatFile();
-    TLangs langs;
-    TMsgBox msgBox;
-    Langs = &langs;
-    MsgBox = &msgBox;
-    TMsgBox::setAnswererForTesting([](const QString&, const QString&, int) { return MsgBoxStyle::IDOK; });
-    platform::ui::setDialogAnswererForTesting([&](const platform::ui::DialogRequest&) {
-        return platform::ui::DialogAnswer{true, file.path, {}, 0};
-    });
+    GraphWindowServices services(file.path);
     for (auto _ : state) {
         TFormGraphView window;
         window.resize(ChartWidth, ChartHeight);
@@ -60,10 +83,69 @@ void BM_OpenAndFirstPlot(benchmark::State& state)
         window.close();
         state.ResumeTiming();
     }
-    platform::ui::setDialogAnswererForTesting({});
-    TMsgBox::setAnswererForTesting({});
-    MsgBox = nullptr;
-    Langs = nullptr;
+}
+
+// One run of 310,000 sets of 16 channels, plotted in a graph window; freed before the application ends.
+struct OneRunGraph {
+    benchdat::LargeDatFile file{1, 310'000};
+    GraphWindowServices services{file.path};
+    TFormGraphView window;
+};
+
+std::unique_ptr<OneRunGraph>& oneRunGraphHolder()
+{
+    static std::unique_ptr<OneRunGraph> graph;
+    return graph;
+}
+
+TFormGraphView& oneRunGraph()
+{
+    std::unique_ptr<OneRunGraph>& graph = oneRunGraphHolder();
+    if (!graph) {
+        graph = std::make_unique<OneRunGraph>();
+        graph->window.resize(ChartWidth, ChartHeight);
+        graph->window.OpenAndPlot("none");
+        graph->window.Chart1->replot(QCustomPlot::rpImmediateRefresh);
+    }
+    return graph->window;
+}
+
+void BM_ReadingsTableShown(benchmark::State& state)
+{
+    TFormGraphView& window = oneRunGraph();
+    for (auto _ : state) {
+        window.SpeedButtonCursor->click();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (!window.ReadingsWindow || !window.ReadingsWindow->isVisible())
+            state.SkipWithError("no readings table");
+        window.SpeedButtonCursor->click();
+        state.ResumeTiming();
+    }
+}
+
+void BM_ShowRowAtTime(benchmark::State& state)
+{
+    TFormGraphView& window = oneRunGraph();
+    if (!window.CursorOn)
+        window.SpeedButtonCursor->click();
+    const double start = window.Chart1->xAxis->range().lower;
+    const double span = window.Chart1->xAxis->range().size();
+    int step = 0;
+    for (auto _ : state)
+        window.ReadingsWindow->ShowRowAtTime(start + span * double(++step % 1000) / 1000);
+}
+
+void BM_CursorSnap(benchmark::State& state)
+{
+    TFormGraphView& window = oneRunGraph();
+    if (!window.CursorOn)
+        window.SpeedButtonCursor->click();
+    const int left = window.Chart1->axisRect()->left();
+    const int width = window.Chart1->axisRect()->width();
+    int step = 0;
+    for (auto _ : state)
+        window.GraphCursorMouseDown(window.Chart1, left + (++step * 37) % width);
 }
 
 // The same picture whatever the number of points (a slow wave with noise), so that sizes compare by points
@@ -141,6 +223,9 @@ BENCHMARK(BM_Replot)->Arg(1'000'000)->Arg(5'000'000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_VisiblePoints)->Arg(1'000'000)->Arg(5'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendPoint)->Iterations(864'000);
 BENCHMARK(BM_AppendPoint)->Iterations(8'640'000);
+BENCHMARK(BM_ReadingsTableShown)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ShowRowAtTime)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CursorSnap)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -148,6 +233,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    oneRunGraphHolder().reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -367,6 +367,10 @@ void TFormGraphView::ButtonHandler(QToolButton* button)
         ShowThresholds();
         return;
     }
+    if (button == SpeedButtonCursor) {
+        CursorButtonClick(button->isChecked());
+        return;
+    }
     // The dialogs, the cursor and notes come with later versions.
     button->setChecked(false);
     reportNotAvailable(button->text());
@@ -384,6 +388,8 @@ void TFormGraphView::EditChannels()
                    &CustomRanges, &ChanSettings, ChannelCount);
     if (changed)
         PlotKeepingTimeWindow();
+    if (CursorOn)
+        fillReadings();
 }
 
 void TFormGraphView::ShowThresholds()
@@ -418,6 +424,7 @@ void TFormGraphView::closeEvent(QCloseEvent* event)
 
 void TFormGraphView::FormClose()
 {
+    freeReadingsWindow();
     if (SummaryWindow) {
         SummaryWindow->close();
         QCoreApplication::processEvents();

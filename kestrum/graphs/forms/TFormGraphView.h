@@ -21,6 +21,7 @@
 
 class ChartNotes;
 class DecimatedGraph;
+class TFormShowReadings;
 class GraphTimeTicker;
 class QCPAxis;
 class QCPRange;
@@ -145,6 +146,15 @@ public:
     int ThresholdCount = 0;
     void ShowThresholds();
 
+    // The graph cursor: a line at one reading's time on both charts, with the readings table beside.
+    TFormShowReadings* ReadingsWindow = nullptr;
+    void CursorButtonClick(bool down);
+    // Places the cursor on the reading at or before the time at this pixel column of the chart.
+    void GraphCursorMouseDown(QCustomPlot* chart, int pixelX);
+    void CursorHasClosed();
+    // The readings table chose a row: the cursor moves to its time.
+    void MoveCursorToTime(double time);
+
     static constexpr int MinimumChartHeight = 30;
     // The event chart's value axes: bit i lies at i + 0.6 when off and i + 1.4 when on.
     static constexpr double EventAxisLower = 0.4;
@@ -207,6 +217,11 @@ private:
     void setTimeAxes(double lower, double upper);
     void finishBusy();
     void replotCharts();
+    QCustomPlot* cursorChart() const;
+    const DecimatedGraph* firstSeriesWithPoints(QCustomPlot* chart) const;
+    void fillReadings();
+    void freeReadingsWindow();
+    void repaintCursor();
 
     // Mouse: the press that started a zoom or a pan and where it was.
     bool insidePlot(QCustomPlot* chart, const QPoint& pos) const;

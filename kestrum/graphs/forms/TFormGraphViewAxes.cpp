@@ -172,6 +172,10 @@ void TFormGraphView::chartMousePress(QCustomPlot* chart, QMouseEvent* event)
         return;
     if (!insidePlot(chart, event->pos()))
         return;
+    if (CursorOn) {
+        GraphCursorMouseDown(chart, event->pos().x());
+        return;
+    }
     pressChart_ = chart;
     pressPos_ = lastPanPos_ = event->pos();
     if (event->button() == Qt::LeftButton) {

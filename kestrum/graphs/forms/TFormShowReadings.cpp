@@ -1,8 +1,184 @@
 #include "TFormShowReadings.h"
 
+#include "ReadingsTableModel.h"
+
+#include "kestrum/core/forms/FormPositions.h"
+#include "kestrum/core/services/TLangs.h"
+#include "kestrum/graphs/GraphingKey.h"
+#include "platform/Registry.h"
+#include "platform/ui/CellGrid.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPrinter>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 TFormShowReadings* FormShowReadings = nullptr;
 
-TFormShowReadings::TFormShowReadings(QWidget* parent)
-    : QWidget(parent)
+namespace {
+
+constexpr int ColumnWidth = 120;
+constexpr int RowHeight = 18;
+constexpr int MinimumWidth = 212;
+constexpr int ChannelColumnMargin = 4;
+constexpr int TimeColumnMargin = 10;
+constexpr int MeasuredRows = 10;
+constexpr int FirstPlacementRows = 7;
+const QString PositionsPrefix = QStringLiteral("CursorForm");
+const QString AlwaysOnTopValue = QStringLiteral("CursorAlwaysOnTop");
+
+} // namespace
+
+TFormShowReadings::TFormShowReadings(QWidget* graphWindow)
+    : QWidget(graphWindow, Qt::Window)
 {
+    setObjectName("FormShowReadings");
+    setMinimumWidth(MinimumWidth);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* toolbar = new QHBoxLayout;
+    const auto tool = [&](const char* name) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(name);
+        button->setAutoRaise(true);
+        toolbar->addWidget(button);
+        return button;
+    };
+    SpeedButtonPrintGraph = tool("SpeedButtonPrintGraph");
+    SpeedButtonCopy = tool("SpeedButtonCopy");
+    toolbar->addStretch();
+    SpeedButtonAlwaysOnTop = tool("SpeedButtonAlwaysOnTop");
+    SpeedButtonAlwaysOnTop->setCheckable(true);
+    toolbar->addSpacing(102 - SpeedButtonAlwaysOnTop->sizeHint().width());
+    layout->addLayout(toolbar);
+    connect(SpeedButtonPrintGraph, &QToolButton::clicked, this, &TFormShowReadings::SpeedButtonPrintGraphClick);
+    connect(SpeedButtonCopy, &QToolButton::clicked, this, &TFormShowReadings::SpeedButtonCopyClick);
+    connect(SpeedButtonAlwaysOnTop, &QToolButton::clicked, this, &TFormShowReadings::SpeedButtonAlwaysOnTopClick);
+
+    GridData = new platform::ui::CellGrid(this);
+    GridData->setObjectName("GridData");
+    Readings = new ReadingsTableModel(this);
+    GridData->setModel(Readings);
+    GridData->setFixedRows(ReadingsTableModel::HeadingRows);
+    GridData->setFixedColumns(1);
+    GridData->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridData->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridData->horizontalHeader()->setDefaultSectionSize(ColumnWidth);
+    GridData->horizontalHeader()->setSectionsMovable(true);
+    GridData->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    GridData->verticalHeader()->setDefaultSectionSize(RowHeight);
+    connect(GridData->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { GridDataRowChanged(current.row()); });
+    layout->addWidget(GridData, 1);
+}
+
+TFormShowReadings::~TFormShowReadings() = default;
+
+void TFormShowReadings::Fill(const TDATFile1000& file, int run, const std::vector<ChanGraphSettings>& settings,
+                             const std::vector<QColor>& channelColours, bool elapsedTime)
+{
+    setWindowTitle(langText(588));
+    SpeedButtonPrintGraph->setText(langText(958));
+    SpeedButtonCopy->setText(langText(912));
+    SpeedButtonAlwaysOnTop->setText(langText(589));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    RowEventsOn = false;
+    Readings->setRows(CursorReadingRows(file, run, settings, elapsedTime), settings, channelColours);
+    RowEventsOn = true;
+    GridData->sizeColumnsToContents(ChannelColumnMargin, false, MeasuredRows);
+    int timeWidth = 0;
+    for (int row = 0; row < std::min(MeasuredRows, Readings->rowCount()); ++row)
+        timeWidth = std::max(timeWidth, fontMetrics().horizontalAdvance(Readings->index(row, 0).data().toString()));
+    GridData->setFixedColumnWidth(timeWidth + TimeColumnMargin);
+    if (!Placed)
+        placeFirstTime();
+    show();
+    QApplication::restoreOverrideCursor();
+}
+
+void TFormShowReadings::placeFirstTime()
+{
+    Placed = true;
+    const QWidget* graph = parentWidget();
+    const QRect graphPlace = graph ? graph->geometry() : QRect();
+    int width = (Readings->columnCount() + 1) * ColumnWidth;
+    if (const QScreen* screen = graph ? graph->screen() : QApplication::primaryScreen())
+        width = std::min(width, screen->availableGeometry().right() - graphPlace.left());
+    resize(std::max(width, MinimumWidth), FirstPlacementRows * RowHeight);
+    move(graphPlace.left(), std::max(0, graphPlace.top() - FirstPlacementRows * RowHeight));
+    ReadFormPositions(this, PositionsPrefix);
+    platform::Registry registry;
+    const bool onTop = !registry.openKeyReadOnly(PositionsKey) || registry.readBool(AlwaysOnTopValue, true);
+    SpeedButtonAlwaysOnTop->setChecked(onTop);
+    PinUpForm(onTop);
+}
+
+void TFormShowReadings::SavePositions() const
+{
+    WriteFormPositions(this, PositionsPrefix);
+    platform::Registry registry;
+    if (registry.openKey(PositionsKey, true))
+        registry.writeBool(AlwaysOnTopValue, SpeedButtonAlwaysOnTop->isChecked());
+}
+
+void TFormShowReadings::ShowRowAtTime(double time)
+{
+    const CursorReadingRows& rows = Readings->rows();
+    if (rows.rowCount() <= 1)
+        return;
+    const int modelRow = ReadingsTableModel::HeadingRows + rows.rowAtOrBefore(time);
+    RowEventsOn = false;
+    GridData->selectRow(modelRow);
+    GridData->scrollTo(Readings->index(modelRow, GridData->horizontalHeader()->logicalIndexAt(0)),
+                       QAbstractItemView::PositionAtCenter);
+    RowEventsOn = true;
+}
+
+void TFormShowReadings::GridDataRowChanged(int modelRow)
+{
+    const int reading = modelRow - ReadingsTableModel::HeadingRows;
+    if (!RowEventsOn || reading < 0 || reading >= Readings->rows().rowCount())
+        return;
+    emit rowChosen(Readings->rows().time(reading));
+}
+
+void TFormShowReadings::SpeedButtonPrintGraphClick()
+{
+    std::unique_ptr<QPrinter> printer = platform::ui::choosePrinter(this, QStringLiteral("Kestrum"));
+    if (!printer)
+        return;
+    platform::ui::GridPrintOptions options;
+    options.pageNumberFormat = QStringLiteral("Page: %1");
+    GridData->print(*printer, options);
+}
+
+void TFormShowReadings::SpeedButtonCopyClick()
+{
+    GridData->copyToClipboard();
+}
+
+void TFormShowReadings::SpeedButtonAlwaysOnTopClick()
+{
+    PinUpForm(SpeedButtonAlwaysOnTop->isChecked());
+}
+
+void TFormShowReadings::PinUpForm(bool onTop)
+{
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (shown)
+        show(); // changing the flags hides the window
+}
+
+void TFormShowReadings::closeEvent(QCloseEvent* event)
+{
+    SavePositions();
+    event->accept();
+    emit closedByUser();
 }

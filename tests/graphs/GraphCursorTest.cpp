@@ -1,0 +1,211 @@
+#include "GraphWindowFixture.h"
+
+#include "kestrum/graphs/CursorReadingRows.h"
+#include "kestrum/graphs/forms/ReadingsTableModel.h"
+#include "kestrum/graphs/forms/TFormShowReadings.h"
+#include "platform/DayTime.h"
+#include "platform/ui/CellGrid.h"
+#include "platform/ui/GridPrinter.h"
+
+#include <QItemSelectionModel>
+#include <QPrinter>
+#include <QToolButton>
+
+using namespace graphfixtures;
+
+namespace {
+
+constexpr double Minute = 1.0 / 1440;
+
+class GraphCursorTest : public GraphWindowTest {
+protected:
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        GraphWindowTest::TearDown();
+    }
+
+    // Two channels, 20 readings a minute apart, the cursor switched on.
+    TFormGraphView& openWithCursor()
+    {
+        TFormGraphView& view = open(file({channel(0), channel(1)}, {flatRun(20, 2)}));
+        view.SpeedButtonCursor->click();
+        return view;
+    }
+
+    static int selectedReading(TFormGraphView& view)
+    {
+        const QModelIndexList rows = view.ReadingsWindow->GridData->selectionModel()->selectedRows();
+        return rows.isEmpty() ? -1 : rows.first().row() - ReadingsTableModel::HeadingRows;
+    }
+
+    static void pressAt(QCustomPlot* chart, double time)
+    {
+        const QPoint at(int(std::lround(chart->xAxis->coordToPixel(time))), chart->axisRect()->center().y());
+        QMouseEvent press(QEvent::MouseButtonPress, at, chart->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(chart, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, chart->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(chart, &release);
+    }
+};
+
+TEST_F(GraphCursorTest, APressSnapsToTheReadingAtOrBeforeItAndSelectsItsRow)
+{
+    TFormGraphView& view = openWithCursor();
+    ASSERT_TRUE(view.CursorOn);
+    ASSERT_NE(view.ReadingsWindow, nullptr);
+    EXPECT_TRUE(view.ReadingsWindow->isVisible());
+    EXPECT_EQ(view.ReadingsWindow->Readings->rowCount(), ReadingsTableModel::HeadingRows + 20);
+    const double start = view.DatFile->Runs[0].Start;
+
+    pressAt(view.Chart1, start + 4.6 * Minute);
+    EXPECT_EQ(selectedReading(view), 4);
+    EXPECT_EQ(view.CursorX, int(std::lround(view.Chart1->xAxis->coordToPixel(start + 4 * Minute))));
+    EXPECT_NEAR(view.Chart1->xAxis->range().lower, start, 1e-9) << "the press made no zoom";
+
+    view.Chart1->xAxis->setRange(start - 5 * Minute, start + 10 * Minute);
+    view.Chart1->replot();
+    pressAt(view.Chart1, start - 2 * Minute);
+    EXPECT_EQ(selectedReading(view), 0) << "before the first reading: the first";
+}
+
+TEST_F(GraphCursorTest, ARowChosenInTheTableMovesTheLineAndClosingTheTableRaisesTheButton)
+{
+    TFormGraphView& view = openWithCursor();
+    const double start = view.DatFile->Runs[0].Start;
+    view.ReadingsWindow->GridData->selectRow(ReadingsTableModel::HeadingRows + 10);
+    const int column = int(std::lround(view.Chart1->xAxis->coordToPixel(start + 10 * Minute)));
+    EXPECT_EQ(view.CursorX, column);
+    const int y = view.Chart1->axisRect()->top() + 3;
+    const auto lineShows = [&] {
+        const QImage drawn = view.Chart1->toPixmap().toImage();
+        return drawn.pixelColor(column, y) != drawn.pixelColor(column + 3, y);
+    };
+    EXPECT_TRUE(lineShows());
+
+    view.ReadingsWindow->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(lineShows());
+    EXPECT_FALSE(view.CursorOn);
+    EXPECT_FALSE(view.SpeedButtonCursor->isChecked());
+    EXPECT_EQ(view.ReadingsWindow, nullptr);
+}
+
+TEST_F(GraphCursorTest, StayOnTopOffIsKeptForTheNextTable)
+{
+    TFormGraphView& view = openWithCursor();
+    EXPECT_TRUE(view.ReadingsWindow->windowFlags() & Qt::WindowStaysOnTopHint);
+    view.ReadingsWindow->SpeedButtonAlwaysOnTop->click();
+    EXPECT_FALSE(view.ReadingsWindow->windowFlags() & Qt::WindowStaysOnTopHint);
+    view.ReadingsWindow->close();
+    QCoreApplication::processEvents();
+    platform::Registry registry;
+    ASSERT_TRUE(registry.openKeyReadOnly(PositionsKey));
+    EXPECT_EQ(registry.readInteger("CursorAlwaysOnTop"), 0);
+
+    view.SpeedButtonCursor->click();
+    ASSERT_NE(view.ReadingsWindow, nullptr);
+    EXPECT_FALSE(view.ReadingsWindow->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(view.ReadingsWindow->SpeedButtonAlwaysOnTop->isChecked());
+}
+
+TEST_F(GraphCursorTest, ARefillAfterTheChannelsDialogShowsEachReadingOnceAndPrintsHeadingsOnEveryPage)
+{
+    TFormGraphView& view = open(file({channel(0), channel(1)}, {flatRun(300, 2)}));
+    view.SpeedButtonCursor->click();
+    withChannelsDialog(view, [](TSelectChansForm& dialog) { dialog.ButtonApplyClick(); });
+    ASSERT_NE(view.ReadingsWindow, nullptr);
+    EXPECT_EQ(view.ReadingsWindow->Readings->rowCount(), ReadingsTableModel::HeadingRows + 300);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    platform::ui::GridPrintOptions options;
+    options.headingRows = ReadingsTableModel::HeadingRows;
+    options.headingColumns = 1;
+    const QList<platform::ui::GridPage> pages = platform::ui::planGridPages(*view.ReadingsWindow->Readings, options,
+                                                                            printer);
+    ASSERT_GT(pages.size(), 1);
+    for (int p = 0; p < pages.size(); ++p) {
+        EXPECT_EQ(pages[p].rows.mid(0, 2), (QList<int>{0, 1})) << p;
+        EXPECT_EQ(pages[p].columns.first(), 0) << p;
+        EXPECT_EQ(pages[p].footer, QString("Page: %1").arg(p + 1));
+    }
+    const QString pdf = testing_env::tempDir() + "/" + QUuid::createUuid().toString(QUuid::Id128) + ".pdf";
+    QString jobName;
+    platform::ui::setPrinterAnswererForTesting([&](QPrinter& printer) {
+        printer.setOutputFileName(pdf);
+        jobName = printer.docName();
+        return true;
+    });
+    view.ReadingsWindow->SpeedButtonPrintGraph->click();
+    EXPECT_EQ(jobName, "Kestrum");
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
+
+struct TimeRowsCase {
+    const char* name;
+    int8_t exponent;
+    std::vector<uint16_t> timeWords;
+    bool elapsed;
+    uint32_t logInterval;
+    std::vector<double> secondsAfterFirst; // of each row
+    bool tenths;
+};
+
+TEST(CursorReadingRowsTest, RowTimesFollowTheTimeChannelOrTheLogInterval)
+{
+    const TimeRowsCase cases[] = {
+        {"a wrap mark makes no row but moves the time", -1, {10, 10, 64800, 10}, false, 60, {0, 1, 6482}, true},
+        {"whole seconds", 0, {5, 5, 5}, false, 60, {0, 5, 10}, false},
+        {"no time channel: the log interval", 0, {}, true, 3600, {0, 3600, 7200}, false},
+    };
+    for (const TimeRowsCase& c : cases) {
+        std::vector<datbuilder::ChannelRecord> channels{channel(0)};
+        std::vector<std::vector<uint16_t>> sets;
+        if (!c.timeWords.empty()) {
+            datbuilder::ChannelRecord time = channel(1, 'F', "s");
+            channels.push_back(time);
+            for (uint16_t word : c.timeWords)
+                sets.push_back({500, word});
+        } else {
+            sets.assign(3, {500});
+        }
+        datbuilder::DatFile dat = file(channels, {run(sets, c.logInterval)});
+        dat.timeExponent = uint8_t(c.exponent);
+        std::unique_ptr<TDATFile1000> model = load(dat);
+        ASSERT_TRUE(model) << c.name;
+        std::vector<ChanGraphSettings> settings(model->Channels.size());
+        for (size_t k = 0; k < settings.size(); ++k) {
+            settings[k].Channel = model->Channels[k];
+            settings[k].AxisCode = model->Channels[k].Type == RangeTypeTime ? AxisCode::NotPlotted : AxisCode::Left;
+        }
+        const CursorReadingRows rows(*model, 0, settings, c.elapsed);
+        ASSERT_EQ(rows.rowCount(), int(c.secondsAfterFirst.size())) << c.name;
+        EXPECT_EQ(rows.columnCount(), 1) << c.name << ": the time channel has no column";
+        EXPECT_EQ(rows.showTenths(), c.tenths) << c.name;
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            EXPECT_NEAR((rows.time(r) - rows.time(0)) * 86400, c.secondsAfterFirst[size_t(r)], 1e-3) << c.name << r;
+            EXPECT_EQ(rows.rowAtOrBefore(rows.time(r)), r) << c.name << r;
+        }
+        if (c.tenths)
+            EXPECT_TRUE(rows.timeText(0).endsWith(QLocale().decimalPoint() + QString("0"))) << rows.timeText(0).toStdString();
+    }
+}
+
+TEST(CursorReadingRowsTest, ElapsedTimePastADayWrapsTheHours)
+{
+    std::vector<std::vector<uint16_t>> sets(27, {500});
+    std::unique_ptr<TDATFile1000> model = load(file({channel(0)}, {run(sets, 3600)}));
+    ASSERT_TRUE(model);
+    std::vector<ChanGraphSettings> settings(1);
+    settings[0].Channel = model->Channels[0];
+    settings[0].AxisCode = AxisCode::Left;
+    const CursorReadingRows rows(*model, 0, settings, true);
+    EXPECT_EQ(rows.timeText(25), platform::timeToString(1.0 / 24));
+    EXPECT_EQ(rows.timeText(25), rows.timeText(1));
+}
+
+} // namespace
