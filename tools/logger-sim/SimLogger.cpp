@@ -16,6 +16,15 @@ SimLogger::SimLogger() : channelRanges(SimGuesses::NoChannels, 0)
     runs.push_back(sample);
 }
 
+void SimLogger::setChannelCount(uint8_t count)
+{
+    noChannels = count;
+    channelRanges.resize(count, 0);
+    setup.channels = SimSetup::makeChannels(count);
+    if (setup.alarmLayout != 0)
+        setup.useAlarmLayout(setup.alarmLayout);
+}
+
 uint32_t SimLogger::dataLength() const
 {
     uint32_t length = 0;

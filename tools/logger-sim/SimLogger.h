@@ -26,6 +26,10 @@ struct SimRun {
 struct SimLogger {
     SimLogger();
 
+    // A logger of count channels (at least the default nine; the last the time channel); the channels added
+    // are off, so the recorded runs stay as they are.
+    void setChannelCount(uint8_t count);
+
     uint32_t networkAddress = 1;
     bool awake = false;
     std::chrono::steady_clock::time_point lastActivity; // the wake or the last frame it answered

@@ -44,19 +44,7 @@ SimSetup::SimSetup()
     for (int index = FirstRange; index <= LastRange; ++index)
         ranges[uint8_t(index)] = rangeRecord(RangeType, 1, uint16_t(1000 * (index - 1)), -200, 4000, "'C");
     ranges[TimeRange] = rangeRecord(TimeRangeType, 0, 60000, 0, 60000, "s");
-    channels.resize(NoChannels);
-    for (int channel = 0; channel < NoChannels; ++channel) {
-        SimChannelSetup& setup = channels[size_t(channel)];
-        const bool timeChannel = channel == NoChannels - 1;
-        setup.euAllowed = !timeChannel && channel % 2 == 0;
-        for (int index = FirstRange + channel; index <= LastRange && index <= FirstRange + channel + 2; ++index)
-            setup.supportedRanges.push_back(uint8_t(index));
-        if (timeChannel)
-            setup.supportedRanges = {TimeRange};
-        setup.euRecord = rangeRecord(10, 2, 5000, 0, 4000, "bar");
-        setup.name = "Input " + QByteArray::number(channel + 1);
-        setup.alarm = timeChannel ? QByteArray() : QByteArray("\x0F\x00\x01\x00", 4); // high and low start levels
-    }
+    channels = makeChannels(NoChannels);
     for (int number = 0; number < AlarmPrograms; ++number) {
         const auto n = uint16_t(number + 1);
         alarmPrograms[size_t(number)] = alarmProgram({.setupTime = uint16_t(60 * n), .highAlarm1 = 3000, .lowAlarm1 = 1000,
@@ -67,6 +55,26 @@ SimSetup::SimSetup()
     transmitters = {{0x12, 0x34, 36, 98}, {0x00, 0x42, 255, 120}};
 }
 
+std::vector<SimChannelSetup> SimSetup::makeChannels(int count)
+{
+    using namespace SimGuesses;
+    constexpr int rangeCount = LastRange - FirstRange + 1;
+    std::vector<SimChannelSetup> made(static_cast<size_t>(count));
+    for (int channel = 0; channel < count; ++channel) {
+        SimChannelSetup& setup = made[size_t(channel)];
+        const bool timeChannel = channel == count - 1;
+        setup.euAllowed = !timeChannel && channel % 2 == 0;
+        const int first = FirstRange + channel % rangeCount;
+        for (int index = first; index <= LastRange && index <= first + 2; ++index)
+            setup.supportedRanges.push_back(uint8_t(index));
+        if (timeChannel)
+            setup.supportedRanges = {TimeRange};
+        setup.euRecord = rangeRecord(10, 2, 5000, 0, 4000, "bar");
+        setup.name = "Input " + QByteArray::number(channel + 1);
+        setup.alarm = timeChannel ? QByteArray() : QByteArray("\x0F\x00\x01\x00", 4); // high and low start levels
+    }
+    return made;
+}
 
 QByteArray SimSetup::alarmProgram(const Program& p)
 {

@@ -42,6 +42,9 @@ struct SimSetup {
     // Gives the logger hardware alarms of a layout (0 none, 3, 5, 9, 17 or 21) with every input channel's levels
     // unset in it. Its twenty alarm programs differ by their number.
     void useAlarmLayout(int layout);
+    // Channels 1 to count, the last one the time channel; channel c takes three ranges from 2 + c (wrapping
+    // round the range table) and allows an EU range when c is even.
+    static std::vector<SimChannelSetup> makeChannels(int count);
 
     uint16_t physicalMemoryK;
     // The length of the alarm details the logger sends, its channel or program byte included: 0 when it has

@@ -13,6 +13,7 @@
 //     --card-wrap W            the data wrapped: the oldest data start at reverse index W
 //     --card-size BYTES        the card file's size (zeros before the image)
 //   --runs N[xS]               N recorded runs of S reading sets (default 50), run k's text "Run k"
+//   --channels N               a logger of N channels (9 to 255), the last the time channel (default 9)
 //   --status C                 the log status character ('0' reset, '1' not logging, '3' logging ...)
 //   --alarms L                 hardware alarms of the layout L: 3 log period, 5 start levels, 9 start and stop
 //                              levels, 17 flags and delay, 21 the twenty alarm programs
@@ -43,6 +44,7 @@ struct Options {
     int readingSets = SimGuesses::SampleRunReadingSets;
     char status = 0;
     int alarmLayout = 0;
+    int channels = 0;
     std::vector<uint32_t> addresses;
 };
 
@@ -68,6 +70,8 @@ Options parseOptions(int argc, char** argv)
             options.card.fileSize = std::strtoll(argv[++i], nullptr, 10);
         else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             std::sscanf(argv[++i], "%dx%d", &options.runs, &options.readingSets);
+        else if (std::strcmp(argv[i], "--channels") == 0 && i + 1 < argc)
+            options.channels = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--status") == 0 && i + 1 < argc)
             options.status = argv[++i][0];
         else if (std::strcmp(argv[i], "--alarms") == 0 && i + 1 < argc)
@@ -88,6 +92,8 @@ void configure(PtyRunner& logger, const Options& options, std::FILE* log)
             logger.reportsChecksums = options.checksums;
             if (options.runs >= 0)
                 SimRuns::setRuns(logger, options.runs, options.readingSets);
+            if (options.channels > 0)
+                logger.setChannelCount(uint8_t(std::clamp(options.channels, int(SimGuesses::NoChannels), 255)));
             if (options.status != 0)
                 logger.logStatus = options.status;
             if (options.alarmLayout != 0)

@@ -103,7 +103,9 @@ void TFormChannels::createControls()
     GridChannels->SetFixedFirstColumn(true);
     GridChannels->setSelectionMode(QAbstractItemView::ContiguousSelection);
     GridChannels->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Commands follow the selection whether the mouse or the keyboard moves it.
     connect(GridChannels, &QTableWidget::cellClicked, this, &TFormChannels::GridChannelsClick);
+    connect(GridChannels, &QTableWidget::itemSelectionChanged, this, &TFormChannels::GridChannelsClick);
     connect(GridChannels, &QTableWidget::cellDoubleClicked, this, &TFormChannels::GridChannelsDblClick);
     connect(GridChannels, &QWidget::customContextMenuRequested, this, &TFormChannels::GridChannelsRightClick);
     connect(GridChannels, &QTableWidget::currentCellChanged, this, &TFormChannels::GridChannelsSelectCell);

@@ -9,7 +9,13 @@
 #include "kestrum/setup/forms/TFormChannelEdit.h"
 #include "kestrum/setup/forms/TFormChannels.h"
 
+#include "platform/ui/ChangeHandlers.h"
+#include "platform/ui/GrayedCheckBox.h"
+
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -118,13 +124,18 @@ protected:
     void SetUp() override
     {
         SimContactFixture::SetUp();
-        runner.withSim([](LoggerSim& sim) { sim.logger().logStatus = '0'; });
+        runner.withSim([this](LoggerSim& sim) {
+            sim.logger().logStatus = '0';
+            arrangeLogger(sim.logger());
+        });
         connectDirectly();
         ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }))
             << messages.join('\n').toStdString();
         FormMain->ChannelSetup1Click();
         ASSERT_TRUE(FormChannels->isVisible());
     }
+
+    virtual void arrangeLogger(SimLogger&) {}
 
     uint8_t simRange(int index)
     {
@@ -186,6 +197,53 @@ TEST_F(ChannelSetupTest, PasteSendsTheCopiedRangeOnlyWhereItFits)
     EXPECT_EQ(grid()->Cells(4, 1), grid()->Cells(4, 2));
 }
 
+TEST_F(ChannelSetupTest, EditChannelSendsTheChosenRangeAndTheReadBackRefillsTheRow)
+{
+    grid()->SelectRows(2, 2);
+    FormChannels->EditChannel1Click();
+    TFormChannelEdit& dialog = *FormChannelEdit;
+    ASSERT_TRUE(dialog.isVisible());
+    ASSERT_EQ(dialog.ComboHWRange->count(), 3) << "channel 2 takes ranges 3 to 5";
+    platform::ui::chooseItem(dialog.ComboHWRange, 2);
+    dialog.ButtonOK->click();
+    EXPECT_TRUE(dialog.isHidden());
+    EXPECT_FALSE(FormChannels->Log1->isEnabled()) << "the commands wait for the logger to confirm";
+    EXPECT_FALSE(FormChannels->EditChannel1->isEnabled());
+    ASSERT_TRUE(spinUntil([] { return FormChannels->ChannelsCurrent; }));
+    EXPECT_EQ(simRange(1), 5);
+    EXPECT_EQ(grid()->Cells(4, 2), MarlotModel->RangeSpanText(MarlotModel->Ranges[5]));
+    EXPECT_TRUE(FormChannels->EditChannel1->isEnabled());
+}
+
+TEST_F(ChannelSetupTest, AnEURangeIsSentBeforeTheChannelIsSwitchedToIt)
+{
+    grid()->SelectRows(1, 1); // channel 1 allows an EU range
+    FormChannels->EditChannel1Click();
+    TFormChannelEdit& dialog = *FormChannelEdit;
+    ASSERT_TRUE(dialog.CheckEURange->isEnabled());
+    dialog.CheckEURange->click();
+    dialog.EditMin->setText("0");
+    dialog.EditDP->setText("2");
+    dialog.EditMax->setText("5000");
+    dialog.EditUnits->setText("mA");
+    EXPECT_EQ(dialog.EditSample->text(), "0.00 to 50.00 mA");
+    runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
+    dialog.ButtonOK->click();
+    ASSERT_TRUE(spinUntil([] { return FormChannels->ChannelsCurrent; }));
+
+    QByteArray sent;
+    runner.withSim([&](LoggerSim& sim) {
+        for (const LoggerSim::Event& event : sim.history())
+            if (event.letter == 'q' || event.letter == 's')
+                sent += event.letter + QByteArray::number(event.data.size() > 1 ? uint8_t(event.data[1]) : 0);
+    });
+    EXPECT_EQ(sent, "q2s1") << "the EU range on hardware range 2, then the channel on range 1";
+    EXPECT_EQ(simRange(0), 1);
+    EXPECT_TRUE(grid()->Cells(3, 1).startsWith("EU - "));
+    EXPECT_EQ(grid()->Cells(4, 1), "0.00 to 50.00");
+    EXPECT_EQ(grid()->Cells(6, 1), "mA");
+}
+
 TEST_F(ChannelSetupTest, ANameTypedInPlaceIsStoredOnEnterRestoredByEscAndNeverSent)
 {
     grid()->setFocus();
@@ -207,6 +265,19 @@ TEST_F(ChannelSetupTest, ANameTypedInPlaceIsStoredOnEnterRestoredByEscAndNeverSe
     QByteArray simName;
     runner.withSim([&](LoggerSim& sim) { simName = sim.logger().setup.channels[0].name; });
     EXPECT_EQ(simName, "Input 1");
+}
+
+class LargeChannelSetupTest : public ChannelSetupTest {
+protected:
+    void arrangeLogger(SimLogger& logger) override { logger.setChannelCount(125); }
+};
+
+TEST_F(LargeChannelSetupTest, ALoggerOf125ChannelsGives124Rows)
+{
+    EXPECT_EQ(MarlotModel->NoChannels, 125);
+    EXPECT_EQ(grid()->RowCount(), 125) << "124 rows under the headings";
+    EXPECT_EQ(grid()->Cells(0, 124), "124");
+    EXPECT_EQ(grid()->Cells(2, 124), "No");
 }
 
 } // namespace
