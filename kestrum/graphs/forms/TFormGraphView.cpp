@@ -1,13 +1,13 @@
 #include "TFormGraphView.h"
 #include "ChartNotes.h"
 #include "DialogInGlobal.h"
+#include "TFormGraphSetup.h"
 #include "TFormThresholds.h"
 #include "TSelectChansForm.h"
 
 #include "DecimatedGraph.h"
 #include "GraphTimeTicker.h"
 
-#include "kestrum/core/PendingCommands.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
@@ -143,6 +143,7 @@ QCustomPlot* TFormGraphView::makeChart(const QString& name)
     chart->setInteractions({});
     chart->setNoAntialiasingOnDrag(true);
     chart->installEventFilter(this);
+    chart->yAxis2->grid()->setVisible(false);
     chart->hide();
     splitter_->addWidget(chart);
     makeChartMenu(chart);
@@ -351,29 +352,18 @@ void TFormGraphView::ButtonHandler(QToolButton* button)
         return;
     }
     GraphNotes->Abandon();
-    if (button == SpeedButtonPrint) {
+    if (button == SpeedButtonPrint)
         PrintCharts();
-        return;
-    }
-    if (button == SpeedButtonDATSummary) {
+    else if (button == SpeedButtonDATSummary)
         ShowSummary();
-        return;
-    }
-    if (button == SpeedButtonChannelSetup) {
+    else if (button == SpeedButtonChannelSetup)
         EditChannels();
-        return;
-    }
-    if (button == SpeedButtonThresholds) {
+    else if (button == SpeedButtonGraphAppearance)
+        EditAppearance();
+    else if (button == SpeedButtonThresholds)
         ShowThresholds();
-        return;
-    }
-    if (button == SpeedButtonCursor) {
+    else if (button == SpeedButtonCursor)
         CursorButtonClick(button->isChecked());
-        return;
-    }
-    // The dialogs, the cursor and notes come with later versions.
-    button->setChecked(false);
-    reportNotAvailable(button->text());
 }
 
 // The channels dialog is made for this use and sits in its global only while it runs.
@@ -399,6 +389,31 @@ void TFormGraphView::ShowThresholds()
     TFormThresholds dialog(this);
     DialogInGlobal inGlobal(FormThresholds, dialog);
     dialog.Execute(Chart1, ThresholdSeries, RunStart, RunEnd, ThresholdCount);
+}
+
+void TFormGraphView::EditAppearance()
+{
+    if (!DatFile || busy())
+        return;
+    const bool elapsedBefore = Appearance.ElapsedTime;
+    bool changed = false;
+    {
+        TFormGraphSetup dialog(this);
+        DialogInGlobal inGlobal(FormGraphSetup, dialog);
+        dialog.Execute(Chart1, ChartEvent, Appearance, TFormGraphSetup::DatGraph, changed);
+    }
+    WriteAppearance();
+    for (QCustomPlot* chart : {Chart1, ChartEvent, ChartWindRose})
+        applyLook(chart);
+    if (changed)
+        Plot();
+    else
+        SetUpCharts();
+    if (Appearance.ElapsedTime != elapsedBefore)
+        Chart1UndoZoom();
+    else
+        setTimeAxes(WindowStart, WindowEnd);
+    replotCharts();
 }
 
 void TFormGraphView::PlotKeepingTimeWindow()

@@ -80,6 +80,8 @@ public:
     void ShowSummary();
     // The Chans/Axes command: the channels dialog over this window's channels.
     void EditChannels();
+    // The Appearance command: the look dialog, then the look stored and drawn.
+    void EditAppearance();
     // Series made again from the channel settings, over the same time window.
     void PlotKeepingTimeWindow();
 

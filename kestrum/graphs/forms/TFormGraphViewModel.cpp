@@ -1,6 +1,7 @@
 // The graph window's channel model, its stored look, and the building of its series and charts.
 
 #include "TFormGraphView.h"
+#include "StoredColour.h"
 
 #include "DecimatedGraph.h"
 #include "GraphTimeTicker.h"
@@ -55,7 +56,7 @@ struct TFormGraphView::AxisBounds {
 
 QColor TFormGraphView::colourOf(uint32_t bgr)
 {
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    return colourOfStored(bgr);
 }
 
 void TFormGraphView::BuildGraphModel()
@@ -362,7 +363,6 @@ void TFormGraphView::SetUpCharts()
         ticker->setLabelSteps(Appearance.NoOfLabelsOnTimeAxis);
     }
     ChartEvent->yAxis2->setTickLabels(true);
-    Chart1->yAxis2->grid()->setVisible(false);
     Chart1->xAxis->grid()->setSubGridVisible(false);
     placeLegend(Chart1, Appearance.ShowLegend && MainChartUsed, Appearance.LegendAlignment);
     const bool sideLegend = Appearance.LegendAlignment == LegendAlignment::Left

@@ -45,9 +45,7 @@ void TFormGraphView::makeChartMenu(QCustomPlot* chart)
     connect(menu->addAction(QStringLiteral("&Save as Bitmap...")), &QAction::triggered, this,
             [this, chart] { SaveChart(chart); });
     connect(menu->addAction(langText(568)), &QAction::triggered, this, &TFormGraphView::EditChannels);
-    // The appearance dialog comes with a later version.
-    QAction* appearance = menu->addAction(langText(567));
-    connect(appearance, &QAction::triggered, this, [appearance] { reportNotAvailable(appearance->text()); });
+    connect(menu->addAction(langText(567)), &QAction::triggered, this, &TFormGraphView::EditAppearance);
 }
 
 // The chart as a picture and as a vector drawing, for programs that take either.

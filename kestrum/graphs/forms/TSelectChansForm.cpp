@@ -1,4 +1,5 @@
 #include "TSelectChansForm.h"
+#include "StoredColour.h"
 
 #include "TFormGraphView.h"
 
@@ -57,11 +58,6 @@ int decimalsOf(double value)
     const QString text = QLocale().toString(value, 'g', 15);
     const int separator = text.indexOf(QLocale().decimalPoint());
     return separator < 0 ? 0 : int(text.size()) - separator - 1;
-}
-
-uint32_t bgrOf(const QColor& colour)
-{
-    return uint32_t(colour.red()) | uint32_t(colour.green()) << 8 | uint32_t(colour.blue()) << 16;
 }
 
 QString rangeEndText(const datchannelmodel& channel, uint16_t raw)
@@ -397,7 +393,7 @@ void TSelectChansForm::changeRowColour(int row)
     const QColor chosen = platform::ui::getColour(this, TFormGraphView::colourOf(entry(row).Colour));
     if (!chosen.isValid())
         return;
-    entry(row).Colour = bgrOf(chosen);
+    entry(row).Colour = storedColourOf(chosen);
     GridChans->item(row - 1, ColColour)->setData(ColourRole, chosen);
     ButtonApply->setEnabled(true);
 }
@@ -411,7 +407,7 @@ void TSelectChansForm::ChangeColour()
     if (!chosen.isValid())
         return;
     for (int row : rows) {
-        entry(row).Colour = bgrOf(chosen);
+        entry(row).Colour = storedColourOf(chosen);
         GridChans->item(row - 1, ColColour)->setData(ColourRole, chosen);
     }
     ButtonApply->setEnabled(true);
