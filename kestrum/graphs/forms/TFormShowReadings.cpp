@@ -73,6 +73,9 @@ TFormShowReadings::TFormShowReadings(QWidget* graphWindow)
     GridData->horizontalHeader()->setSectionsMovable(true);
     GridData->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     GridData->verticalHeader()->setDefaultSectionSize(RowHeight);
+    // Scrolling by item walks every row above the target when rows are hidden (the grid hides its fixed rows);
+    // by pixel it finds the row's position at once, which a long run needs.
+    GridData->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(GridData->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { GridDataRowChanged(current.row()); });
     layout->addWidget(GridData, 1);
