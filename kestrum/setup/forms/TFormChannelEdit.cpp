@@ -282,6 +282,7 @@ void TFormChannelEdit::connectHandlers()
     connect(ButtonOK, &QPushButton::clicked, this, &TFormChannelEdit::ButtonOKClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &TFormChannelEdit::ButtonCancelClick);
     connect(ButtonHelp, &QPushButton::clicked, this, &TFormChannelEdit::ButtonHelpClick);
+    connectAlarmHandlers();
 }
 
 bool TFormChannelEdit::eventFilter(QObject* watched, QEvent* event)
@@ -419,9 +420,10 @@ void TFormChannelEdit::ShowSelection()
     showSelectionFlag(CheckEURange, &channelmodel::UsingEU);
     if (CheckLog->checkState() == Qt::Checked) {
         FillRangeList();
-        if (selectionOnOneRange())
+        const bool oneRange = selectionOnOneRange();
+        if (oneRange)
             ComboBoxAlarmType->setCurrentIndex(MarlotModel->AlarmType);
-        DisableAlarms();
+        ShowAlarmSelection(oneRange);
     } else {
         DisableChannelControls();
         DisableAlarms();
@@ -878,6 +880,8 @@ void TFormChannelEdit::ButtonEUHelperClick()
 
 void TFormChannelEdit::ButtonOKClick()
 {
+    if (!FinishAlarmEntry())
+        return;
     TMarlot& model = *MarlotModel;
     if (metersGrouped()) {
         for (int index = 0; index < model.NoChannels - 1 && index < MaxChannels; ++index)

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -70,6 +71,38 @@ public:
     void DisableHighStop();
     void DisableLowStart();
     void DisableLowStop();
+    // What the page offers for the logger's alarm type: the level check boxes enabled, and which boxes and
+    // pickers are in use.
+    void SetAlarmControlsForType();
+    // The alarm part of showing a logged selection: with oneRange, the logger's alarm type and a range that
+    // carries alarms, the check boxes and controls from the records; otherwise DisableAlarms.
+    void ShowAlarmSelection(bool oneRange);
+    // The boxes and pickers in use filled, and enabled or disabled by their check boxes.
+    void ShowAlarms();
+    // Show a level, or enable it (with its default when the first record has none, then for every selected
+    // record); the Disable operations are above.
+    void ShowHighStart();
+    void ShowHighStop();
+    void ShowLowStart();
+    void ShowLowStop();
+    void EnableHighStart();
+    void EnableHighStop();
+    void EnableLowStart();
+    void EnableLowStop();
+    // A stop level one reading step inside its start level.
+    void DefaultHighStop(int index);
+    void DefaultLowStop(int index);
+    void ShowDelay();
+    void EnableDelay();
+    void DisableDelay();
+    void ShowLogPeriod();
+    void EnableLogPeriod();
+    // The order rules of the first record's levels; AlarmOrderPending stays set, with a message and the focus in
+    // the offending box, when one is broken.
+    void CheckAlarmOrder();
+    // OK's checks of the focused alarm control, whose exit has not run when OK is pressed with Enter; false
+    // keeps the dialog open.
+    bool FinishAlarmEntry();
     // The alarm-entry check: the box's text as a number, accepted when it lies within the channel's minimum to
     // maximum (of its hardware range with useHardwareRange). A text that is no number is reported here with the
     // error icon and the focus goes back into the box; the value is then meaningless.
@@ -94,6 +127,14 @@ public:
     void ButtonOKClick();
     void ButtonCancelClick();
     void ButtonHelpClick();
+    void ComboBoxAlarmTypeChange();
+    void CheckHighClick();
+    void CheckLowClick();
+    void CheckDelayClick();
+    bool EditAlarmEntryExit(QLineEdit* box); // false when the entry was refused
+    void PanelAlarmExit();
+    void DateTimePickerDelayExit();
+    void DateTimePickerLogPeriodExit();
 
     QTabWidget* PageChannelEdit = nullptr;
     QWidget* TabSheetRange = nullptr;
@@ -151,6 +192,8 @@ public:
     bool EURangeInvalid = false;
     // The focus left the alarm panel and the order of the levels has not yet been found right.
     bool AlarmOrderPending = false;
+    // The level box whose entry check ran last: its order rules are tried first.
+    QLineEdit* LastLevelBox = nullptr;
     // The controls are being filled; the change handlers do nothing while set.
     bool Updating = true;
 
@@ -191,6 +234,16 @@ private:
     bool wholeNumber(const QLineEdit* box, int& number) const;
     void setEUUnits(channelmodel& record, const QString& units) const;
     QString alarmUnitsOf(const channelmodel& record) const;
+    void connectAlarmHandlers();
+    QString levelText(int32_t raw);
+    int32_t& levelOf(const QLineEdit* box, channelmodel& record) const;
+    void showLevel(QLineEdit* box, int32_t channelmodel::*level);
+    void enableLevel(QLineEdit* box, int32_t channelmodel::*level, uint8_t channelmodel::*setFlag,
+                     const std::function<void(int index)>& setDefault);
+    void enableTime(QTimeEdit* picker, double channelmodel::*time);
+    void showDelayFlag();
+    void levelCheckClick(platform::ui::GrayedCheckBox* box, uint8_t channelmodel::*setFlag);
+    void storeSelectionTime(QTimeEdit* picker, double channelmodel::*time);
 };
 
 extern TFormChannelEdit* FormChannelEdit;
