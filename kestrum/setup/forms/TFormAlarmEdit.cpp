@@ -1,5 +1,6 @@
 #include "TFormAlarmEdit.h"
 
+#include "AlarmTimePicker.h"
 #include "TFormAlarms.h"
 #include "TFormChannelEdit.h"
 #include "kestrum/core/forms/FormPositions.h"
@@ -41,19 +42,12 @@ constexpr char PositionsPrefix[] = "AlarmEditForm";
 constexpr int MaxPeriod2Minutes = 64800;
 constexpr int SecondsPerDay = 86400;
 constexpr int MaxTimeSeconds = 18 * 3600;
-constexpr double MaxTime = 0.75; // 18:00:00
 
 QTimeEdit* makePicker(QWidget* parent)
 {
     auto* picker = new QTimeEdit(parent);
     picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     return picker;
-}
-
-void showTime(QTimeEdit* picker, platform::DayTime value)
-{
-    const platform::DayTimeParts parts = platform::decodeDateTime(value);
-    picker->setTime(QTime(parts.hour, parts.minute, parts.second));
 }
 
 int pickedSeconds(const QTimeEdit* picker) { return picker->time().msecsSinceStartOfDay() / 1000; }
@@ -69,12 +63,6 @@ int intervalSeconds()
 channelmodel channel0()
 {
     return MarlotModel->Channels && MarlotModel->NoChannels > 0 ? MarlotModel->Channels[0] : channelmodel{};
-}
-
-// A time picker's focus sits in its text field.
-bool holdsFocus(const QWidget* control, const QWidget* focused)
-{
-    return focused && (focused == control || control->isAncestorOf(focused));
 }
 
 } // namespace
@@ -190,11 +178,11 @@ void TFormAlarmEdit::LoadCopy()
 void TFormAlarmEdit::LoadProgram()
 {
     const AlarmProgramStruct& program = CurrentProgram();
-    showTime(DateTimePickerSetupTime, program.SetupTime);
-    showTime(DateTimePickerDelay1, program.AlarmDelay1);
-    showTime(DateTimePickerPeriod1, program.AlarmPeriod1);
-    showTime(DateTimePickerOffTime, program.OffTime);
-    showTime(DateTimePickerDelay2, program.AlarmDelay2);
+    showAlarmTime(DateTimePickerSetupTime, program.SetupTime);
+    showAlarmTime(DateTimePickerDelay1, program.AlarmDelay1);
+    showAlarmTime(DateTimePickerPeriod1, program.AlarmPeriod1);
+    showAlarmTime(DateTimePickerOffTime, program.OffTime);
+    showAlarmTime(DateTimePickerDelay2, program.AlarmDelay2);
     EditLo1->setText(TFormAlarms::LevelText(program.LowAlarm1));
     EditHi1->setText(TFormAlarms::LevelText(program.HighAlarm1));
     EditLo2->setText(TFormAlarms::LevelText(program.LowAlarm2));
@@ -272,7 +260,7 @@ void TFormAlarmEdit::DelayPickerExit(QTimeEdit* picker)
         delay = delay / interval * interval;
     delay = std::min(delay, MaxTimeSeconds);
     const double days = double(delay) / SecondsPerDay;
-    showTime(picker, days);
+    showAlarmTime(picker, days);
     TimeOf(picker) = days;
     CurrentProgram().Changed = 1;
 }
@@ -283,12 +271,7 @@ void TFormAlarmEdit::TimePickerExit(QTimeEdit* picker)
     if (Loading)
         return;
     LastTimePicker = picker;
-    const QTime picked = picker->time();
-    double time = platform::encodeTime(picked.hour(), picked.minute(), picked.second(), 500);
-    if (time > MaxTime)
-        time = MaxTime;
-    showTime(picker, time);
-    TimeOf(picker) = time;
+    TimeOf(picker) = takeAlarmTime(picker);
     CurrentProgram().Changed = 1;
 }
 

@@ -3,10 +3,11 @@
 
 #include "TFormChannelEdit.h"
 
+#include "AlarmTimePicker.h"
+
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/TMarlot.h"
-#include "platform/DayTime.h"
 #include "platform/FloatText.h"
 #include "platform/ui/ChangeHandlers.h"
 #include "platform/ui/ClickHandler.h"
@@ -50,26 +51,6 @@ const char* const InUseProperty = "alarmInUse";
 void setInUse(QWidget* control, bool inUse) { control->setProperty(InUseProperty, inUse); }
 bool inUse(const QWidget* control) { return control->property(InUseProperty).toBool(); }
 
-constexpr double MaxAlarmTime = 0.75; // 18:00:00
-
-void showTime(QTimeEdit* picker, double days)
-{
-    const platform::DayTimeParts parts = platform::decodeDateTime(days);
-    picker->setTime(QTime(parts.hour, parts.minute, parts.second));
-}
-
-// The picked time half a second after the shown second, cut to 18:00:00 (which the picker then shows).
-double pickedTime(QTimeEdit* picker)
-{
-    const QTime time = picker->time();
-    double days = platform::encodeTime(time.hour(), time.minute(), time.second(), 500);
-    if (days > MaxAlarmTime) {
-        days = MaxAlarmTime;
-        showTime(picker, days);
-    }
-    return days;
-}
-
 const RangeInfoStruct& rangeOf(const channelmodel& record)
 {
     static const RangeInfoStruct none;
@@ -84,12 +65,6 @@ int32_t step(const channelmodel& record)
 {
     const int32_t span = record.UsingEU ? record.EUSpan : rangeOf(record).Span;
     return span > 0 ? std::max(1, fullScale(record) / span) : 1;
-}
-
-// A time picker's focus sits in its text field.
-bool holdsFocus(const QWidget* control, const QWidget* focused)
-{
-    return focused && (focused == control || control->isAncestorOf(focused));
 }
 
 } // namespace
@@ -281,7 +256,7 @@ void TFormChannelEdit::DefaultLowStop(int index)
 void TFormChannelEdit::ShowDelay()
 {
     const double delay = WorkingCopy[size_t(FirstIndex)].AlarmDelay;
-    showTime(DateTimePickerDelay, delay != 0 ? delay : MarlotModel->EffectiveInterval());
+    showAlarmTime(DateTimePickerDelay, delay != 0 ? delay : MarlotModel->EffectiveInterval());
 }
 
 // A selection's time (delay or log period) enabled: the first record's, or the logger's interval when it has
@@ -298,7 +273,7 @@ void TFormChannelEdit::enableTime(QTimeEdit* picker, double channelmodel::*time)
         WorkingCopy[size_t(index)].*time = first.*time;
         WorkingCopy[size_t(index)].AlarmChanged = 1;
     }
-    showTime(picker, first.*time);
+    showAlarmTime(picker, first.*time);
 }
 
 void TFormChannelEdit::EnableDelay() { enableTime(DateTimePickerDelay, &channelmodel::AlarmDelay); }
@@ -309,14 +284,14 @@ void TFormChannelEdit::DisableDelay()
         WorkingCopy[size_t(index)].AlarmChanged = 1;
         WorkingCopy[size_t(index)].AlarmDelay = 0;
     }
-    showTime(DateTimePickerDelay, 0);
+    showAlarmTime(DateTimePickerDelay, 0);
     DateTimePickerDelay->setEnabled(false);
 }
 
 void TFormChannelEdit::ShowLogPeriod()
 {
     const double period = WorkingCopy[size_t(FirstIndex)].LogPeriod;
-    showTime(DateTimePickerLogPeriod, period != 0 ? period : MarlotModel->EffectiveInterval());
+    showAlarmTime(DateTimePickerLogPeriod, period != 0 ? period : MarlotModel->EffectiveInterval());
 }
 
 void TFormChannelEdit::EnableLogPeriod() { enableTime(DateTimePickerLogPeriod, &channelmodel::LogPeriod); }
@@ -463,7 +438,7 @@ void TFormChannelEdit::storeSelectionTime(QTimeEdit* picker, double channelmodel
 {
     if (Updating)
         return;
-    const double picked = pickedTime(picker);
+    const double picked = takeAlarmTime(picker);
     for (int index = FirstIndex; index <= LastIndex; ++index) {
         WorkingCopy[size_t(index)].*time = picked;
         WorkingCopy[size_t(index)].AlarmChanged = 1;
