@@ -1,21 +1,18 @@
 #pragma once
 
+#include "kestrum/link/AutoContactSettings.h"
+
 #include <QString>
 #include <QWidget>
 
-class TFormAuto : public QWidget {
+// Holds the options of the automated contact (read when made, written when destroyed).
+class TFormAuto : public QWidget, public AutoContactSettings {
     Q_OBJECT
 public:
     explicit TFormAuto(QWidget* parent = nullptr);
+    ~TFormAuto() override;
 
     void LogSecondInstance(); // notes in the automated-contact log that a second copy was started
-
-    // Options of the automated contact, shown and set on the main window's automated panel.
-    bool AutoAllRuns = true; // download all runs, else only the last one
-    bool AutoRestart = true; // stop logging before the download, clear the memory afterwards
-    bool SendTime = true;    // set the logger's clock from the computer
-    bool SendSetup = false;  // send SetupFile
-    QString SetupFile;       // a setup file in the folder of setup files
 };
 
 extern TFormAuto* FormAuto;

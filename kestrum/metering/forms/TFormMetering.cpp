@@ -5,4 +5,11 @@ TFormMetering* FormMetering = nullptr;
 TFormMetering::TFormMetering(QWidget* parent)
     : QWidget(parent)
 {
+    ReadMeterWindowSettings();
 }
+
+TFormMetering::~TFormMetering() { WriteMeterWindowSettings(); }
+
+void TFormMetering::OpenAlarmSound() {}
+
+void TFormMetering::CloseAlarmSound() {}

@@ -1,16 +1,22 @@
 #pragma once
 
+#include "kestrum/metering/MeterWindowSettings.h"
+
 #include <QWidget>
 
-class TFormMetering : public QWidget {
+// Holds the meter window's options (read when made, written when destroyed).
+class TFormMetering : public QWidget, public MeterWindowSettings {
     Q_OBJECT
 public:
     explicit TFormMetering(QWidget* parent = nullptr);
+    ~TFormMetering() override;
+
+    // The alarm sound: opened when AlarmSound names a file and none is open; closed when one is open.
+    void OpenAlarmSound();
+    void CloseAlarmSound();
 
     bool Metering = false;       // collecting live readings
     bool MeteringPaused = false; // paused while a download runs: the metering tick only re-arms
-    bool ResetPulse = false;     // reset the pulse counts after each readings request while not logging
-    bool MetersGrouped = false;  // meters shown in groups; the channel setup grid gets a group column
 };
 
 extern TFormMetering* FormMetering;

@@ -93,7 +93,7 @@ TEST_F(ContactWizardTest, AutomatedShowsTheContactsOptionsAndTakesTheSetupFileFr
     EXPECT_FALSE(FormMain->CheckBoxAutoAllRuns->isChecked());
     EXPECT_FALSE(FormMain->CheckBoxSendTime->isChecked());
     EXPECT_TRUE(FormMain->CheckBoxSendSetup->isChecked());
-    EXPECT_EQ(FormAuto->SetupFile, "default.dss");
+    EXPECT_EQ(FormAuto->SetupFile, "Untitled.dss") << "the box shows the stored setup file";
     EXPECT_EQ(Core->SetupPath, setupPath) << "a bare name keeps the folder of setup files";
     EXPECT_EQ(FormMain->VisiblePanel(), FormMain->PanelConnectMethod) << "Automated goes on to step 2";
 
