@@ -31,34 +31,44 @@ QByteArray DownloadFileName::defaultTemplate()
     return pattern;
 }
 
+bool DownloadFileName::isCounter(int code) { return code >= FirstCounterCode && code <= LastCounterCode; }
+
+int DownloadFileName::counterDigits(int code) { return isCounter(code) ? code - FirstCounterCode + 1 : 0; }
+
+QString DownloadFileName::elementText(int code, const platform::DayTimeParts& now, const QString& loggerName,
+                                      const QString& serial)
+{
+    if (code >= 1 && code <= 8)
+        return QLatin1String(Words[code - 1]);
+    switch (code) {
+    case 9: return twoDigits(now.second);
+    case 10: return twoDigits(now.minute);
+    case 11: return twoDigits(now.hour);
+    case 12: return twoDigits(now.day);
+    case 13: return twoDigits(now.month);
+    case 14: return QString::number(now.year).rightJustified(4, u'0');
+    case 15: return loggerName.isEmpty() ? serialDigits(serial) : safeFileNamePart(loggerName);
+    case 16: return serialDigits(serial);
+    case 17: return serial;
+    default: return {};
+    }
+}
+
 DownloadFileName::Result DownloadFileName::build(const QByteArray& pattern, const platform::DayTimeParts& now,
                                                  const QString& loggerName, const char* serialNo, const QString& folder)
 {
     const QString serial = loggerFileName(serialNo);
     QString name;
     qsizetype counterAt = -1;
-    int counterDigits = 0;
+    int digits = 0;
     for (qsizetype i = 0; i < pattern.size() && i < TemplateLength && pattern[i] != '\0'; ++i) {
         const auto code = uint8_t(pattern[i]);
-        if (code >= 1 && code <= 8) {
-            name += QLatin1String(Words[code - 1]);
-        } else if (code >= FirstCounterCode && code <= LastCounterCode) {
+        if (isCounter(code)) {
             counterAt = name.size();
-            counterDigits = code - FirstCounterCode + 1;
-            name += QString(counterDigits, u'0');
+            digits = counterDigits(code);
+            name += QString(digits, u'0');
         } else {
-            switch (code) {
-            case 9: name += twoDigits(now.second); break;
-            case 10: name += twoDigits(now.minute); break;
-            case 11: name += twoDigits(now.hour); break;
-            case 12: name += twoDigits(now.day); break;
-            case 13: name += twoDigits(now.month); break;
-            case 14: name += QString::number(now.year).rightJustified(4, u'0'); break;
-            case 15: name += loggerName.isEmpty() ? serialDigits(serial) : safeFileNamePart(loggerName); break;
-            case 16: name += serialDigits(serial); break;
-            case 17: name += serial; break;
-            default: break; // no element
-            }
+            name += elementText(code, now, loggerName, serial);
         }
     }
     name += QStringLiteral(".dat");
@@ -67,10 +77,10 @@ DownloadFileName::Result DownloadFileName::build(const QByteArray& pattern, cons
         return result;
     const QDir dir(folder);
     int limit = 1;
-    for (int i = 0; i < counterDigits; ++i)
+    for (int i = 0; i < digits; ++i)
         limit *= 10;
     for (int n = 1; n < limit; ++n) {
-        result.fileName.replace(counterAt, counterDigits, QStringLiteral("%1").arg(n, counterDigits, 10, QLatin1Char('0')));
+        result.fileName.replace(counterAt, digits, QStringLiteral("%1").arg(n, digits, 10, QLatin1Char('0')));
         if (!QFileInfo::exists(dir.filePath(result.fileName)))
             return result;
     }

@@ -21,6 +21,14 @@ struct Result {
     bool free = true; // false when every counter value is taken; fileName is then the last one tried
 };
 
+// Codes 18 to 22 are counters of 1 to 5 digits.
+bool isCounter(int code);
+int counterDigits(int code); // 0 for a code that is no counter
+
+// What an element other than a counter appends: a word, a character, a part of the date and time, the
+// logger's name or a part of its serial number (given in file-name form); nothing for an unknown code.
+QString elementText(int code, const platform::DayTimeParts& now, const QString& loggerName, const QString& serial);
+
 // The name for the template at the given date and time. The logger's name and serial number go through the
 // file-name form of logger names. The counter is searched in folder only.
 Result build(const QByteArray& pattern, const platform::DayTimeParts& now, const QString& loggerName,

@@ -109,6 +109,7 @@ public:
     // Menu and button commands (TFormMainCommands.cpp).
     void Exit1Click();
     void About1Click();
+    void Preferences1Click();
     void View1Click();
     void ViewGraph1Click();
     void SpButtonFileViewClick();
@@ -301,7 +302,6 @@ private:
     void ConnectHandlers();
     void ConnectWizardHandlers();
     void ConnectCommandHandlers();
-    void ConnectPendingCommands();
     void ConnectSecurityHandlers();
 
     void CreateTimers();

@@ -4,6 +4,7 @@
 #include "StatusPanels.h"
 #include "TAboutBox.h"
 #include "TFormMain.h"
+#include "TFormPrefs.h"
 #include "TFormRunText.h"
 
 #include "kestrum/core/ApplicationHelpFile.h"
@@ -79,6 +80,8 @@ void TFormMain::ConnectCommandHandlers()
     onTriggered(Exit1, &TFormMain::Exit1Click);
     onClicked(ButtonExit, &TFormMain::Exit1Click);
     onTriggered(About1, &TFormMain::About1Click);
+    onTriggered(Preferences1, &TFormMain::Preferences1Click);
+    onClicked(SpButtonSettings, &TFormMain::Preferences1Click);
     onTriggered(View1, &TFormMain::View1Click);
     onTriggered(ViewGraph1, &TFormMain::ViewGraph1Click);
     onClicked(SpButtonFileView, &TFormMain::SpButtonFileViewClick);
@@ -120,6 +123,16 @@ void TFormMain::About1Click()
 {
     TAboutBox box;
     platform::ui::execModal(box);
+}
+
+// A new dialog for each use; what it changed shows in the status window.
+void TFormMain::Preferences1Click()
+{
+    {
+        TFormPrefs dialog;
+        platform::ui::execModal(dialog);
+    }
+    RefreshStatusWindow();
 }
 
 void TFormMain::View1Click() { FormView->OpenExportedFile(); }

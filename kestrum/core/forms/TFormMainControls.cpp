@@ -4,7 +4,6 @@
 #include "StatusPanels.h"
 #include "TFormMain.h"
 
-#include "kestrum/core/PendingCommands.h"
 #include "kestrum/core/services/TLangs.h"
 #include "platform/ui/ClickHandler.h"
 
@@ -432,7 +431,6 @@ void TFormMain::ConnectHandlers()
     connect(ButtonSerialConfig, &QPushButton::clicked, this, &TFormMain::Communication1Click);
     ConnectSecurityHandlers();
     ConnectCommandHandlers();
-    ConnectPendingCommands();
 }
 
 void TFormMain::ConnectWizardHandlers()
@@ -453,12 +451,4 @@ void TFormMain::ConnectWizardHandlers()
     // A change by the user, typed or chosen from the list; setting the text in code is no change.
     connect(ComboSerial->lineEdit(), &QLineEdit::textEdited, this, &TFormMain::ComboSerialChange);
     connect(ComboSerial, &QComboBox::activated, this, &TFormMain::ComboSerialChange);
-}
-
-// The preferences come with a later part of the program.
-void TFormMain::ConnectPendingCommands()
-{
-    const auto report = [caption = Preferences1->text()] { reportNotAvailable(caption); };
-    connect(Preferences1, &QAction::triggered, this, report);
-    connect(SpButtonSettings, &QToolButton::clicked, this, report);
 }
