@@ -26,7 +26,10 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QToolButton;
-namespace platform::ui { class IntervalTimer; }
+namespace platform::ui {
+class IntervalTimer;
+struct DialogRequest;
+} // namespace platform::ui
 
 // The messages a second copy of the program sends the first copy's main window.
 constexpr int WM_APP = 0x8000;
@@ -138,6 +141,8 @@ public:
     void Close1Click();
     bool AskSaveChanges(); // true after Yes (saved) or No, false after Cancel
     bool CloseSetup();     // false when the save question was cancelled
+    // The open dialog of setup files, starting in the folder with the name proposed.
+    platform::ui::DialogRequest OpenSetupDialog(const QString& folder, const QString& fileName) const;
 
     // Timers, closing and dropped files (TFormMainClosing.cpp); file types (TFormMain.cpp).
     void MeterTimerTimer();

@@ -26,6 +26,16 @@ QString setupFilter() { return langText(TextSetupFilesFilter) + QStringLiteral("
 
 } // namespace
 
+platform::ui::DialogRequest TFormMain::OpenSetupDialog(const QString& folder, const QString& fileName) const
+{
+    platform::ui::DialogRequest request;
+    request.title = langText(TextOpenSetupTitle);
+    request.folder = folder;
+    request.fileName = fileName;
+    request.filter = setupFilter();
+    return request;
+}
+
 void TFormMain::Open1Click()
 {
     const QString chosen = platform::ui::getOpenFileName(this, langText(TextOpenSetupTitle), Core->SetupPath,

@@ -32,8 +32,6 @@ constexpr int TextContactWizardStep1 = 257;
 constexpr int TextContactWizardStep2 = 258;
 constexpr int TextConfirmDisconnect = 259;
 constexpr int TextUntitled = 416;
-constexpr int TextOpenSetupTitle = 789;
-constexpr int TextSetupFilesFilter = 289;
 constexpr int TextDialling = 916;
 
 
@@ -108,12 +106,7 @@ void TFormMain::ButtonAutoBrowseClick()
     SplitPath(EditSetupFile->text(), &folder, nullptr);
     if (folder.isEmpty())
         folder = Core->SetupPath;
-    platform::ui::DialogRequest request;
-    request.title = langText(TextOpenSetupTitle);
-    request.folder = folder;
-    request.fileName = FormAuto->SetupFile;
-    request.filter = langText(TextSetupFilesFilter) + QStringLiteral(" (*.dss)");
-    const platform::ui::DialogAnswer answer = platform::ui::showDialog(this, request);
+    const platform::ui::DialogAnswer answer = platform::ui::showDialog(this, OpenSetupDialog(folder, FormAuto->SetupFile));
     if (!answer.accepted)
         return;
     const QString chosen = answer.path;

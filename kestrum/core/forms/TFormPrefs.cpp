@@ -59,8 +59,6 @@ constexpr int TextChooseExportFolder = 334;
 constexpr int TextChooseSetupFolder = 335;
 constexpr int TextChooseMarlotsFolder = 336;
 constexpr int TextChooseProgram = 337;
-constexpr int TextOpenSetupTitle = 789;
-constexpr int TextSetupFilesFilter = 289;
 
 QCheckBox* checkBox(int textId, QWidget* parent) { return new QCheckBox(langText(textId), parent); }
 
@@ -583,21 +581,13 @@ void TFormPrefs::EditSetupFileChange()
 
 void TFormPrefs::ButtonAutoBrowseClick()
 {
-    platform::ui::DialogRequest request;
-    request.title = langText(TextOpenSetupTitle);
-    request.filter = langText(TextSetupFilesFilter) + QStringLiteral(" (*.dss)");
-    request.folder = Core->SetupPath;
-    if (!EditSetupFile->text().isEmpty()) {
-        QString folder;
-        SplitPath(EditSetupFile->text(), &folder, &request.fileName);
-        if (!folder.isEmpty())
-            request.folder = folder;
-    }
-    const platform::ui::DialogAnswer answer = platform::ui::showDialog(this, request);
-    if (!answer.accepted)
-        return;
     QString folder;
     QString name;
+    SplitPath(EditSetupFile->text(), &folder, &name);
+    const platform::ui::DialogAnswer answer =
+        platform::ui::showDialog(this, FormMain->OpenSetupDialog(folder.isEmpty() ? Core->SetupPath : folder, name));
+    if (!answer.accepted)
+        return;
     SplitPath(answer.path, &folder, &name);
     EditSetupPath->setText(folder);
     EditSetupFile->setText(name);
