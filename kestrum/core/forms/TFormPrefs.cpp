@@ -14,6 +14,7 @@
 #include "kestrum/metering/forms/TFormMetering.h"
 #include "platform/ui/ClickHandler.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FocusExit.h"
 #include "platform/ui/HelpContext.h"
 #include "platform/ui/IntervalTimer.h"
 #include "platform/ui/SpinEdit.h"
@@ -169,7 +170,7 @@ QWidget* TFormPrefs::CreateFoldersPage()
         layout->addWidget(labelFor(labelId, box), 2 * row, 0, 1, 2);
         layout->addWidget(box, 2 * row + 1, 0);
         layout->addWidget(browse, 2 * row + 1, 1);
-        box->installEventFilter(this); // leaving the box tidies its path
+        platform::ui::onExit(box, this, [this, box] { EditPathExit(box); });
     };
     addFolder(0, 755, EditDataPath, ButtonDataBrowse);
     addFolder(1, 758, EditExportPath, ButtonExportBrowse);
@@ -653,11 +654,6 @@ bool TFormPrefs::eventFilter(QObject* watched, QEvent* event)
             return !NumericEditKeyPress(key);
         if (watched == EditCopyExport)
             return !EditCopyExportKeyPress(key);
-    } else if (event->type() == QEvent::FocusOut) {
-        for (QLineEdit* box : {EditDataPath, EditExportPath, EditSetupPath, EditMarlotsPath}) {
-            if (watched == box)
-                EditPathExit(box);
-        }
     }
     return QDialog::eventFilter(watched, event);
 }
