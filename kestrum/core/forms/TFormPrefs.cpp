@@ -12,6 +12,7 @@
 #include "kestrum/link/forms/TFormDebug.h"
 #include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/metering/forms/TFormMetering.h"
+#include "platform/ui/ChangeHandlers.h"
 #include "platform/ui/ClickHandler.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FocusExit.h"
@@ -83,12 +84,6 @@ platform::ui::SpinEdit* spinEdit(int minValue, int maxValue, int step, QWidget* 
     spin->setLimits(minValue, maxValue);
     spin->setSingleStep(step);
     return spin;
-}
-
-void setWithoutSignals(QComboBox* combo, int index)
-{
-    const QSignalBlocker quiet(combo);
-    combo->setCurrentIndex(index);
 }
 
 // A key that types a character; the filters leave moving, deleting, Tab and shortcuts alone.
@@ -331,12 +326,14 @@ QWidget* TFormPrefs::CreateTimingPage()
 
 void TFormPrefs::ConnectHandlers()
 {
+    using platform::ui::onChange;
     using platform::ui::onClick;
+    using platform::ui::onUserChoice;
     connect(ButtonOK, &QPushButton::clicked, this, &TFormPrefs::ButtonOKClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &TFormPrefs::ButtonCancelClick);
     connect(ButtonHelp, &QPushButton::clicked, this, &TFormPrefs::ButtonHelpClick);
-    connect(ComboExport, &QComboBox::currentIndexChanged, this, &TFormPrefs::ComboExportChange);
-    connect(ComboColSep, &QComboBox::activated, this, &TFormPrefs::ComboColSepChange);
+    onUserChoice(ComboExport, this, &TFormPrefs::ComboExportChange);
+    onUserChoice(ComboColSep, this, &TFormPrefs::ComboColSepChange);
     onClick(CheckDateTime, this, &TFormPrefs::ComboColSepChange);
     onClick(CheckNumericDate, this, &TFormPrefs::ComboColSepChange);
     onClick(CheckLongNames, this, &TFormPrefs::CheckLongNamesClick);
@@ -345,14 +342,14 @@ void TFormPrefs::ConnectHandlers()
     connect(ButtonSetupBrowse, &QPushButton::clicked, this, &TFormPrefs::ButtonSetupBrowseClick);
     connect(ButtonMarlotsBrowse, &QPushButton::clicked, this, &TFormPrefs::ButtonMarlotsBrowseClick);
     onClick(CheckBoxAutoRestart, this, &TFormPrefs::CheckBoxAutoRestartClick);
-    connect(EditSetupFile, &QLineEdit::textChanged, this, &TFormPrefs::EditSetupFileChange);
-    connect(EditAlarmSound, &QLineEdit::textChanged, this, &TFormPrefs::EditSetupFileChange);
+    onChange(EditSetupFile, this, &TFormPrefs::EditSetupFileChange);
+    onChange(EditAlarmSound, this, &TFormPrefs::EditSetupFileChange);
     connect(ButtonAutoBrowse, &QPushButton::clicked, this, &TFormPrefs::ButtonAutoBrowseClick);
-    connect(EditProgToRun, &QLineEdit::textChanged, this, &TFormPrefs::EditProgToRunChange);
+    onChange(EditProgToRun, this, &TFormPrefs::EditProgToRunChange);
     connect(ButtonProgBrowseBrowse, &QPushButton::clicked, this, &TFormPrefs::ButtonProgBrowseClick);
-    connect(EditCopyExport, &QLineEdit::textChanged, this, &TFormPrefs::EditCopyExportChange);
-    connect(EditBatWarning, &QLineEdit::textChanged, this, &TFormPrefs::EditBatWarningChange);
-    connect(ComboBoxLanguage, &QComboBox::activated, this, &TFormPrefs::ComboBoxLanguageChange);
+    onChange(EditCopyExport, this, &TFormPrefs::EditCopyExportChange);
+    onChange(EditBatWarning, this, &TFormPrefs::EditBatWarningChange);
+    onUserChoice(ComboBoxLanguage, this, &TFormPrefs::ComboBoxLanguageChange);
     connect(SpeedButtonAdd, &QToolButton::clicked, this, &TFormPrefs::SpeedButtonAddClick);
     connect(SpeedButtonBack, &QToolButton::clicked, this, &TFormPrefs::SpeedButtonBackClick);
 }
@@ -438,7 +435,7 @@ void TFormPrefs::ShowFolders()
 void TFormPrefs::ShowExportSettings()
 {
     const ExportSettings& settings = *FormExport;
-    setWithoutSignals(ComboExport, settings.ExportModel);
+    ComboExport->setCurrentIndex(settings.ExportModel);
     ComboRows->setCurrentText(QString::number(settings.ExportRowsInFile));
     CheckFileAmal->setChecked(settings.ExportFileAmal);
     CheckElapsedTime->setChecked(settings.ExportElapsedTime);
@@ -529,13 +526,13 @@ void TFormPrefs::ApplyExportPreset(int model)
 void TFormPrefs::ComboColSepChange()
 {
     if (!Updating)
-        setWithoutSignals(ComboExport, Custom);
+        ComboExport->setCurrentIndex(Custom);
 }
 
 void TFormPrefs::CheckLongNamesClick()
 {
     if (!Updating && ComboExport->currentIndex() == WindowsCsv)
-        setWithoutSignals(ComboExport, Custom);
+        ComboExport->setCurrentIndex(Custom);
 }
 
 // ---- Folders page ----

@@ -19,6 +19,7 @@
 #include "kestrum/metering/forms/TFormMetering.h"
 #include "platform/Registry.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ChangeHandlers.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IntervalTimer.h"
 #include "platform/ui/ModalDialog.h"
@@ -39,6 +40,8 @@
 #include <memory>
 
 namespace {
+
+using platform::ui::chooseItem;
 
 const QString Text344 = "You have entered an invalid Exported File Folder. A folder must already exist before it can be selected here.";
 const QString Text349 = "The required language resource DLL cannot be loaded. It is either missing or corrupted. It may be possible to download an up-to-date DLL from the Corvane web site.";
@@ -109,7 +112,7 @@ TEST_F(PreferencesTest, EveryPageRoundTripsIntoItsOwnersAndBackAndTheStoreHoldsT
     EXPECT_TRUE(prefs->CheckBoxAutoRestart->isChecked());
     EXPECT_EQ(prefs->EditSample->text(), "auto-001.dat");
 
-    prefs->ComboExport->setCurrentIndex(2);
+    chooseItem(prefs->ComboExport, 2);
     prefs->ComboRows->setCurrentText("4000");
     prefs->CheckFileAmal->setChecked(true);
     prefs->CheckElapsedTime->setChecked(true);
@@ -239,7 +242,7 @@ TEST_F(PreferencesTest, CancelWritesNothingAndTheCommandMakesAFreshDialogEachTim
         auto* prefs = qobject_cast<TFormPrefs*>(&dialog);
         EXPECT_NE(prefs, nullptr);
         ++shown;
-        prefs->ComboExport->setCurrentIndex(4);
+        chooseItem(prefs->ComboExport, 4);
         prefs->EditExportPath->setText("/no/such/folder");
         prefs->CheckBoxAutoAllRuns->setChecked(false);
         prefs->CSpinEditMultiBlocks->setValue(20);
@@ -313,26 +316,25 @@ TEST_F(PreferencesTest, TimersAreShownInWholeSecondsAndAMeterTimerOfNoneTicksEve
 TEST_F(PreferencesTest, ExportPresetsSetTheirBoxesAndAnyChangeOfThoseMakesTheChoiceCustom)
 {
     auto prefs = showPrefs();
-    prefs->ComboExport->setCurrentIndex(4); // Windows CSV
+    chooseItem(prefs->ComboExport, 4); // Windows CSV
     EXPECT_TRUE(prefs->CheckLongNames->isChecked());
     EXPECT_EQ(prefs->ComboColSep->currentIndex(), 1);
     prefs->CheckLongNames->setChecked(false);
     EXPECT_EQ(prefs->ComboExport->currentIndex(), 5);
 
-    prefs->ComboExport->setCurrentIndex(3); // Dunmere
+    chooseItem(prefs->ComboExport, 3); // Dunmere
     EXPECT_FALSE(prefs->CheckLongNames->isChecked());
     prefs->CheckLongNames->setChecked(true);
     EXPECT_EQ(prefs->ComboExport->currentIndex(), 3);
 
-    prefs->ComboExport->setCurrentIndex(0); // Excel
+    chooseItem(prefs->ComboExport, 0); // Excel
     EXPECT_EQ(prefs->ComboColSep->currentIndex(), 0);
     EXPECT_FALSE(prefs->CheckDateTime->isChecked());
     EXPECT_TRUE(prefs->CheckNumericDate->isChecked());
     prefs->CheckDateTime->setChecked(true);
     EXPECT_EQ(prefs->ComboExport->currentIndex(), 5);
-    prefs->ComboExport->setCurrentIndex(1);
-    prefs->ComboColSep->setCurrentIndex(2);
-    emit prefs->ComboColSep->activated(2);
+    chooseItem(prefs->ComboExport, 1);
+    chooseItem(prefs->ComboColSep, 2);
     EXPECT_EQ(prefs->ComboExport->currentIndex(), 5);
     prefs->ButtonOKClick();
     EXPECT_EQ(FormExport->ExportModel, 5);
@@ -488,8 +490,7 @@ TEST_F(PreferencesTest, BatteryLevelIsReadWithEitherSeparatorAndChecked)
 TEST_F(PreferencesTest, LanguageDebugWindowAndMeterSoundFollowTheirBoxes)
 {
     auto prefs = showPrefs();
-    prefs->ComboBoxLanguage->setCurrentIndex(1);
-    emit prefs->ComboBoxLanguage->activated(1);
+    chooseItem(prefs->ComboBoxLanguage, 1);
     prefs->CheckBoxCommsDebug->setChecked(true);
     prefs->EditAlarmSound->clear();
     prefs->CheckBoxAlarmSound->setChecked(true);
