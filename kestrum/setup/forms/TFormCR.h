@@ -1,14 +1,31 @@
 #pragma once
+// The channels-and-ranges view: the raw fields of the logger model's channel table, of its range table, or of
+// the edit-channel dialog's working copy, one record a row, as stored. It keeps what it showed last until a
+// button is pressed again.
 
 #include <QWidget>
+
+class QPushButton;
+class TChannelGrid;
 
 class TFormCR : public QWidget {
     Q_OBJECT
 public:
     explicit TFormCR(QWidget* parent = nullptr);
+    ~TFormCR() override;
 
-    // View Channels: the logger model's channel table in the grid.
     void ButtonChannelsClick();
+    void ButtonRangesClick();
+    void ButtonCopyClick();
+
+    QPushButton* ButtonChannels = nullptr;
+    QPushButton* ButtonRanges = nullptr;
+    QPushButton* ButtonCopy = nullptr;
+    TChannelGrid* GridCR = nullptr;
+
+private:
+    void createControls();
+    void showHeadings(const QStringList& headings);
 };
 
 extern TFormCR* FormCR;

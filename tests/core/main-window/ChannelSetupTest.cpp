@@ -8,6 +8,8 @@
 #include "kestrum/setup/forms/TChannelGrid.h"
 #include "kestrum/setup/forms/TFormChannelEdit.h"
 #include "kestrum/setup/forms/TFormChannels.h"
+#include "kestrum/setup/forms/TFormEUHelper.h"
+#include "platform/ui/ModalDialog.h"
 
 #include "platform/ui/ChangeHandlers.h"
 #include "platform/ui/GrayedCheckBox.h"
@@ -242,6 +244,40 @@ TEST_F(ChannelSetupTest, AnEURangeIsSentBeforeTheChannelIsSwitchedToIt)
     EXPECT_TRUE(grid()->Cells(3, 1).startsWith("EU - "));
     EXPECT_EQ(grid()->Cells(4, 1), "0.00 to 50.00");
     EXPECT_EQ(grid()->Cells(6, 1), "mA");
+}
+
+TEST_F(ChannelSetupTest, TheHelpersRangeIsSentWithTheDialogsOK)
+{
+    grid()->SelectRows(1, 1);
+    FormChannels->EditChannel1Click();
+    TFormChannelEdit& dialog = *FormChannelEdit;
+    dialog.CheckEURange->click();
+    // The hardware range reads -20.0 to 80.0: showing 0 to 100 over it needs two decimals and 10000 counts.
+    platform::ui::setModalAnswererForTesting([](QDialog& shown) {
+        auto& helper = static_cast<TFormEUHelper&>(shown);
+        helper.EditOutput2->setText("100");
+        helper.EditOutputExit(helper.EditOutput2);
+        helper.ButtonOKClick();
+        return helper.result();
+    });
+    dialog.ButtonEUHelper->click();
+    platform::ui::setModalAnswererForTesting({});
+    EXPECT_EQ(dialog.EditSample->text(), "0.00 to 100.00 bar");
+    runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
+    dialog.ButtonOK->click();
+    ASSERT_TRUE(spinUntil([] { return FormChannels->ChannelsCurrent; }));
+
+    QByteArray euRecord;
+    runner.withSim([&](LoggerSim& sim) {
+        for (const LoggerSim::Event& event : sim.history())
+            if (event.letter == 'q')
+                euRecord = event.data.mid(2);
+    });
+    ASSERT_GE(euRecord.size(), 4);
+    EXPECT_EQ(uint8_t(euRecord[1]), 2) << "decimals";
+    EXPECT_EQ(uint8_t(euRecord[2]) << 8 | uint8_t(euRecord[3]), 10000) << "span";
+    EXPECT_EQ(simRange(0), 1);
+    EXPECT_EQ(grid()->Cells(4, 1), "0.00 to 100.00");
 }
 
 TEST_F(ChannelSetupTest, ANameTypedInPlaceIsStoredOnEnterRestoredByEscAndNeverSent)

@@ -25,6 +25,7 @@
 #include "kestrum/setup/forms/TFormAlarms.h"
 #include "kestrum/setup/forms/TFormCR.h"
 #include "kestrum/setup/forms/TFormChannelEdit.h"
+#include "kestrum/setup/forms/TFormEUHelper.h"
 #include "kestrum/setup/forms/TFormChannels.h"
 #include "kestrum/setup/forms/TFormInfo.h"
 #include "kestrum/setup/forms/TFormMlSettings.h"
@@ -88,6 +89,7 @@ void MainWindowFixture::makeProgram()
     make(FormMain, teardown_);
     make(FormAuto, teardown_);
     make(FormChannelEdit, teardown_);
+    make(FormEUHelper, teardown_);
     make(FormChannels, teardown_);
     make(FormComms, teardown_);
     FormComms->SetWindowHost(FormMain->CommsWindow());
