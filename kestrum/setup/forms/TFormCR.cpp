@@ -1,4 +1,5 @@
 #include "TFormCR.h"
+#include "UnitsText.h"
 
 #include "TChannelGrid.h"
 #include "TFormChannelEdit.h"
@@ -21,7 +22,6 @@ const QString PositionsPrefix = QStringLiteral("CRForm");
 
 QString yesNo(int flag) { return flag ? QStringLiteral("Yes") : QStringLiteral("No"); }
 QString number(int value) { return QString::number(value); }
-QString units(const char* text, size_t size) { return QString::fromLatin1(text, int(qstrnlen(text, std::min<size_t>(size, 6)))); }
 QString timeOfDay(double value) { return FormatHms(platform::DayTime(value)); }
 QString channelLabel(int channel) { return QString::asprintf("Channel %-2u", unsigned(channel)); }
 
@@ -86,7 +86,7 @@ void TFormCR::ButtonChannelsClick()
         const QStringList cells = {channelLabel(row), yesNo(c.Log), yesNo(c.UsingEU), number(c.Range),
                                    number(c.MaxHdwRange), number(c.MinHdwRange), yesNo(c.EUAllowed), number(c.EUHWRange),
                                    number(c.EUType), number(c.EUDecimal), number(c.EUSpan), number(c.EUMin),
-                                   number(c.EUMaxVal), units(c.EUUnits, sizeof c.EUUnits), yesNo(c.EURead),
+                                   number(c.EUMaxVal), UnitsText(c.EUUnits), yesNo(c.EURead),
                                    level(c.HighStart, c.HighSet), level(c.HighStop, c.HighSet),
                                    level(c.LowStart, c.LowSet), level(c.LowStop, c.LowSet), timeOfDay(c.AlarmDelay),
                                    yesNo(c.AlarmRead), number(c.MeterValue)};
@@ -108,7 +108,7 @@ void TFormCR::ButtonRangesClick()
         const int index = first + row - 1;
         const RangeInfoStruct& r = model.Ranges[size_t(index)];
         const QStringList cells = {QString::asprintf("Range %-2u", unsigned(index)), number(r.Type), number(r.Decimal),
-                                   number(r.Span), number(r.Min), number(r.MaxVal), units(r.Units, sizeof r.Units),
+                                   number(r.Span), number(r.Min), number(r.MaxVal), UnitsText(r.Units),
                                    yesNo(r.Read)};
         for (int column = 0; column < cells.size(); ++column)
             GridCR->SetCell(column, row, cells[column]);
@@ -126,7 +126,7 @@ void TFormCR::ButtonCopyClick()
         const channelmodel& c = FormChannelEdit->WorkingCopy[size_t(row - 1)];
         const QStringList cells = {channelLabel(row), yesNo(c.Log), yesNo(c.UsingEU), number(c.Range), yesNo(c.EUAllowed),
                                    number(c.EUHWRange), number(c.EUType), number(c.EUDecimal), number(c.EUSpan),
-                                   number(c.EUMin), number(c.EUMaxVal), units(c.EUUnits, sizeof c.EUUnits), yesNo(c.EURead),
+                                   number(c.EUMin), number(c.EUMaxVal), UnitsText(c.EUUnits), yesNo(c.EURead),
                                    number(c.HighStart), number(c.HighStop), number(c.LowStart), number(c.LowStop),
                                    timeOfDay(c.AlarmDelay), yesNo(c.AlarmChanged), yesNo(c.Changed)};
         for (int column = 0; column < cells.size(); ++column)

@@ -1,4 +1,5 @@
 #include "TFormChannelEdit.h"
+#include "UnitsText.h"
 
 #include "TChannelGrid.h"
 #include "TFormChannels.h"
@@ -48,11 +49,6 @@ constexpr int TextLogPeriodPage = 56, TextAlarmPage = 896, TextIllegalEURange = 
 constexpr int HelpRangePage = 490, HelpAlarmPage = 370;
 
 bool metersGrouped() { return FormMetering && FormMetering->MetersGrouped; }
-
-QString unitsText(const char* units, size_t size)
-{
-    return QString::fromLatin1(units, int(qstrnlen(units, size))).left(UnitsShown);
-}
 
 QLineEdit* numberBox(QWidget* parent, int helpContext)
 {
@@ -497,9 +493,9 @@ void TFormChannelEdit::PasteChannel()
 QString TFormChannelEdit::alarmUnitsOf(const channelmodel& record) const
 {
     if (record.UsingEU)
-        return unitsText(record.EUUnits, sizeof record.EUUnits);
+        return UnitsText(record.EUUnits);
     const RangeInfoStruct& range = MarlotModel->Ranges[record.Range % RangeCount];
-    return unitsText(range.Units, sizeof range.Units);
+    return UnitsText(range.Units);
 }
 
 void TFormChannelEdit::FillRangeList()
@@ -518,7 +514,7 @@ void TFormChannelEdit::FillRangeList()
     }
     for (int r = SelMinHdwRange; r <= SelMaxHdwRange && r < RangeCount; ++r) {
         const RangeInfoStruct& range = model.Ranges[size_t(r)];
-        const QString units = unitsText(range.Units, sizeof range.Units);
+        const QString units = UnitsText(range.Units);
         QString item = model.RangeTypeName(range.Type);
         if (range.Type == CurrentLoopType && units == QLatin1String("%"))
             item += QStringLiteral(" 4 to 20 mA (0.00 to 100.00 %)");
@@ -604,7 +600,7 @@ void TFormChannelEdit::ShowEURange()
     const channelmodel& first = WorkingCopy[size_t(FirstIndex)];
     EditMax->setText(QString::number(int(first.EUMin) + int(first.EUSpan)));
     EditMin->setText(QString::number(first.EUMin));
-    EditUnits->setText(unitsText(first.EUUnits, sizeof first.EUUnits));
+    EditUnits->setText(UnitsText(first.EUUnits));
     EditDP->setText(QString::number(first.EUDecimal));
     {
         const QSignalBlocker blocker(UpDownDP);
@@ -645,7 +641,7 @@ void TFormChannelEdit::ShowEUSample()
     } else {
         const channelmodel& first = WorkingCopy[size_t(FirstIndex)];
         EditSample->setText(MarlotModel->EURangeSpanText(first.EUDecimal, first.EUSpan, first.EUMin) + QLatin1Char(' ')
-                            + unitsText(first.EUUnits, sizeof first.EUUnits));
+                            + UnitsText(first.EUUnits));
     }
     UpDownChannel->setEnabled(!EURangeInvalid);
     EditChannel->setEnabled(!EURangeInvalid);
@@ -688,7 +684,7 @@ void TFormChannelEdit::EURangeEdited()
     ShowEUSample();
     ButtonOK->setEnabled(!EURangeInvalid);
     const channelmodel& first = WorkingCopy[size_t(FirstIndex)];
-    LabelAlarmUnits->setText(unitsText(first.EUUnits, sizeof first.EUUnits));
+    LabelAlarmUnits->setText(UnitsText(first.EUUnits));
 }
 
 // ---- Alarm page ----

@@ -1,4 +1,5 @@
 #include "TFormChannels.h"
+#include "UnitsText.h"
 
 #include "TChannelGrid.h"
 #include "TFormChannelEdit.h"
@@ -26,16 +27,10 @@ const QString PositionsPrefix = QStringLiteral("ChanForm");
 constexpr int ColumnMargin = 10;
 constexpr int ColumnsWithoutGroups = 12;
 constexpr int ColumnsWithGroups = 13;
-constexpr int UnitsShown = 6;
 constexpr int HeadingIds[ColumnsWithGroups] = {903, 929, 938, 930, 959, 944, 969, 926, 927, 935, 936, 915, 945};
 constexpr int TextYes = 973, TextNo = 950, TextEUPrefix = 921, TextMeterOff = 953;
 
 bool metersGrouped() { return FormMetering && FormMetering->MetersGrouped; }
-
-QString firstUnits(const char* units, int size)
-{
-    return QString::fromLatin1(units, int(qstrnlen(units, size_t(size)))).left(UnitsShown);
-}
 
 } // namespace
 
@@ -164,7 +159,7 @@ void TFormChannels::FillRow(int row)
     set(3, eu ? langText(TextEUPrefix) + model.RangeTypeName(range.Type) : model.RangeTypeName(range.Type));
     set(4, eu ? model.EURangeSpanText(channel.EUDecimal, channel.EUSpan, channel.EUMin) : model.RangeSpanText(range));
     set(5, langText(TextMeterOff));
-    set(6, eu ? firstUnits(channel.EUUnits, sizeof channel.EUUnits) : firstUnits(range.Units, sizeof range.Units));
+    set(6, eu ? UnitsText(channel.EUUnits) : UnitsText(range.Units));
     const int alarmType = model.AlarmType;
     const bool levelsShown = alarmType > 0 && alarmType != 5;
     auto level = [&](bool shown, int32_t value) {

@@ -1,4 +1,5 @@
 #include "TFormEUHelper.h"
+#include "UnitsText.h"
 
 #include "TFormChannelEdit.h"
 #include "kestrum/core/ApplicationHelpFile.h"
@@ -34,11 +35,6 @@ constexpr int NumberLength = 7;
 constexpr int UnitsLength = 6;
 constexpr int MaxDecimals = 4;
 constexpr int TextIllegalInput = 184, TextFalling = 185, TextNoGradient = 182, TextTooLarge = 183;
-
-QString unitsText(const char* units, size_t size)
-{
-    return QString::fromLatin1(units, int(qstrnlen(units, size))).left(UnitsLength);
-}
 
 // x rounded half away from zero as a 32-bit integer; false when it does not fit one.
 bool roundToInt32(double x, int& result)
@@ -175,7 +171,7 @@ void TFormEUHelper::FormShow()
     Input1Value = model.RawToValue(record, 0, true);
     EditInput1->setText(model.ReadingToText(record, 0, true));
     const RangeInfoStruct& hardware = model.Ranges[record.EUHWRange % RangeCount];
-    LabelHWUnits1->setText(unitsText(hardware.Units, sizeof hardware.Units));
+    LabelHWUnits1->setText(UnitsText(hardware.Units));
     Input2Value = model.RawToValue(record, fullScale, true);
     EditInput2->setText(model.ReadingToText(record, fullScale, true));
     LabelHWUnits2->setText(LabelHWUnits1->text());
@@ -183,7 +179,7 @@ void TFormEUHelper::FormShow()
     EditOutput1->setText(model.ReadingToText(record, 0, false));
     Output2Value = model.RawToValue(record, record.EUMaxVal, false);
     EditOutput2->setText(model.ReadingToText(record, record.EUMaxVal, false));
-    EditUnits1->setText(unitsText(record.EUUnits, sizeof record.EUUnits));
+    EditUnits1->setText(UnitsText(record.EUUnits));
     LastEdit = nullptr;
 }
 
