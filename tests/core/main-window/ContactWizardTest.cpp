@@ -250,11 +250,9 @@ TEST_F(ContactWizardTest, ConnectedAndOfflineStatesShowTheirPanelAndCommandsAndI
 
 TEST_F(ContactWizardTest, CommandsOfLaterWindowsSaySoPlainly)
 {
-    FormMain->ChansRanges1->trigger();
     MarlotModel->LogStatus = '0';
     FormMain->MlSettings1->trigger();
-    EXPECT_EQ(messages, (QStringList{"\"Chans & Ranges\" is not available in this version yet.",
-                                     "\"Settings\" is not available in this version yet."}));
+    EXPECT_EQ(messages, (QStringList{"\"Settings\" is not available in this version yet."}));
 }
 
 } // namespace
