@@ -134,4 +134,24 @@ TEST_F(GraphSetupDialogTest, GridLinesAndLineWidthGoStraightIntoTheCharts)
     EXPECT_EQ(view.Chart1->plottable(0)->pen().width(), 1);
 }
 
+TEST_F(GraphSetupDialogTest, DisplayChannelSelectAfterPlotOpensTheChannelsDialogWhenAFileOpens)
+{
+    {
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey(GraphingKey, true));
+        registry.writeBool("ShowSelectChansOnPlot", true);
+    }
+    bool shown = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (SelectChansForm && SelectChansForm->isVisible()) {
+            shown = true;
+            SelectChansForm->ButtonCloseClick();
+        }
+    });
+    watcher.start(10);
+    openGraph();
+    EXPECT_TRUE(shown);
+}
+
 } // namespace

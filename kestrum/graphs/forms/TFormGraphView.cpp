@@ -210,6 +210,8 @@ void TFormGraphView::OpenAndPlot(const QString&)
     setTimeAxes(WindowStart, WindowEnd);
     Zooming = Panning = CursorOn = false;
     replotCharts();
+    if (Appearance.ShowSelectChansOnPlot && runChannelsDialog())
+        PlotKeepingTimeWindow();
 }
 
 bool TFormGraphView::chooseFile()
@@ -371,15 +373,20 @@ void TFormGraphView::EditChannels()
 {
     if (!DatFile || busy())
         return;
+    if (runChannelsDialog())
+        PlotKeepingTimeWindow();
+    if (CursorOn)
+        fillReadings();
+}
+
+bool TFormGraphView::runChannelsDialog()
+{
     TSelectChansForm dialog(this);
     DialogInGlobal inGlobal(SelectChansForm, dialog);
     bool changed = false;
     dialog.Execute(Chart1, &RightRangeIndex, &LeftRangeIndex, SetupFileName, &changed, this, DatFile.get(),
                    &CustomRanges, &ChanSettings, ChannelCount);
-    if (changed)
-        PlotKeepingTimeWindow();
-    if (CursorOn)
-        fillReadings();
+    return changed;
 }
 
 void TFormGraphView::ShowThresholds()

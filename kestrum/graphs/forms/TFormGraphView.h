@@ -219,6 +219,7 @@ private:
     void setTimeAxes(double lower, double upper);
     void finishBusy();
     void replotCharts();
+    bool runChannelsDialog(); // true when the dialog changed the channels
     QCustomPlot* cursorChart() const;
     const DecimatedGraph* firstSeriesWithPoints(QCustomPlot* chart) const;
     void fillReadings();
