@@ -7,6 +7,7 @@
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/link/forms/TFormDebug.h"
+#include "kestrum/metering/TEnergyLogger.h"
 #include "kestrum/setup/forms/TFormInfo.h"
 #include "kestrum/setup/forms/TFormTxRelAndBat.h"
 #include "platform/ui/IntervalTimer.h"
@@ -88,6 +89,26 @@ void ProgramReplyHost::writeBlock(const uint8_t* data, int count)
 {
     if (FormDownload)
         FormDownload->WriteBlock(data, count);
+}
+
+bool ProgramReplyHost::energyMode() const { return FormMain && FormMain->EnergyMode; }
+
+void ProgramReplyHost::energyLoggerIdentified()
+{
+    if (EnergyLogger)
+        EnergyLogger->LoadMulticubeInfo();
+}
+
+void ProgramReplyHost::leaveEnergyMode()
+{
+    if (FormMain)
+        FormMain->EnergyMode = false;
+}
+
+void ProgramReplyHost::startEnergyDownload(const uint8_t* data, int count)
+{
+    if (EnergyLogger)
+        EnergyLogger->StartDownload(data, count);
 }
 
 void ProgramReplyHost::enableMeterTimer()

@@ -3,8 +3,8 @@
 // connection mode and settings-sent flag, the comms window's task word, the debug window's trace, the message
 // boxes, the beep, and the main window's logger-settings controls and meter timer. The configuration chain's
 // steps and the software-alarm file go to the logger model. The download window gets its replies and the
-// transmitter window its list. The meter and energy-logger windows keep the neutral behaviour until they
-// exist. Windows that do not exist yet (during start-up) are left alone.
+// transmitter window its list; energy loggers go to the energy-logger model. The meter windows keep the
+// neutral behaviour until they exist. Windows that do not exist yet (during start-up) are left alone.
 
 #include "kestrum/link/MarlotReplyHost.h"
 
@@ -29,6 +29,11 @@ public:
     void startRun(const uint8_t* data, int count) override;
     void addRunRow(int run) override;
     void writeBlock(const uint8_t* data, int count) override;
+
+    bool energyMode() const override;
+    void energyLoggerIdentified() override;
+    void leaveEnergyMode() override;
+    void startEnergyDownload(const uint8_t* data, int count) override;
 
     void enableMeterTimer() override;
     void showTransmitters(int count, const TransmitterStruct* table) override;

@@ -3,6 +3,8 @@
 
 #include "TCore.h"
 
+#include "kestrum/metering/TEnergyLogger.h"
+
 #include "LoggerTypeFiles.h"
 #include "PendingCommands.h"
 #include "kestrum/core/forms/StatusPanels.h"
@@ -14,6 +16,7 @@
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDownload.h"
+#include "kestrum/metering/TEnergyLogger.h"
 #include "platform/Cp1252.h"
 
 #include <QAction>
@@ -109,7 +112,7 @@ void TCore::OpenSetupFile()
         if (ConnectionMode != 1)
             return; // the type did not load: there is nothing to apply the setup to
     }
-    if (!SendSetupFile())
+    if (!(FormMain->EnergyMode ? EnergyLogger->SendSetupFile() : SendSetupFile()))
         return;
     FormMain->SetCaption(SetupFileName);
     FormMain->Close1->setEnabled(true);

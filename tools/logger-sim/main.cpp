@@ -17,10 +17,12 @@
 //   --status C                 the log status character ('0' reset, '1' not logging, '3' logging ...)
 //   --alarms L                 hardware alarms of the layout L: 3 log period, 5 start levels, 9 start and stop
 //                              levels, 17 flags and delay, 21 the twenty alarm programs
+//   --energy                   an energy logger with three meters on its bus, at addresses 5, 7 and 11
 
 #include "ModemPtyRunner.h"
 #include "PtyRunner.h"
 #include "SimCard.h"
+#include "SimEnergyCommands.h"
 #include "SimEventLog.h"
 #include "SimRuns.h"
 
@@ -45,6 +47,7 @@ struct Options {
     char status = 0;
     int alarmLayout = 0;
     int channels = 0;
+    bool energy = false;
     std::vector<uint32_t> addresses;
 };
 
@@ -72,6 +75,8 @@ Options parseOptions(int argc, char** argv)
             std::sscanf(argv[++i], "%dx%d", &options.runs, &options.readingSets);
         else if (std::strcmp(argv[i], "--channels") == 0 && i + 1 < argc)
             options.channels = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--energy") == 0)
+            options.energy = true;
         else if (std::strcmp(argv[i], "--status") == 0 && i + 1 < argc)
             options.status = argv[++i][0];
         else if (std::strcmp(argv[i], "--alarms") == 0 && i + 1 < argc)
@@ -98,6 +103,8 @@ void configure(PtyRunner& logger, const Options& options, std::FILE* log)
                 logger.logStatus = options.status;
             if (options.alarmLayout != 0)
                 logger.setup.useAlarmLayout(options.alarmLayout);
+            if (options.energy)
+                SimEnergyCommands::makeEnergyLogger(logger);
         }
         if (log || options.trace) {
             sim.setEventObserver([log, trace = options.trace](const LoggerSim::Event& event) {

@@ -252,6 +252,7 @@ void TFormMain::SetCaption(const QString& suffix)
 void TFormMain::ResetToIdle()
 {
     CloseMeterWindows();
+    ShowLoggerCommands();
     MarlotModel->FreeTables();
     MarlotModel->ResetModel();
     setMenuShown(MarlotMenu, false);
