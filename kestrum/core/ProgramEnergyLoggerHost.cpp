@@ -5,6 +5,7 @@
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDownload.h"
+#include "kestrum/metering/forms/TFormEnergyMeter.h"
 #include "platform/ui/IntervalTimer.h"
 
 #include <QAction>
@@ -20,6 +21,8 @@ void ProgramEnergyLoggerHost::bufferCommand(int length, char letter, const uint8
 }
 
 bool ProgramEnergyLoggerHost::quitPending() const { return FormMain && FormMain->QuitPending; }
+
+bool ProgramEnergyLoggerHost::meterReadingsMetering() const { return FormEnergyMeter && FormEnergyMeter->Metering; }
 
 void ProgramEnergyLoggerHost::enableMeterTimer()
 {

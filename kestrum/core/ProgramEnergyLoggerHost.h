@@ -9,6 +9,7 @@ class ProgramEnergyLoggerHost : public EnergyLoggerHost {
 public:
     void bufferCommand(int length, char letter, const uint8_t* data) override;
     bool quitPending() const override;
+    bool meterReadingsMetering() const override;
     void enableMeterTimer() override;
     void stopMeterTimer() override;
     void meterConfigsComplete() override;
