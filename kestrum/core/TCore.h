@@ -47,6 +47,9 @@ public:
     QString BrowseForFolder(const QString& title, const QString& startFolder) const;
     // Names a logger that still has no name after its first contact.
     void NameNewLogger();
+    // After new settings were sent: names each setting the logger holds otherwise than the settings window
+    // asked, in one warning, and clears SettingsSent.
+    void ReportAdjustedSettings();
 
     std::unique_ptr<QFile> SetupStream; // a setup file while it is read or written
     QString SetupPath;                  // folder of setup files

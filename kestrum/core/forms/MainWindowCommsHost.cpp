@@ -74,6 +74,8 @@ int MainWindowCommsHost::meterTimerMs() const { return FormMain->MeterTimer->int
 void MainWindowCommsHost::exchangeSucceeded()
 {
     FormInfo->Update();
+    if (Core->SettingsSent)
+        Core->ReportAdjustedSettings();
     if (Core->ConnectionMode != 2)
         FirstExchangeSucceeded();
 }

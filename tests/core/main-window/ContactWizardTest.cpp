@@ -248,11 +248,4 @@ TEST_F(ContactWizardTest, ConnectedAndOfflineStatesShowTheirPanelAndCommandsAndI
     EXPECT_FALSE(FormMain->AlarmPrograms1->isVisible());
 }
 
-TEST_F(ContactWizardTest, CommandsOfLaterWindowsSaySoPlainly)
-{
-    MarlotModel->LogStatus = '0';
-    FormMain->MlSettings1->trigger();
-    EXPECT_EQ(messages, (QStringList{"\"Settings\" is not available in this version yet."}));
-}
-
 } // namespace
