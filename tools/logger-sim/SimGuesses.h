@@ -37,6 +37,9 @@ constexpr uint8_t RecordLength = 16;
 constexpr int ExtendedIdentLength = 34;
 constexpr int ShortIdentLength = 20;
 
+// The status record keeps two digits of the sensor switch-on time; a longer time shows its last two.
+constexpr int StatusSensorModulus = 100;
+
 // Its whole memory, in thousands of readings; a memory size beyond it is cut to it.
 constexpr uint16_t PhysicalMemoryK = 128;
 // Its range table: one type at indexes 2 to 12, and the time channel's range (elapsed time, type 70).

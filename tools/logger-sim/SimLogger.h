@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 // One recorded run: its miniheader fields and its readings (16-bit little-endian reading sets).
@@ -77,6 +78,10 @@ struct SimLogger {
     // An energy logger identifies itself by 'E' and answers its meter commands from its bus.
     bool energyLogger = false;
     SimEnergyBus energy;
+
+    // A set command of a letter listed here stores these bytes in place of those it brought, as a logger that
+    // adjusts a setting to the closest value it can take.
+    std::map<char, QByteArray> keptInstead;
 
     std::vector<SimRun> runs;
     QByteArray transferStream; // what the 't' blocks carry, chosen by the last 'x'

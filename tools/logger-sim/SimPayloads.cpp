@@ -31,7 +31,7 @@ QByteArray SimPayloads::statusRecord(const SimLogger& logger)
 {
     QByteArray record;
     record.append(logger.logStatus).append(logger.memMode).append(logger.extTrig).append(logger.logMode);
-    record.append(digits(logger.memoryK, 4)).append(digits(uint32_t(logger.sensorOn), 2));
+    record.append(digits(logger.memoryK, 4)).append(digits(uint32_t(logger.sensorOn) % SimGuesses::StatusSensorModulus, 2));
     record.append(logger.dateFormat).append(logger.buttons);
     return record;
 }
@@ -86,6 +86,12 @@ QByteArray SimPayloads::identification(const SimLogger& logger)
         ident[20] = char(logger.setup.physicalMemoryK >> 8);
         ident[21] = char(logger.setup.physicalMemoryK & 0xFF);
         ident[24] = char(logger.specialMode);
+        if (logger.specialMode == 2) {
+            for (size_t i = 0; i < logger.setup.coefficientWords.size(); ++i) {
+                ident[qsizetype(26 + 2 * i)] = char(logger.setup.coefficientWords[i] >> 8);
+                ident[qsizetype(27 + 2 * i)] = char(logger.setup.coefficientWords[i] & 0xFF);
+            }
+        }
         if (logger.reportsChecksums) {
             const SimChecksums::Pair pair = SimChecksums::rangePair(logger);
             ident[30] = char(pair.add);

@@ -57,4 +57,6 @@ struct SimSetup {
     std::vector<std::array<uint8_t, 4>> transmitters;    // id high and low, volts in tenths, reliability
     QByteArray runText;
     std::array<uint8_t, 2> scanWindowHours{0, 0};
+    // SpecialMode 2: A x -100, B x 1000000, C and D, as the identification carries them.
+    std::array<uint16_t, 4> coefficientWords{5000, 5000, 450, 300};
 };

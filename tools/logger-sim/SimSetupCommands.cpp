@@ -67,14 +67,17 @@ QByteArray rangeEntry(const SimLogger& logger, uint8_t index)
 Replies applyStatusRecord(SimLogger& logger, const QByteArray& data)
 {
     const auto memoryK = number(data.mid(4, 4));
-    const auto sensorOn = number(data.mid(8, 2));
-    if (data.size() != StatusRecordLength || !memoryK || !sensorOn)
+    if (data.size() != StatusRecordLength || !memoryK)
+        return ack('a', false);
+    // The sensor time comes as '0' + tens and '0' + units, so the tens of longer times lie above '9'.
+    const int sensorOn = (uint8_t(data[8]) - '0') * 10 + (uint8_t(data[9]) - '0');
+    if (sensorOn < 0 || uint8_t(data[9]) < '0' || uint8_t(data[9]) > '9')
         return ack('a', false);
     logger.memMode = data[1];
     logger.extTrig = data[2];
     logger.logMode = data[3];
     logger.memoryK = uint16_t(std::min(*memoryK, int(logger.setup.physicalMemoryK)));
-    logger.sensorOn = *sensorOn;
+    logger.sensorOn = sensorOn;
     logger.dateFormat = data[10];
     logger.buttons = data[11];
     return ack('a', true);
@@ -354,5 +357,6 @@ std::vector<SimReply> SimSetupCommands::answer(SimLogger& logger, char letter, c
     const auto handler = handlers().find(letter);
     if (handler == handlers().end())
         return errorReply();
-    return handler->second(logger, data, now);
+    const auto kept = logger.keptInstead.find(letter);
+    return handler->second(logger, kept != logger.keptInstead.end() ? kept->second : data, now);
 }
