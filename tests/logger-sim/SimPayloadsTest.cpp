@@ -2,8 +2,10 @@
 // tests lean on them.
 
 #include "SimPayloads.h"
+#include "SimSetupCommands.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -48,6 +50,21 @@ TEST(SimPayloads, IdentificationCarriesSizesAndCounts)
 
     logger.extendedIdent = false;
     EXPECT_EQ(SimPayloads::identification(logger).size(), 20);
+}
+
+// The sensor time arrives as '0' + tens and '0' + units; the status record keeps its last two digits.
+TEST(SimPayloads, TheStatusRecordTakesTheSensorTimeAsTensAndUnits)
+{
+    SimLogger logger;
+    for (const auto& [bytes, seconds, shown] : {std::tuple{QByteArray("45"), 45, QByteArray("45")},
+                                                std::tuple{QByteArray(":5"), 105, QByteArray("05")}}) {
+        const auto replies = SimSetupCommands::answer(logger, 'a', "00000032" + bytes + "00", Noon);
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0].data, QByteArray(1, '\x01'));
+        EXPECT_EQ(logger.sensorOn, seconds);
+        EXPECT_EQ(SimPayloads::statusRecord(logger).mid(8, 2), shown);
+    }
+    EXPECT_EQ(SimSetupCommands::answer(logger, 'a', "00000032/500", Noon)[0].data, QByteArray(1, '\0'));
 }
 
 TEST(SimPayloads, MiniheaderAndBlocks)

@@ -724,8 +724,9 @@ void TFormMlSettings::ButtonHelpClick()
         showApplicationHelp(topics[tab]);
 }
 
-// A click on the delay group forgets a pending Auto Set. In the spin edits Enter is OK and Escape Cancel,
-// and only digits and backspace are typed.
+// A click on the delay group forgets a pending Auto Set. In the spin edits Enter is OK (while OK may be
+// pressed: the settings lock and the logger's state hold for the key as well) and Escape Cancel, and only
+// digits and backspace are typed.
 bool TFormMlSettings::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == GroupDelayGen && event->type() == QEvent::MouseButtonPress) {
@@ -736,7 +737,8 @@ bool TFormMlSettings::eventFilter(QObject* watched, QEvent* event)
         return QDialog::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        ButtonOKClick();
+        if (ButtonOK->isEnabled())
+            ButtonOKClick();
         return true;
     }
     if (key->key() == Qt::Key_Escape) {

@@ -248,7 +248,7 @@ TEST_F(SettingsWindowTest, SpecialLoggersShowTheirTab)
     EXPECT_EQ(platform::ui::maskedText(FormMlSettings->MaskEditStop), "19:00:00");
 }
 
-// Escape in a spin edit is Cancel, and only digits and backspace are typed.
+// Escape in a spin edit is Cancel, Enter is OK only while OK may be pressed, and only digits and backspace are typed.
 TEST_F(SettingsWindowTest, TheSpinEditsKeys)
 {
     show();
@@ -259,6 +259,10 @@ TEST_F(SettingsWindowTest, TheSpinEditsKeys)
         QApplication::sendEvent(spin, &press);
     }
     EXPECT_EQ(spin->text(), "7");
+    FormMlSettings->ButtonOK->setEnabled(false); // as the settings lock leaves it
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(spin, &enter);
+    EXPECT_TRUE(FormMlSettings->isVisible()) << "Enter is no way round a locked OK";
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(spin, &escape);
     EXPECT_FALSE(FormMlSettings->isVisible());
