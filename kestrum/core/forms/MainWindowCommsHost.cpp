@@ -84,6 +84,8 @@ void MainWindowCommsHost::FirstExchangeSucceeded()
     FormMain->EnterConnectedState();
     FormMain->ShowStatusWindow();
     MarlotModel->AllocTables();
+    if (!FormMain->EnergyMode)
+        FormMetering->CreateMeters();
     MarlotModel->CheckCfgCache();
     if (MarlotModel->CheckBatVolts && MarlotModel->BatVolts < MarlotModel->BatWarningLevel)
         MsgBox->Show(Langs->GetText(TextBatteryLow), MsgBoxStyle::MB_ICONINFORMATION);

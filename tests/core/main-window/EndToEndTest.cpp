@@ -18,6 +18,9 @@
 #include "kestrum/data/TDATFile1000.h"
 #include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/link/forms/TFormDownload.h"
+#include "kestrum/link/FrameCodec.h"
+#include "kestrum/metering/forms/TFormMetering.h"
+#include "platform/ui/IntervalTimer.h"
 #include "platform/IniFile.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/Registry.h"
@@ -33,6 +36,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
 
@@ -274,6 +278,62 @@ TEST_F(EndToEndTest, TransmitterStatusListsTheLoggersTransmitters)
         for (int column = 0; column < 3; ++column)
             EXPECT_EQ(grid->Cells(column, row), rows[row - 1][column]) << column << "," << row;
     }
+}
+
+// ---- Live readings ----
+
+// The Meter command against a logger whose time channel is in use, with the readings it gives channel 0
+// scripted.
+TEST_F(EndToEndTest, MeterCommandRunsTheReadingsCycleUntilTheWindowCloses)
+{
+    runner.withSim([](LoggerSim& sim) {
+        sim.logger().useAllChannels();
+        sim.logger().meterScript[0] = {2000, TMeter::CodeHigh};
+    });
+    connectDirectly();
+    ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }))
+        << messages.join('\n').toStdString();
+    FormMain->MeterOpen = 0;
+    FormMain->MeterTimer->setInterval(50);
+    runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
+
+    FormMain->Meter1Click();
+    FormMain->Meter1Click();
+    ASSERT_TRUE(spinUntil([] { return FormMetering->isVisible(); })) << "the first reply shows the window";
+    EXPECT_EQ(FormMetering->Meter(0)->DisplayedValue(), "30.0");
+    const uint16_t timeWord = MarlotModel->Channels[8].MeterValue; // the simulator's 2800 + its second
+    EXPECT_TRUE(timeWord >= 2800 && timeWord < 2860) << "the time channel's word is read too: " << timeWord;
+    runner.withSim([](LoggerSim& sim) { EXPECT_EQ(sim.countFrames('H'), 1) << "one request, however often"; });
+
+    ASSERT_TRUE(spinUntil([this] { return runner.withSim([](LoggerSim& sim) { return sim.countFrames('H') >= 3; }); }))
+        << "the meter timer asks again after each reply";
+    ASSERT_TRUE(spinUntil([] { return FormMetering->Meter(0)->DisplayedValue() == "High"; }));
+
+    FormMetering->close();
+    ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning() && !FormMain->MeterTimer->isEnabled(); }));
+    const int asked = runner.withSim([](LoggerSim& sim) { return sim.countFrames('H'); });
+    spinUntil([] { return false; }, 300);
+    runner.withSim([asked](LoggerSim& sim) { EXPECT_EQ(sim.countFrames('H'), asked) << "closing ended the cycle"; });
+}
+
+TEST_F(EndToEndTest, ResetPulseCountSendsTheChannelOfTheTileLastRightClicked)
+{
+    connectDirectly();
+    ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }))
+        << messages.join('\n').toStdString();
+    QMouseEvent rightClick(QEvent::MouseButtonRelease, QPointF(3, 3), QPointF(3, 3), Qt::RightButton, Qt::NoButton,
+                           Qt::NoModifier);
+    QApplication::sendEvent(FormMetering->Meter(3), &rightClick);
+    runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
+
+    FormMetering->ResetPulseCount1Click();
+    ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning(); }));
+    runner.withSim([](LoggerSim& sim) {
+        ASSERT_EQ(sim.countFrames('S'), 1);
+        const auto sent = std::find_if(sim.history().begin(), sim.history().end(),
+                                       [](const LoggerSim::Event& event) { return event.letter == 'S'; });
+        EXPECT_EQ(FrameCodec::buildFrame('S', sent->data), QByteArray::fromHex("2A2A04530354AE"));
+    });
 }
 
 // ---- Downloads ----
