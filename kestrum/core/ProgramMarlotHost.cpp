@@ -7,6 +7,7 @@
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDebug.h"
 #include "kestrum/link/forms/TFormDownload.h"
+#include "kestrum/metering/forms/TFormMetering.h"
 #include "kestrum/setup/forms/TFormAlarms.h"
 #include "kestrum/setup/forms/TFormChannels.h"
 #include "platform/ui/IntervalTimer.h"
@@ -83,11 +84,19 @@ void ProgramMarlotHost::channelsKnown()
 
 void ProgramMarlotHost::channelInfoUpdated()
 {
-    if (!FormChannels)
-        return;
-    FormChannels->ChannelsCurrent = true;
-    FormChannels->FillGrid();
-    FormChannels->UpdateCommands();
+    if (FormChannels) {
+        FormChannels->ChannelsCurrent = true;
+        FormChannels->FillGrid();
+        FormChannels->UpdateCommands();
+    }
+    if (FormMetering && FormMetering->Metering)
+        FormMetering->ArrangeMeters();
+}
+
+void ProgramMarlotHost::alarmLevelsChanged()
+{
+    if (FormMetering && FormMetering->Metering)
+        FormMetering->UpdateMeters();
 }
 
 // The changed programs were read back: the list shows the logger's programs and may be edited again.

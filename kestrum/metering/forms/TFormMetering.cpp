@@ -9,6 +9,8 @@
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/LinkSettings.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/setup/forms/TChannelGrid.h"
+#include "kestrum/setup/forms/TFormChannels.h"
 #include "platform/Cp1252.h"
 #include "platform/DayTime.h"
 #include "platform/Registry.h"
@@ -42,6 +44,8 @@ constexpr int TextMeterLogFailed = 318;
 constexpr int HelpContextMeter = 600;
 constexpr int TileGap = 5;
 constexpr int MeterGroups = 10;
+constexpr int GridIdentColumn = 1;
+constexpr int GridMeterColumn = 5;
 constexpr int MaxUnits = 6;
 constexpr char MeterLogName[] = "Meterlog.txt";
 
@@ -53,6 +57,13 @@ const RangeInfoStruct& RangeOf(const channelmodel& channel)
 {
     static const RangeInfoStruct none;
     return channel.Range < RangeCount ? MarlotModel->Ranges[channel.Range] : none;
+}
+
+// The channel setup window shows the meters' values and names while it is open.
+void WriteChannelGridCell(int column, int channel, const QString& text)
+{
+    if (FormChannels && FormChannels->isVisible() && FormChannels->GridChannels)
+        FormChannels->GridChannels->SetCell(column, channel + 1, text);
 }
 
 TAlarmType AlarmTypeOf(int loggerScheme)
@@ -392,11 +403,16 @@ void TFormMetering::UpdateMeters()
     }
     for (int channel = 0; channel < int(tiles_.size()); ++channel) {
         const channelmodel* model = Channel(channel);
-        if (!model || model->Range == 0)
+        if (!model)
+            break;
+        if (model->Range == 0) {
+            WriteChannelGridCell(GridMeterColumn, channel, QString());
             continue;
+        }
         UpdateMeter(channel, *model);
         TMeter& meter = *tiles_[size_t(channel)].meter;
         line += QLatin1Char('\t') + meter.DisplayedValue();
+        WriteChannelGridCell(GridMeterColumn, channel, meter.DisplayedValue());
         SetMeterAlarms(meter, *model);
         if (meter.ShowAlarms() && meter.InAlarm() && MakeSoundDuringAlarm)
             PlayAlarmSound();
@@ -600,6 +616,8 @@ void TFormMetering::EditLabelKeyPress(int key)
         MarlotModel->Channels[channel].Ident = name;
     }
     EditLabelExit();
+    if (Channel(channel))
+        WriteChannelGridCell(GridIdentColumn, channel, MarlotModel->Channels[channel].Ident);
 }
 
 void TFormMetering::EditLabelExit()

@@ -8,6 +8,8 @@
 #include "kestrum/link/LinkSettings.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/metering/forms/TFormMetering.h"
+#include "kestrum/setup/forms/TChannelGrid.h"
+#include "kestrum/setup/forms/TFormChannels.h"
 #include "platform/DayTime.h"
 #include "platform/Registry.h"
 #include "platform/ui/SoundSink.h"
@@ -216,6 +218,25 @@ TEST_F(MeterWindowTest, RenamingInPlaceChangesTheChannelsName)
     EXPECT_EQ(name->text(), "Boiler");
     EXPECT_EQ(MarlotModel->Channels[3].Ident, "Boiler");
     EXPECT_TRUE(FormMetering->EditLabel->isHidden());
+}
+
+TEST_F(MeterWindowTest, TheOpenChannelSetupWindowShowsValuesAndNewNames)
+{
+    readings({2000, 2000, 0, TMeter::CodeHigh, 5});
+    FormMetering->UpdateMeters();
+    FormChannels->FillGrid();
+    FormChannels->show();
+    TChannelGrid& grid = *FormChannels->GridChannels;
+    grid.SetCell(5, 3, "stale");
+    FormMetering->UpdateMeters();
+    EXPECT_EQ(grid.Cells(5, 1), "30.0");
+    EXPECT_EQ(grid.Cells(5, 3), "") << "a channel not in use";
+    EXPECT_EQ(grid.Cells(5, 4), "High");
+    FormMetering->show();
+    FormMetering->StartLabelEdit(FormMetering->NameLabel(0));
+    FormMetering->EditLabel->setText("Boiler");
+    FormMetering->EditLabelKeyPress(Qt::Key_Return);
+    EXPECT_EQ(grid.Cells(1, 1), "Boiler");
 }
 
 TEST_F(MeterWindowTest, PulseCountsAreResetOnlyWhileTheLoggerIsNotLogging)
