@@ -510,11 +510,15 @@ void TFormMetering::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
+// The return to idle closes the window whether it is shown or not; one that is not shown keeps nothing, so a
+// contact that never metered leaves the settings alone.
 void TFormMetering::FormClose()
 {
     Metering = false;
     if (FormMain && !(FormMeterGraph && FormMeterGraph->Metering))
         FormMain->MeterTimer->setEnabled(false);
+    if (!isVisible())
+        return;
     WriteFormPositions(this, PositionsPrefix);
     WriteSettings(false);
 }
