@@ -14,6 +14,7 @@
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDownload.h"
+#include "kestrum/metering/forms/TFormMetering.h"
 #include "platform/Cp1252.h"
 
 #include <QAction>
@@ -135,6 +136,8 @@ void TCore::StartDownload(bool automatic)
         return;
     }
     if (MarlotModel->RunCount > 0) {
+        if (FormMetering->PauseMetering)
+            FormMetering->MeteringPaused = true;
         if (FormDownload->isVisible())
             FormDownload->raise();
         FormDownload->Prepare(automatic || FormMain->RadioAutomated->isChecked());

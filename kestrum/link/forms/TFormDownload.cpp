@@ -10,6 +10,7 @@
 #include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/link/DownloadFileName.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/metering/forms/TFormMetering.h"
 #include "platform/DayTime.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
@@ -489,6 +490,8 @@ void TFormDownload::closeEvent(QCloseEvent* event)
 void TFormDownload::FormClose()
 {
     Closing = true;
+    if (FormMetering)
+        FormMetering->MeteringPaused = false;
     if (FormMain) {
         FormMain->BitBtnClear->setEnabled(true);
         FormMain->ClearMemory1->setEnabled(true);

@@ -443,6 +443,17 @@ TEST_F(DownloadTest, OneRunChosenFromTheList)
     EXPECT_EQ(written(), expectedFile({2}));
 }
 
+TEST_F(DownloadTest, MeteringWaitsWhileTheDownloadWindowIsOpenWhenSoSet)
+{
+    connectTo(3);
+    FormMetering->PauseMetering = true;
+    Core->StartDownload(false);
+    EXPECT_TRUE(FormMetering->MeteringPaused);
+    ASSERT_TRUE(spinUntil([] { return FormDownload->ButtonDownload->isEnabled() && !FormComms->Link.ThreadRunning(); }));
+    FormDownload->close();
+    EXPECT_FALSE(FormMetering->MeteringPaused);
+}
+
 TEST_F(DownloadTest, AOneRunLoggerDownloadsWithoutTheListAndMerged)
 {
     FormDownload->MergeAllRuns = true;
