@@ -9,6 +9,7 @@
 #include "kestrum/link/forms/TFormDebug.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/metering/forms/TFormMetering.h"
+#include "kestrum/metering/TEnergyLogger.h"
 #include "kestrum/setup/forms/TFormInfo.h"
 #include "kestrum/setup/forms/TFormTxRelAndBat.h"
 #include "platform/ui/IntervalTimer.h"
@@ -110,6 +111,26 @@ void ProgramReplyHost::updateMeters()
 {
     if (FormMetering)
         FormMetering->UpdateMeters();
+}
+
+bool ProgramReplyHost::energyMode() const { return FormMain && FormMain->EnergyMode; }
+
+void ProgramReplyHost::energyLoggerIdentified()
+{
+    if (EnergyLogger)
+        EnergyLogger->LoadMulticubeInfo();
+}
+
+void ProgramReplyHost::leaveEnergyMode()
+{
+    if (FormMain)
+        FormMain->EnergyMode = false;
+}
+
+void ProgramReplyHost::startEnergyDownload(const uint8_t* data, int count)
+{
+    if (EnergyLogger)
+        EnergyLogger->StartDownload(data, count);
 }
 
 void ProgramReplyHost::enableMeterTimer()

@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "CloseRequestNotifier.h"
+#include "ProgramEnergyLoggerHost.h"
 #include "ProgramMarlotHost.h"
 #include "ProgramMessageBoxContext.h"
 #include "ProgramReplyHost.h"
@@ -78,6 +79,7 @@ Startup::Startup(platform::ui::Application& application)
     , messageContext_(std::make_unique<ProgramMessageBoxContext>())
     , marlotHost_(std::make_unique<ProgramMarlotHost>())
     , replyHost_(std::make_unique<ProgramReplyHost>())
+    , energyHost_(std::make_unique<ProgramEnergyLoggerHost>())
 {
 }
 
@@ -184,6 +186,7 @@ void Startup::makeModels()
     MarlotModel->SetReplyHost(replyHost_.get());
     step(QStringLiteral("make EnergyLogger"));
     EnergyLogger = new TEnergyLogger;
+    EnergyLogger->Attach(*MarlotModel, *replyHost_, *energyHost_);
 }
 
 // The main window alone decides when the program ends, and a request from the system to end closes it.

@@ -12,6 +12,7 @@ namespace platform::ui {
 class Application;
 }
 class CloseRequestNotifier;
+class ProgramEnergyLoggerHost;
 class ProgramMarlotHost;
 class ProgramMessageBoxContext;
 class ProgramReplyHost;
@@ -64,6 +65,7 @@ private:
     std::unique_ptr<ProgramMessageBoxContext> messageContext_;
     std::unique_ptr<ProgramMarlotHost> marlotHost_;
     std::unique_ptr<ProgramReplyHost> replyHost_;
+    std::unique_ptr<ProgramEnergyLoggerHost> energyHost_;
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<CloseRequestNotifier> closeRequests_;
     std::vector<CreatedWindow> windows_;

@@ -3,6 +3,8 @@
 
 #include "TCore.h"
 
+#include "kestrum/metering/TEnergyLogger.h"
+
 #include "LoggerTypeFiles.h"
 #include "PendingCommands.h"
 #include "kestrum/core/forms/StatusPanels.h"
@@ -15,6 +17,7 @@
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/metering/forms/TFormMetering.h"
+#include "kestrum/metering/TEnergyLogger.h"
 #include "platform/Cp1252.h"
 
 #include <QAction>
@@ -110,7 +113,7 @@ void TCore::OpenSetupFile()
         if (ConnectionMode != 1)
             return; // the type did not load: there is nothing to apply the setup to
     }
-    if (!SendSetupFile())
+    if (!(FormMain->EnergyMode ? EnergyLogger->SendSetupFile() : SendSetupFile()))
         return;
     FormMain->SetCaption(SetupFileName);
     FormMain->Close1->setEnabled(true);

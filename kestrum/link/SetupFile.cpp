@@ -53,7 +53,7 @@ CommandData dateText(double days)
     return CommandData().chars(text, 8);
 }
 
-CommandData statusText(const TMarlot& model)
+CommandData statusText(const TMarlot& model, char lastByte)
 {
     const int sensorOn = std::clamp(int(model.SensorOn), 0, MaxSensorOn);
     char memory[8];
@@ -67,7 +67,7 @@ CommandData statusText(const TMarlot& model)
         .byte('0' + sensorOn / 10)
         .byte('0' + sensorOn % 10)
         .byte(model.DateFormat)
-        .byte(model.ButtonsEnabled ? '0' : '1');
+        .byte(lastByte);
 }
 
 // The edit-channel dialog's copy of the channel while it holds this logger's channels, else the model's.
@@ -142,7 +142,18 @@ QByteArray buildRecords(const TMarlot& model)
     appendRecord(records, 'm', dateText(model.StartDate));
     for (int i = 0; model.Channels && i < model.NoChannels; ++i)
         appendChannelRecords(records, model, i);
-    appendRecord(records, 'a', statusText(model));
+    appendRecord(records, 'a', statusText(model, model.ButtonsEnabled ? '0' : '1'));
+    return records;
+}
+
+// An energy logger's mode record always ends with '1'.
+QByteArray buildEnergySettingRecords(const TMarlot& model)
+{
+    QByteArray records;
+    appendRecord(records, 'n', clockText(model.LogInt));
+    appendRecord(records, 'k', clockText(model.StartTime));
+    appendRecord(records, 'm', dateText(model.StartDate));
+    appendRecord(records, 'a', statusText(model, '1'));
     return records;
 }
 

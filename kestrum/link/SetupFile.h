@@ -25,6 +25,11 @@ QByteArray build(const TMarlot& model);
 // The records alone, in the order they program a logger.
 QByteArray buildRecords(const TMarlot& model);
 
+// An energy logger's setting records: log interval, start time, start date and mode record ('n', 'k', 'm',
+// 'a'), EnergySettingRecordsLength bytes; its meters' records follow them in its setup file.
+constexpr qsizetype EnergySettingRecordsLength = 44;
+QByteArray buildEnergySettingRecords(const TMarlot& model);
+
 // The name stored at the head of a file; a head without a NUL names the logger with what it holds.
 QString storedName(const QByteArray& head);
 // Where the records begin: just past the stored name's NUL (the name's length + 1).

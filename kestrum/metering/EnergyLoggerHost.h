@@ -1,9 +1,12 @@
 #pragma once
 // What the energy-logger model needs of the program around it: the comms window's command buffer, the main
-// window's meter timer and quit flag, and the energy windows. Those live above the model, so the program
-// installs one host that forwards these calls. Every call has a neutral default; tests override only what
-// they watch.
+// window's meter timer, quit flag and commands, the download window, the folders of its files, the message
+// boxes and the energy windows. Those live above the model, so the program installs one host that forwards
+// these calls. Every call has a neutral default; tests override only what they watch.
 
+#include <QByteArray>
+#include <QList>
+#include <QString>
 #include <cstdint>
 
 class EnergyLoggerHost {
@@ -22,4 +25,30 @@ public:
     virtual void fillMeterValues() {}      // the values of the Meter Readings grid
     virtual void probeNextAddress() {}     // the meter search goes on with the next bus address
     virtual void meterConfigsComplete() {} // the last meter's configuration came: Save, Save As, Meter, Start
+    virtual void showMeterSetup() {}
+    virtual void showMeterReadings() {}
+
+    // Energy mode and the main window.
+    virtual void setEnergyMode(bool on) {}
+    virtual void disconnect() {} // the main window's Disconnect, once the reply being handled is done
+    // The main window's commands take their energy-logger labels and items; the meter search can show more.
+    virtual void showEnergyCommands() {}
+    virtual void enableStart(bool enabled) {}
+    // The Meter Setup window's search group and the Parameter Selection window's OK.
+    virtual void enableMeterSearch(bool enabled) {}
+    virtual bool automated() const { return false; } // an automated contact is under way
+    virtual void automatedStepFailed() {}
+
+    // Files: the program folder (MulticubeInfo.ini), the logger-files folder (<serial>.ini) and the open setup
+    // file's path.
+    virtual QString programFolder() const { return {}; }
+    virtual QString loggerFilesFolder() const { return {}; }
+    virtual QString setupFilePath() const { return {}; }
+    virtual void showWarning(const QString& text) {}
+    virtual void showError(const QString& text) {}
+
+    // The download window: its name template, its choice of runs, and the DAT file's header with one record per
+    // meter; the run asked for follows from the window.
+    virtual void setDownloadFileTemplate(const QByteArray& items) {}
+    virtual void writeDownloadHeader(const uint8_t* data, int count, const QList<QByteArray>& records) {}
 };

@@ -1,10 +1,10 @@
 #include "TEnergyLogger.h"
 
 #include "EnergyLoggerHost.h"
-#include "kestrum/core/PendingCommands.h"
 #include "kestrum/link/ReplyBytes.h"
 #include "kestrum/link/ReplyDispatcher.h"
 #include "kestrum/link/TMarlot.h"
+#include "platform/Cp1252.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +35,15 @@ constexpr int ConfigAddressAt = 1;
 constexpr int ProbeSlotAt = 0;
 constexpr int ProbeAddressAt = 1;
 constexpr int ProbeFoundAt = 2;
+constexpr int IdentRecordLengthAt = 18;
+
+// Meter records of a DAT file: address, selection masks, exponents; then zeros up to the record length.
+constexpr int MeterRecordMasksAt = 1;
+constexpr int MeterRecordExponentsAt = MeterRecordMasksAt + SelectionMaskCount;
+
+// The download file name of an energy logger: its name, "-", a three-digit counter.
+constexpr uint8_t DownloadNameItems[] = {15, 4, 20, 0};
+constexpr int DownloadTemplateLength = 20;
 
 // The first and the last exponent come offset by 3.
 constexpr int ExponentOffset[ExponentCount] = {3, 0, 0, 0, 3};
@@ -44,8 +53,6 @@ EnergyLoggerHost& neutralHost()
     static EnergyLoggerHost host;
     return host;
 }
-
-void reportEnergyLoggersNotAvailable() { reportNotAvailable(QStringLiteral("Energy loggers")); }
 
 void applyLayout(MultStruct& meter, const ReplyBytes& reply, const MeterLayout& layout)
 {
@@ -63,10 +70,12 @@ TEnergyLogger::TEnergyLogger() : Host(&neutralHost())
         Meters[i].Name = QString::number(i + 1);
 }
 
-void TEnergyLogger::Attach(TMarlot& model, ReplyDispatcher& dispatcher, EnergyLoggerHost& host)
+TEnergyLogger::~TEnergyLogger() = default;
+
+void TEnergyLogger::Attach(TMarlot& model, MarlotReplyHost& replyHost, EnergyLoggerHost& host)
 {
     Model = &model;
-    Dispatcher = &dispatcher;
+    Dispatcher = std::make_unique<ReplyDispatcher>(model, replyHost);
     Host = &host;
 }
 
@@ -130,8 +139,10 @@ CommsStatus TEnergyLogger::DecodeMeterConfig(const uint8_t* data, int meter, int
     applyLayout(target, reply, ConfigLayout);
     target.CommErrors = reply.byte(ConfigErrorsAt);
     Host->refreshMeterSetup();
-    if (meter + 1 == MeterCount)
+    if (meter + 1 == MeterCount) {
         Host->meterConfigsComplete();
+        ReadMeterNames();
+    }
     return Success;
 }
 
@@ -151,7 +162,7 @@ CommsStatus TEnergyLogger::DecodeMeterProbe(const uint8_t* data, int count)
     MultStruct& meter = Meters[slot];
     meter.Address = reply.byte(ProbeAddressAt);
     applyLayout(meter, reply, ProbeLayout);
-    meter.Name = QString::number(slot + 1);
+    meter.Name = StoredMeterName(meter.Address, slot);
     meter.CommErrors = 0;
     SetMeterCount(MeterCount + 1);
     Host->refreshMeterSetup();
@@ -220,7 +231,8 @@ CommsStatus TEnergyLogger::DecodeLoggerName(const uint8_t* data, int count)
     if (!reply.has(0, LoggerNameLength))
         return ShortReply;
     const auto* name = reply.text(0);
-    Model->Name = QString::fromLatin1(name, int(std::find(name, name + LoggerNameLength, '\0') - name));
+    Model->Name = platform::fromCp1252(std::string_view(name, size_t(std::find(name, name + LoggerNameLength, '\0') - name)));
+    WriteLoggerName();
     return Success;
 }
 
@@ -280,27 +292,67 @@ int TEnergyLogger::FindMeter(int address) const
     return -1;
 }
 
-// Energy loggers' windows and files come in a later part of the program; until then each of these
-// operations says that they are not available.
-
-void TEnergyLogger::OnConnected() { reportEnergyLoggersNotAvailable(); }
-
-void TEnergyLogger::LoadMulticubeInfo() { reportEnergyLoggersNotAvailable(); }
-
-void TEnergyLogger::StartDownload(const uint8_t*, int) { reportEnergyLoggersNotAvailable(); }
-
-void TEnergyLogger::ShowMeterSetup() { reportEnergyLoggersNotAvailable(); }
-
-void TEnergyLogger::ShowMeterReadings() { reportEnergyLoggersNotAvailable(); }
-
-void TEnergyLogger::SaveSetupFile() { reportEnergyLoggersNotAvailable(); }
-
-bool TEnergyLogger::SendSetupFile()
+void TEnergyLogger::SetLoggerName(const QString& name)
 {
-    reportEnergyLoggersNotAvailable();
-    return false;
+    const QByteArray bytes = platform::toCp1252(name).left(LoggerNameLength);
+    Model->Name = platform::fromCp1252(bytes);
+    WriteLoggerName();
+    const QByteArray field = bytes.leftJustified(LoggerNameLength, '\0');
+    Host->bufferCommand(3 + LoggerNameLength, 'y', reinterpret_cast<const uint8_t*>(field.constData()));
 }
 
-void TEnergyLogger::SaveLoggerIni() { reportEnergyLoggersNotAvailable(); }
+void TEnergyLogger::OnConnected()
+{
+    SetMeterCount(Model->NoChannels);
+    Host->showEnergyCommands();
+    Host->bufferCommand(3, 'Y', nullptr);
+    if (MeterCount > 0) {
+        RequestMeterConfigs();
+    } else {
+        Host->enableStart(false);
+        ShowMeterSetup();
+    }
+    QByteArray items(reinterpret_cast<const char*>(DownloadNameItems), sizeof DownloadNameItems);
+    Host->setDownloadFileTemplate(items.leftJustified(DownloadTemplateLength, '\0'));
+}
 
-void TEnergyLogger::EnableForLogStatus() { reportEnergyLoggersNotAvailable(); }
+void TEnergyLogger::StartDownload(const uint8_t* identification, int count)
+{
+    const int recordLength = count > IdentRecordLengthAt ? identification[IdentRecordLengthAt] : 0;
+    QList<QByteArray> records;
+    for (int i = 0; i < MeterCount; ++i) {
+        const MultStruct& meter = Meters[i];
+        QByteArray record(std::max(recordLength, MeterRecordExponentsAt + ExponentCount), '\0');
+        record[0] = char(meter.Address);
+        const auto masks = meter.SelectionMasks();
+        std::copy(masks.begin(), masks.end(), record.begin() + MeterRecordMasksAt);
+        for (int e = 0; e < ExponentCount; ++e)
+            record[MeterRecordExponentsAt + e] = char(meter.Exponent[e]);
+        record.truncate(recordLength);
+        records << record;
+    }
+    Host->writeDownloadHeader(identification, count, records);
+}
+
+void TEnergyLogger::ShowMeterSetup() { Host->showMeterSetup(); }
+
+void TEnergyLogger::ShowMeterReadings() { Host->showMeterReadings(); }
+
+void TEnergyLogger::EnableForLogStatus()
+{
+    switch (Model ? Model->LogStatus.load() : 0) {
+    case '0':
+        Host->enableMeterSearch(true);
+        break;
+    case '1':
+        Host->enableStart(false);
+        Host->enableMeterSearch(true);
+        break;
+    case '2':
+    case '3':
+        Host->enableMeterSearch(false);
+        break;
+    default:
+        break;
+    }
+}

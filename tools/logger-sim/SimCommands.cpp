@@ -1,5 +1,6 @@
 #include "SimCommands.h"
 
+#include "SimEnergyCommands.h"
 #include "SimPayloads.h"
 #include "SimSetupCommands.h"
 
@@ -72,6 +73,10 @@ const std::map<char, Handler>& handlers()
 
 std::vector<SimReply> SimCommands::answer(SimLogger& logger, char letter, const QByteArray& data, const QDateTime& now)
 {
+    if (logger.energyLogger) {
+        if (auto replies = SimEnergyCommands::answer(logger, letter, data))
+            return *replies;
+    }
     const auto handler = handlers().find(letter);
     if (handler == handlers().end())
         return SimSetupCommands::answer(logger, letter, data, now);

@@ -64,6 +64,13 @@ constexpr bool ReportsChecksums = false;
 // The default logger holds one run of this many reading sets, not logging.
 constexpr int SampleRunReadingSets = 50;
 
+// An energy logger: the width of each of its meters' 40 parameters in a readings reply (the energy counters
+// 0 to 3 take four bytes, the rest two), a reading that follows the meter's address and the parameter, and
+// the length of the meter records in its downloads.
+constexpr int energyReadingWidth(int parameter) { return parameter < 4 ? 4 : 2; }
+constexpr uint32_t energyReading(uint8_t address, int parameter) { return 1000u * address + 10u * uint32_t(parameter); }
+constexpr uint8_t EnergyRecordLength = 16;
+
 // A run header asked for a run the logger does not hold gets the error reply.
 // Letters the logger does not know get the error reply 'E' with no data.
 

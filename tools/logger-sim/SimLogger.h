@@ -2,6 +2,7 @@
 // What one simulated logger holds: identity, status, clock settings, channels and recorded runs. Plain data;
 // the command handlers read and change it.
 
+#include "SimEnergy.h"
 #include "SimGuesses.h"
 #include "SimSetup.h"
 
@@ -77,6 +78,10 @@ struct SimLogger {
     std::map<size_t, size_t> meterScriptPlace;
 
     SimSetup setup;
+
+    // An energy logger identifies itself by 'E' and answers its meter commands from its bus.
+    bool energyLogger = false;
+    SimEnergyBus energy;
 
     std::vector<SimRun> runs;
     QByteArray transferStream; // what the 't' blocks carry, chosen by the last 'x'

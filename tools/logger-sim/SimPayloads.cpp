@@ -15,6 +15,16 @@ void appendBig16(QByteArray& bytes, uint16_t value) { bytes.append(char(value >>
 
 QByteArray digits(uint32_t value, int width) { return QByteArray::number(value).rightJustified(width, '0'); }
 
+// An energy logger: 'E', its known meters for channels, its record length, and its memory in thousands as
+// four digits where other loggers give the whole memory in binary.
+void energyIdentification(const SimLogger& logger, QByteArray& ident)
+{
+    ident[2] = 'E';
+    ident[9] = char(logger.energy.known.size());
+    ident[18] = char(SimGuesses::EnergyRecordLength);
+    ident.replace(20, 4, digits(logger.memoryK, 4));
+}
+
 } // namespace
 
 QByteArray SimPayloads::statusRecord(const SimLogger& logger)
@@ -82,6 +92,8 @@ QByteArray SimPayloads::identification(const SimLogger& logger)
             ident[31] = char(pair.exclusive);
         }
     }
+    if (logger.energyLogger)
+        energyIdentification(logger, ident);
     return ident;
 }
 

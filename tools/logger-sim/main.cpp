@@ -21,10 +21,12 @@
 //                              last one repeating; marker codes such as 0xFFA1 included
 //   --alarms L                 hardware alarms of the layout L: 3 log period, 5 start levels, 9 start and stop
 //                              levels, 17 flags and delay, 21 the twenty alarm programs
+//   --energy                   an energy logger with three meters on its bus, at addresses 5, 7 and 11
 
 #include "ModemPtyRunner.h"
 #include "PtyRunner.h"
 #include "SimCard.h"
+#include "SimEnergyCommands.h"
 #include "SimEventLog.h"
 #include "SimRuns.h"
 
@@ -53,6 +55,7 @@ struct Options {
     bool allInUse = false;
     std::vector<size_t> eventChannels;
     std::map<size_t, std::vector<uint16_t>> meterScript;
+    bool energy = false;
     std::vector<uint32_t> addresses;
 };
 
@@ -90,6 +93,8 @@ Options parseOptions(int argc, char** argv)
             std::sscanf(argv[++i], "%dx%d", &options.runs, &options.readingSets);
         else if (std::strcmp(argv[i], "--channels") == 0 && i + 1 < argc)
             options.channels = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--energy") == 0)
+            options.energy = true;
         else if (std::strcmp(argv[i], "--status") == 0 && i + 1 < argc)
             options.status = argv[++i][0];
         else if (std::strcmp(argv[i], "--alarms") == 0 && i + 1 < argc)
@@ -129,6 +134,8 @@ void configure(PtyRunner& logger, const Options& options, std::FILE* log)
                 logger.logStatus = options.status;
             if (options.alarmLayout != 0)
                 logger.setup.useAlarmLayout(options.alarmLayout);
+            if (options.energy)
+                SimEnergyCommands::makeEnergyLogger(logger);
         }
         if (log || options.trace) {
             sim.setEventObserver([log, trace = options.trace](const LoggerSim::Event& event) {

@@ -7,6 +7,7 @@
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormDownload.h"
+#include "kestrum/metering/TEnergyLogger.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/metering/forms/TFormMetering.h"
 #include "kestrum/setup/forms/TFormInfo.h"
@@ -82,6 +83,10 @@ void MainWindowCommsHost::exchangeSucceeded()
 void MainWindowCommsHost::FirstExchangeSucceeded()
 {
     FormMain->EnterConnectedState();
+    if (FormMain->EnergyMode) {
+        FirstEnergyExchangeSucceeded();
+        return;
+    }
     FormMain->ShowStatusWindow();
     MarlotModel->AllocTables();
     if (!FormMain->EnergyMode)
@@ -89,6 +94,15 @@ void MainWindowCommsHost::FirstExchangeSucceeded()
     MarlotModel->CheckCfgCache();
     if (MarlotModel->CheckBatVolts && MarlotModel->BatVolts < MarlotModel->BatWarningLevel)
         MsgBox->Show(Langs->GetText(TextBatteryLow), MsgBoxStyle::MB_ICONINFORMATION);
+}
+
+// An energy logger has no channel tables or configuration cache: its meters are asked for instead, and the
+// status window shows once there are meters to show.
+void MainWindowCommsHost::FirstEnergyExchangeSucceeded()
+{
+    EnergyLogger->OnConnected();
+    if (EnergyLogger->MeterCount > 0)
+        FormMain->ShowStatusWindow();
 }
 
 // A logger without hardware alarms keeps its software alarm levels in the program's own file; a download

@@ -30,5 +30,6 @@ public:
 
 private:
     void FirstExchangeSucceeded();
+    void FirstEnergyExchangeSucceeded();
     bool busyCursor_ = false;
 };

@@ -253,6 +253,7 @@ void TFormMain::ResetToIdle()
 {
     FormMetering->FreeMeters();
     CloseMeterWindows();
+    ShowLoggerCommands();
     MarlotModel->FreeTables();
     MarlotModel->ResetModel();
     setMenuShown(MarlotMenu, false);

@@ -71,6 +71,10 @@ public:
     void RefreshStatusWindow();
     // Opens the status window when a logger is connected or a logger type is opened without one.
     void ShowStatusWindow();
+    // An energy logger's labels for the connected commands, and the items it has no use for hidden; the
+    // ordinary labels and items come back when the contact ends.
+    void ShowEnergyCommands();
+    void ShowLoggerCommands();
     // What the comms window needs of this window; the start-up installs it once both windows exist.
     CommsWindowHost* CommsWindow() const;
 

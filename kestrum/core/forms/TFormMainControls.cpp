@@ -452,3 +452,31 @@ void TFormMain::ConnectWizardHandlers()
     connect(ComboSerial->lineEdit(), &QLineEdit::textEdited, this, &TFormMain::ComboSerialChange);
     connect(ComboSerial, &QComboBox::activated, this, &TFormMain::ComboSerialChange);
 }
+
+namespace {
+constexpr int TextDownload = 600;
+constexpr int TextMeter = 665;
+constexpr int TextLoggerSettings = 668;
+constexpr int TextChannelSetup = 483;
+} // namespace
+
+void TFormMain::ShowEnergyCommands()
+{
+    SpButtonChans->setEnabled(true);
+    SpButtonChans->setText(QStringLiteral("Meter Setup"));
+    SpButtonMeter->setText(QStringLiteral("Meter Readings"));
+    SpButtonConfig->setText(QStringLiteral("Logger Settings"));
+    SpButtonDownload->setText(QStringLiteral("Download Data"));
+    for (QAction* item : {TransmitterStatus1, Meter1, ChannelSetup1})
+        item->setVisible(false);
+}
+
+void TFormMain::ShowLoggerCommands()
+{
+    SpButtonChans->setText(langText(TextChannelSetup));
+    SpButtonMeter->setText(langText(TextMeter));
+    SpButtonConfig->setText(langText(TextLoggerSettings));
+    SpButtonDownload->setText(langText(TextDownload));
+    for (QAction* item : {TransmitterStatus1, Meter1, ChannelSetup1})
+        item->setVisible(true);
+}

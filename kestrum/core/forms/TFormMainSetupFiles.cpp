@@ -66,9 +66,7 @@ void TFormMain::Save1Click()
 
 void TFormMain::SaveSetup()
 {
-    if (EnergyMode)
-        EnergyLogger->SaveSetupFile();
-    else if (!Core->SaveSetupFile())
+    if (!(EnergyMode ? EnergyLogger->SaveSetupFile() : Core->SaveSetupFile()))
         return; // the file was not written: the setup stays as it was
     SetCaption(Core->SetupFileName);
     Close1->setEnabled(true);

@@ -10,6 +10,7 @@
 #include "kestrum/link/OfflineProcessor.h"
 #include "kestrum/link/ReplyDispatcher.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/metering/TEnergyLogger.h"
 #include "platform/HelpFile.h"
 #include "platform/ui/SerialDeviceBox.h"
 
@@ -548,10 +549,14 @@ void TFormComms::stopRefreshTimer()
         MarlotModel->RefreshTimer->stop();
 }
 
+// In energy mode the energy logger decodes the replies; its status reply shares the logger model's decoding.
 CommsStatus TFormComms::dispatchReply(const CommsReply& reply)
 {
     if (!MarlotModel)
         return CommsHost::dispatchReply(reply);
+    if (replyHost_->energyMode() && EnergyLogger)
+        return EnergyLogger->DispatchReply(reinterpret_cast<const uint8_t*>(reply.data.constData()),
+                                           reply.firstParameter, reply.letter, reply.dataCount(), Link.Status());
     return ReplyDispatcher(*MarlotModel, *replyHost_).DispatchReply(reply);
 }
 

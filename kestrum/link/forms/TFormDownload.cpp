@@ -323,6 +323,17 @@ void TFormDownload::ButtonDownloadClick()
 
 void TFormDownload::WriteHeader(const uint8_t* data, int count)
 {
+    const int recordLength = count > IdentRecordLengthAt ? data[IdentRecordLengthAt] : 0;
+    QList<QByteArray> records;
+    for (int channel = 0; MarlotModel->Channels && channel < MarlotModel->NoChannels; ++channel) {
+        if (MarlotModel->Channels[channel].Range != 0)
+            records << channelRecord(*MarlotModel, channel, recordLength);
+    }
+    WriteHeader(data, count, records);
+}
+
+void TFormDownload::WriteHeader(const uint8_t* data, int count, const QList<QByteArray>& records)
+{
     AwaitingIdent = false;
     QByteArray header(reinterpret_cast<const char*>(data), count);
     const int headerLength = count > IdentLengthAt ? uint8_t(header[IdentLengthAt]) : 0;
@@ -334,11 +345,7 @@ void TFormDownload::WriteHeader(const uint8_t* data, int count)
     header[IdentRunsAt] = char(RadioAllRuns->isChecked() ? MarlotModel->RunCount : 1);
     if (!WriteData(header.constData(), header.size()))
         return;
-    const int recordLength = uint8_t(header[IdentRecordLengthAt]);
-    for (int channel = 0; MarlotModel->Channels && channel < MarlotModel->NoChannels; ++channel) {
-        if (MarlotModel->Channels[channel].Range == 0)
-            continue;
-        const QByteArray record = channelRecord(*MarlotModel, channel, recordLength);
+    for (const QByteArray& record : records) {
         if (!WriteData(record.constData(), record.size()))
             return;
     }

@@ -8,6 +8,7 @@
 // is suggested for manual downloads, whether the runs of a download are joined, and the name template.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -44,7 +45,10 @@ public:
     void ShowRunList();
     void AddRunRow(int run);
     void ButtonDownloadClick();
+    // The identification as the file's header, then one record per channel in use (an energy logger's records
+    // are its meters'), then the run header is asked for.
     void WriteHeader(const uint8_t* data, int count);
+    void WriteHeader(const uint8_t* data, int count, const QList<QByteArray>& records);
     void StartRun(const uint8_t* data, int count);
     void WriteBlock(const uint8_t* data, int count);
     void RequestBlocks(int first);

@@ -86,6 +86,7 @@ void MainWindowFixture::makeProgram()
     MarlotModel->SetHost(&marlotHost_);
     MarlotModel->SetReplyHost(&replyHost_);
     make(EnergyLogger, teardown_);
+    EnergyLogger->Attach(*MarlotModel, replyHost_, energyHost_);
     make(FormMain, teardown_);
     make(FormAuto, teardown_);
     make(FormChannelEdit, teardown_);

@@ -4,6 +4,7 @@
 // store are fresh for each test; settings a test wants in place before the windows are made go in through
 // beforeWindows().
 
+#include "kestrum/core/ProgramEnergyLoggerHost.h"
 #include "kestrum/core/ProgramMarlotHost.h"
 #include "kestrum/core/ProgramReplyHost.h"
 #include "kestrum/core/services/TMsgBox.h"
@@ -47,5 +48,6 @@ protected:
 private:
     ProgramMarlotHost marlotHost_;
     ProgramReplyHost replyHost_;
+    ProgramEnergyLoggerHost energyHost_;
     std::vector<std::function<void()>> teardown_;
 };

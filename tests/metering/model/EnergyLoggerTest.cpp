@@ -1,38 +1,10 @@
 // The energy-logger model: its reply dispatch, the meter decoders and the readings cycle, fed byte fixtures.
 
-#include "kestrum/link/MarlotReplyHost.h"
-#include "kestrum/link/ReplyDispatcher.h"
-#include "kestrum/link/TMarlot.h"
-#include "kestrum/metering/EnergyLoggerHost.h"
-#include "kestrum/metering/TEnergyLogger.h"
-
-#include <QByteArray>
-#include <QStringList>
-#include <gtest/gtest.h>
+#include "EnergyLoggerFixture.h"
 
 namespace {
 
 using namespace CommsResult;
-
-class RecordingEnergyHost : public EnergyLoggerHost {
-public:
-    void bufferCommand(int length, char letter, const uint8_t* data) override
-    {
-        commands << QString(letter) + QString::number(length) + ' '
-                        + QByteArray(reinterpret_cast<const char*>(data), length - 3).toHex();
-    }
-    bool quitPending() const override { return quitting; }
-    bool meterReadingsMetering() const override { return metering; }
-    void enableMeterTimer() override { calls << "timer on"; }
-    void stopMeterTimer() override { calls << "timer off"; }
-    void meterConfigsComplete() override { calls << "configs complete"; }
-    void probeNextAddress() override { calls << "next address"; }
-
-    bool quitting = false;
-    bool metering = true;
-    QStringList commands;
-    QStringList calls;
-};
 
 // Meter address 5; exponent bytes 5, 3, 2, 1, 4 (stored as 2, 3, 2, 1, 1); parameters 0, 7 and 8; 7 errors.
 QByteArray meterConfig()
@@ -49,28 +21,14 @@ QByteArray meterConfig()
 // 12345 x 10^-1, 95 and 500 x 10^0, after the unread byte 0.
 const QByteArray Readings = QByteArray::fromHex("ff" "00003039" "005f" "01f4");
 
-class EnergyLoggerTest : public ::testing::Test {
+class EnergyLoggerTest : public EnergyLoggerFixture {
 protected:
-    EnergyLoggerTest() : dispatcher(model, replyHost)
+    EnergyLoggerTest()
     {
-        model.SetReplyHost(&replyHost);
-        logger.Attach(model, dispatcher, host);
         logger.Params[0] = {QStringLiteral("kWh"), 0, 4};
         logger.Params[7] = {QStringLiteral("PF"), -1, 2};
         logger.Params[8] = {QStringLiteral("Hz"), 1, 2};
     }
-
-    CommsStatus reply(char letter, const QByteArray& data, uint8_t commandByte = 0, CommsStatus now = 42)
-    {
-        return logger.DispatchReply(reinterpret_cast<const uint8_t*>(data.constData()), commandByte, letter,
-                                    int(data.size()), now);
-    }
-
-    TMarlot model;
-    MarlotReplyHost replyHost;
-    ReplyDispatcher dispatcher;
-    RecordingEnergyHost host;
-    TEnergyLogger logger;
 };
 
 TEST_F(EnergyLoggerTest, MeterConfigThenReadingsGiveScaledValues)
