@@ -224,7 +224,8 @@ void TFormAuto::StepFailed()
     case 0: Step = 1; break;
     case 4: Step = 24; break;
     case 5: Step = 6; break;
-    case 8: Step = 9; break;
+    // Cancel stops the comms in whatever wait the download is in; the pass then ends as failed.
+    case 8: Step = Aborted ? 35 : 9; break;
     case 11: Step = 12; break;
     case 14: Step = 15; break;
     case 17: Step = 18; break;

@@ -302,7 +302,8 @@ void TFormDownload::ButtonDownloadClick()
     fileExisted_ = QFile::exists(chosenFile_);
     datStream_ = std::make_unique<QSaveFile>(chosenFile_);
     datStream_->setDirectWriteFallback(false);
-    if (!datStream_->open(QIODevice::WriteOnly)) {
+    // Unbuffered, each block reaches the file as it comes, and a write that fails is known at that block.
+    if (!datStream_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         MsgBox->ShowAlways(QStringLiteral("Cannot create file \"") + QDir::toNativeSeparators(chosenFile_)
                                + QStringLiteral("\". ") + datStream_->errorString(),
                            MsgBoxStyle::MB_ICONERROR);
@@ -443,11 +444,16 @@ bool TFormDownload::WriteData(const char* data, qint64 length)
     if (FileOpen && datStream_ && length > 0 && datStream_->write(data, length) > 0)
         return true;
     if (FileOpen && length > 0)
-        MsgBox->Show(QStringLiteral("The downloaded data could not be written to \"%1\". %2")
-                         .arg(QDir::toNativeSeparators(chosenFile_), datStream_ ? datStream_->errorString() : QString()),
-                     MsgBoxStyle::MB_ICONERROR);
+        ReportWriteFailure();
     EndTransfer();
     return false;
+}
+
+void TFormDownload::ReportWriteFailure() const
+{
+    MsgBox->Show(QStringLiteral("The downloaded data could not be written to \"%1\". %2")
+                     .arg(QDir::toNativeSeparators(chosenFile_), datStream_ ? datStream_->errorString() : QString()),
+                 MsgBoxStyle::MB_ICONERROR);
 }
 
 void TFormDownload::ShowProgress()
@@ -507,7 +513,11 @@ void TFormDownload::FormClose()
         FileOpen = false;
         if (!Completed && fileExisted_)
             datStream_->cancelWriting();
-        datStream_->commit();
+        if (!datStream_->commit() && Completed) {
+            // Without its file in place the download has not completed: nothing may rely on it.
+            Completed = false;
+            ReportWriteFailure();
+        }
         datStream_.reset();
     }
     if (!(FormMain && FormMain->EnergyMode) && Completed)

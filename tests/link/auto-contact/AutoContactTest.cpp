@@ -294,8 +294,8 @@ TEST_F(AutoContactTest, CancelDuringTheDownloadEndsTheContactOnceWithoutTheWarni
     auto_.ButtonCancelClick();
     EXPECT_EQ(auto_.LabelProgress->text(), "Automated Contact Aborting...");
     EXPECT_EQ(host.actions.mid(2), (QStringList{"cancel download", "stop comms"}));
-    passEnds(); // the stopped pass
-    passEnds(); // the disconnect's pass
+    passEnds(false); // the stopped pass, ended in its wait for a block
+    passEnds();      // the disconnect's pass
     EXPECT_EQ(logLines().mid(4),
               (QStringList{" Downloading aborted by user. Automated Contact aborted by user.", ""}));
     EXPECT_TRUE(host.messages.isEmpty());
