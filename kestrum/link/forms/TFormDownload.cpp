@@ -2,6 +2,7 @@
 
 #include "TFormComms.h"
 #include "kestrum/core/TCore.h"
+#include "kestrum/core/forms/FormPositions.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/core/services/TLangs.h"
@@ -10,6 +11,7 @@
 #include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/link/DownloadFileName.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/metering/forms/TFormMetering.h"
 #include "platform/DayTime.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
@@ -168,6 +170,7 @@ void TFormDownload::CreateControls()
 
 void TFormDownload::FormCreate()
 {
+    ReadFormPositions(this, QStringLiteral("DownloadForm"));
     DataFilePath = platform::programDir();
     DLFileName = DownloadFileName::defaultTemplate();
     platform::Registry registry;
@@ -506,6 +509,8 @@ void TFormDownload::FormClose()
         FormMain->BitBtnClear->setEnabled(true);
         FormMain->ClearMemory1->setEnabled(true);
     }
+    if (FormMetering)
+        FormMetering->MeteringPaused = false;
     std::memcpy(MarlotModel->RunText, savedRunText_, sizeof savedRunText_);
     if (FileOpen) {
         // The end block commits the file; any other end here (the window's frame) keeps what there is
@@ -528,6 +533,7 @@ void TFormDownload::FormClose()
         else
             MsgBox->Show(langText(TextCompleted), MsgBoxStyle::MB_ICONINFORMATION);
     }
+    WriteFormPositions(this, QStringLiteral("DownloadForm"), StoredPlace::PlaceOnly);
     setEnabled(true);
 }
 

@@ -600,6 +600,12 @@ TEST_F(AutomatedContactTest, TheExportCopyAndProgramFollowTheDisconnect)
                         "Executing program. Program executed successfully. All done.");
     QFile exported(FormExport->FirstExportedFile());
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << exported.fileName().toStdString();
+    // The first run's readings: a line per reading set from the run's start at its interval, a value per channel.
+    const QList<QByteArray> exportedLines = exported.peek(1 << 20).split('\n');
+    ASSERT_EQ(exportedLines.size(), 2 + 30 + 1);
+    EXPECT_TRUE(exportedLines[2].startsWith("\"16/03/24\",\"08:00:00\","));
+    EXPECT_TRUE(exportedLines[31].startsWith("\"16/03/24\",\"12:50:00\","));
+    EXPECT_EQ(exportedLines[2].count(','), 1 + 8);
     QFile copy(programFile("latest.txt"));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), exported.readAll());
@@ -668,6 +674,23 @@ TEST_F(AutomatedContactTest, AWriteThatFailsMidTransferEndsTheContactWithTheMemo
         EXPECT_EQ(sim.countFrames('F'), 0);
     });
     EXPECT_TRUE(messages.contains(warning));
+}
+
+// With every counter value taken the automatic download has no file: the contact ends at its step.
+TEST_F(AutomatedContactTest, NoFreeFileNameEndsTheContactAtTheDownload)
+{
+    FormDownload->DLFileName = QByteArray("\x06\x12", 2).leftJustified(20, '\0'); // "#" and a one-digit counter
+    for (int n = 1; n <= 9; ++n) {
+        QFile taken(programFile(QStringLiteral("#%1.dat").arg(n)));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    }
+    loggerHolds(1, '1');
+    contactAutomatically();
+    EXPECT_EQ(autoLog().mid(2), (QStringList{" Channel details downloaded. Starting download.", " Downloading failed.", ""}));
+    runner.withSim([](LoggerSim& sim) {
+        EXPECT_EQ(sim.countFrames('t'), 0);
+        EXPECT_EQ(sim.logger().runs.size(), 1u);
+    });
 }
 
 TEST_F(AutomatedContactTest, AContactFromTheCommandLineClosesTheMainWindowAtItsEnd)
