@@ -3,10 +3,10 @@
 // pseudo-terminal with no line pacing. Compare per_block with link_bench's BM_Download: the difference is
 // what the decoders and the window add to each 250-byte block.
 
+#include "LinkBenchSupport.h"
 #include "PtyRunner.h"
 #include "kestrum/core/ProgramMarlotHost.h"
 #include "kestrum/core/ProgramReplyHost.h"
-#include "kestrum/link/LinkSettings.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDownload.h"
@@ -14,9 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -24,28 +22,6 @@ namespace {
 constexpr int Blocks = 8192; // 2 MB of readings
 constexpr int MultiBlockOn = 2;
 constexpr int SingleBlockMode = 3;
-
-void pointTheLinkAt(const QString& device)
-{
-    platform::Registry registry;
-    registry.openKey(LinkSettings::Key, true);
-    registry.writeString(QStringLiteral("ComPortDevice1"), device);
-    registry.writeInteger(QStringLiteral("ComPort"), 1);
-    registry.writeInteger(QStringLiteral("NormalTimeout"), 500);
-}
-
-// Runs the event loop, as the program's main thread does, until the exchange has ended.
-void waitForTheExchange()
-{
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (!FormComms->Link.ThreadRunning())
-            loop.quit();
-    });
-    check.start(1);
-    loop.exec();
-}
 
 // The comms window and the download window as the program makes them, with the model between them.
 class DownloadSetUp {
@@ -92,14 +68,14 @@ void BM_DownloadIntoDatFile(benchmark::State& state)
         sim.logger().runs.resize(1);
         sim.logger().runs[0].readings = QByteArray(Blocks * 250, '\x5A');
     });
-    pointTheLinkAt(runner.devicePath());
+    link_bench::pointTheLinkAt(runner.devicePath());
     DownloadSetUp program(int(state.range(0)));
     if (!FormComms->OpenPort()) {
         state.SkipWithError("the port did not open");
         return;
     }
     MarlotModel->RequestStatus();
-    waitForTheExchange();
+    link_bench::waitForTheExchange(FormComms->Link);
     if (MarlotModel->RunCount != 1) {
         state.SkipWithError("the logger's status was not read");
         return;
@@ -107,7 +83,7 @@ void BM_DownloadIntoDatFile(benchmark::State& state)
     for (auto _ : state) {
         MarlotModel->MultiBlockState = state.range(0) == 4 ? MultiBlockOn : SingleBlockMode;
         FormDownload->Prepare(true);
-        waitForTheExchange();
+        link_bench::waitForTheExchange(FormComms->Link);
         if (!FormDownload->Completed) {
             state.SkipWithError("the download did not complete");
             return;
@@ -116,9 +92,7 @@ void BM_DownloadIntoDatFile(benchmark::State& state)
         QFile::remove(program.file(QStringLiteral("auto-001.dat")));
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * Blocks);
-    // Seconds per block, shown with an SI prefix ("u" for microseconds).
-    state.counters["per_block"] = benchmark::Counter(Blocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    link_bench::reportBlocks(state, Blocks);
 }
 
 BENCHMARK(BM_DownloadIntoDatFile)->Arg(4)->Arg(1)->ArgName("blocks_per_request")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,7 @@
 // A contact with the simulated logger on a pseudo-terminal, driven through the main window as a user does:
 // the port is the simulator's device through the ComPortDevice1 setting, with short time-outs.
 
+#include "../../link/auto-contact/AutoLogLines.h"
 #include "SimContactFixture.h"
 #include "TestEnvironment.h"
 #include "kestrum/core/TCore.h"
@@ -493,23 +494,7 @@ protected:
         FormMain->RadioDirect->setChecked(true);
         FormMain->ButtonNext2Click();
         ASSERT_TRUE(spinUntil([] { return FormAuto->ContactEnded && idle() && !FormExport->Exporting(); }, 30000))
-            << "step " << FormAuto->Step << "\n" << autoLog().join('\n').toStdString();
-    }
-
-    // The log's lines without their date and time, which every line begins with.
-    static QStringList autoLog()
-    {
-        QFile file(AutoLog::Path());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QString stamp = AutoLog::Stamp(platform::now());
-        QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
-        lines.removeLast();
-        for (QString& line : lines) {
-            EXPECT_TRUE(line.isEmpty() || line.startsWith(stamp)) << line.toStdString();
-            line = line.mid(stamp.size());
-        }
-        return lines;
+            << "step " << FormAuto->Step << "\n" << autoLogLines().join('\n').toStdString();
     }
 
     static int countOf(const QStringList& lines, const QString& text)
@@ -535,7 +520,7 @@ TEST_F(AutomatedContactTest, ALoggingLoggerIsDownloadedClearedSetAndLogsAgain)
     loggerHolds(3, '3');
     const QByteArray expected = expectedFile({1, 2, 3});
     contactAutomatically();
-    EXPECT_EQ(autoLog(), (QStringList{" Starting connection.", " Connection established.",
+    EXPECT_EQ(autoLogLines(), (QStringList{" Starting connection.", " Connection established.",
                                       " Channel details downloaded. Sending stop log command.",
                                       " Stop log successful. Starting download.",
                                       " Downloading completed. Sending reset command.",
@@ -563,7 +548,7 @@ TEST_F(AutomatedContactTest, ASecondContactTakesTheConfigurationFromItsCache)
     loggerHolds(0, '2');
     contactAutomatically();
     runner.withSim([](LoggerSim& sim) { EXPECT_EQ(sim.countFrames('r'), 0) << "no channel was read again"; });
-    EXPECT_EQ(autoLog(), (QStringList{" Starting connection.", " Connection established.",
+    EXPECT_EQ(autoLogLines(), (QStringList{" Starting connection.", " Connection established.",
                                       " Channel details downloaded. Marlot waiting to log. Nothing to do. Closing "
                                       "connection.",
                                       " Connection closed. All done.", ""}));
@@ -593,7 +578,7 @@ TEST_F(AutomatedContactTest, TheExportCopyAndProgramFollowTheDisconnect)
     loggerHolds(3, '3');
     contactAutomatically();
     platform::SharedLibrary::setSearchDirForTesting({});
-    const QStringList lines = autoLog();
+    const QStringList lines = autoLogLines();
     ASSERT_EQ(lines.size(), 11) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[8], " Connection closed. Starting Export.");
     EXPECT_EQ(lines[9], " Exported downloaded run(s) successfully. Copying exported file. Copied exported file. "
@@ -620,7 +605,7 @@ TEST_F(AutomatedContactTest, AWaitingLoggerWithoutRunsIsOnlyDisconnected)
     FormExport->AutoExport = true;
     loggerHolds(0, '2');
     contactAutomatically();
-    EXPECT_EQ(autoLog(), (QStringList{" Starting connection.", " Connection established.",
+    EXPECT_EQ(autoLogLines(), (QStringList{" Starting connection.", " Connection established.",
                                       " Channel details downloaded. Marlot waiting to log. Nothing to do. Closing "
                                       "connection.",
                                       " Connection closed. All done.", ""}));
@@ -633,7 +618,7 @@ TEST_F(AutomatedContactTest, AMissingSetupFileEndsTheContactWithOneWarning)
     FormAuto->SetupFile = "absent.dss";
     loggerHolds(0, '1');
     contactAutomatically();
-    const QStringList lines = autoLog();
+    const QStringList lines = autoLogLines();
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines[lines.size() - 2].endsWith(" Marlot setup failed.")) << lines.join('\n').toStdString();
     FormAuto->TimerFinishTimer();
@@ -653,7 +638,7 @@ TEST_F(AutomatedContactTest, CancelDuringTheDownloadDeletesTheFileAndEndsTheCont
     cancel.start(5);
     loggerHolds(1, '1');
     contactAutomatically();
-    const QStringList lines = autoLog();
+    const QStringList lines = autoLogLines();
     EXPECT_EQ(countOf(lines, " Downloading aborted by user."), 1) << lines.join('\n').toStdString();
     EXPECT_EQ(countOf(lines, " Automated Contact aborted by user."), 1);
     EXPECT_TRUE(lines.last().isEmpty() && lines[lines.size() - 2].endsWith(" Automated Contact aborted by user."));
@@ -668,7 +653,7 @@ TEST_F(AutomatedContactTest, AWriteThatFailsMidTransferEndsTheContactWithTheMemo
         loggerHolds(2, '1', 300);
         contactAutomatically();
     }
-    EXPECT_EQ(autoLog().mid(2), (QStringList{" Channel details downloaded. Starting download.", " Downloading failed.", ""}));
+    EXPECT_EQ(autoLogLines().mid(2), (QStringList{" Channel details downloaded. Starting download.", " Downloading failed.", ""}));
     runner.withSim([](LoggerSim& sim) {
         EXPECT_EQ(sim.logger().runs.size(), 2u);
         EXPECT_EQ(sim.countFrames('F'), 0);
@@ -686,7 +671,7 @@ TEST_F(AutomatedContactTest, NoFreeFileNameEndsTheContactAtTheDownload)
     }
     loggerHolds(1, '1');
     contactAutomatically();
-    EXPECT_EQ(autoLog().mid(2), (QStringList{" Channel details downloaded. Starting download.", " Downloading failed.", ""}));
+    EXPECT_EQ(autoLogLines().mid(2), (QStringList{" Channel details downloaded. Starting download.", " Downloading failed.", ""}));
     runner.withSim([](LoggerSim& sim) {
         EXPECT_EQ(sim.countFrames('t'), 0);
         EXPECT_EQ(sim.logger().runs.size(), 1u);
@@ -703,7 +688,7 @@ TEST_F(AutomatedContactTest, AContactFromTheCommandLineClosesTheMainWindowAtItsE
     Core->ProcessCommandLine();
     TCore::setParametersForTesting(std::nullopt);
     EXPECT_TRUE(spinUntil([&closed] { return closed == 1 && !FormComms->Link.ThreadRunning(); }, 30000));
-    EXPECT_TRUE(autoLog().contains(" Connection closed. All done."));
+    EXPECT_TRUE(autoLogLines().contains(" Connection closed. All done."));
     delete FormUsers;
     FormUsers = nullptr;
 }

@@ -2,6 +2,7 @@
 // each kind of logger and option, the faults it must not repeat (a stalled cache match, a download without its
 // end block followed by a clear, a warning or abort logged twice), its options and the program it starts.
 
+#include "AutoLogLines.h"
 #include "TestEnvironment.h"
 #include "kestrum/link/AutoLog.h"
 #include "kestrum/link/forms/AutoContactHost.h"
@@ -134,22 +135,6 @@ protected:
             passEnds();
     }
 
-    // The log's lines without their date and time.
-    static QStringList logLines()
-    {
-        QFile file(AutoLog::Path());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QString stamp = AutoLog::Stamp(platform::now());
-        QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
-        lines.removeLast();
-        for (QString& line : lines) {
-            EXPECT_TRUE(line.isEmpty() || line.startsWith(stamp)) << line.toStdString();
-            line = line.mid(stamp.size());
-        }
-        return lines;
-    }
-
     RecordingHost host;
     TFormAuto auto_;
 };
@@ -161,7 +146,7 @@ TEST_F(AutoContactTest, ALoggingLoggerWithRunsIsStoppedDownloadedClearedSetAndSt
 {
     connectAndReadChannels();
     passesEndWell();
-    EXPECT_EQ(logLines(), (QStringList{Started, Established,
+    EXPECT_EQ(autoLogLines(), (QStringList{Started, Established,
                                        " Channel details downloaded. Sending stop log command.",
                                        " Stop log successful. Starting download.",
                                        " Downloading completed. Sending reset command.",
@@ -194,7 +179,7 @@ TEST_F(AutoContactTest, TheExportCopyAndProgramFollowTheDisconnect)
     auto_.AutoRunProgramFilename = program + " -a b";
     connectAndReadChannels();
     passesEndWell();
-    const QStringList lines = logLines();
+    const QStringList lines = autoLogLines();
     ASSERT_EQ(lines.size(), 11);
     EXPECT_EQ(lines[8], " Connection closed. Starting Export.");
     EXPECT_EQ(lines[9], " Exported downloaded run(s) successfully. Copying exported file. Copied exported file. "
@@ -214,7 +199,7 @@ TEST_F(AutoContactTest, AFailedCopyEndsTheContactWithTheWarning)
     auto_.CopyExportedFile = true;
     connectAndReadChannels();
     passesEndWell();
-    EXPECT_EQ(logLines().mid(9),
+    EXPECT_EQ(autoLogLines().mid(9),
               (QStringList{" Exported downloaded run(s) successfully. Copying exported file. Copying exported file failed.",
                            ""}));
     EXPECT_EQ(host.messages.size(), 1);
@@ -228,7 +213,7 @@ TEST_F(AutoContactTest, AWaitingLoggerWithoutRunsOnlyDisconnectsAndExportsNothin
     auto_.ExportWanted = true; // from an earlier contact
     connectAndReadChannels();
     passesEndWell();
-    EXPECT_EQ(logLines(), (QStringList{Started, Established,
+    EXPECT_EQ(autoLogLines(), (QStringList{Started, Established,
                                        " Channel details downloaded. Marlot waiting to log. Nothing to do. Closing "
                                        "connection.",
                                        " Connection closed. All done.", ""}));
@@ -245,7 +230,7 @@ TEST_F(AutoContactTest, AMissingSetupFileFailsItsStepAtOnceAndWarnsOnce)
     host.sendSetup = true;
     auto_.SetupFile = "absent.dss";
     connectAndReadChannels();
-    EXPECT_EQ(logLines().mid(2), (QStringList{" Channel details downloaded. Marlot setup failed.", ""}));
+    EXPECT_EQ(autoLogLines().mid(2), (QStringList{" Channel details downloaded. Marlot setup failed.", ""}));
     EXPECT_TRUE(auto_.ContactEnded);
     EXPECT_TRUE(auto_.Failed);
     auto_.TimerFinishTimer();
@@ -261,9 +246,9 @@ TEST_F(AutoContactTest, AnExistingSetupFileIsSentAndItsExchangeEndsTheStep)
     host.sendSetup = true;
     auto_.SetupFile = QFileInfo(testing_env::writeTempFile("present.dss", "Simulated")).fileName();
     connectAndReadChannels();
-    EXPECT_EQ(logLines().last(), " Channel details downloaded. Sending Marlot setup.");
+    EXPECT_EQ(autoLogLines().last(), " Channel details downloaded. Sending Marlot setup.");
     passEnds();
-    EXPECT_EQ(logLines().last(), " Marlot setup successful. Starting the Marlot logging.");
+    EXPECT_EQ(autoLogLines().last(), " Marlot setup successful. Starting the Marlot logging.");
     EXPECT_EQ(host.actions.first(), "setup present.dss");
 }
 
@@ -274,7 +259,7 @@ TEST_F(AutoContactTest, ACacheMatchBeforeStepTwoStillLeadsOn)
     passEnds();
     EXPECT_EQ(auto_.Step, 2);
     passEnds(); // the checksum request
-    EXPECT_EQ(logLines().last(), " Channel details downloaded. Sending stop log command.");
+    EXPECT_EQ(autoLogLines().last(), " Channel details downloaded. Sending stop log command.");
 }
 
 TEST_F(AutoContactTest, ADownloadWithoutItsEndBlockFailsAndLeavesTheMemoryAlone)
@@ -282,7 +267,7 @@ TEST_F(AutoContactTest, ADownloadWithoutItsEndBlockFailsAndLeavesTheMemoryAlone)
     host.completed = false;
     connectAndReadChannels();
     passesEndWell();
-    EXPECT_EQ(logLines().mid(3), (QStringList{" Stop log successful. Starting download.", " Downloading failed.", ""}));
+    EXPECT_EQ(autoLogLines().mid(3), (QStringList{" Stop log successful. Starting download.", " Downloading failed.", ""}));
     EXPECT_FALSE(host.actions.contains("clear"));
     EXPECT_EQ(host.messages.size(), 1);
 }
@@ -296,7 +281,7 @@ TEST_F(AutoContactTest, CancelDuringTheDownloadEndsTheContactOnceWithoutTheWarni
     EXPECT_EQ(host.actions.mid(2), (QStringList{"cancel download", "stop comms"}));
     passEnds(false); // the stopped pass, ended in its wait for a block
     passEnds();      // the disconnect's pass
-    EXPECT_EQ(logLines().mid(4),
+    EXPECT_EQ(autoLogLines().mid(4),
               (QStringList{" Downloading aborted by user. Automated Contact aborted by user.", ""}));
     EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_FALSE(auto_.TimerFinish->isActive());
@@ -306,7 +291,7 @@ TEST_F(AutoContactTest, APortThatFailsToOpenEndsTheContactAtOnce)
 {
     host.isConnected = false;
     startContact(false);
-    EXPECT_EQ(logLines(), (QStringList{" Connection failed.", ""}));
+    EXPECT_EQ(autoLogLines(), (QStringList{" Connection failed.", ""}));
     EXPECT_EQ(host.messages.size(), 1);
 }
 
@@ -323,16 +308,16 @@ TEST_F(AutoContactTest, ANetworkedLoggerIsNamedByItsAddressAndNothingIsLoggedWhe
 {
     host.address = 17;
     startContact();
-    EXPECT_EQ(logLines(), QStringList{Started + " Contacting 17."});
+    EXPECT_EQ(autoLogLines(), QStringList{Started + " Contacting 17."});
     auto_.CreateAutoLog = false;
     passEnds();
-    EXPECT_EQ(logLines().size(), 1);
+    EXPECT_EQ(autoLogLines().size(), 1);
 }
 
 TEST_F(AutoContactTest, ASecondCopyIsNotedWithAnEmptyLineAfterIt)
 {
     auto_.LogSecondInstance();
-    EXPECT_EQ(logLines(), (QStringList{" Another instantiation of Kestrum was started. Since this can cause conficts, "
+    EXPECT_EQ(autoLogLines(), (QStringList{" Another instantiation of Kestrum was started. Since this can cause conficts, "
                                        "it automatically self-terminated.", ""}));
 }
 
