@@ -6,27 +6,12 @@
 // and RunStep then writes the step's message and starts its action. A small stay-on-top window shows that a
 // contact runs; with CreateAutoLog on, each call of RunStep appends one time-stamped line to "Autolog.txt".
 
-<<<<<<< HEAD
-#include "kestrum/link/AutoContactSettings.h"
-
-=======
 #include "kestrum/link/AutoContactSettings.h"
 
 #include <QDialog>
->>>>>>> 2153a0d (Automated contact: the step machine runs its steps from the ends of comms passes and of the export, logs each run to Autolog.txt, starts its program directly, keeps its options, and is shown by the start of a contact; a cache match, a download without its end block, the warning and Cancel each end the contact once and soundly)
 #include <QString>
 #include <memory>
 
-<<<<<<< HEAD
-// Holds the options of the automated contact (read when made, written when destroyed).
-class TFormAuto : public QWidget, public AutoContactSettings {
-    Q_OBJECT
-public:
-    explicit TFormAuto(QWidget* parent = nullptr);
-    ~TFormAuto() override;
-
-    void LogSecondInstance(); // notes in the automated-contact log that a second copy was started
-=======
 class AutoContactHost;
 class QLabel;
 class QPushButton;
@@ -91,7 +76,6 @@ private:
     QString logLine_;                    // the line the running call of RunStep writes
     bool channelDetailsComplete_ = false; // known before the contact reached step 2
     bool warningShown_ = false;          // the error warning of this contact was shown
->>>>>>> 2153a0d (Automated contact: the step machine runs its steps from the ends of comms passes and of the export, logs each run to Autolog.txt, starts its program directly, keeps its options, and is shown by the start of a contact; a cache match, a download without its end block, the warning and Cancel each end the contact once and soundly)
 };
 
 extern TFormAuto* FormAuto;
