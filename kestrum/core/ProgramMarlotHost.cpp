@@ -4,6 +4,7 @@
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/core/TCore.h"
+#include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDebug.h"
 #include "kestrum/link/forms/TFormDownload.h"
@@ -74,8 +75,11 @@ void ProgramMarlotHost::nameNewLogger()
         Core->NameNewLogger();
 }
 
+// The channel window is current, and an automated contact waiting for the channels goes on.
 void ProgramMarlotHost::channelsKnown()
 {
+    if (FormAuto)
+        FormAuto->ChannelDetailsComplete();
     if (!FormChannels)
         return;
     FormChannels->ChannelsCurrent = true;

@@ -14,6 +14,7 @@
 #include "kestrum/link/CommsLog.h"
 #include "kestrum/link/SetupFile.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/metering/forms/TFormMetering.h"
@@ -62,10 +63,19 @@ void TCore::StartContact(bool modemConnected)
         FormComms->HangUp();
         return;
     }
+    FormAuto->Reset();
+    const bool automated = FormMain->RadioAutomated->isChecked();
     if (portOpen) {
         MarlotModel->RequestStatus();
     } else {
         CommsLog::Append(FormComms->Link.PortFailure());
+        if (automated)
+            FormAuto->StepFailed();
+    }
+    if (automated) {
+        FormAuto->RunStep();
+        FormAuto->ShowModally();
+    } else if (!portOpen) {
         FormComms->HangUp();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "TFormComms.h"
 #include "kestrum/core/TCore.h"
+#include "kestrum/core/forms/FormPositions.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/core/services/TLangs.h"
@@ -169,6 +170,7 @@ void TFormDownload::CreateControls()
 
 void TFormDownload::FormCreate()
 {
+    ReadFormPositions(this, QStringLiteral("DownloadForm"));
     DataFilePath = platform::programDir();
     DLFileName = DownloadFileName::defaultTemplate();
     platform::Registry registry;
@@ -303,7 +305,8 @@ void TFormDownload::ButtonDownloadClick()
     fileExisted_ = QFile::exists(chosenFile_);
     datStream_ = std::make_unique<QSaveFile>(chosenFile_);
     datStream_->setDirectWriteFallback(false);
-    if (!datStream_->open(QIODevice::WriteOnly)) {
+    // Unbuffered, each block reaches the file as it comes, and a write that fails is known at that block.
+    if (!datStream_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         MsgBox->ShowAlways(QStringLiteral("Cannot create file \"") + QDir::toNativeSeparators(chosenFile_)
                                + QStringLiteral("\". ") + datStream_->errorString(),
                            MsgBoxStyle::MB_ICONERROR);
@@ -444,11 +447,16 @@ bool TFormDownload::WriteData(const char* data, qint64 length)
     if (FileOpen && datStream_ && length > 0 && datStream_->write(data, length) > 0)
         return true;
     if (FileOpen && length > 0)
-        MsgBox->Show(QStringLiteral("The downloaded data could not be written to \"%1\". %2")
-                         .arg(QDir::toNativeSeparators(chosenFile_), datStream_ ? datStream_->errorString() : QString()),
-                     MsgBoxStyle::MB_ICONERROR);
+        ReportWriteFailure();
     EndTransfer();
     return false;
+}
+
+void TFormDownload::ReportWriteFailure() const
+{
+    MsgBox->Show(QStringLiteral("The downloaded data could not be written to \"%1\". %2")
+                     .arg(QDir::toNativeSeparators(chosenFile_), datStream_ ? datStream_->errorString() : QString()),
+                 MsgBoxStyle::MB_ICONERROR);
 }
 
 void TFormDownload::ShowProgress()
@@ -503,6 +511,8 @@ void TFormDownload::FormClose()
         FormMain->BitBtnClear->setEnabled(true);
         FormMain->ClearMemory1->setEnabled(true);
     }
+    if (FormMetering)
+        FormMetering->MeteringPaused = false;
     std::memcpy(MarlotModel->RunText, savedRunText_, sizeof savedRunText_);
     if (FileOpen) {
         // The end block commits the file; any other end here (the window's frame) keeps what there is
@@ -510,7 +520,11 @@ void TFormDownload::FormClose()
         FileOpen = false;
         if (!Completed && fileExisted_)
             datStream_->cancelWriting();
-        datStream_->commit();
+        if (!datStream_->commit() && Completed) {
+            // Without its file in place the download has not completed: nothing may rely on it.
+            Completed = false;
+            ReportWriteFailure();
+        }
         datStream_.reset();
     }
     if (!(FormMain && FormMain->EnergyMode) && Completed)
@@ -521,6 +535,7 @@ void TFormDownload::FormClose()
         else
             MsgBox->Show(langText(TextCompleted), MsgBoxStyle::MB_ICONINFORMATION);
     }
+    WriteFormPositions(this, QStringLiteral("DownloadForm"), StoredPlace::PlaceOnly);
     setEnabled(true);
 }
 
