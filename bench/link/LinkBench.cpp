@@ -7,16 +7,13 @@
 // transmission on a real line.
 
 #include "DownloadDriver.h"
+#include "LinkBenchSupport.h"
 #include "PtyRunner.h"
 #include "RecordingHost.h"
-#include "kestrum/link/LinkSettings.h"
-#include "kestrum/link/TCommsLink.h"
 #include "platform/Registry.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QEventLoop>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -24,28 +21,6 @@ namespace {
 constexpr int Blocks = 400;
 constexpr int MultiBlockOn = 2;
 constexpr int SingleBlockMode = 3;
-
-void pointTheLinkAt(const QString& device)
-{
-    platform::Registry registry;
-    registry.openKey(LinkSettings::Key, true);
-    registry.writeString(QStringLiteral("ComPortDevice1"), device);
-    registry.writeInteger(QStringLiteral("ComPort"), 1);
-    registry.writeInteger(QStringLiteral("NormalTimeout"), 500);
-}
-
-// Runs the event loop, as the program's main thread does, until the exchange has ended.
-void waitForTheExchange(const TCommsLink& link)
-{
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (!link.ThreadRunning())
-            loop.quit();
-    });
-    check.start(1);
-    loop.exec();
-}
 
 // One download of Blocks blocks per iteration; blocksPerRequest 4 uses the multi-block transfer.
 void BM_Download(benchmark::State& state)
@@ -61,7 +36,7 @@ void BM_Download(benchmark::State& state)
         sim.logger().runs.resize(1);
         sim.logger().runs[0].readings = readings;
     });
-    pointTheLinkAt(runner.devicePath());
+    link_bench::pointTheLinkAt(runner.devicePath());
     RecordingHost host;
     TCommsLink link(host);
     link.Settings.CommandGap = 0;
@@ -79,15 +54,13 @@ void BM_Download(benchmark::State& state)
         const QByteArray runHeader("\x00\x01", 2);
         state.ResumeTiming();
         link.BufferCommand(5, 'x', reinterpret_cast<const uint8_t*>(runHeader.constData()));
-        waitForTheExchange(link);
+        link_bench::waitForTheExchange(link);
         if (!driver.completed || driver.received.size() != readings.size()) {
             state.SkipWithError("the download did not complete");
             return;
         }
     }
-    state.SetItemsProcessed(state.iterations() * Blocks);
-    // Seconds per block, shown with an SI prefix ("u" for microseconds).
-    state.counters["per_block"] = benchmark::Counter(Blocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    link_bench::reportBlocks(state, Blocks);
 }
 
 BENCHMARK(BM_Download)->Arg(4)->Arg(1)->ArgName("blocks_per_request")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,9 +4,11 @@
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/core/TCore.h"
+#include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDebug.h"
 #include "kestrum/link/forms/TFormDownload.h"
+#include "kestrum/metering/forms/TFormMetering.h"
 #include "kestrum/setup/forms/TFormAlarms.h"
 #include "kestrum/setup/forms/TFormChannels.h"
 #include "platform/ui/IntervalTimer.h"
@@ -73,8 +75,11 @@ void ProgramMarlotHost::nameNewLogger()
         Core->NameNewLogger();
 }
 
+// The channel window is current, and an automated contact waiting for the channels goes on.
 void ProgramMarlotHost::channelsKnown()
 {
+    if (FormAuto)
+        FormAuto->ChannelDetailsComplete();
     if (!FormChannels)
         return;
     FormChannels->ChannelsCurrent = true;
@@ -83,11 +88,19 @@ void ProgramMarlotHost::channelsKnown()
 
 void ProgramMarlotHost::channelInfoUpdated()
 {
-    if (!FormChannels)
-        return;
-    FormChannels->ChannelsCurrent = true;
-    FormChannels->FillGrid();
-    FormChannels->UpdateCommands();
+    if (FormChannels) {
+        FormChannels->ChannelsCurrent = true;
+        FormChannels->FillGrid();
+        FormChannels->UpdateCommands();
+    }
+    if (FormMetering && FormMetering->Metering)
+        FormMetering->ArrangeMeters();
+}
+
+void ProgramMarlotHost::alarmLevelsChanged()
+{
+    if (FormMetering && FormMetering->Metering)
+        FormMetering->UpdateMeters();
 }
 
 // The changed programs were read back: the list shows the logger's programs and may be edited again.

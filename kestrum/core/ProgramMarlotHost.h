@@ -1,8 +1,9 @@
 #pragma once
 // The windows around the logger model as the model sees them: commands go into the comms window's ring,
 // texts into the main window's status bar, messages through the message boxes, the caches into the core's
-// folders. The meter windows and the automated contact keep the neutral behaviour until they exist. Windows
-// that do not exist yet (during start-up) are left alone.
+// folders; the meter window follows new channel settings and alarm levels while it meters. The automated
+// contact keeps the neutral behaviour until it exists. Windows that do not exist yet (during start-up) are
+// left alone.
 
 #include "kestrum/link/MarlotHost.h"
 
@@ -22,4 +23,5 @@ public:
     void channelsKnown() override;
     void channelInfoUpdated() override;
     void alarmProgramsUpdated() override;
+    void alarmLevelsChanged() override;
 };

@@ -7,6 +7,8 @@
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/link/forms/TFormDebug.h"
+#include "kestrum/metering/forms/TFormMeterGraph.h"
+#include "kestrum/metering/forms/TFormMetering.h"
 #include "kestrum/metering/TEnergyLogger.h"
 #include "kestrum/setup/forms/TFormInfo.h"
 #include "kestrum/setup/forms/TFormTxRelAndBat.h"
@@ -89,6 +91,26 @@ void ProgramReplyHost::writeBlock(const uint8_t* data, int count)
 {
     if (FormDownload)
         FormDownload->WriteBlock(data, count);
+}
+
+// A window the Meter command chose comes up with the first readings.
+void ProgramReplyHost::showMeteringWindows()
+{
+    for (QWidget* window : std::initializer_list<QWidget*>{FormMetering, FormMeterGraph}) {
+        const bool metering = window == FormMetering ? meterWindowMetering() : meterGraphMetering();
+        if (metering && window->isHidden())
+            window->show();
+    }
+}
+
+bool ProgramReplyHost::meterWindowMetering() const { return FormMetering && FormMetering->Metering; }
+
+bool ProgramReplyHost::meterGraphMetering() const { return FormMeterGraph && FormMeterGraph->Metering; }
+
+void ProgramReplyHost::updateMeters()
+{
+    if (FormMetering)
+        FormMetering->UpdateMeters();
 }
 
 bool ProgramReplyHost::energyMode() const { return FormMain && FormMain->EnergyMode; }

@@ -2,9 +2,9 @@
 // The program around the reply decoders, the reply dispatcher and the offline processor: the core's
 // connection mode and settings-sent flag, the comms window's task word, the debug window's trace, the message
 // boxes, the beep, and the main window's logger-settings controls and meter timer. The configuration chain's
-// steps and the software-alarm file go to the logger model. The download window gets its replies and the
-// transmitter window its list; energy loggers go to the energy-logger model. The meter windows keep the
-// neutral behaviour until they exist. Windows that do not exist yet (during start-up) are left alone.
+// steps and the software-alarm file go to the logger model. The download window gets its replies, the
+// transmitter window its list, the meter window and the online graph the live readings; energy loggers go to
+// the energy-logger model. Windows that do not exist yet (during start-up) are left alone.
 
 #include "kestrum/link/MarlotReplyHost.h"
 
@@ -30,6 +30,10 @@ public:
     void addRunRow(int run) override;
     void writeBlock(const uint8_t* data, int count) override;
 
+    void showMeteringWindows() override;
+    bool meterWindowMetering() const override;
+    bool meterGraphMetering() const override;
+    void updateMeters() override;
     bool energyMode() const override;
     void energyLoggerIdentified() override;
     void leaveEnergyMode() override;

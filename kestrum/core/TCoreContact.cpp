@@ -14,8 +14,10 @@
 #include "kestrum/link/CommsLog.h"
 #include "kestrum/link/SetupFile.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDownload.h"
+#include "kestrum/metering/forms/TFormMetering.h"
 #include "kestrum/metering/TEnergyLogger.h"
 #include "platform/Cp1252.h"
 
@@ -61,10 +63,19 @@ void TCore::StartContact(bool modemConnected)
         FormComms->HangUp();
         return;
     }
+    FormAuto->Reset();
+    const bool automated = FormMain->RadioAutomated->isChecked();
     if (portOpen) {
         MarlotModel->RequestStatus();
     } else {
         CommsLog::Append(FormComms->Link.PortFailure());
+        if (automated)
+            FormAuto->StepFailed();
+    }
+    if (automated) {
+        FormAuto->RunStep();
+        FormAuto->ShowModally();
+    } else if (!portOpen) {
         FormComms->HangUp();
     }
 }
@@ -138,6 +149,8 @@ void TCore::StartDownload(bool automatic)
         return;
     }
     if (MarlotModel->RunCount > 0) {
+        if (FormMetering->PauseMetering)
+            FormMetering->MeteringPaused = true;
         if (FormDownload->isVisible())
             FormDownload->raise();
         FormDownload->Prepare(automatic || FormMain->RadioAutomated->isChecked());

@@ -48,6 +48,9 @@ constexpr uint8_t LastRange = 12;
 constexpr uint8_t RangeType = 34;
 constexpr uint8_t TimeRange = 70;
 constexpr uint8_t TimeRangeType = 70;
+// An event range ('='): eight bits read as lamps. No input is on it unless a test or an option puts one there.
+constexpr uint8_t EventRange = 13;
+constexpr uint8_t EventRangeType = '=';
 // It has no hardware alarms (it answers 'W' with 'E'); a test gives it a layout by the length of a 'W'
 // reply's data. Each channel holds high and low start levels for the layout of 5.
 constexpr int AlarmLayout = 0;

@@ -2,6 +2,8 @@
 
 #include "SimPayloads.h"
 
+#include <algorithm>
+
 SimLogger::SimLogger() : channelRanges(SimGuesses::NoChannels, 0)
 {
     for (int channel = 0; channel < SimGuesses::UsedChannels; ++channel)
@@ -23,6 +25,30 @@ void SimLogger::setChannelCount(uint8_t count)
     setup.channels = SimSetup::makeChannels(count);
     if (setup.alarmLayout != 0)
         setup.useAlarmLayout(setup.alarmLayout);
+}
+
+void SimLogger::useAllChannels()
+{
+    for (size_t channel = 0; channel < channelRanges.size() && channel < setup.channels.size(); ++channel)
+        channelRanges[channel] = setup.channels[channel].supportedRanges.front();
+    usedChannels = noChannels;
+}
+
+void SimLogger::makeEventChannel(size_t channel)
+{
+    channelRanges.at(channel) = SimGuesses::EventRange;
+    setup.channels.at(channel).supportedRanges = {SimGuesses::EventRange};
+}
+
+uint16_t SimLogger::nextMeterWord(size_t channel, uint16_t timed)
+{
+    const auto script = meterScript.find(channel);
+    if (script == meterScript.end() || script->second.empty())
+        return timed;
+    size_t& place = meterScriptPlace[channel];
+    const uint16_t word = script->second[std::min(place, script->second.size() - 1)];
+    ++place;
+    return word;
 }
 
 uint32_t SimLogger::dataLength() const

@@ -70,8 +70,12 @@ struct SimLogger {
     QByteArray scanInterval = "00:00:00";
     QByteArray volts = "6.2,12.5";
 
-    // Range index of each channel; 0 is off.
+    // Range index of each channel; 0 is off. The last channel is the time channel.
     std::vector<uint8_t> channelRanges;
+    // Words the readings request 'H' gives a channel in turn, marker codes included, the last one repeating;
+    // a channel without a script reads a function of the time.
+    std::map<size_t, std::vector<uint16_t>> meterScript;
+    std::map<size_t, size_t> meterScriptPlace;
 
     SimSetup setup;
 
@@ -85,6 +89,11 @@ struct SimLogger {
 
     std::vector<SimRun> runs;
     QByteArray transferStream; // what the 't' blocks carry, chosen by the last 'x'
+
+    // Every channel in use: each input on the first range its hardware takes, the time channel on its own.
+    void useAllChannels();
+    void makeEventChannel(size_t channel);
+    uint16_t nextMeterWord(size_t channel, uint16_t timed);
 
     uint32_t dataLength() const;   // all runs' miniheaders and readings
     uint32_t readingsUsed() const; // memory used, in readings

@@ -136,13 +136,13 @@ QByteArray SimPayloads::endBlock()
     return reply + QByteArray(BlockSize, '\0');
 }
 
-QByteArray SimPayloads::meterReadings(const SimLogger& logger, const QDateTime& now)
+QByteArray SimPayloads::meterReadings(SimLogger& logger, const QDateTime& now)
 {
     QByteArray reply;
     const int second = now.time().second();
     for (size_t channel = 0; channel < logger.channelRanges.size(); ++channel) {
         if (logger.channelRanges[channel] != 0)
-            appendBig16(reply, uint16_t(2000 + 100 * channel + second));
+            appendBig16(reply, logger.nextMeterWord(channel, uint16_t(2000 + 100 * channel + second)));
     }
     return reply;
 }

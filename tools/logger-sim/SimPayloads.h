@@ -21,5 +21,5 @@ public:
     static QByteArray dataBlock(const QByteArray& stream, uint16_t block);
     static QByteArray endBlock();
     // 'H': one 16-bit big-endian reading per channel whose range is not 0.
-    static QByteArray meterReadings(const SimLogger& logger, const QDateTime& now);
+    static QByteArray meterReadings(SimLogger& logger, const QDateTime& now); // takes the next scripted words
 };

@@ -44,6 +44,7 @@ SimSetup::SimSetup()
     for (int index = FirstRange; index <= LastRange; ++index)
         ranges[uint8_t(index)] = rangeRecord(RangeType, 1, uint16_t(1000 * (index - 1)), -200, 4000, "'C");
     ranges[TimeRange] = rangeRecord(TimeRangeType, 0, 60000, 0, 60000, "s");
+    ranges[EventRange] = rangeRecord(EventRangeType, 0, 255, 0, 255, "");
     channels = makeChannels(NoChannels);
     for (int number = 0; number < AlarmPrograms; ++number) {
         const auto n = uint16_t(number + 1);

@@ -15,6 +15,10 @@
 //   --runs N[xS]               N recorded runs of S reading sets (default 50), run k's text "Run k"
 //   --channels N               a logger of N channels (9 to 255), the last the time channel (default 9)
 //   --status C                 the log status character ('0' reset, '1' not logging, '3' logging ...)
+//   --in-use                   every channel in use, the time channel on its range
+//   --event C                  input C (from 0) is an event channel
+//   --meter C:W,W,...          the words input C gives the readings request in turn (decimal or 0x hex), the
+//                              last one repeating; marker codes such as 0xFFA1 included
 //   --alarms L                 hardware alarms of the layout L: 3 log period, 5 start levels, 9 start and stop
 //                              levels, 17 flags and delay, 21 the twenty alarm programs
 //   --energy                   an energy logger with three meters on its bus, at addresses 5, 7 and 11
@@ -31,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -47,9 +52,22 @@ struct Options {
     char status = 0;
     int alarmLayout = 0;
     int channels = 0;
+    bool allInUse = false;
+    std::vector<size_t> eventChannels;
+    std::map<size_t, std::vector<uint16_t>> meterScript;
     bool energy = false;
     std::vector<uint32_t> addresses;
 };
+
+// "C:W,W,..." as input C's scripted readings.
+void addMeterScript(Options& options, const char* text)
+{
+    char* end = nullptr;
+    const size_t channel = std::strtoul(text, &end, 10);
+    std::vector<uint16_t>& words = options.meterScript[channel];
+    while (end && (*end == ':' || *end == ','))
+        words.push_back(uint16_t(std::strtoul(end + 1, &end, 0)));
+}
 
 Options parseOptions(int argc, char** argv)
 {
@@ -81,6 +99,12 @@ Options parseOptions(int argc, char** argv)
             options.status = argv[++i][0];
         else if (std::strcmp(argv[i], "--alarms") == 0 && i + 1 < argc)
             options.alarmLayout = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--in-use") == 0)
+            options.allInUse = true;
+        else if (std::strcmp(argv[i], "--event") == 0 && i + 1 < argc)
+            options.eventChannels.push_back(std::strtoul(argv[++i], nullptr, 10));
+        else if (std::strcmp(argv[i], "--meter") == 0 && i + 1 < argc)
+            addMeterScript(options, argv[++i]);
         else
             options.addresses.push_back(uint32_t(std::strtoul(argv[i], nullptr, 10)));
     }
@@ -99,6 +123,13 @@ void configure(PtyRunner& logger, const Options& options, std::FILE* log)
                 SimRuns::setRuns(logger, options.runs, options.readingSets);
             if (options.channels > 0)
                 logger.setChannelCount(uint8_t(std::clamp(options.channels, int(SimGuesses::NoChannels), 255)));
+            if (options.allInUse)
+                logger.useAllChannels();
+            for (const size_t channel : options.eventChannels) {
+                if (channel + 1 < logger.channelRanges.size())
+                    logger.makeEventChannel(channel);
+            }
+            logger.meterScript = options.meterScript;
             if (options.status != 0)
                 logger.logStatus = options.status;
             if (options.alarmLayout != 0)

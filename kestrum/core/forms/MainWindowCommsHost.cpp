@@ -6,6 +6,7 @@
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/metering/TEnergyLogger.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
@@ -91,6 +92,8 @@ void MainWindowCommsHost::FirstExchangeSucceeded()
     }
     FormMain->ShowStatusWindow();
     MarlotModel->AllocTables();
+    if (!FormMain->EnergyMode)
+        FormMetering->CreateMeters();
     MarlotModel->CheckCfgCache();
     if (MarlotModel->CheckBatVolts && MarlotModel->BatVolts < MarlotModel->BatWarningLevel)
         MsgBox->Show(Langs->GetText(TextBatteryLow), MsgBoxStyle::MB_ICONINFORMATION);
@@ -120,3 +123,9 @@ void MainWindowCommsHost::closeDownloadWindow()
     if (FormDownload->isVisible())
         FormDownload->close();
 }
+
+void MainWindowCommsHost::autoStepSucceeded() { FormAuto->StepSucceeded(); }
+
+void MainWindowCommsHost::autoStepFailed() { FormAuto->StepFailed(); }
+
+void MainWindowCommsHost::autoRunStep() { FormAuto->RunStep(); }

@@ -28,6 +28,10 @@ public:
     void prepareDisconnect() override;
     void closeDownloadWindow() override;
 
+    void autoStepSucceeded() override;
+    void autoStepFailed() override;
+    void autoRunStep() override;
+
 private:
     void FirstExchangeSucceeded();
     void FirstEnergyExchangeSucceeded();

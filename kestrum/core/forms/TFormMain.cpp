@@ -251,6 +251,7 @@ void TFormMain::SetCaption(const QString& suffix)
 
 void TFormMain::ResetToIdle()
 {
+    FormMetering->FreeMeters();
     CloseMeterWindows();
     ShowLoggerCommands();
     MarlotModel->FreeTables();

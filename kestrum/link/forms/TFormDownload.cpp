@@ -2,6 +2,7 @@
 
 #include "TFormComms.h"
 #include "kestrum/core/TCore.h"
+#include "kestrum/core/forms/FormPositions.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/core/services/TLangs.h"
@@ -10,6 +11,7 @@
 #include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/link/DownloadFileName.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/metering/forms/TFormMetering.h"
 #include "platform/DayTime.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
@@ -168,6 +170,7 @@ void TFormDownload::CreateControls()
 
 void TFormDownload::FormCreate()
 {
+    ReadFormPositions(this, QStringLiteral("DownloadForm"));
     DataFilePath = platform::programDir();
     DLFileName = DownloadFileName::defaultTemplate();
     platform::Registry registry;
@@ -302,7 +305,8 @@ void TFormDownload::ButtonDownloadClick()
     fileExisted_ = QFile::exists(chosenFile_);
     datStream_ = std::make_unique<QSaveFile>(chosenFile_);
     datStream_->setDirectWriteFallback(false);
-    if (!datStream_->open(QIODevice::WriteOnly)) {
+    // Unbuffered, each block reaches the file as it comes, and a write that fails is known at that block.
+    if (!datStream_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         MsgBox->ShowAlways(QStringLiteral("Cannot create file \"") + QDir::toNativeSeparators(chosenFile_)
                                + QStringLiteral("\". ") + datStream_->errorString(),
                            MsgBoxStyle::MB_ICONERROR);
@@ -443,11 +447,16 @@ bool TFormDownload::WriteData(const char* data, qint64 length)
     if (FileOpen && datStream_ && length > 0 && datStream_->write(data, length) > 0)
         return true;
     if (FileOpen && length > 0)
-        MsgBox->Show(QStringLiteral("The downloaded data could not be written to \"%1\". %2")
-                         .arg(QDir::toNativeSeparators(chosenFile_), datStream_ ? datStream_->errorString() : QString()),
-                     MsgBoxStyle::MB_ICONERROR);
+        ReportWriteFailure();
     EndTransfer();
     return false;
+}
+
+void TFormDownload::ReportWriteFailure() const
+{
+    MsgBox->Show(QStringLiteral("The downloaded data could not be written to \"%1\". %2")
+                     .arg(QDir::toNativeSeparators(chosenFile_), datStream_ ? datStream_->errorString() : QString()),
+                 MsgBoxStyle::MB_ICONERROR);
 }
 
 void TFormDownload::ShowProgress()
@@ -496,10 +505,14 @@ void TFormDownload::closeEvent(QCloseEvent* event)
 void TFormDownload::FormClose()
 {
     Closing = true;
+    if (FormMetering)
+        FormMetering->MeteringPaused = false;
     if (FormMain) {
         FormMain->BitBtnClear->setEnabled(true);
         FormMain->ClearMemory1->setEnabled(true);
     }
+    if (FormMetering)
+        FormMetering->MeteringPaused = false;
     std::memcpy(MarlotModel->RunText, savedRunText_, sizeof savedRunText_);
     if (FileOpen) {
         // The end block commits the file; any other end here (the window's frame) keeps what there is
@@ -507,7 +520,11 @@ void TFormDownload::FormClose()
         FileOpen = false;
         if (!Completed && fileExisted_)
             datStream_->cancelWriting();
-        datStream_->commit();
+        if (!datStream_->commit() && Completed) {
+            // Without its file in place the download has not completed: nothing may rely on it.
+            Completed = false;
+            ReportWriteFailure();
+        }
         datStream_.reset();
     }
     if (!(FormMain && FormMain->EnergyMode) && Completed)
@@ -518,6 +535,7 @@ void TFormDownload::FormClose()
         else
             MsgBox->Show(langText(TextCompleted), MsgBoxStyle::MB_ICONINFORMATION);
     }
+    WriteFormPositions(this, QStringLiteral("DownloadForm"), StoredPlace::PlaceOnly);
     setEnabled(true);
 }
 

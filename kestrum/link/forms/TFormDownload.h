@@ -103,6 +103,7 @@ private:
     void EndTransfer();
     void FinishCompletedFile();
     void ShowProgress();
+    void ReportWriteFailure() const;
     int ChosenRun() const;
 
     QString chosenFile_;

@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/core/forms/TFormUsers.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/link/TMarlot.h"
@@ -28,6 +29,15 @@ protected:
     {
         MainWindowFixture::SetUp();
         remakeProgram();
+        // An automated contact from the command line ends by closing the main window, which records a log-out.
+        FormUsers = new TFormUsers;
+    }
+
+    void TearDown() override
+    {
+        delete FormUsers;
+        FormUsers = nullptr;
+        MainWindowFixture::TearDown();
     }
 
     // Each command line meets a program as a first start finds it: nothing stored but a port that does not open.

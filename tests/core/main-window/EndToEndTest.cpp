@@ -1,6 +1,7 @@
 // A contact with the simulated logger on a pseudo-terminal, driven through the main window as a user does:
 // the port is the simulator's device through the ComPortDevice1 setting, with short time-outs.
 
+#include "../../link/auto-contact/AutoLogLines.h"
 #include "SimContactFixture.h"
 #include "TestEnvironment.h"
 #include "kestrum/core/TCore.h"
@@ -17,7 +18,16 @@
 #include "SimRuns.h"
 #include "kestrum/data/TDATFile1000.h"
 #include "kestrum/data/forms/TFormExport.h"
+#include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormDownload.h"
+#include "kestrum/core/forms/TFormUsers.h"
+#include "kestrum/link/AutoLog.h"
+#include "kestrum/link/FrameCodec.h"
+#include "kestrum/metering/forms/TFormMetering.h"
+#include "platform/DayTime.h"
+#include "platform/SharedLibrary.h"
+#include "platform/ui/IntervalTimer.h"
+#include "platform/ui/ModalDialog.h"
 #include "platform/IniFile.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/Registry.h"
@@ -33,8 +43,11 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -276,6 +289,62 @@ TEST_F(EndToEndTest, TransmitterStatusListsTheLoggersTransmitters)
     }
 }
 
+// ---- Live readings ----
+
+// The Meter command against a logger whose time channel is in use, with the readings it gives channel 0
+// scripted.
+TEST_F(EndToEndTest, MeterCommandRunsTheReadingsCycleUntilTheWindowCloses)
+{
+    runner.withSim([](LoggerSim& sim) {
+        sim.logger().useAllChannels();
+        sim.logger().meterScript[0] = {2000, TMeter::CodeHigh};
+    });
+    connectDirectly();
+    ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }))
+        << messages.join('\n').toStdString();
+    FormMain->MeterOpen = 0;
+    FormMain->MeterTimer->setInterval(50);
+    runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
+
+    FormMain->Meter1Click();
+    FormMain->Meter1Click();
+    ASSERT_TRUE(spinUntil([] { return FormMetering->isVisible(); })) << "the first reply shows the window";
+    EXPECT_EQ(FormMetering->Meter(0)->DisplayedValue(), "30.0");
+    const uint16_t timeWord = MarlotModel->Channels[8].MeterValue; // the simulator's 2800 + its second
+    EXPECT_TRUE(timeWord >= 2800 && timeWord < 2860) << "the time channel's word is read too: " << timeWord;
+    runner.withSim([](LoggerSim& sim) { EXPECT_EQ(sim.countFrames('H'), 1) << "one request, however often"; });
+
+    ASSERT_TRUE(spinUntil([this] { return runner.withSim([](LoggerSim& sim) { return sim.countFrames('H') >= 3; }); }))
+        << "the meter timer asks again after each reply";
+    ASSERT_TRUE(spinUntil([] { return FormMetering->Meter(0)->DisplayedValue() == "High"; }));
+
+    FormMetering->close();
+    ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning() && !FormMain->MeterTimer->isEnabled(); }));
+    const int asked = runner.withSim([](LoggerSim& sim) { return sim.countFrames('H'); });
+    spinUntil([] { return false; }, 300);
+    runner.withSim([asked](LoggerSim& sim) { EXPECT_EQ(sim.countFrames('H'), asked) << "closing ended the cycle"; });
+}
+
+TEST_F(EndToEndTest, ResetPulseCountSendsTheChannelOfTheTileLastRightClicked)
+{
+    connectDirectly();
+    ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }))
+        << messages.join('\n').toStdString();
+    QMouseEvent rightClick(QEvent::MouseButtonRelease, QPointF(3, 3), QPointF(3, 3), Qt::RightButton, Qt::NoButton,
+                           Qt::NoModifier);
+    QApplication::sendEvent(FormMetering->Meter(3), &rightClick);
+    runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
+
+    FormMetering->ResetPulseCount1Click();
+    ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning(); }));
+    runner.withSim([](LoggerSim& sim) {
+        ASSERT_EQ(sim.countFrames('S'), 1);
+        const auto sent = std::find_if(sim.history().begin(), sim.history().end(),
+                                       [](const LoggerSim::Event& event) { return event.letter == 'S'; });
+        EXPECT_EQ(FrameCodec::buildFrame('S', sent->data), QByteArray::fromHex("2A2A04530354AE"));
+    });
+}
+
 // ---- Downloads ----
 
 class DownloadTest : public EndToEndTest {
@@ -383,6 +452,17 @@ TEST_F(DownloadTest, OneRunChosenFromTheList)
     EXPECT_EQ(written(), expectedFile({2}));
 }
 
+TEST_F(DownloadTest, MeteringWaitsWhileTheDownloadWindowIsOpenWhenSoSet)
+{
+    connectTo(3);
+    FormMetering->PauseMetering = true;
+    Core->StartDownload(false);
+    EXPECT_TRUE(FormMetering->MeteringPaused);
+    ASSERT_TRUE(spinUntil([] { return FormDownload->ButtonDownload->isEnabled() && !FormComms->Link.ThreadRunning(); }));
+    FormDownload->close();
+    EXPECT_FALSE(FormMetering->MeteringPaused);
+}
+
 TEST_F(DownloadTest, AOneRunLoggerDownloadsWithoutTheListAndMerged)
 {
     FormDownload->MergeAllRuns = true;
@@ -420,6 +500,268 @@ TEST_F(DownloadTest, CancelDeletesTheFileAndAFailedPassKeepsAnEarlierOne)
     FormDownload->ButtonCancel->click();
     waitForTheEnd();
     EXPECT_FALSE(QFile::exists(datFile));
+}
+
+// ---- Automated contacts ----
+
+// Regular files this process writes stop at the limit: a write beyond it fails instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, old_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// Contacts made through the main window's Automated choice and Direct. The automated-contact window's modal
+// show lasts until the contact has ended, as the real one does; the clock is fixed so that the log's lines can
+// be read without their date and time.
+class AutomatedContactTest : public DownloadTest {
+protected:
+    void SetUp() override
+    {
+        DownloadTest::SetUp();
+        platform::setClockForTesting([] { return platform::encodeDateTime({2026, 3, 5, 14, 7, 9, 0}); });
+        platform::ui::setModalAnswererForTesting([](QDialog& dialog) {
+            if (&dialog == FormAuto)
+                spinUntil([] { return FormAuto->ContactEnded; }, 30000);
+            return int(QDialog::Rejected);
+        });
+        FormAuto->CreateAutoLog = true;
+        QFile::remove(AutoLog::Path());
+        runner.withSim([](LoggerSim& sim) { sim.logger().reportsChecksums = true; });
+    }
+
+    void TearDown() override
+    {
+        platform::ui::setModalAnswererForTesting({});
+        platform::setClockForTesting({});
+        DownloadTest::TearDown();
+    }
+
+    void loggerHolds(int runs, char status, int readingSets = 30)
+    {
+        runner.withSim([=](LoggerSim& sim) {
+            SimRuns::setRuns(sim.logger(), runs, readingSets);
+            sim.logger().logStatus = status;
+        });
+    }
+
+    void contactAutomatically()
+    {
+        FormMain->Automated1Click();
+        FormMain->RadioDirect->setChecked(true);
+        FormMain->ButtonNext2Click();
+        ASSERT_TRUE(spinUntil([] { return FormAuto->ContactEnded && idle() && !FormExport->Exporting(); }, 30000))
+            << "step " << FormAuto->Step << "\n" << autoLogLines().join('\n').toStdString();
+    }
+
+    static int countOf(const QStringList& lines, const QString& text)
+    {
+        int count = 0;
+        for (const QString& line : lines)
+            count += line.count(text);
+        return count;
+    }
+
+    QByteArray download() const
+    {
+        QFile file(programFile("auto-001.dat"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    const QString warning = "An error occured during Automated Contact. If you have created a log file, check its "
+                            "contents for more information.";
+};
+
+TEST_F(AutomatedContactTest, ALoggingLoggerIsDownloadedClearedSetAndLogsAgain)
+{
+    loggerHolds(3, '3');
+    const QByteArray expected = expectedFile({1, 2, 3});
+    contactAutomatically();
+    EXPECT_EQ(autoLogLines(), (QStringList{" Starting connection.", " Connection established.",
+                                      " Channel details downloaded. Sending stop log command.",
+                                      " Stop log successful. Starting download.",
+                                      " Downloading completed. Sending reset command.",
+                                      " Reset command successful. Updating current time & date.",
+                                      " Time & date update successful. Starting the Marlot logging.",
+                                      " Logging started successfully. Closing connection.",
+                                      " Connection closed. All done.", ""}));
+    EXPECT_EQ(download(), expected);
+    runner.withSim([](LoggerSim& sim) {
+        EXPECT_TRUE(sim.logger().runs.empty()) << "the memory was cleared";
+        EXPECT_EQ(sim.logger().logStatus, '3') << "it logs again";
+        EXPECT_GE(sim.countFrames('j'), 1) << "its clock was set";
+    });
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(FormMain->VisiblePanel(), FormMain->StartPanel);
+}
+
+// The second contact finds the configuration in its cache by the logger's checksums.
+TEST_F(AutomatedContactTest, ASecondContactTakesTheConfigurationFromItsCache)
+{
+    loggerHolds(0, '2');
+    contactAutomatically();
+    QFile::remove(AutoLog::Path());
+    runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
+    loggerHolds(0, '2');
+    contactAutomatically();
+    runner.withSim([](LoggerSim& sim) { EXPECT_EQ(sim.countFrames('r'), 0) << "no channel was read again"; });
+    EXPECT_EQ(autoLogLines(), (QStringList{" Starting connection.", " Connection established.",
+                                      " Channel details downloaded. Marlot waiting to log. Nothing to do. Closing "
+                                      "connection.",
+                                      " Connection closed. All done.", ""}));
+}
+
+// After the disconnect the new file is exported, the first exported file copied, and the program started in
+// its folder with its parameters.
+TEST_F(AutomatedContactTest, TheExportCopyAndProgramFollowTheDisconnect)
+{
+    platform::SharedLibrary::setSearchDirForTesting(QStringLiteral(PALIX_LIBRARY_DIR));
+    const QString tools = programFile("tools");
+    QDir().mkpath(tools);
+    const QString script = tools + "/mark.sh";
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\npwd > marker.txt\necho \"$@\" >> marker.txt\n");
+    }
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    FormExport->AutoExport = true;
+    FormExport->ExportPath = programFolder();
+    FormAuto->CopyExportedFile = true;
+    FormAuto->ExportCopyFilename = "latest.txt";
+    FormAuto->AutoRunProgram = true;
+    FormAuto->AutoRunProgramFilename = script + " -a b";
+
+    loggerHolds(3, '3');
+    contactAutomatically();
+    platform::SharedLibrary::setSearchDirForTesting({});
+    const QStringList lines = autoLogLines();
+    ASSERT_EQ(lines.size(), 11) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[8], " Connection closed. Starting Export.");
+    EXPECT_EQ(lines[9], " Exported downloaded run(s) successfully. Copying exported file. Copied exported file. "
+                        "Executing program. Program executed successfully. All done.");
+    QFile exported(FormExport->FirstExportedFile());
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly)) << exported.fileName().toStdString();
+    // The first run's readings: a line per reading set from the run's start at its interval, a value per channel.
+    const QList<QByteArray> exportedLines = exported.peek(1 << 20).split('\n');
+    ASSERT_EQ(exportedLines.size(), 2 + 30 + 1);
+    EXPECT_TRUE(exportedLines[2].startsWith("\"16/03/24\",\"08:00:00\","));
+    EXPECT_TRUE(exportedLines[31].startsWith("\"16/03/24\",\"12:50:00\","));
+    EXPECT_EQ(exportedLines[2].count(','), 1 + 8);
+    QFile copy(programFile("latest.txt"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), exported.readAll());
+    QFile marker(tools + "/marker.txt");
+    ASSERT_TRUE(spinUntil([&] { return marker.size() > 0; }));
+    ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+    EXPECT_EQ(marker.readAll(), (tools + "\n-a b\n").toUtf8());
+}
+
+TEST_F(AutomatedContactTest, AWaitingLoggerWithoutRunsIsOnlyDisconnected)
+{
+    FormExport->AutoExport = true;
+    loggerHolds(0, '2');
+    contactAutomatically();
+    EXPECT_EQ(autoLogLines(), (QStringList{" Starting connection.", " Connection established.",
+                                      " Channel details downloaded. Marlot waiting to log. Nothing to do. Closing "
+                                      "connection.",
+                                      " Connection closed. All done.", ""}));
+    EXPECT_FALSE(QFile::exists(programFile("auto-001.dat")));
+}
+
+TEST_F(AutomatedContactTest, AMissingSetupFileEndsTheContactWithOneWarning)
+{
+    FormAuto->SendSetup = true;
+    FormAuto->SetupFile = "absent.dss";
+    loggerHolds(0, '1');
+    contactAutomatically();
+    const QStringList lines = autoLogLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith(" Marlot setup failed.")) << lines.join('\n').toStdString();
+    FormAuto->TimerFinishTimer();
+    EXPECT_EQ(messages, QStringList{warning});
+}
+
+TEST_F(AutomatedContactTest, CancelDuringTheDownloadDeletesTheFileAndEndsTheContactOnce)
+{
+    runner.withSim([](LoggerSim& sim) { sim.faults().add({SimFault::Silence, 't', 1, -1}); });
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&cancel] {
+        if (FormDownload->BytesReceived > uint32_t(FormDownload->MiniHeaderLength)) {
+            cancel.stop();
+            FormAuto->ButtonCancel->click();
+        }
+    });
+    cancel.start(5);
+    loggerHolds(1, '1');
+    contactAutomatically();
+    const QStringList lines = autoLogLines();
+    EXPECT_EQ(countOf(lines, " Downloading aborted by user."), 1) << lines.join('\n').toStdString();
+    EXPECT_EQ(countOf(lines, " Automated Contact aborted by user."), 1);
+    EXPECT_TRUE(lines.last().isEmpty() && lines[lines.size() - 2].endsWith(" Automated Contact aborted by user."));
+    EXPECT_FALSE(QFile::exists(programFile("auto-001.dat")));
+    EXPECT_FALSE(messages.contains(warning));
+}
+
+TEST_F(AutomatedContactTest, AWriteThatFailsMidTransferEndsTheContactWithTheMemoryUntouched)
+{
+    {
+        const FileSizeLimit limit(3000);
+        loggerHolds(2, '1', 300);
+        contactAutomatically();
+    }
+    EXPECT_EQ(autoLogLines().mid(2), (QStringList{" Channel details downloaded. Starting download.", " Downloading failed.", ""}));
+    runner.withSim([](LoggerSim& sim) {
+        EXPECT_EQ(sim.logger().runs.size(), 2u);
+        EXPECT_EQ(sim.countFrames('F'), 0);
+    });
+    EXPECT_TRUE(messages.contains(warning));
+}
+
+// With every counter value taken the automatic download has no file: the contact ends at its step.
+TEST_F(AutomatedContactTest, NoFreeFileNameEndsTheContactAtTheDownload)
+{
+    FormDownload->DLFileName = QByteArray("\x06\x12", 2).leftJustified(20, '\0'); // "#" and a one-digit counter
+    for (int n = 1; n <= 9; ++n) {
+        QFile taken(programFile(QStringLiteral("#%1.dat").arg(n)));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    }
+    loggerHolds(1, '1');
+    contactAutomatically();
+    EXPECT_EQ(autoLogLines().mid(2), (QStringList{" Channel details downloaded. Starting download.", " Downloading failed.", ""}));
+    runner.withSim([](LoggerSim& sim) {
+        EXPECT_EQ(sim.countFrames('t'), 0);
+        EXPECT_EQ(sim.logger().runs.size(), 1u);
+    });
+}
+
+TEST_F(AutomatedContactTest, AContactFromTheCommandLineClosesTheMainWindowAtItsEnd)
+{
+    FormUsers = new TFormUsers;
+    int closed = 0;
+    QObject::connect(FormMain, &TFormMain::Closed, [&closed] { ++closed; });
+    runner.withSim([](LoggerSim& sim) { sim.logger().logStatus = '2'; });
+    TCore::setParametersForTesting(QStringList{"/AUTO_DIRECT"});
+    Core->ProcessCommandLine();
+    TCore::setParametersForTesting(std::nullopt);
+    EXPECT_TRUE(spinUntil([&closed] { return closed == 1 && !FormComms->Link.ThreadRunning(); }, 30000));
+    EXPECT_TRUE(autoLogLines().contains(" Connection closed. All done."));
+    delete FormUsers;
+    FormUsers = nullptr;
 }
 
 } // namespace

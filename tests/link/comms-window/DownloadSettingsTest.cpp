@@ -79,4 +79,28 @@ TEST(DownloadSettingsTest, NameFromTheTemplateInTheDataFolder)
     eraseSettings();
 }
 
+// The window opens where it was last closed; every close of a download stores its place.
+TEST(DownloadSettingsTest, ThePlaceIsReadAtTheStartAndWrittenAtEachClose)
+{
+    const QString positions = QStringLiteral("\\Software\\Corvane\\Kestrum\\Positions");
+    platform::Registry registry;
+    ASSERT_TRUE(registry.openKey(positions, true));
+    registry.writeInteger(QStringLiteral("DownloadFormTop"), 120);
+    registry.writeInteger(QStringLiteral("DownloadFormLeft"), 80);
+    registry.closeKey();
+    TMarlot model;
+    MarlotModel = &model;
+    {
+        TFormDownload window;
+        EXPECT_EQ(window.pos(), QPoint(80, 120));
+        window.show();
+        window.move(33, 44);
+        window.close();
+    }
+    MarlotModel = nullptr;
+    ASSERT_TRUE(registry.openKeyReadOnly(positions));
+    EXPECT_EQ(registry.readInteger(QStringLiteral("DownloadFormTop"), 0), 44);
+    EXPECT_EQ(registry.readInteger(QStringLiteral("DownloadFormLeft"), 0), 33);
+}
+
 } // namespace
