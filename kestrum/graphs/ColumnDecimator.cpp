@@ -8,44 +8,116 @@ void ColumnDecimator::Extremes::take(const Extremes& other)
     highest = std::max(highest, other.highest);
 }
 
+bool PlotPointSource::extremes(size_t begin, size_t end, double& lowest, double& highest) const
+{
+    lowest = std::numeric_limits<double>::infinity();
+    highest = -lowest;
+    for (size_t index = begin; index < end; ++index) {
+        const double value = y(index);
+        if (std::isnan(value))
+            continue;
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value);
+    }
+    return lowest <= highest;
+}
+
+ColumnDecimator::ColumnDecimator(const PlotPointSource* source)
+    : source_(source)
+    , blockShift_(source ? SourceBlockShift : 0)
+{
+}
+
 void ColumnDecimator::clear()
 {
     points_.clear();
     gaps_.clear();
     levels_.clear();
+    indexed_ = 0;
 }
 
 ColumnDecimator::Extremes ColumnDecimator::pointExtremes(size_t index) const
 {
     Extremes extremes;
-    const double y = points_[index].y;
+    const double y = yAt(index);
     if (!std::isnan(y))
         extremes.lowest = extremes.highest = y;
+    return extremes;
+}
+
+ColumnDecimator::Extremes ColumnDecimator::scannedExtremes(size_t begin, size_t end) const
+{
+    Extremes extremes;
+    if (begin >= end)
+        return extremes;
+    if (source_) {
+        Extremes found;
+        if (source_->extremes(begin, end, found.lowest, found.highest))
+            extremes = found;
+        return extremes;
+    }
+    for (size_t index = begin; index < end; ++index)
+        extremes.take(pointExtremes(index));
     return extremes;
 }
 
 void ColumnDecimator::append(double x, double y)
 {
     points_.push_back({x, y});
-    const size_t count = points_.size();
-    if (std::isnan(y))
+    indexLast();
+}
+
+void ColumnDecimator::catchUp()
+{
+    if (!source_)
+        return;
+    for (const size_t count = source_->size(); indexed_ < count;) {
+        ++indexed_;
+        indexLast();
+    }
+}
+
+// Each level gains a block when the points fill one: the pyramid grows by one entry per block on average.
+void ColumnDecimator::indexLast()
+{
+    const size_t count = size();
+    if (std::isnan(yAt(count - 1)))
         gaps_.push_back(count - 1);
-    // Each level gains a block when the points fill one: the pyramid grows by one entry per point on average.
-    for (size_t level = 1; (count & ((size_t(1) << level) - 1)) == 0; ++level) {
-        if (levels_.size() < level)
+    const size_t firstStored = std::max<size_t>(blockShift_, 1);
+    for (size_t level = firstStored; (count & ((size_t(1) << level) - 1)) == 0; ++level) {
+        const size_t stored = level - firstStored;
+        if (levels_.size() <= stored)
             levels_.emplace_back();
         const size_t block = (count >> level) - 1;
-        Extremes combined = level == 1 ? pointExtremes(2 * block) : levels_[level - 2][2 * block];
-        combined.take(level == 1 ? pointExtremes(2 * block + 1) : levels_[level - 2][2 * block + 1]);
-        levels_[level - 1].push_back(combined);
+        Extremes combined;
+        if (stored > 0) {
+            combined = levels_[stored - 1][2 * block];
+            combined.take(levels_[stored - 1][2 * block + 1]);
+        } else {
+            combined = scannedExtremes(block << level, (block + 1) << level);
+        }
+        levels_[stored].push_back(combined);
     }
 }
 
 ColumnDecimator::Extremes ColumnDecimator::extremesOf(size_t begin, size_t end) const
 {
     Extremes result;
-    for (size_t level = 0; begin < end; ++level, begin >>= 1, end >>= 1) {
-        const auto at = [&](size_t index) { return level == 0 ? pointExtremes(index) : levels_[level - 1][index]; };
+    size_t level = 0;
+    if (blockShift_ > 0 && begin < end) {
+        // The ragged ends are scanned; whole blocks come from the pyramid.
+        const size_t mask = (size_t(1) << blockShift_) - 1;
+        const size_t alignedBegin = std::min(end, (begin + mask) & ~mask);
+        const size_t alignedEnd = std::max(alignedBegin, end & ~mask);
+        result.take(scannedExtremes(begin, alignedBegin));
+        result.take(scannedExtremes(alignedEnd, end));
+        begin = alignedBegin >> blockShift_;
+        end = alignedEnd >> blockShift_;
+        level = blockShift_;
+    }
+    const size_t firstStored = std::max<size_t>(blockShift_, 1);
+    for (; begin < end; ++level, begin >>= 1, end >>= 1) {
+        const auto at = [&](size_t index) { return level == 0 ? pointExtremes(index) : levels_[level - firstStored][index]; };
         if (begin & 1)
             result.take(at(begin++));
         if (end & 1)
@@ -56,7 +128,7 @@ ColumnDecimator::Extremes ColumnDecimator::extremesOf(size_t begin, size_t end) 
 
 bool ColumnDecimator::valueRange(double& lowest, double& highest) const
 {
-    const Extremes extremes = extremesOf(0, points_.size());
+    const Extremes extremes = extremesOf(0, size());
     if (!extremes.any())
         return false;
     lowest = extremes.lowest;
@@ -66,15 +138,15 @@ bool ColumnDecimator::valueRange(double& lowest, double& highest) const
 
 size_t ColumnDecimator::firstIndexAtOrAfter(double x, size_t from) const
 {
-    return firstIndexAtOrAfter(x, from, points_.size());
+    return firstIndexAtOrAfter(x, from, size());
 }
 
 // Searches outward from `guess` in doubling steps, then halves the last step: near a good guess this touches a
 // few neighbouring points instead of a binary search's spread over the whole series.
 size_t ColumnDecimator::firstIndexAtOrAfter(double x, size_t from, size_t guess) const
 {
-    const size_t count = points_.size();
-    const auto before = [&](size_t index) { return points_[index].x < x; };
+    const size_t count = size();
+    const auto before = [&](size_t index) { return xAt(index) < x; };
     guess = std::clamp(guess, from, count);
     size_t low = from, high = count; // the answer lies in low..high
     if (guess < count && before(guess)) {
@@ -100,29 +172,40 @@ size_t ColumnDecimator::firstIndexAtOrAfter(double x, size_t from, size_t guess)
             high = probe;
         }
     }
-    return size_t(std::lower_bound(points_.begin() + ptrdiff_t(low), points_.begin() + ptrdiff_t(high), x,
-                                   [](const PlotPoint& point, double key) { return point.x < key; })
-                  - points_.begin());
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (before(middle))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 void ColumnDecimator::visiblePoints(double lower, double upper, int columns, std::vector<PlotPoint>& out) const
 {
     out.clear();
-    if (points_.empty() || !(upper >= lower) || !std::isfinite(lower) || !std::isfinite(upper))
+    const size_t count = size();
+    if (count == 0 || !(upper >= lower) || !std::isfinite(lower) || !std::isfinite(upper))
         return;
     const size_t inside = firstIndexAtOrAfter(lower, 0);
-    const size_t after = size_t(std::upper_bound(points_.begin() + ptrdiff_t(inside), points_.end(), upper,
-                                                 [](double key, const PlotPoint& point) { return key < point.x; })
-                                - points_.begin());
+    size_t after = inside;
+    for (size_t high = count; after < high;) { // the first point beyond upper
+        const size_t middle = after + (high - after) / 2;
+        if (xAt(middle) <= upper)
+            after = middle + 1;
+        else
+            high = middle;
+    }
     const size_t begin = inside > 0 ? inside - 1 : 0;
-    const size_t end = std::min(after + 1, points_.size());
+    const size_t end = std::min(after + 1, count);
     if (columns <= 0 || end - begin <= size_t(columns) * ExactPointsPerColumn) {
-        out.assign(points_.begin() + ptrdiff_t(begin), points_.begin() + ptrdiff_t(end));
+        appendPoints(begin, end, out);
         return;
     }
     out.reserve(size_t(columns) * 6 + 4);
     if (begin < inside)
-        out.push_back(points_[begin]);
+        out.push_back(point(begin));
     const double width = (upper - lower) / columns;
     const double pointsPerColumn = double(after - inside) / columns; // the guess for evenly spaced points
     size_t columnBegin = inside;
@@ -135,7 +218,17 @@ void ColumnDecimator::visiblePoints(double lower, double upper, int columns, std
         columnBegin = columnEnd;
     }
     if (after < end)
-        out.push_back(points_[after]);
+        out.push_back(point(after));
+}
+
+void ColumnDecimator::appendPoints(size_t begin, size_t end, std::vector<PlotPoint>& out) const
+{
+    if (!source_) {
+        out.insert(out.end(), points_.begin() + ptrdiff_t(begin), points_.begin() + ptrdiff_t(end));
+        return;
+    }
+    for (size_t index = begin; index < end; ++index)
+        out.push_back(point(index));
 }
 
 // One column's points: the stretch before its first gap and after its last in full detail, what lies between
@@ -151,14 +244,14 @@ void ColumnDecimator::appendRange(size_t begin, size_t end, std::vector<PlotPoin
     }
     const size_t lastGap = *(std::lower_bound(firstGap, gaps_.end(), end) - 1);
     appendGapless(begin, *firstGap, out);
-    out.push_back(points_[*firstGap]);
+    out.push_back(point(*firstGap));
     if (*firstGap != lastGap) {
         const Extremes between = extremesOf(*firstGap + 1, lastGap);
         if (between.any()) {
-            const double x = points_[*firstGap + 1].x;
+            const double x = xAt(*firstGap + 1);
             out.push_back({x, between.lowest});
             out.push_back({x, between.highest});
-            out.push_back(points_[lastGap]);
+            out.push_back(point(lastGap));
         }
     }
     appendGapless(lastGap + 1, end, out);
@@ -169,13 +262,14 @@ void ColumnDecimator::appendGapless(size_t begin, size_t end, std::vector<PlotPo
     if (begin >= end)
         return;
     if (end - begin <= 4) {
-        out.insert(out.end(), points_.begin() + ptrdiff_t(begin), points_.begin() + ptrdiff_t(end));
+        appendPoints(begin, end, out);
         return;
     }
     const Extremes extremes = extremesOf(begin + 1, end - 1);
-    const double middle = (points_[begin].x + points_[end - 1].x) / 2;
-    out.push_back(points_[begin]);
+    const PlotPoint first = point(begin), last = point(end - 1);
+    const double middle = (first.x + last.x) / 2;
+    out.push_back(first);
     out.push_back({middle, extremes.lowest});
     out.push_back({middle, extremes.highest});
-    out.push_back(points_[end - 1]);
+    out.push_back(last);
 }

@@ -3,6 +3,10 @@
 // a few points per pixel column, each column's first, lowest, highest and last point, with gaps kept. Lowest
 // and highest come from a min/max pyramid that grows with every appended point, so a point appended at the end
 // costs amortised constant time and a view costs O(columns x log points), whatever the number of points.
+//
+// The points are either the decimator's own (append) or read in place from a PlotPointSource that another
+// model fills (catchUp indexes what it gained). A source's pyramid starts at blocks of SourceBlock points, so
+// the index costs well under a byte per point.
 
 #include <cmath>
 #include <cstddef>
@@ -16,20 +20,38 @@ struct PlotPoint {
     bool isGap() const { return std::isnan(y); }
 };
 
+// Points kept elsewhere, in time order; a source only grows.
+class PlotPointSource {
+public:
+    virtual ~PlotPointSource() = default;
+    virtual size_t size() const = 0;
+    virtual double x(size_t index) const = 0;
+    virtual double y(size_t index) const = 0; // NaN: a gap
+    // The lowest and highest value of the points begin..end, gaps left out; false when there is none.
+    virtual bool extremes(size_t begin, size_t end, double& lowest, double& highest) const;
+};
+
 class ColumnDecimator {
 public:
     static constexpr double Gap = std::numeric_limits<double>::quiet_NaN();
     // Views of up to this many points per column are drawn point for point.
     static constexpr int ExactPointsPerColumn = 4;
 
+    ColumnDecimator() = default;
+    // Reads the source's points in place; the source must outlive the decimator.
+    explicit ColumnDecimator(const PlotPointSource* source);
+
     void clear();
-    // x must not be below the last point's.
+    // Own points only. x must not be below the last point's.
     void append(double x, double y);
     void appendGap(double x) { append(x, Gap); }
+    // Indexes the points the source gained since the last call.
+    void catchUp();
 
-    size_t size() const { return points_.size(); }
-    bool empty() const { return points_.empty(); }
-    const std::deque<PlotPoint>& points() const { return points_; }
+    size_t size() const { return source_ ? indexed_ : points_.size(); }
+    bool empty() const { return size() == 0; }
+    PlotPoint point(size_t index) const { return source_ ? PlotPoint{source_->x(index), source_->y(index)} : points_[index]; }
+    const std::deque<PlotPoint>& points() const { return points_; } // own points
 
     // The points to draw for the time range lower..upper over `columns` pixel columns: the points inside the
     // range and the nearest one beyond each end (so lines reach the edges), decimated per column when they are
@@ -47,15 +69,25 @@ private:
         bool any() const { return lowest <= highest; }
     };
 
+    static constexpr size_t SourceBlockShift = 6;
+
+    double xAt(size_t index) const { return source_ ? source_->x(index) : points_[index].x; }
+    double yAt(size_t index) const { return source_ ? source_->y(index) : points_[index].y; }
+    void indexLast();
     Extremes extremesOf(size_t begin, size_t end) const;
     Extremes pointExtremes(size_t index) const;
+    Extremes scannedExtremes(size_t begin, size_t end) const;
     void appendRange(size_t begin, size_t end, std::vector<PlotPoint>& out) const;
+    void appendPoints(size_t begin, size_t end, std::vector<PlotPoint>& out) const;
     void appendGapless(size_t begin, size_t end, std::vector<PlotPoint>& out) const;
     size_t firstIndexAtOrAfter(double x, size_t from) const;
     size_t firstIndexAtOrAfter(double x, size_t from, size_t guess) const;
 
+    const PlotPointSource* source_ = nullptr;
+    size_t indexed_ = 0;   // source points in the index
+    size_t blockShift_ = 0; // levels_[0] holds blocks of 2^max(blockShift_, 1) points
     // Blocks that never move: a long series grows without copying what it holds.
     std::deque<PlotPoint> points_;
     std::deque<size_t> gaps_;                  // indexes of the gap points, ascending
-    std::vector<std::deque<Extremes>> levels_; // levels_[k - 1][j]: points j x 2^k up to (j + 1) x 2^k
+    std::vector<std::deque<Extremes>> levels_; // own points: levels_[k - 1][j] covers points j x 2^k up to (j + 1) x 2^k
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -112,6 +113,53 @@ TEST(ColumnDecimator, AppendedPointsGiveTheSameExtremesAsTheRawPointsInEveryColu
     ASSERT_TRUE(series.valueRange(lowest, highest));
     EXPECT_EQ(lowest, lowestOf(raw));
     EXPECT_EQ(highest, highestOf(raw));
+}
+
+// Points kept as a time list and float values, read in place.
+class FloatSource : public PlotPointSource {
+public:
+    std::vector<double> times;
+    std::vector<float> values;
+    size_t size() const override { return times.size(); }
+    double x(size_t index) const override { return times[index]; }
+    double y(size_t index) const override { return values[index]; }
+};
+
+TEST(ColumnDecimator, ASourceIsDrawnAsTheSamePointsHeldOwnWhileItGrows)
+{
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> value(-500, 500);
+    FloatSource source;
+    ColumnDecimator own, read(&source);
+    for (int stage : {1, 63, 64, 65, 1000, 4097, 30'001}) {
+        while (int(source.size()) < stage) {
+            const double x = double(source.size()) * 0.25;
+            const float y = random() % 89 == 0 ? NAN : float(value(random));
+            source.times.push_back(x);
+            source.values.push_back(y);
+            own.append(x, y);
+        }
+        read.catchUp();
+        ASSERT_EQ(read.size(), own.size());
+        for (auto [lower, upper, columns] : {std::tuple{0.0, stage * 0.25, 40}, std::tuple{3.3, stage * 0.2, 7},
+                                             std::tuple{1.0, 2.0, 100}}) {
+            std::vector<PlotPoint> fromOwn, fromSource;
+            own.visiblePoints(lower, upper, columns, fromOwn);
+            read.visiblePoints(lower, upper, columns, fromSource);
+            ASSERT_EQ(fromSource.size(), fromOwn.size()) << stage;
+            for (size_t i = 0; i < fromOwn.size(); ++i) {
+                EXPECT_EQ(fromSource[i].x, fromOwn[i].x) << stage << " " << i;
+                EXPECT_EQ(fromSource[i].isGap(), fromOwn[i].isGap()) << stage << " " << i;
+                if (!fromOwn[i].isGap()) {
+                    EXPECT_EQ(fromSource[i].y, fromOwn[i].y) << stage << " " << i;
+                }
+            }
+        }
+        double lowOwn = 0, highOwn = 0, lowRead = 0, highRead = 0;
+        ASSERT_EQ(read.valueRange(lowRead, highRead), own.valueRange(lowOwn, highOwn));
+        EXPECT_EQ(lowRead, lowOwn);
+        EXPECT_EQ(highRead, highOwn);
+    }
 }
 
 TEST(ColumnDecimator, EmptyOrGapOnlySeriesHaveNoValueRange)

@@ -24,7 +24,7 @@ QCPRange DecimatedGraph::getKeyRange(bool& foundRange, QCP::SignDomain) const
     foundRange = !data_.empty();
     if (!foundRange)
         return {};
-    return {data_.points().front().x, data_.points().back().x};
+    return {data_.point(0).x, data_.point(data_.size() - 1).x};
 }
 
 QCPRange DecimatedGraph::getValueRange(bool& foundRange, QCP::SignDomain, const QCPRange&) const
