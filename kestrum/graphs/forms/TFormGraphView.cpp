@@ -5,6 +5,7 @@
 #include "TFormThresholds.h"
 #include "TSelectChansForm.h"
 
+#include "ChartGestures.h"
 #include "DecimatedGraph.h"
 #include "GraphTimeTicker.h"
 
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
-#include <QRubberBand>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolButton>
@@ -92,6 +92,7 @@ void TFormGraphView::makeControls()
     tools->addStretch();
     layout->addWidget(toolbar);
 
+    makeGestures();
     splitter_ = new QSplitter(Qt::Vertical, central);
     splitter_->setHandleWidth(SplitterHeight);
     splitter_->setChildrenCollapsible(false);
@@ -126,8 +127,6 @@ void TFormGraphView::makeControls()
     ProgressBar->setTextVisible(false);
     statusBar()->addWidget(ProgressBar, 1);
 
-    rubberBand_ = new QRubberBand(QRubberBand::Rectangle, this);
-
     GraphNotes = new ChartNotes(
         this, [this](const QString& text, int flags) { return ErrorBox(text, flags); }, [this] { replotCharts(); });
     GraphNotes->attach(Chart1);
@@ -142,7 +141,7 @@ QCustomPlot* TFormGraphView::makeChart(const QString& name)
     chart->setMinimumHeight(MinimumChartHeight);
     chart->setInteractions({});
     chart->setNoAntialiasingOnDrag(true);
-    chart->installEventFilter(this);
+    gestures_->watch(chart);
     chart->yAxis2->grid()->setVisible(false);
     chart->hide();
     splitter_->addWidget(chart);

@@ -13,12 +13,11 @@
 #include "kestrum/graphs/forms/GraphThreshold.h"
 
 #include <QMainWindow>
-#include <QPoint>
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
+class ChartGestures;
 class ChartNotes;
 class DecimatedGraph;
 class TFormShowReadings;
@@ -33,7 +32,6 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
-class QRubberBand;
 class QSplitter;
 class QToolButton;
 class TFormDATView;
@@ -171,7 +169,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Marks the window busy for the life of an opening, a plot or a close; a close asked for meanwhile runs
@@ -226,16 +223,7 @@ private:
     void freeReadingsWindow();
     void repaintCursor();
 
-    // Mouse: the press that started a zoom or a pan and where it was.
-    bool insidePlot(QCustomPlot* chart, const QPoint& pos) const;
-    void chartMousePress(QCustomPlot* chart, QMouseEvent* event);
-    void chartMouseMove(QCustomPlot* chart, QMouseEvent* event);
-    void chartMouseRelease(QCustomPlot* chart, QMouseEvent* event);
-    void zoomChartTo(QCustomPlot* chart, const QRect& band);
-    void panChart(QCustomPlot* chart, const QPoint& pos);
-    void undoZoom(QCustomPlot* chart);
-    void animateRanges(QCustomPlot* chart, const std::vector<std::pair<QCPAxis*, QCPRange>>& targets,
-                       const std::function<void()>& then);
+    void makeGestures();
 
     // What the summary reads of this window: its thresholds in list order and its channel colours.
     class SummaryInputs : public SummaryThresholds, public SummaryChannelColours {
@@ -259,10 +247,7 @@ private:
     GraphTimeTicker* mainTicker_ = nullptr;
     GraphTimeTicker* eventTicker_ = nullptr;
     QCPPolarAxisAngular* windAngular_ = nullptr;
-    QRubberBand* rubberBand_ = nullptr;
-    QPoint pressPos_;
-    QPoint lastPanPos_;
-    QCustomPlot* pressChart_ = nullptr;
+    ChartGestures* gestures_ = nullptr;
     int busy_ = 0; // BusyScopes alive
     bool closePending_ = false;
     bool closed_ = false;
