@@ -103,12 +103,51 @@ double NiceTimeStep(double x)
     return 1 / MSecsPerDay;
 }
 
-std::vector<double> TimeLabelPositions(double minimum, double maximum, int widthPx, int labelSteps)
+double OnlineNiceTimeStep(double x)
 {
+    if (x > 1)
+        return std::trunc(x);
+    const platform::DayTimeParts parts = platform::decodeDateTime(x);
+    if (parts.hour != 0)
+        return parts.hour / 24.0;
+    if (parts.minute != 0)
+        return NiceStep(parts.minute) / (24.0 * 60.0);
+    if (parts.second != 0)
+        return NiceStep(parts.second) / SecondsPerDay;
+    return parts.msec != 0 ? 1 / SecondsPerDay : 0;
+}
+
+namespace {
+
+std::vector<double> onlineLabelPositions(double minimum, double maximum, int widthPx, int labelSteps)
+{
+    const double span = maximum - minimum;
+    if (span * SecondsPerDay < 1)
+        return {};
     std::vector<double> labels{minimum};
+    const auto pixels = [&](double distance) { return std::trunc(distance / span * widthPx); };
+    const double step = OnlineNiceTimeStep(span / labelSteps);
+    if (!(step > 0))
+        return labels;
+    double value = std::floor((minimum + step) / step) * step;
+    if (pixels(value - minimum) < FirstLabelGapPx)
+        value += step;
+    const double advance = pixels(step) < LabelGapPx ? double(LabelGapPx) / widthPx * span : step;
+    for (; value <= maximum; value += advance)
+        labels.push_back(value);
+    return labels;
+}
+
+} // namespace
+
+std::vector<double> TimeLabelPositions(double minimum, double maximum, int widthPx, int labelSteps, TimeLabelRule rule)
+{
     const double span = maximum - minimum;
     if (!(span > 0) || !std::isfinite(span) || widthPx <= 0 || labelSteps <= 0)
-        return labels;
+        return {minimum};
+    if (rule == TimeLabelRule::Online)
+        return onlineLabelPositions(minimum, maximum, widthPx, labelSteps);
+    std::vector<double> labels{minimum};
     const auto pixels = [&](double distance) { return std::trunc(distance / span * widthPx); };
     double step = NiceTimeStep(span / labelSteps);
     double value = std::floor((minimum + step) / step) * step;

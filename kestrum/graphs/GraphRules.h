@@ -29,11 +29,19 @@ AxisScale ScaleValueAxis(double minimum, double maximum);
 
 // Steps of the time axis, in days.
 double NiceTimeStep(double x);
+// The online graph's steps: whole days, hours, nice minutes or seconds, never below a second.
+double OnlineNiceTimeStep(double x);
 
-// Where the time-axis labels go on an axis from minimum to maximum drawn widthPx pixels wide: the minimum, the
-// first multiple of the step at least 55 pixels on, then every step, the step doubling while labels would lie
-// closer than 60 pixels.
-std::vector<double> TimeLabelPositions(double minimum, double maximum, int widthPx, int labelSteps);
+// The two windows place their time labels by slightly different rules.
+enum class TimeLabelRule { DatFile, Online };
+
+// Where the time-axis labels go on an axis from minimum to maximum drawn widthPx pixels wide: the minimum, then
+// multiples of the step kept apart on screen. DAT files: the first multiple at least 55 pixels on, then every
+// step, the step doubling while labels would lie closer than 60 pixels. Online: nothing below a second's span;
+// the first multiple moved one step on when it lies within 55 pixels, then every step, or every 60 pixels when
+// steps would lie closer.
+std::vector<double> TimeLabelPositions(double minimum, double maximum, int widthPx, int labelSteps,
+                                       TimeLabelRule rule = TimeLabelRule::DatFile);
 
 // The number of label steps a time axis may be asked for.
 constexpr int MinTimeLabelSteps = 2;

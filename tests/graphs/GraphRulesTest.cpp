@@ -97,6 +97,36 @@ TEST(GraphRules, TimeStepsAreWholeUnits)
         EXPECT_NEAR(NiceTimeStep(c.span / c.steps), c.step, 1e-12) << c.span << " / " << c.steps;
 }
 
+TEST(GraphRules, OnlineTimeStepsAndLabelsAtAFixedWidth)
+{
+    constexpr double Second = 1.0 / 86400, Minute = 60 * Second, Hour = 60 * Minute;
+    struct Case {
+        double span;
+        int steps;
+        double step;
+    };
+    const Case cases[] = {
+        {45 * Minute, 5, 10 * Minute}, {3.0, 2, 1.0}, {0.4 * Second * 5, 5, 1 * Second},
+        {5 * Hour, 2, 2 * Hour},       {50 * Second, 5, 10 * Second}, {0, 5, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(OnlineNiceTimeStep(c.span / c.steps), c.step, 1e-12) << c.span / Second << " s";
+
+    // 45 minutes from 12:07 over 600 pixels: 12:07, then 12:20 (12:10 lies too close), 12:30, 12:40, 12:50.
+    const double start = 46000.5 + 7 * Minute;
+    const std::vector<double> labels = TimeLabelPositions(start, start + 45 * Minute, 600, 5, TimeLabelRule::Online);
+    ASSERT_EQ(labels.size(), 5u);
+    EXPECT_EQ(labels[0], start);
+    for (size_t i = 1; i < labels.size(); ++i)
+        EXPECT_NEAR((labels[i] - 46000.5) / Minute, 10.0 + 10.0 * double(i), 1e-6) << i;
+    // Steps closer than 60 pixels: every 60 pixels instead.
+    const std::vector<double> narrow = TimeLabelPositions(start, start + 45 * Minute, 200, 5, TimeLabelRule::Online);
+    ASSERT_GE(narrow.size(), 2u);
+    EXPECT_NEAR((narrow[2] - narrow[1]) / (45 * Minute) * 200, 60, 1e-6);
+    // Under a second: no labels at all.
+    EXPECT_TRUE(TimeLabelPositions(start, start + 0.4 * Second, 600, 5, TimeLabelRule::Online).empty());
+}
+
 TEST(GraphRules, TimeLabelsStartAtTheMinimumAndKeepTheirDistance)
 {
     const double start = 45000.25; // 06:00

@@ -1,6 +1,5 @@
 #include "GraphTimeTicker.h"
 
-#include "kestrum/graphs/GraphRules.h"
 #include "platform/DayTime.h"
 
 #include <cmath>
@@ -10,7 +9,7 @@ void GraphTimeTicker::generate(const QCPRange& range, const QLocale&, QChar, int
 {
     const int width = axis_->axisRect() ? axis_->axisRect()->width() : 0;
     ticks.clear();
-    for (double value : graphrules::TimeLabelPositions(range.lower, range.upper, width, labelSteps_))
+    for (double value : graphrules::TimeLabelPositions(range.lower, range.upper, width, labelSteps_, rule_))
         ticks.append(value);
     if (subTicks)
         subTicks->clear();

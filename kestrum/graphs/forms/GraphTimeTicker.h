@@ -3,6 +3,8 @@
 // on whole time steps kept apart on screen) and written as date and time, or as elapsed hours, minutes and
 // seconds.
 
+#include "kestrum/graphs/GraphRules.h"
+
 #include <qcustomplot.h>
 
 class GraphTimeTicker : public QCPAxisTicker {
@@ -11,6 +13,7 @@ public:
 
     void setLabelSteps(int steps) { labelSteps_ = steps; }
     void setElapsedTime(bool elapsed) { elapsed_ = elapsed; }
+    void setRule(graphrules::TimeLabelRule rule) { rule_ = rule; }
 
     void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
                   QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels) override;
@@ -23,4 +26,5 @@ private:
     QCPAxis* axis_;
     int labelSteps_ = 5;
     bool elapsed_ = false;
+    graphrules::TimeLabelRule rule_ = graphrules::TimeLabelRule::DatFile;
 };
