@@ -47,6 +47,7 @@ public:
     void appendGap(double x) { append(x, Gap); }
     // Indexes the points the source gained since the last call.
     void catchUp();
+    const PlotPointSource* source() const { return source_; }
 
     size_t size() const { return source_ ? indexed_ : points_.size(); }
     bool empty() const { return size() == 0; }

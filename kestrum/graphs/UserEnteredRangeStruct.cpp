@@ -1,11 +1,10 @@
 #include "UserEnteredRangeStruct.h"
 
+#include "GraphAppearance.h"
 #include "GraphingKey.h"
 #include "platform/Registry.h"
 
-#include <QtEndian>
 #include <algorithm>
-#include <cstring>
 
 bool FindCustomRange(const CustomRangeList& list, double min, double max, const QString& units, int* index)
 {
@@ -26,18 +25,6 @@ namespace {
 
 constexpr int MaxStoredRanges = 10000;
 
-double storedDouble(const platform::Registry& registry, const QString& name)
-{
-    const std::optional<QByteArray> bytes = registry.readBinary(name);
-    if (bytes && bytes->size() == int(sizeof(double))) {
-        const quint64 bits = qFromLittleEndian<quint64>(bytes->constData());
-        double value = 0;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-    return registry.readFloat(name, 0.0);
-}
-
 } // namespace
 
 void appendStoredCustomRanges(CustomRangeList& list)
@@ -50,8 +37,8 @@ void appendStoredCustomRanges(CustomRangeList& list)
     for (int i = 0; i < count; ++i) {
         auto entry = std::make_unique<UserEnteredRangeStruct>();
         const QString prefix = QStringLiteral("CustomRange%1").arg(i);
-        entry->Min = storedDouble(registry, prefix + "Min");
-        entry->Max = storedDouble(registry, prefix + "Max");
+        entry->Min = readBinaryDouble(registry, prefix + "Min", 0.0);
+        entry->Max = readBinaryDouble(registry, prefix + "Max", 0.0);
         entry->Units = registry.readString(prefix + "Units");
         list.push_back(std::move(entry));
     }

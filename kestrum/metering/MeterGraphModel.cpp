@@ -164,7 +164,7 @@ void MeterGraphModel::Init(const TMarlot& logger)
         if (channel(n).Range == 0)
             continue;
         entry.ShowPoints = false;
-        entry.Colour = ChannelColours[k++ % ChannelColours.size()];
+        entry.Colour = ChannelColours[k++ % 100]; // the colour stored for channel number k
         entry.Channel.Name = channel(n).Ident;
         copyRange(n, entry);
         if (IsEventChannel(n)) {

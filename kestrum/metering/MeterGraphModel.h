@@ -110,7 +110,7 @@ public:
     double LeftMinimum = 0, LeftMaximum = 0, RightMinimum = 0, RightMaximum = 0;
     int LeftRangeIndex = 0;
     int RightRangeIndex = 0;
-    std::array<uint32_t, 100> ChannelColours{};
+    std::array<uint32_t, MaxChannels> ChannelColours{};
     std::vector<ChanGraphSettings> ChanSettings;
     CustomRangeList CustomRanges;
 

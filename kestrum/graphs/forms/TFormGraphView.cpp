@@ -6,6 +6,7 @@
 #include "TSelectChansForm.h"
 
 #include "ChartGestures.h"
+#include "ChartLook.h"
 #include "DecimatedGraph.h"
 #include "GraphTimeTicker.h"
 
@@ -410,7 +411,7 @@ void TFormGraphView::EditAppearance()
     }
     WriteAppearance();
     for (QCustomPlot* chart : {Chart1, ChartEvent, ChartWindRose})
-        applyLook(chart);
+        applyChartLook(chart, Appearance);
     if (changed)
         Plot();
     else

@@ -205,8 +205,6 @@ private:
     void PlotRun();
     void plotWindRose(const WindRoseShares& rose);
     void layOutCharts();
-    void applyLook(QCustomPlot* chart);
-    void placeLegend(QCustomPlot* chart, bool shown, int alignment);
     void alignPlottingEdges();
     struct AxisBounds;
     void assignByUnits();

@@ -2,11 +2,10 @@
 
 #include "TFormGraphView.h"
 
+#include "ChartAxes.h"
 #include "ChartGestures.h"
 #include "ChartNotes.h"
 #include "DecimatedGraph.h"
-
-#include "kestrum/graphs/GraphRules.h"
 
 #include <QMenu>
 #include <qcustomplot.h>
@@ -20,20 +19,9 @@ constexpr int LeastLogIntervals = 10;
 
 void TFormGraphView::ScaleValueAxes()
 {
-    for (QCPAxis* axis : {Chart1->yAxis, Chart1->yAxis2}) {
-        if (!axis->visible())
-            continue;
-        const graphrules::AxisScale scale = graphrules::ScaleValueAxis(axis->range().lower, axis->range().upper);
-        if (!scale.scaled)
-            continue;
-        auto ticker = QSharedPointer<QCPAxisTickerFixed>::create();
-        ticker->setTickStep(scale.step);
-        ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
-        axis->setTicker(ticker);
-        axis->setNumberFormat("f");
-        axis->setNumberPrecision(scale.decimals);
-        axis->setRange(scale.minimum, scale.maximum);
-    }
+    for (QCPAxis* axis : {Chart1->yAxis, Chart1->yAxis2})
+        if (axis->visible())
+            scaleValueAxis(axis);
 }
 
 void TFormGraphView::MatchAxisRanges()

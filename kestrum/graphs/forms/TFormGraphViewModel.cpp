@@ -3,6 +3,7 @@
 #include "TFormGraphView.h"
 #include "StoredColour.h"
 
+#include "ChartLook.h"
 #include "DecimatedGraph.h"
 #include "GraphTimeTicker.h"
 
@@ -20,12 +21,8 @@
 
 namespace {
 
-constexpr uint32_t CycleColours[] = {0x000000, 0xFF0000, 0x0000FF, 0xFF00FF, 0x800080, 0x008000, 0x00FF00, 0xC0C0C0,
-                                     0x000080, 0x800000, 0x008080, 0x808080, 0x808000, 0xFFFFFF, 0xFFFF00};
-constexpr int CycleLength = int(std::size(CycleColours));
 constexpr int AxisLabelSpace = 40;
 constexpr int AxisTitleSpace = 20;
-constexpr int LegendColourWidth = 50;
 constexpr double WindRadiusStep = 10;
 
 
@@ -144,15 +141,15 @@ void TFormGraphView::ReadAppearance()
     Appearance = readGraphAppearance(ChannelCount, stored);
     int s = 0;
     for (int i = 0; i < std::min(ChannelCount, int(DefaultColours.size())); ++i) {
-        if (CycleColours[s % CycleLength] == Appearance.BackColour)
+        if (GraphPalette[s % GraphPaletteSize] == Appearance.BackColour)
             ++s;
-        DefaultColours[size_t(i)] = CycleColours[s % CycleLength];
+        DefaultColours[size_t(i)] = GraphPalette[s % GraphPaletteSize];
         ++s;
     }
     for (int i = 0; i < ChannelCount; ++i)
         ChanSettings[size_t(i)].Colour = stored[size_t(i)].value_or(DefaultColours[size_t(i) % DefaultColours.size()]);
     for (QCustomPlot* chart : {Chart1, ChartEvent, ChartWindRose})
-        applyLook(chart);
+        applyChartLook(chart, Appearance);
 }
 
 void TFormGraphView::WriteAppearance()
@@ -161,24 +158,6 @@ void TFormGraphView::WriteAppearance()
     for (const ChanGraphSettings& entry : ChanSettings)
         colours.push_back(entry.Colour);
     writeGraphAppearance(Appearance, colours);
-}
-
-void TFormGraphView::applyLook(QCustomPlot* chart)
-{
-    chart->setBackground(colourOf(Appearance.PanelColour));
-    if (chart->legend)
-        chart->legend->setBrush(colourOf(Appearance.LegendColour));
-    if (chart->axisRectCount() == 0)
-        return;
-    if (Appearance.GradientVisible) {
-        QLinearGradient gradient(0, 0, 0, 1);
-        gradient.setCoordinateMode(QGradient::ObjectMode);
-        gradient.setColorAt(0, colourOf(Appearance.GradientStartColour));
-        gradient.setColorAt(1, colourOf(Appearance.GradientEndColour));
-        chart->axisRect()->setBackground(QBrush(gradient));
-    } else {
-        chart->axisRect()->setBackground(colourOf(Appearance.BackColour));
-    }
 }
 
 void TFormGraphView::AddChannelRanges()
@@ -364,49 +343,13 @@ void TFormGraphView::SetUpCharts()
     }
     ChartEvent->yAxis2->setTickLabels(true);
     Chart1->xAxis->grid()->setSubGridVisible(false);
-    placeLegend(Chart1, Appearance.ShowLegend && MainChartUsed, Appearance.LegendAlignment);
+    placeChartLegend(Chart1, Appearance.ShowLegend && MainChartUsed, Appearance.LegendAlignment);
     const bool sideLegend = Appearance.LegendAlignment == LegendAlignment::Left
                             || Appearance.LegendAlignment == LegendAlignment::Right;
-    placeLegend(ChartEvent, Appearance.ShowLegend && sideLegend, Appearance.LegendAlignment);
+    placeChartLegend(ChartEvent, Appearance.ShowLegend && sideLegend, Appearance.LegendAlignment);
     if (WindRoseUsed)
         windTitle_->setText(langText(574));
     alignPlottingEdges();
-}
-
-// The legend beside the plotting area, on the side the look asks for, taking its own room.
-void TFormGraphView::placeLegend(QCustomPlot* chart, bool shown, int alignment)
-{
-    QCPLayoutGrid* grid = chart->plotLayout();
-    QCPLegend* legend = chart->legend;
-    legend->setIconSize(LegendColourWidth, 10);
-    if (legend->layout())
-        legend->layout()->take(legend);
-    grid->simplify();
-    legend->setVisible(shown);
-    if (!shown)
-        return;
-    // The axis rect is in the last row (a title row may lie above it).
-    const int row = grid->rowCount() - 1;
-    switch (alignment) {
-    case LegendAlignment::Right:
-        grid->addElement(row, 1, legend);
-        grid->setColumnStretchFactor(1, 0.001);
-        break;
-    case LegendAlignment::Top:
-        grid->insertRow(row);
-        grid->addElement(row, 0, legend);
-        grid->setRowStretchFactor(row, 0.001);
-        break;
-    case LegendAlignment::Bottom:
-        grid->addElement(row + 1, 0, legend);
-        grid->setRowStretchFactor(row + 1, 0.001);
-        break;
-    default:
-        grid->insertColumn(0);
-        grid->addElement(row, 0, legend);
-        grid->setColumnStretchFactor(0, 0.001);
-        break;
-    }
 }
 
 // With both charts shown, their plotting areas share the left and right edges: both value-axis margins and both

@@ -1,6 +1,29 @@
 #pragma once
+// The online graph: the connected logger's live readings drawn as they arrive, one line per channel on the main
+// chart (left and right value axes by units) and eight input lines for an event channel on the event chart
+// above it. The time axes follow the readings by the chosen scroll style; Pause, a scroll or a zoom stops them
+// while readings keep arriving, and Save writes what the graph holds as a DAT file with its notes. One window
+// lives for the whole run; each show starts a fresh graph.
 
+#include "kestrum/graphs/GraphAppearance.h"
+#include "kestrum/graphs/TNote.h"
+#include "kestrum/metering/MeterGraphModel.h"
+
+#include <QElapsedTimer>
 #include <QWidget>
+#include <array>
+#include <vector>
+
+class ChartGestures;
+class DecimatedGraph;
+class GraphTimeTicker;
+class QCPTextElement;
+class QCustomPlot;
+class QMenu;
+class QSplitter;
+class QTimer;
+class QToolButton;
+class QAction;
 
 class TFormMeterGraph : public QWidget {
     Q_OBJECT
@@ -8,12 +31,87 @@ public:
     explicit TFormMeterGraph(QWidget* parent = nullptr);
     ~TFormMeterGraph() override;
 
+    // One point per plotted channel at the current time; the time axes move on.
+    void AddReadings();
+    void InitCharts();
+    void PauseGraph();
+    void ResumeGraph();
+    void ReadAppearance();
+    void WriteAppearance();
+    double ChannelValue(int channel, uint16_t raw) const { return Graph.ChannelValue(channel, raw); }
+    QString ChannelUnits(int channel) const { return Graph.ChannelUnits(channel); }
+    int ShowMessageBox(const QString& text, int flags);
+
+    void SpeedButtonPauseClick();
+    void SpeedButtonSaveDATClick();
+    void Chart1Scroll();
+    void Chart1Zoom();
+    void Chart1UndoZoom();
+    void ChartEventScroll();
+    void ChartEventZoom();
+    void ChartEventUndoZoom();
+
     bool Metering = false;   // collecting live readings
-    bool ResetPulse = false; // reset the pulse counts after each readings request while not logging (stored)
+    bool ResetPulse = false; // reset the pulse counts after each readings request while not logging
+    int NoteMode = 0;        // 0 no note being placed, 1 waiting for its anchor, 2 dragging its label line
+    std::vector<TNote> Notes;
+    GraphAppearance Appearance;
+    MeterGraphModel Graph;
+
+    QCustomPlot* Chart1 = nullptr;
+    QCustomPlot* ChartEvent = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QToolButton* SpeedButtonGraphAppearance = nullptr;
+    QToolButton* SpeedButtonChannelSetup = nullptr;
+    QToolButton* SpeedButtonAddNote = nullptr;
+    QToolButton* SpeedButtonSaveDAT = nullptr;
+    QToolButton* SpeedButtonPause = nullptr;
+    QToolButton* SpeedButtonCopy = nullptr;
+    QToolButton* SpeedButtonPrintGraph = nullptr;
+    QMenu* PopupMenuCopy = nullptr;
+    QMenu* PopupMenuNote = nullptr;
+
+    // The drawn lines: one per channel on the main chart (null without a line), the eight inputs.
+    std::vector<DecimatedGraph*> MainSeries;
+    std::array<DecimatedGraph*, MeterGraphModel::EventBits> BitSeries{};
+
+    static constexpr double EventAxisLower = 0.4;
+    static constexpr double EventAxisUpper = 8.6;
+    static constexpr int MinimumChartHeight = 30;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    void ReadResetPulse();
-    void WriteResetPulse() const;
+    void makeControls();
+    QCustomPlot* makeChart(const char* name);
+    void makeGestures();
+    void FormShow();
+    void FormClose();
+    void setCaptions();
+    void readSettings();
+    void writeSettings();
+    void readResetPulse();
+    void writeResetPulse() const;
+    void freeGraphs();
+    void syncLines();
+    void syncMainLine(int channel);
+    void syncBitLines();
+    void applyAxisRanges();
+    void scaleValueAxes();
+    void layOutCharts();
+    void pauseByGesture();
+    void requestReplot();
+    void replotCharts();
+
+    ChartGestures* gestures_ = nullptr;
+    QCPTextElement* title_ = nullptr;
+    GraphTimeTicker* mainTicker_ = nullptr;
+    GraphTimeTicker* eventTicker_ = nullptr;
+    QTimer* replotTimer_ = nullptr;
+    QElapsedTimer sinceReplot_;
+    int axesGeneration_ = -1;
 };
 
 extern TFormMeterGraph* FormMeterGraph;

@@ -1,0 +1,60 @@
+// Save: the readings the graph holds written as a DAT file of one run, its notes in the notes file beside it.
+
+#include "TFormMeterGraph.h"
+
+#include "kestrum/core/TCore.h"
+#include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/core/services/TLangs.h"
+#include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/data/DataFolder.h"
+#include "kestrum/link/TMarlot.h"
+#include "kestrum/metering/MeterGraphRecording.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/IntervalTimer.h"
+
+#include <QSaveFile>
+#include <qcustomplot.h>
+
+namespace {
+
+bool writeWhole(const QString& fileName, const QByteArray& bytes)
+{
+    QSaveFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+} // namespace
+
+void TFormMeterGraph::SpeedButtonSaveDATClick()
+{
+    NoteMode = 0;
+    PauseGraph();
+    // Readings that arrive while the dialog is open wait; the graph runs again at the end, whatever happens.
+    const auto resume = qScopeGuard([this] { ResumeGraph(); });
+    if (!MarlotModel || meterrecording::plottedChannels(Graph, *MarlotModel).empty())
+        return;
+    platform::ui::DialogRequest request;
+    request.kind = platform::ui::DialogRequest::SaveFile;
+    request.title = langText(248);
+    request.filter = langText(870) + QStringLiteral(" (*.dat)");
+    request.defaultSuffix = QStringLiteral("dat");
+    request.folder = DataFilePath();
+    request.confirmOverwrite = true;
+    const platform::ui::DialogAnswer answer = platform::ui::showDialog(this, request);
+    if (!answer.accepted || answer.path.isEmpty())
+        return;
+
+    QString runText = title_->text().section(QLatin1Char('\n'), 0, 0);
+    if (runText.isEmpty())
+        runText = langText(247);
+    const int meterTimerMs = FormMain ? FormMain->MeterTimer->interval() : 0;
+    if (!writeWhole(answer.path, meterrecording::meteredRunFile(Graph, *MarlotModel, runText, meterTimerMs))) {
+        ShowMessageBox(QStringLiteral("Cannot create file %1.").arg(answer.path), MsgBoxStyle::MB_ICONERROR);
+        return;
+    }
+    if (Notes.empty())
+        return;
+    const QString notesName = meterrecording::notesFileName(answer.path);
+    if (!writeWhole(notesName, meterrecording::notesFile(Notes, Graph.AxisStart)))
+        ShowMessageBox(QStringLiteral("Cannot create file %1.").arg(notesName), MsgBoxStyle::MB_ICONERROR);
+}

@@ -1,0 +1,231 @@
+// The online graph window offscreen, over a logger model made in the test: its charts, pause, save and close,
+// and its stored look.
+
+#include "MeterGraphFixtures.h"
+
+#include "TestEnvironment.h"
+#include "kestrum/core/services/TLangs.h"
+#include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/graphs/GraphingKey.h"
+#include "kestrum/graphs/forms/DecimatedGraph.h"
+#include "kestrum/link/ReadingConversions.h"
+#include "kestrum/metering/forms/TFormMeterGraph.h"
+#include "platform/Registry.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+using namespace metergraphtest;
+
+namespace {
+
+class MeterGraphWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Langs = &langs_;
+        MsgBox = &msgBox_;
+        MarlotModel = &logger;
+        TMsgBox::setAnswererForTesting([this](const QString& text, const QString& caption, int) {
+            messages << caption + ": " + text;
+            return boxAnswer;
+        });
+        platform::ui::setDialogAnswererForTesting([this](const platform::ui::DialogRequest& request) {
+            requests.push_back(request);
+            platform::ui::DialogAnswer answer;
+            answer.accepted = !answerPath.isEmpty();
+            answer.path = answerPath;
+            return answer;
+        });
+        platform::Registry registry;
+        registry.deleteKey(GraphingKey);
+        registry.deleteKey(PositionsKey);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        platform::ui::setDialogAnswererForTesting({});
+        platform::ui::setPrinterAnswererForTesting({});
+        TMsgBox::setAnswererForTesting({});
+        MarlotModel = nullptr;
+        MsgBox = nullptr;
+        Langs = nullptr;
+    }
+
+    TFormMeterGraph& show(std::initializer_list<uint8_t> ranges)
+    {
+        setUpLogger(logger, ranges);
+        window = std::make_unique<TFormMeterGraph>();
+        window->resize(1280, 800);
+        window->Metering = true;
+        window->show();
+        return *window;
+    }
+
+    void read(std::initializer_list<uint16_t> raws)
+    {
+        setReadings(logger, raws);
+        window->AddReadings();
+    }
+
+    static std::vector<uint8_t> codes(const TFormMeterGraph& graph)
+    {
+        std::vector<uint8_t> result;
+        for (const ChanGraphSettings& entry : graph.Graph.ChanSettings)
+            result.push_back(entry.AxisCode);
+        return result;
+    }
+
+    // A left drag across a chart's plotting area.
+    static void zoom(QCustomPlot* chart)
+    {
+        const QRect plot = chart->axisRect()->rect();
+        const QPoint from = plot.topLeft() + QPoint(20, 20), to = plot.center();
+        QMouseEvent press(QEvent::MouseButtonPress, from, chart->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(chart, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, chart->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, {});
+        QCoreApplication::sendEvent(chart, &release);
+    }
+
+    TMarlot logger;
+    std::unique_ptr<TFormMeterGraph> window;
+    QStringList messages;
+    int boxAnswer = MsgBoxStyle::IDOK;
+    std::vector<platform::ui::DialogRequest> requests;
+    QString answerPath;
+
+private:
+    TLangs langs_;
+    TMsgBox msgBox_;
+};
+
+TEST_F(MeterGraphWindowTest, UnitsPutChannelsOnTheLeftAndRightAxes)
+{
+    TFormMeterGraph& graph = show({DegC, DegC2, Humidity, Pressure});
+    EXPECT_EQ(codes(graph), (std::vector<uint8_t>{1, 1, 2, 0}));
+    EXPECT_TRUE(graph.Chart1->yAxis->visible());
+    EXPECT_EQ(graph.Chart1->yAxis->label(), QStringLiteral("\u00B0C"));
+    EXPECT_EQ(graph.Chart1->yAxis2->label(), QStringLiteral("%RH"));
+    read({1000, 100, 500, 300});
+    ASSERT_NE(graph.MainSeries[3], nullptr);
+    EXPECT_FALSE(graph.MainSeries[3]->visible()); // kPa finds no axis
+    EXPECT_EQ(graph.MainSeries[2]->valueAxis(), graph.Chart1->yAxis2);
+    EXPECT_EQ(graph.MainSeries[0]->data().size(), 1u);
+}
+
+TEST_F(MeterGraphWindowTest, TheEventChartShowsAboveTheMainChartOnlyForAnEventChannel)
+{
+    TFormMeterGraph& plain = show({DegC, Humidity});
+    read({1000, 500});
+    EXPECT_TRUE(plain.Chart1->isVisible());
+    EXPECT_FALSE(plain.ChartEvent->isVisible());
+
+    TFormMeterGraph& events = show({DegC, Events});
+    read({1000, 0x81});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(events.Chart1->isVisible());
+    EXPECT_TRUE(events.ChartEvent->isVisible());
+    EXPECT_LT(events.ChartEvent->y(), events.Chart1->y());
+    ASSERT_NE(events.BitSeries[7], nullptr);
+    EXPECT_EQ(events.BitSeries[7]->data().point(0).y, 8.4);
+    EXPECT_TRUE(events.ChartEvent->yAxis->visible());    // lined up with the main chart's left axis
+    EXPECT_FALSE(events.ChartEvent->yAxis2->visible());
+
+    TFormMeterGraph& only = show({Events});
+    read({0x01});
+    EXPECT_TRUE(only.ChartEvent->isVisible());
+    EXPECT_FALSE(only.Chart1->isVisible());
+}
+
+TEST_F(MeterGraphWindowTest, ScrollingPausesAndUndoingTheZoomRunsTheWaitingReadingsIn)
+{
+    TFormMeterGraph& graph = show({DegC});
+    read({1000});
+    read({1004});
+    graph.Chart1->replot();
+    zoom(graph.Chart1);
+    EXPECT_TRUE(graph.SpeedButtonPause->isChecked());
+    EXPECT_TRUE(graph.Graph.Paused);
+    read({1008});
+    EXPECT_EQ(graph.MainSeries[0]->data().size(), 2u);
+    graph.Chart1UndoZoom();
+    EXPECT_FALSE(graph.SpeedButtonPause->isChecked());
+    EXPECT_EQ(graph.MainSeries[0]->data().size(), 3u);
+
+    graph.SpeedButtonPause->click();
+    EXPECT_TRUE(graph.Graph.Paused);
+    graph.SpeedButtonPause->click();
+    EXPECT_FALSE(graph.Graph.Paused);
+}
+
+TEST_F(MeterGraphWindowTest, AGraphReopenedAfterACloseStartsEmpty)
+{
+    TFormMeterGraph& graph = show({DegC, Events});
+    read({1000, 1});
+    read({1000, 1});
+    graph.Notes.push_back(TNote{graph.Chart1, 1, 1, 1, 1, "x", nullptr});
+    graph.close();
+    EXPECT_FALSE(graph.Metering);
+    graph.show();
+    EXPECT_EQ(graph.Graph.ReadingCount, 0);
+    EXPECT_TRUE(graph.Notes.empty());
+    EXPECT_EQ(graph.Chart1->plottableCount(), 0);
+    EXPECT_EQ(graph.ChartEvent->plottableCount(), 0);
+    read({1000, 1});
+    EXPECT_EQ(graph.MainSeries[0]->data().size(), 1u);
+}
+
+TEST_F(MeterGraphWindowTest, SaveWritesTheFileAndTheNotesBesideItAndRunsOn)
+{
+    TFormMeterGraph& graph = show({DegC, Humidity});
+    for (int i = 0; i < 10; ++i)
+        read({1000, 500});
+    const QString folder = testing_env::tempDir() + "/meter-save";
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    answerPath = folder + "/run.dat";
+    testing_env::writeTempFile("meter-save/run.not", "old notes\r\n");
+
+    graph.SpeedButtonSaveDATClick(); // no notes: an old notes file stays
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].defaultSuffix, QStringLiteral("dat"));
+    EXPECT_TRUE(requests[0].confirmOverwrite);
+    QFile saved(answerPath);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.size(), 20 + 3 * 16 + 26 + int(strlen(logger.RunText)) + 10 * 3 * 2);
+    EXPECT_FALSE(graph.Graph.Paused);
+    QFile oldNotes(folder + "/run.not");
+    ASSERT_TRUE(oldNotes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(oldNotes.readAll(), QByteArray("old notes\r\n"));
+    oldNotes.close();
+
+    graph.Notes.push_back(TNote{graph.Chart1, graph.Graph.AxisStart + 3723 * Second, 0, 0, 0, "Pump on", nullptr});
+    graph.SpeedButtonSaveDATClick();
+    ASSERT_TRUE(oldNotes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(oldNotes.readAll(), QByteArray("3723.000, Pump on\r\n"));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MeterGraphWindowTest, AFileThatCannotBeCreatedIsNamedAndTheGraphRunsOn)
+{
+    TFormMeterGraph& graph = show({DegC});
+    read({1000});
+    answerPath = testing_env::tempDir() + "/no-such-folder/run.dat";
+    graph.SpeedButtonSaveDATClick();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(answerPath));
+    EXPECT_FALSE(QFile::exists(answerPath));
+    EXPECT_FALSE(graph.Graph.Paused);
+
+    answerPath.clear(); // cancelled: nothing written, the graph runs on
+    graph.SpeedButtonSaveDATClick();
+    EXPECT_FALSE(graph.Graph.Paused);
+    EXPECT_EQ(messages.size(), 1);
+}
+
+} // namespace
