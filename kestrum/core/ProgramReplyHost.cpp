@@ -133,6 +133,12 @@ void ProgramReplyHost::startEnergyDownload(const uint8_t* data, int count)
         EnergyLogger->StartDownload(data, count);
 }
 
+void ProgramReplyHost::addGraphReadings()
+{
+    if (FormMeterGraph)
+        FormMeterGraph->AddReadings();
+}
+
 void ProgramReplyHost::enableMeterTimer()
 {
     if (FormMain)

@@ -39,6 +39,7 @@ public:
     void leaveEnergyMode() override;
     void startEnergyDownload(const uint8_t* data, int count) override;
 
+    void addGraphReadings() override;
     void enableMeterTimer() override;
     void showTransmitters(int count, const TransmitterStruct* table) override;
     void enableLoggerSettings() override;

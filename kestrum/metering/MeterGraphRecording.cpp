@@ -206,7 +206,7 @@ QByteArray meteredRunFile(const MeterGraphModel& graph, const TMarlot& logger, c
     return bytes;
 }
 
-QByteArray notesFile(const std::vector<TNote>& notes, double axisStart)
+QByteArray notesFile(const NoteList& notes, double axisStart)
 {
     QByteArray bytes;
     for (const TNote& note : notes) {

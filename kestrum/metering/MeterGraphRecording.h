@@ -24,7 +24,7 @@ QByteArray meteredRunFile(const MeterGraphModel& graph, const TMarlot& logger, c
 uint16_t valueToRaw(double value, int decimal, int min, int span, int maxVal);
 
 // One line per note: seconds from axisStart with three decimals, ", ", the text, CR LF.
-QByteArray notesFile(const std::vector<TNote>& notes, double axisStart);
+QByteArray notesFile(const NoteList& notes, double axisStart);
 
 // The notes file's name: the DAT file's with its last four characters replaced by ".not".
 QString notesFileName(const QString& datFileName);

@@ -8,6 +8,7 @@
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/graphs/forms/ChartAxes.h"
 #include "kestrum/graphs/forms/ChartGestures.h"
+#include "kestrum/graphs/forms/ChartNotes.h"
 #include "kestrum/graphs/forms/DecimatedGraph.h"
 #include "kestrum/graphs/forms/GraphTimeTicker.h"
 #include "kestrum/graphs/forms/TFormGraphView.h"
@@ -90,6 +91,7 @@ void TFormMeterGraph::makeControls()
     layout->addWidget(toolbar);
     connect(SpeedButtonPause, &QToolButton::clicked, this, &TFormMeterGraph::SpeedButtonPauseClick);
     connect(SpeedButtonSaveDAT, &QToolButton::clicked, this, &TFormMeterGraph::SpeedButtonSaveDATClick);
+    connect(SpeedButtonAddNote, &QToolButton::clicked, this, [this] { GraphNotes->popUpBelow(SpeedButtonAddNote); });
 
     makeGestures();
     Splitter1 = new QSplitter(Qt::Vertical, this);
@@ -103,6 +105,7 @@ void TFormMeterGraph::makeControls()
     title_ = new QCPTextElement(Chart1, QString(), QFont(font().family(), 10, QFont::Bold));
     Chart1->plotLayout()->insertRow(0);
     Chart1->plotLayout()->addElement(0, 0, title_);
+    makeNotes();
     mainTicker_ = new GraphTimeTicker(Chart1->xAxis);
     eventTicker_ = new GraphTimeTicker(ChartEvent->xAxis);
     for (auto [chart, ticker] : {std::pair{Chart1, mainTicker_}, std::pair{ChartEvent, eventTicker_}}) {
@@ -124,11 +127,38 @@ QCustomPlot* TFormMeterGraph::makeChart(const char* name)
     return chart;
 }
 
+// A note is placed on a paused graph, and the graph stays paused after it.
+void TFormMeterGraph::makeNotes()
+{
+    GraphNotes = new ChartNotes(
+        this, [this](const QString& text, int flags) { return ShowMessageBox(text, flags); }, [this] { replotCharts(); });
+    GraphNotes->attach(Chart1);
+    GraphNotes->attach(ChartEvent);
+    GraphNotes->setLabelFontAxis(Chart1->yAxis);
+    connect(GraphNotes->mnuAdd, &QAction::triggered, this, [this] {
+        if (!Graph.Paused)
+            pauseByGesture();
+    });
+}
+
 // Scrolling or zooming either chart pauses the graph; undoing the zoom lets it run again.
 void TFormMeterGraph::makeGestures()
 {
     ChartGestures::Handlers handlers;
-    handlers.active = [this] { return NoteMode == 0; };
+    handlers.active = [] { return true; };
+    // A note being placed takes the mouse first.
+    handlers.before = [this](QCustomPlot* chart, QEvent::Type type, const QPoint& pos) {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+            return GraphNotes->mousePress(chart, pos);
+        case QEvent::MouseMove:
+            return GraphNotes->mouseMove(chart, pos);
+        case QEvent::MouseButtonRelease:
+            return GraphNotes->mouseRelease(chart, pos);
+        default:
+            return GraphNotes->NoteMode != 0;
+        }
+    };
     handlers.animated = [this] { return Appearance.AnimatedZoom; };
     handlers.zoomsValueAxes = [this](QCustomPlot* chart) { return chart == Chart1; };
     handlers.pressed = [](QCustomPlot*, Qt::MouseButton) {};
@@ -228,8 +258,7 @@ void TFormMeterGraph::InitCharts()
         Graph.Init(*MarlotModel);
     applyAxisRanges();
     scaleValueAxes();
-    Notes.clear();
-    NoteMode = 0;
+    GraphNotes->RemoveAll();
 }
 
 void TFormMeterGraph::closeEvent(QCloseEvent* event)
@@ -252,8 +281,7 @@ void TFormMeterGraph::FormClose()
     freeGraphs();
     Graph.Release();
     Graph.CustomRanges.clear();
-    Notes.clear();
-    NoteMode = 0;
+    GraphNotes->RemoveAll();
 }
 
 void TFormMeterGraph::freeGraphs()
@@ -442,7 +470,7 @@ void TFormMeterGraph::ResumeGraph()
 
 void TFormMeterGraph::SpeedButtonPauseClick()
 {
-    NoteMode = 0;
+    GraphNotes->Abandon();
     if (SpeedButtonPause->isChecked())
         PauseGraph();
     else

@@ -6,7 +6,6 @@
 // lives for the whole run; each show starts a fresh graph.
 
 #include "kestrum/graphs/GraphAppearance.h"
-#include "kestrum/graphs/TNote.h"
 #include "kestrum/metering/MeterGraphModel.h"
 
 #include <QElapsedTimer>
@@ -15,6 +14,7 @@
 #include <vector>
 
 class ChartGestures;
+class ChartNotes;
 class DecimatedGraph;
 class GraphTimeTicker;
 class QCPTextElement;
@@ -53,8 +53,8 @@ public:
 
     bool Metering = false;   // collecting live readings
     bool ResetPulse = false; // reset the pulse counts after each readings request while not logging
-    int NoteMode = 0;        // 0 no note being placed, 1 waiting for its anchor, 2 dragging its label line
-    std::vector<TNote> Notes;
+    // The notes on the charts with the Note button's menu; its NoteMode is not 0 while a note is being placed.
+    ChartNotes* GraphNotes = nullptr;
     GraphAppearance Appearance;
     MeterGraphModel Graph;
 
@@ -69,7 +69,6 @@ public:
     QToolButton* SpeedButtonCopy = nullptr;
     QToolButton* SpeedButtonPrintGraph = nullptr;
     QMenu* PopupMenuCopy = nullptr;
-    QMenu* PopupMenuNote = nullptr;
 
     // The drawn lines: one per channel on the main chart (null without a line), the eight inputs.
     std::vector<DecimatedGraph*> MainSeries;
@@ -87,6 +86,7 @@ private:
     void makeControls();
     QCustomPlot* makeChart(const char* name);
     void makeGestures();
+    void makeNotes();
     void FormShow();
     void FormClose();
     void setCaptions();

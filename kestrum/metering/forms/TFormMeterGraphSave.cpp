@@ -7,6 +7,7 @@
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/DataFolder.h"
+#include "kestrum/graphs/forms/ChartNotes.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/metering/MeterGraphRecording.h"
 #include "platform/ui/Dialogs.h"
@@ -27,7 +28,7 @@ bool writeWhole(const QString& fileName, const QByteArray& bytes)
 
 void TFormMeterGraph::SpeedButtonSaveDATClick()
 {
-    NoteMode = 0;
+    GraphNotes->Abandon();
     PauseGraph();
     // Readings that arrive while the dialog is open wait; the graph runs again at the end, whatever happens.
     const auto resume = qScopeGuard([this] { ResumeGraph(); });
@@ -52,9 +53,9 @@ void TFormMeterGraph::SpeedButtonSaveDATClick()
         ShowMessageBox(QStringLiteral("Cannot create file %1.").arg(answer.path), MsgBoxStyle::MB_ICONERROR);
         return;
     }
-    if (Notes.empty())
+    if (GraphNotes->Notes.empty())
         return;
     const QString notesName = meterrecording::notesFileName(answer.path);
-    if (!writeWhole(notesName, meterrecording::notesFile(Notes, Graph.AxisStart)))
+    if (!writeWhole(notesName, meterrecording::notesFile(GraphNotes->Notes, Graph.AxisStart)))
         ShowMessageBox(QStringLiteral("Cannot create file %1.").arg(notesName), MsgBoxStyle::MB_ICONERROR);
 }

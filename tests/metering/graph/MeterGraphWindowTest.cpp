@@ -7,6 +7,7 @@
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/graphs/GraphingKey.h"
+#include "kestrum/graphs/forms/ChartNotes.h"
 #include "kestrum/graphs/forms/DecimatedGraph.h"
 #include "kestrum/link/ReadingConversions.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
@@ -168,12 +169,12 @@ TEST_F(MeterGraphWindowTest, AGraphReopenedAfterACloseStartsEmpty)
     TFormMeterGraph& graph = show({DegC, Events});
     read({1000, 1});
     read({1000, 1});
-    graph.Notes.push_back(TNote{graph.Chart1, 1, 1, 1, 1, "x", nullptr});
+    graph.GraphNotes->Notes.push_back(TNote{graph.Chart1, 1, 1, 1, 1, "x", nullptr});
     graph.close();
     EXPECT_FALSE(graph.Metering);
     graph.show();
     EXPECT_EQ(graph.Graph.ReadingCount, 0);
-    EXPECT_TRUE(graph.Notes.empty());
+    EXPECT_TRUE(graph.GraphNotes->Notes.empty());
     EXPECT_EQ(graph.Chart1->plottableCount(), 0);
     EXPECT_EQ(graph.ChartEvent->plottableCount(), 0);
     read({1000, 1});
@@ -204,7 +205,7 @@ TEST_F(MeterGraphWindowTest, SaveWritesTheFileAndTheNotesBesideItAndRunsOn)
     EXPECT_EQ(oldNotes.readAll(), QByteArray("old notes\r\n"));
     oldNotes.close();
 
-    graph.Notes.push_back(TNote{graph.Chart1, graph.Graph.AxisStart + 3723 * Second, 0, 0, 0, "Pump on", nullptr});
+    graph.GraphNotes->Notes.push_back(TNote{graph.Chart1, graph.Graph.AxisStart + 3723 * Second, 0, 0, 0, "Pump on", nullptr});
     graph.SpeedButtonSaveDATClick();
     ASSERT_TRUE(oldNotes.open(QIODevice::ReadOnly));
     EXPECT_EQ(oldNotes.readAll(), QByteArray("3723.000, Pump on\r\n"));
