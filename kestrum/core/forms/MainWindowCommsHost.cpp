@@ -5,6 +5,7 @@
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/graphs/forms/ChartNotes.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormDownload.h"
@@ -30,6 +31,9 @@ void MainWindowCommsHost::showPanel(int panel, const QString& text) { FormMain->
 
 void MainWindowCommsHost::setCommsCursor(bool busy)
 {
+    // A note being placed on the online graph keeps the cursor it shows.
+    if (busy && FormMeterGraph && FormMeterGraph->GraphNotes->NoteMode != 0)
+        return;
     if (busy == busyCursor_)
         return;
     busyCursor_ = busy;

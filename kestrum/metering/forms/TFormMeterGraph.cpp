@@ -1,6 +1,7 @@
 #include "TFormMeterGraph.h"
 #include "TFormMetering.h"
 
+#include "kestrum/core/PendingCommands.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/FormPositions.h"
 #include "kestrum/core/forms/TFormMain.h"
@@ -92,6 +93,11 @@ void TFormMeterGraph::makeControls()
     connect(SpeedButtonPause, &QToolButton::clicked, this, &TFormMeterGraph::SpeedButtonPauseClick);
     connect(SpeedButtonSaveDAT, &QToolButton::clicked, this, &TFormMeterGraph::SpeedButtonSaveDATClick);
     connect(SpeedButtonAddNote, &QToolButton::clicked, this, [this] { GraphNotes->popUpBelow(SpeedButtonAddNote); });
+    connect(SpeedButtonCopy, &QToolButton::clicked, this, &TFormMeterGraph::SpeedButtonCopyClick);
+    connect(SpeedButtonPrintGraph, &QToolButton::clicked, this, &TFormMeterGraph::SpeedButtonPrintGraphClick);
+    // The appearance dialog and the channels dialog do not yet work for a live graph.
+    for (QToolButton* dialogButton : {SpeedButtonGraphAppearance, SpeedButtonChannelSetup})
+        connect(dialogButton, &QToolButton::clicked, this, [dialogButton] { reportNotAvailable(dialogButton->text()); });
 
     makeGestures();
     Splitter1 = new QSplitter(Qt::Vertical, this);
@@ -106,6 +112,7 @@ void TFormMeterGraph::makeControls()
     Chart1->plotLayout()->insertRow(0);
     Chart1->plotLayout()->addElement(0, 0, title_);
     makeNotes();
+    makeCopyMenu();
     mainTicker_ = new GraphTimeTicker(Chart1->xAxis);
     eventTicker_ = new GraphTimeTicker(ChartEvent->xAxis);
     for (auto [chart, ticker] : {std::pair{Chart1, mainTicker_}, std::pair{ChartEvent, eventTicker_}}) {
@@ -341,7 +348,7 @@ void TFormMeterGraph::syncMainLine(int n)
     if (!line) {
         line = new DecimatedGraph(Chart1->xAxis, Chart1->yAxis);
         line->setData(ColumnDecimator(series));
-        line->setName(MarlotModel->Channels[size_t(n)].Ident);
+        line->setName(MarlotModel->Channels[size_t(n)].Ident + QStringLiteral(" (") + ChannelUnits(n) + QLatin1Char(')'));
         line->setPen(QPen(colourOf(entry.Colour), Appearance.LineWidth));
     }
     if (!Graph.Paused) {
@@ -349,7 +356,13 @@ void TFormMeterGraph::syncMainLine(int n)
         QPen pen = line->pen();
         pen.setColor(colourOf(entry.Colour));
         line->setPen(pen);
-        line->setVisible(entry.AxisCode != AxisCode::NotPlotted);
+        // The legend names only the lines drawn here, so its entries follow the channels on the two axes.
+        const bool drawn = entry.AxisCode != AxisCode::NotPlotted;
+        line->setVisible(drawn);
+        if (drawn)
+            line->addToLegend();
+        else
+            line->removeFromLegend();
         line->setValueAxis(entry.AxisCode == AxisCode::Right ? Chart1->yAxis2 : Chart1->yAxis);
     }
     line->data().catchUp();
@@ -379,7 +392,7 @@ void TFormMeterGraph::syncBitLines()
             auto* line = new DecimatedGraph(ChartEvent->xAxis, ChartEvent->yAxis);
             line->setData(ColumnDecimator(&Graph.BitSeries(bit)));
             line->setStairs(true);
-            line->setName(QString::number(bit));
+            line->setName(langText(930) + QLatin1Char(' ') + QString::number(bit + 1));
             BitSeries[size_t(bit)] = line;
         }
     }
@@ -528,4 +541,12 @@ void TFormMeterGraph::ChartEventUndoZoom()
     SpeedButtonPause->setChecked(false);
     ResumeGraph();
     replotCharts();
+}
+
+void TFormMeterGraph::SetTimeMode()
+{
+    for (GraphTimeTicker* ticker : {mainTicker_, eventTicker_})
+        ticker->setElapsedTime(Graph.ElapsedTime);
+    Graph.Restart();
+    syncLines();
 }

@@ -44,6 +44,12 @@ public:
 
     void SpeedButtonPauseClick();
     void SpeedButtonSaveDATClick();
+    void SpeedButtonCopyClick();
+    void SpeedButtonPrintGraphClick();
+    void Event1Click();
+    void Main1Click();
+    // Clock time or elapsed time changed: the graph starts afresh with the next reading.
+    void SetTimeMode();
     void Chart1Scroll();
     void Chart1Zoom();
     void Chart1UndoZoom();
@@ -69,6 +75,8 @@ public:
     QToolButton* SpeedButtonCopy = nullptr;
     QToolButton* SpeedButtonPrintGraph = nullptr;
     QMenu* PopupMenuCopy = nullptr;
+    QAction* Event1 = nullptr;
+    QAction* Main1 = nullptr;
 
     // The drawn lines: one per channel on the main chart (null without a line), the eight inputs.
     std::vector<DecimatedGraph*> MainSeries;
@@ -87,6 +95,7 @@ private:
     QCustomPlot* makeChart(const char* name);
     void makeGestures();
     void makeNotes();
+    void makeCopyMenu();
     void FormShow();
     void FormClose();
     void setCaptions();

@@ -14,9 +14,14 @@
 #include "platform/Registry.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPrinter>
+#include <QUuid>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
@@ -227,6 +232,120 @@ TEST_F(MeterGraphWindowTest, AFileThatCannotBeCreatedIsNamedAndTheGraphRunsOn)
     graph.SpeedButtonSaveDATClick();
     EXPECT_FALSE(graph.Graph.Paused);
     EXPECT_EQ(messages.size(), 1);
+}
+
+TEST_F(MeterGraphWindowTest, LegendsNameTheLinesOnTheMainChartAndTheEightInputs)
+{
+    TFormMeterGraph& graph = show({Events, DegC, Humidity});
+    read({0x05, 1000, 500});
+    QStringList main;
+    for (int i = 0; i < graph.Chart1->legend->itemCount(); ++i)
+        main << static_cast<QCPPlottableLegendItem*>(graph.Chart1->legend->item(i))->plottable()->name();
+    EXPECT_EQ(main, (QStringList{"Ch2 (\u00B0C)", "Ch3 (%RH)"})); // the event channel has no line here
+    ASSERT_EQ(graph.ChartEvent->legend->itemCount(), 8);
+    for (int bit = 0; bit < 8; ++bit)
+        EXPECT_EQ(static_cast<QCPPlottableLegendItem*>(graph.ChartEvent->legend->item(bit))->plottable()->name(),
+                  langText(930) + " " + QString::number(bit + 1));
+}
+
+TEST_F(MeterGraphWindowTest, ClearNotesAnsweredCancelKeepsEveryNoteAndAddPauses)
+{
+    TFormMeterGraph& graph = show({DegC});
+    read({1000});
+    graph.GraphNotes->mnuAdd->trigger();
+    EXPECT_TRUE(graph.Graph.Paused);
+    EXPECT_TRUE(graph.SpeedButtonPause->isChecked());
+    EXPECT_EQ(graph.GraphNotes->NoteMode, 1);
+    graph.GraphNotes->Notes.push_back(TNote{graph.Chart1, 1, 1, 1, 1, "one", graph.Chart1->yAxis});
+    graph.GraphNotes->Notes.push_back(TNote{graph.Chart1, 2, 2, 2, 2, "two", graph.Chart1->yAxis});
+    boxAnswer = MsgBoxStyle::IDCANCEL;
+    graph.GraphNotes->mnuClearNotesClick();
+    EXPECT_EQ(graph.GraphNotes->Notes.size(), 2u);
+    EXPECT_EQ(messages, QStringList{langText(590) + ": " + langText(243)});
+    boxAnswer = MsgBoxStyle::IDOK;
+    graph.GraphNotes->mnuClearNotesClick();
+    EXPECT_TRUE(graph.GraphNotes->Notes.empty());
+}
+
+TEST_F(MeterGraphWindowTest, CopyPutsAPictureAndADrawingOnTheClipboardAndPrintGivesOnePage)
+{
+    TFormMeterGraph& graph = show({DegC});
+    read({1000});
+    read({1100});
+    graph.SpeedButtonCopy->click();
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied);
+    EXPECT_FALSE(copied->data("image/png").isEmpty());
+    EXPECT_TRUE(copied->data("image/svg+xml").startsWith("<?xml"));
+
+    const QString pdf = testing_env::tempDir() + "/" + QUuid::createUuid().toString(QUuid::Id128) + ".pdf";
+    QString documentName;
+    platform::ui::setPrinterAnswererForTesting([&](QPrinter& printer) {
+        printer.setOutputFileName(pdf);
+        documentName = printer.docName();
+        return true;
+    });
+    graph.SpeedButtonPrintGraph->click();
+    EXPECT_EQ(documentName, "Kestrum Graph");
+    QFile printed(pdf);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(printed.readAll()).count(QRegularExpression("/Type\\s*/Page[^s]")), 1);
+}
+
+TEST_F(MeterGraphWindowTest, TheStoredLookHasItsDefaultsAndIsWrittenWholeAtClose)
+{
+    TFormMeterGraph& graph = show({DegC, 0, Humidity});
+    EXPECT_EQ(graph.Appearance.LineWidth, 2);
+    EXPECT_EQ(graph.Appearance.NoOfLabelsOnTimeAxis, 5);
+    EXPECT_EQ(graph.Graph.ScrollStyle, MeterGraphModel::Auto);
+    EXPECT_NEAR(graph.Graph.PageWidth * 24 * 60, 10, 1e-9);
+    graph.close();
+
+    platform::Registry registry;
+    ASSERT_TRUE(registry.openKeyReadOnly(GraphingKey));
+    QStringList names = registry.valueNames();
+    names.sort(Qt::CaseInsensitive);
+    QStringList expected{"MeterShowLegend", "MeterLegendAlignment", "MeterView3D", "MeterElevation", "MeterRotation",
+                         "MeterChart3DPercent", "MeterGradientVisible", "MeterAnimatedZoom", "MeterScrollStyle",
+                         "MeterPageWidth", "MeterLineWidth", "MeterBackColour", "MeterGradientStartColour",
+                         "MeterGradientEndColour", "MeterPanelColour", "MeterLeftWallColour", "MeterBottomWallColour",
+                         "MeterLegendColour", "NoOfLabelsOnTimeAxis", "MeterChannelColour0", "MeterChannelColour2"};
+    expected.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(registry.readBinary("MeterPageWidth").value_or(QByteArray()).size(), 8);
+    EXPECT_EQ(registry.readInteger("MeterChannelColour2"), 0xFF0000); // the second ranged channel: blue
+}
+
+TEST_F(MeterGraphWindowTest, StoredScrollStylesTakeTheirLowByte)
+{
+    for (auto [stored, style] : {std::pair{258, int(MeterGraphModel::Page)}, std::pair{255, -1}}) {
+        {
+            platform::Registry registry;
+            ASSERT_TRUE(registry.openKey(GraphingKey, true));
+            registry.writeInteger("MeterScrollStyle", stored);
+        }
+        TFormMeterGraph& graph = show({DegC});
+        EXPECT_EQ(graph.Graph.ScrollStyle, style) << stored;
+        read({1000});
+        EXPECT_EQ(graph.Graph.TimeAxes.set, style == MeterGraphModel::Page) << stored;
+    }
+}
+
+TEST_F(MeterGraphWindowTest, ChannelsWithoutAStoredColourTakeThePalettePassingTheBackColour)
+{
+    for (auto [back, colours] : {std::pair{0xFFFFFF, std::vector<uint32_t>{0x000000, 0xFF0000, 0x0000FF, 0xFF00FF}},
+                                 std::pair{0x000000, std::vector<uint32_t>{0xFF0000, 0x0000FF, 0xFF00FF, 0x800080}}}) {
+        {
+            platform::Registry registry;
+            ASSERT_TRUE(registry.openKey(GraphingKey, true));
+            registry.writeInteger("MeterBackColour", int(back));
+        }
+        TFormMeterGraph& graph = show({DegC, DegC, DegC, DegC});
+        std::vector<uint32_t> taken;
+        for (const ChanGraphSettings& entry : graph.Graph.ChanSettings)
+            taken.push_back(entry.Colour);
+        EXPECT_EQ(taken, colours) << std::hex << back;
+    }
 }
 
 } // namespace

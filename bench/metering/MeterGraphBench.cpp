@@ -1,0 +1,110 @@
+// Targets (Release build, offscreen):
+//   BM_MeterGraphReading   one reading of 124 channels added to an online graph that already holds a day at the
+//                          fastest rate (864,000 readings), Auto scroll, and the replot of its main chart at
+//                          1280 x 800 with line width 2: median main-thread CPU under 50 ms per reading;
+//                          "lines_MB" (what the lines hold) and "rss_MB" (the process's growth while the day
+//                          was filled in) under 512.
+
+#include "kestrum/core/services/TLangs.h"
+#include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/link/TMarlot.h"
+#include "kestrum/metering/forms/TFormMeterGraph.h"
+#include "platform/DayTime.h"
+
+#include <QApplication>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <unistd.h>
+#include <qcustomplot.h>
+
+namespace {
+
+constexpr int Channels = 125;         // 124 inputs and the time channel
+constexpr int ReadingsInADay = 864'000; // ten a second
+constexpr double Tenth = 0.1 / 86400;
+
+double residentMB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
+}
+
+void fillModel(TMarlot& model)
+{
+    model.NoChannels = Channels;
+    model.AllocTables();
+    model.Ranges[2] = {34, 1, 1000, -200, 4000, "'C", 1};
+    model.Ranges[3] = {70, 0, 64800, 0, 64800, "s", 1};
+    for (int channel = 0; channel < Channels; ++channel) {
+        model.Channels[channel].Range = channel + 1 < Channels ? 2 : 3;
+        model.Channels[channel].Ident = QString("Input %1").arg(channel + 1);
+    }
+}
+
+void setReadings(TMarlot& model, long reading)
+{
+    for (int channel = 0; channel + 1 < Channels; ++channel)
+        model.Channels[channel].MeterValue = uint16_t(2000 + 1500 * std::sin(double(reading) / 3000 + channel));
+}
+
+void BM_MeterGraphReading(benchmark::State& state)
+{
+    TLangs langs;
+    TMsgBox msgBox;
+    TMarlot model;
+    Langs = &langs;
+    MsgBox = &msgBox;
+    MarlotModel = &model;
+    fillModel(model);
+    const double start = 46000.5;
+    long reading = 0;
+    platform::setClockForTesting([&reading, start] { return start + double(reading) * Tenth; });
+
+    TFormMeterGraph window;
+    window.resize(1280, 800);
+    window.show();
+    QApplication::processEvents();
+    const double before = residentMB();
+    for (; reading < ReadingsInADay; ++reading) {
+        setReadings(model, reading);
+        window.Graph.AddReadings(platform::now());
+    }
+    window.AddReadings(); // the lines take up the day
+    window.Chart1->replot();
+    const double filled = residentMB();
+
+    for (auto _ : state) {
+        ++reading;
+        setReadings(model, reading);
+        window.AddReadings();
+        window.Chart1->replot();
+    }
+    double lines = double(window.Graph.Times().size()) * sizeof(double);
+    for (int channel = 0; channel + 1 < Channels; ++channel)
+        lines += double(window.Graph.MainSeries(channel)->Values.size()) * sizeof(float);
+    state.counters["lines_MB"] = lines / (1024 * 1024);
+    state.counters["rss_MB"] = filled - before;
+    window.close();
+    platform::setClockForTesting({});
+    MarlotModel = nullptr;
+    MsgBox = nullptr;
+    Langs = nullptr;
+}
+
+} // namespace
+
+BENCHMARK(BM_MeterGraphReading)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(3);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
