@@ -129,6 +129,20 @@ bool ChartNotes::insidePlottingRect(QCustomPlot* chart, const QPoint& pos) const
     return chart->axisRectCount() > 0 && chart->axisRect()->rect().contains(pos);
 }
 
+bool ChartNotes::takesMouse(QCustomPlot* chart, QEvent::Type type, const QPoint& pos)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        return mousePress(chart, pos);
+    case QEvent::MouseMove:
+        return mouseMove(chart, pos);
+    case QEvent::MouseButtonRelease:
+        return mouseRelease(chart, pos);
+    default:
+        return NoteMode != 0;
+    }
+}
+
 bool ChartNotes::mousePress(QCustomPlot* chart, const QPoint& pos)
 {
     lastMouse_ = pos;

@@ -6,6 +6,7 @@
 
 #include "kestrum/graphs/TNote.h"
 
+#include <QEvent>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -53,6 +54,8 @@ public:
     bool mousePress(QCustomPlot* chart, const QPoint& pos);
     bool mouseMove(QCustomPlot* chart, const QPoint& pos);
     bool mouseRelease(QCustomPlot* chart, const QPoint& pos);
+    // The three above by event type; a double click belongs to the note while one is being placed.
+    bool takesMouse(QCustomPlot* chart, QEvent::Type type, const QPoint& pos);
 
     void DrawNote(QCPPainter* painter, const TNote& note) const;
     // Where a note's label and anchor are drawn, in the chart's pixels; false when the anchor is out of view.

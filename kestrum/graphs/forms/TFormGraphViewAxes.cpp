@@ -124,23 +124,14 @@ void TFormGraphView::makeGestures()
     handlers.active = [this] { return DatFile && !busy(); };
     // A note being placed takes the mouse first.
     handlers.before = [this](QCustomPlot* chart, QEvent::Type type, const QPoint& pos) {
-        switch (type) {
-        case QEvent::MouseButtonPress:
-            if (GraphNotes->mousePress(chart, pos))
-                return true;
-            // With the graph cursor on, a press in the plotting area moves the cursor instead of zooming.
-            if (CursorOn && ChartGestures::insidePlot(chart, pos)) {
-                GraphCursorMouseDown(chart, pos.x());
-                return true;
-            }
-            return false;
-        case QEvent::MouseMove:
-            return GraphNotes->mouseMove(chart, pos);
-        case QEvent::MouseButtonRelease:
-            return GraphNotes->mouseRelease(chart, pos);
-        default:
-            return GraphNotes->NoteMode != 0;
+        if (GraphNotes->takesMouse(chart, type, pos))
+            return true;
+        // With the graph cursor on, a press in the plotting area moves the cursor instead of zooming.
+        if (type == QEvent::MouseButtonPress && CursorOn && ChartGestures::insidePlot(chart, pos)) {
+            GraphCursorMouseDown(chart, pos.x());
+            return true;
         }
+        return false;
     };
     handlers.animated = [this] { return Appearance.AnimatedZoom; };
     handlers.zoomsValueAxes = [this](QCustomPlot* chart) { return chart == Chart1; };

@@ -155,16 +155,7 @@ void TFormMeterGraph::makeGestures()
     handlers.active = [] { return true; };
     // A note being placed takes the mouse first.
     handlers.before = [this](QCustomPlot* chart, QEvent::Type type, const QPoint& pos) {
-        switch (type) {
-        case QEvent::MouseButtonPress:
-            return GraphNotes->mousePress(chart, pos);
-        case QEvent::MouseMove:
-            return GraphNotes->mouseMove(chart, pos);
-        case QEvent::MouseButtonRelease:
-            return GraphNotes->mouseRelease(chart, pos);
-        default:
-            return GraphNotes->NoteMode != 0;
-        }
+        return GraphNotes->takesMouse(chart, type, pos);
     };
     handlers.animated = [this] { return Appearance.AnimatedZoom; };
     handlers.zoomsValueAxes = [this](QCustomPlot* chart) { return chart == Chart1; };
