@@ -5,10 +5,14 @@
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDownload.h"
+#include "kestrum/metering/TEnergyLogger.h"
 #include "kestrum/metering/forms/TFormEnergyMeter.h"
+#include "kestrum/metering/forms/TFormMultChanSelect.h"
+#include "kestrum/metering/forms/TFormMultSetup.h"
 #include "platform/ui/IntervalTimer.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -46,6 +50,56 @@ void ProgramEnergyLoggerHost::meterConfigsComplete()
     FormMain->BitBtnLog->setEnabled(true);
 }
 
+void ProgramEnergyLoggerHost::refreshMeterSetup()
+{
+    if (FormMultSetup && FormMultSetup->isVisible())
+        FormMultSetup->FillGrid();
+}
+
+void ProgramEnergyLoggerHost::fillMeterValues()
+{
+    if (FormEnergyMeter)
+        FormEnergyMeter->FillValues();
+}
+
+void ProgramEnergyLoggerHost::probeNextAddress()
+{
+    if (FormMultSetup)
+        FormMultSetup->ProbeNextAddress();
+}
+
+void ProgramEnergyLoggerHost::showMeterSetup()
+{
+    if (!FormMultSetup)
+        return;
+    if (!FormMultSetup->isVisible()) {
+        FormMultSetup->Prepare();
+        FormMultSetup->show();
+    }
+    FormMultSetup->raise();
+}
+
+void ProgramEnergyLoggerHost::showMeterReadings()
+{
+    if (!FormEnergyMeter)
+        return;
+    if (!FormEnergyMeter->isVisible()) {
+        FormEnergyMeter->Metering = true;
+        EnergyLogger->RequestReadings();
+        FormEnergyMeter->BuildGrid();
+        FormEnergyMeter->show();
+    }
+    FormEnergyMeter->raise();
+}
+
+void ProgramEnergyLoggerHost::enableMeterSearch(bool enabled)
+{
+    if (FormMultSetup)
+        FormMultSetup->GroupBoxSearch->setEnabled(enabled);
+    if (FormMultChanSelect)
+        FormMultChanSelect->ButtonOK->setEnabled(enabled);
+}
+
 void ProgramEnergyLoggerHost::setEnergyMode(bool on)
 {
     if (FormMain)
@@ -63,6 +117,8 @@ void ProgramEnergyLoggerHost::showEnergyCommands()
 {
     if (FormMain)
         FormMain->ShowEnergyCommands();
+    if (FormMultSetup)
+        FormMultSetup->BitBtnMore->setEnabled(true);
 }
 
 void ProgramEnergyLoggerHost::enableStart(bool enabled)

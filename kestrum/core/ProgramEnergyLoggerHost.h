@@ -13,6 +13,12 @@ public:
     void enableMeterTimer() override;
     void stopMeterTimer() override;
     void meterConfigsComplete() override;
+    void refreshMeterSetup() override;
+    void fillMeterValues() override;
+    void probeNextAddress() override;
+    void showMeterSetup() override;
+    void showMeterReadings() override;
+    void enableMeterSearch(bool enabled) override;
 
     void setEnergyMode(bool on) override;
     void disconnect() override;

@@ -13,12 +13,24 @@
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/metering/TEnergyLogger.h"
+#include "kestrum/core/forms/TFormPassword.h"
 #include "kestrum/metering/forms/TFormEnergyMeter.h"
+#include "kestrum/metering/forms/TFormEnergySettings.h"
+#include "kestrum/metering/forms/TFormMultChanSelect.h"
+#include "kestrum/metering/forms/TFormMultSetup.h"
+#include "platform/DayTime.h"
+#include "platform/ui/ModalDialog.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/IniFile.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IntervalTimer.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,7 +82,7 @@ protected:
             QStringList seen;
             for (const LoggerSim::Event& event : sim.history()) {
                 if (event.kind == LoggerSim::Event::Kind::Frame)
-                    seen << QString(event.letter) + event.data.left(1).toHex();
+                    seen << QString(event.letter) + event.data.toHex();
             }
             sim.clearHistory();
             return seen;
@@ -142,7 +154,7 @@ TEST_F(EnergyLoggerEndToEndTest, ADownloadWritesTheHeaderAndMeterRecordsThenAsks
     platform::ui::setDialogAnswererForTesting({});
     ASSERT_TRUE(spinUntil([] { return !FormDownload->FileOpen && quiet(); })) << messages.join('\n').toStdString();
     EXPECT_TRUE(FormDownload->Completed) << messages.join('\n').toStdString();
-    EXPECT_TRUE(frames().contains("x00"));
+    EXPECT_TRUE(frames().contains("x0001"));
 
     EXPECT_TRUE(QFileInfo(proposed).fileName().startsWith("Energy Sim-")) << proposed.toStdString();
     QFile file(proposed);
@@ -154,6 +166,275 @@ TEST_F(EnergyLoggerEndToEndTest, ADownloadWritesTheHeaderAndMeterRecordsThenAsks
     EXPECT_EQ(uint8_t(dat[19]), 1) << "the run count";
     EXPECT_EQ(dat.mid(ident.size(), 16).toHex(), "05" "8101000000" "0203020101" "0000000000");
     EXPECT_EQ(dat.mid(ident.size() + 32, 16).toHex(), "0b" "0002000000" "0102030301" "0000000000");
+}
+
+// ---- Meter Setup, Parameter Selection and Meter Readings ----
+
+class EnergyWindowsTest : public EnergyLoggerEndToEndTest {
+protected:
+    void SetUp() override
+    {
+        runner.withSim([](LoggerSim& sim) { sim.logger().logStatus = '0'; });
+        EnergyLoggerEndToEndTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        platform::ui::setModalAnswererForTesting({});
+        EnergyLoggerEndToEndTest::TearDown();
+    }
+
+    static QString cell(int column, int row)
+    {
+        const QTableWidgetItem* item = FormMultSetup->StringGridMultChans->item(row, column);
+        return item ? item->text() : QString();
+    }
+};
+
+TEST_F(EnergyWindowsTest, FindProbesOneAddressAtATimeWithTheSlotOfTheMetersFound)
+{
+    connect();
+    EnergyLogger->ShowMeterSetup();
+    FormMultSetup->ShowSearch(true);
+    ASSERT_TRUE(spinUntil(quiet));
+    frames();
+    FormMultSetup->FromEdit->setText("10");
+    FormMultSetup->ToEdit->setText("12");
+    ASSERT_TRUE(FormMultSetup->ButtonFind->isEnabled());
+    FormMultSetup->ButtonFind->click();
+    ASSERT_TRUE(spinUntil([] { return FormMultSetup->LabelChecking->isHidden() && quiet(); }));
+    EXPECT_EQ(frames(), (QStringList{"S", "W000a", "W000b", "W010c"}));
+    ASSERT_EQ(EnergyLogger->MeterCount, 1);
+    EXPECT_EQ(FormMultSetup->StringGridMultChans->rowCount(), 2);
+    const QStringList row = {cell(0, 1), cell(1, 1), cell(2, 1), cell(3, 1), cell(4, 1), cell(5, 1), cell(6, 1), cell(7, 1)};
+    EXPECT_EQ(row, (QStringList{"1", "11", "0", "1", "0", "0", "1", "0"}));
+
+    struct Range {
+        const char* from;
+        const char* to;
+        bool valid;
+    };
+    for (const Range& r : {Range{"1", "247", true}, Range{"0", "10", false}, Range{"1", "248", false},
+                           Range{"12", "10", false}, Range{"", "5", false}}) {
+        FormMultSetup->FromEdit->setText(r.from);
+        FormMultSetup->ToEdit->setText(r.to);
+        EXPECT_EQ(FormMultSetup->ButtonFind->isEnabled(), r.valid) << r.from << "-" << r.to;
+    }
+}
+
+TEST_F(EnergyWindowsTest, EditNameIsKeptInTheLoggersFile)
+{
+    connect();
+    EnergyLogger->ShowMeterSetup();
+    FormMultSetup->StringGridMultChans->selectRow(2);
+    platform::ui::setModalAnswererForTesting([](QDialog& dialog) {
+        static_cast<QInputDialog&>(dialog).setTextValue("Boiler");
+        return int(QDialog::Accepted);
+    });
+    FormMultSetup->EditName();
+    EXPECT_EQ(cell(0, 2), "Boiler");
+    EXPECT_EQ(platform::IniFile(Core->MarlotsPath + "/E11852-0257.ini").readString("MultAddress7", "Name"), "Boiler");
+}
+
+TEST_F(EnergyWindowsTest, ParameterSelectionSendsOnlyAChangeAndCancelPutsTheSelectionBack)
+{
+    connect();
+    EnergyLogger->ShowMeterSetup();
+    ASSERT_TRUE(spinUntil(quiet));
+    frames();
+    const int bytesBefore = EnergyLogger->BytesPerScan();
+    const auto selectedBefore = EnergyLogger->Meters[0].Selected;
+    FormMultSetup->StringGridMultChans->selectRow(1);
+    platform::ui::setModalAnswererForTesting([](QDialog& dialog) {
+        FormMultChanSelect->ParamBoxes[20]->setChecked(true);
+        EXPECT_TRUE(FormMultChanSelect->Changed);
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+    FormMultSetup->SetupChannels();
+    EXPECT_EQ(EnergyLogger->BytesPerScan(), bytesBefore);
+    EXPECT_EQ(EnergyLogger->Meters[0].Selected, selectedBefore);
+
+    platform::ui::setModalAnswererForTesting([](QDialog&) {
+        FormMultChanSelect->SetRange(0, 0, true); // already ticked: no change
+        FormMultChanSelect->ButtonOKClick();
+        return int(QDialog::Accepted);
+    });
+    FormMultSetup->SetupChannels();
+    ASSERT_TRUE(spinUntil(quiet));
+    EXPECT_TRUE(frames().isEmpty());
+
+    platform::ui::setModalAnswererForTesting([](QDialog&) {
+        FormMultChanSelect->ParamBoxes[39]->setChecked(true);
+        FormMultChanSelect->ButtonOKClick();
+        return int(QDialog::Accepted);
+    });
+    FormMultSetup->SetupChannels();
+    ASSERT_TRUE(spinUntil(quiet));
+    EXPECT_EQ(frames(), QStringList{"s008101000080"});
+}
+
+TEST(ParameterSelection, TotalLoggingTimeTexts)
+{
+    const double tenMinutes = platform::encodeTime(0, 10, 0);
+    struct Case {
+        int scans;
+        const char* text;
+    };
+    for (const Case& c : {Case{1008, "1 week, 0 Hrs, 0 Mins, 0 Secs."}, Case{1152, "1 week, 1 day, 0 Hrs, 0 Mins, 0 Secs."},
+                          Case{138, "23 Hrs, 0 Mins, 0 Secs."}, Case{1458, "1 week, 3 Days, 3 Hrs, 0 Mins, 0 Secs."},
+                          Case{3024, "3 Weeks, 0 Hrs, 0 Mins, 0 Secs."}, Case{7, "1 Hrs, 10 Mins, 0 Secs."}})
+        EXPECT_EQ(TFormMultChanSelect::TotalLogTimeText(c.scans * 10 + 9, 10, tenMinutes), c.text) << c.scans;
+    EXPECT_EQ(TFormMultChanSelect::TotalLogTimeText(32000, 3, tenMinutes), "Error: No parameters have been selected");
+}
+
+TEST_F(EnergyWindowsTest, MeterReadingsShowValuesAsTheyCome)
+{
+    connect();
+    MultStruct& meter = EnergyLogger->Meters[0]; // logs parameters 0, 7 and 8
+    meter.Name = "A meter with a long name";
+    FormEnergyMeter->BuildGrid();
+    QTableWidget* grid = FormEnergyMeter->StringGridMeter;
+    ASSERT_EQ(grid->rowCount(), 2 + 4) << "0, 7 and 8 of meter 5, 9 of meter 11";
+    EXPECT_GT(grid->columnWidth(1), 100);
+    EXPECT_EQ(grid->columnWidth(2), 50);
+
+    meter.Value[0] = 1234.567f;
+    meter.Value[7] = 2.5f;
+    meter.Value[8] = -1.0f;
+    EnergyLogger->Meters[2].Value[9] = 3.0f;
+    FormEnergyMeter->FillValues();
+    const auto text = [grid](int row, int column) { return grid->item(row, column)->text(); };
+    EXPECT_EQ(text(2, 1), "1234.57");
+    EXPECT_EQ(text(3, 1), "2.5");
+    EXPECT_EQ(text(4, 1), "No Data");
+    EXPECT_EQ(text(5, 1), "") << "meter 5 does not log parameter 9";
+    EXPECT_EQ(text(5, 3), "3");
+    EXPECT_EQ(text(2, 3), "") << "meter 11 does not log parameter 0";
+    meter.Value[8] = -2.0f;
+    FormEnergyMeter->FillValues();
+    EXPECT_EQ(text(4, 1), "") << "no reading yet";
+
+    EnergyLogger->Meters[0].Selected.fill(false);
+    EnergyLogger->Meters[2].Selected.fill(false);
+    FormEnergyMeter->BuildGrid();
+    EXPECT_EQ(grid->rowCount(), 2) << "the two title rows alone";
+}
+
+// ---- Logger settings ----
+
+class EnergySettingsTest : public EnergyWindowsTest {
+protected:
+    // The frames since the last call, each as its letter and its data as text.
+    QStringList sent()
+    {
+        QStringList texts;
+        for (const QString& frame : frames())
+            texts << frame.left(1) + QString::fromLatin1(QByteArray::fromHex(frame.mid(1).toLatin1()));
+        return texts;
+    }
+
+    void showSettings()
+    {
+        connect();
+        frames();
+        FormEnergySettings->FormShow();
+    }
+};
+
+TEST_F(EnergySettingsTest, OkSendsTheBatchWithoutTheClockUnlessItChanged)
+{
+    showSettings();
+    FormEnergySettings->EditName->setText("Site A");
+    FormEnergySettings->ButtonOKClick();
+    ASSERT_TRUE(spinUntil(quiet));
+    const int memory = 32000 / 13 * 13 / 1000; // the memory in use, in whole scans of 13 bytes
+    const QStringList batch = sent();
+    EXPECT_EQ(batch, (QStringList{"k08:00:00", "m16/03/24", "n00:10:00", "i00:00:00",
+                                   QStringLiteral("a0000%1").arg(memory, 4, 10, QLatin1Char('0')) + "0000",
+                                   "ySite A" + QString(14, QChar(0)), "O"}))
+        << batch.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(FormEnergySettings->result(), QDialog::Accepted);
+
+    FormEnergySettings->FormShow();
+    FormEnergySettings->ButtonAutoSetClick();
+    FormEnergySettings->ButtonOKClick();
+    ASSERT_TRUE(spinUntil(quiet));
+    QString letters;
+    for (const QString& frame : sent())
+        letters += frame.left(1);
+    EXPECT_EQ(letters, "jlkmniayO");
+}
+
+TEST_F(EnergySettingsTest, RefusedIntervalsSendNothing)
+{
+    showSettings();
+    struct Case {
+        int logMode;
+        const char* log;
+        const char* sample;
+        const char* message;
+    };
+    for (const Case& c : {Case{1, "00:10:00", "00:00:00", "An averaging mode has been selected"},
+                          Case{1, "00:10:00", "00:06:00", "The Sampling Interval must be no more than half"},
+                          Case{0, "00:00:00", "00:00:00", "is not a valid time"}}) {
+        messages.clear();
+        FormEnergySettings->RadioLogMode->setItemIndex(c.logMode);
+        FormEnergySettings->EditLogInt->setText(c.log);
+        FormEnergySettings->EditScanInt->setText(c.sample);
+        FormEnergySettings->ButtonOKClick();
+        ASSERT_EQ(messages.size(), 1) << c.message;
+        EXPECT_TRUE(messages[0].contains(c.message)) << messages[0].toStdString();
+    }
+    ASSERT_TRUE(spinUntil(quiet));
+    EXPECT_TRUE(frames().isEmpty());
+}
+
+TEST_F(EnergySettingsTest, ChoosingAverageGivesASampleInterval)
+{
+    showSettings();
+    FormEnergySettings->RadioLogMode->setItemIndex(1);
+    EXPECT_EQ(FormEnergySettings->EditScanInt->text(), "00:05:00");
+}
+
+TEST_F(EnergySettingsTest, TheLogStatusAndTheLockDecideWhatMayChange)
+{
+    showSettings();
+    MarlotModel->LogStatus = '3';
+    FormEnergySettings->FormShow();
+    EXPECT_FALSE(FormEnergySettings->RadioLogMode->isEnabled());
+    EXPECT_FALSE(FormEnergySettings->RadioMemMode->isEnabled());
+    EXPECT_FALSE(FormEnergySettings->ButtonOK->isEnabled());
+
+    MarlotModel->LogStatus = '1';
+    FormEnergySettings->FormShow();
+    EXPECT_FALSE(FormEnergySettings->RadioLogMode->isEnabled());
+    EXPECT_TRUE(FormEnergySettings->ButtonOK->isEnabled());
+    FormPassword = new TFormPassword;
+    FormPassword->ProtectionState = TFormPassword::Locked;
+    FormEnergySettings->FormShow();
+    EXPECT_FALSE(FormEnergySettings->ButtonOK->isEnabled());
+    delete FormPassword;
+    FormPassword = nullptr;
+}
+
+TEST(EnergySettingsDuration, UnitsOfTheTotalMemory)
+{
+    using S = TFormEnergySettings;
+    struct Case {
+        double days;
+        int value;
+        S::DurationUnit unit;
+    };
+    for (const Case& c : {Case{400, 1, S::Years}, Case{45, 45, S::Days}, Case{95, 3, S::Months}, Case{21, 3, S::Weeks},
+                          Case{20, 20, S::Days}, Case{90.0 / 1440, 90, S::Minutes}, Case{3.0 / 24, 3, S::Hours},
+                          Case{30.0 / 86400, 30, S::Seconds}}) {
+        const auto duration = S::DurationOf(c.days);
+        ASSERT_TRUE(duration) << c.days;
+        EXPECT_EQ(duration->value, c.value) << c.days;
+        EXPECT_EQ(duration->unit, c.unit) << c.days;
+    }
+    EXPECT_FALSE(S::DurationOf(0));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "kestrum/metering/forms/TFormEnergyMeter.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/metering/forms/TFormMetering.h"
+#include "kestrum/metering/forms/TFormMultChanSelect.h"
 #include "kestrum/metering/forms/TFormMultSetup.h"
 #include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/data/forms/TFormView.h"
@@ -110,6 +111,7 @@ void MainWindowFixture::makeProgram()
     make(FormTxRelAndBat, teardown_);
     make(FormEnergyMeter, teardown_);
     make(FormMultSetup, teardown_);
+    make(FormMultChanSelect, teardown_);
     make(FormMemUtils, teardown_);
     make(FormEnergySettings, teardown_);
     make(FormCR, teardown_);
