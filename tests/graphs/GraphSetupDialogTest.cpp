@@ -23,11 +23,15 @@ protected:
     {
         GraphWindowTest::SetUp();
         platform::ui::setModalAnswererForTesting([this](QDialog& dialog) {
-            auto& setup = static_cast<TFormGraphSetup&>(dialog);
+            auto* setup = qobject_cast<TFormGraphSetup*>(&dialog);
+            if (!setup) {
+                otherDialogs << dialog.objectName();
+                return int(QDialog::Rejected);
+            }
             if (act)
-                act(setup);
-            setup.ButtonOKClick();
-            return setup.result();
+                act(*setup);
+            setup->ButtonOKClick();
+            return setup->result();
         });
     }
 
@@ -41,6 +45,7 @@ protected:
     TFormGraphView& openGraph() { return open(file({channel(0), channel(1, 61, "")}, {flatRun(20, 2)})); }
 
     std::function<void(TFormGraphSetup&)> act;
+    QStringList otherDialogs; // modal dialogs other than this one, closed at once
 };
 
 TEST_F(GraphSetupDialogTest, TheLegendFollowsShowLegendAndTheEventChartOnlyTakesASidePosition)
@@ -141,17 +146,8 @@ TEST_F(GraphSetupDialogTest, DisplayChannelSelectAfterPlotOpensTheChannelsDialog
         ASSERT_TRUE(registry.openKey(GraphingKey, true));
         registry.writeBool("ShowSelectChansOnPlot", true);
     }
-    bool shown = false;
-    QTimer watcher;
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (SelectChansForm && SelectChansForm->isVisible()) {
-            shown = true;
-            SelectChansForm->ButtonCloseClick();
-        }
-    });
-    watcher.start(10);
     openGraph();
-    EXPECT_TRUE(shown);
+    EXPECT_EQ(otherDialogs, QStringList{"SelectChansForm"});
 }
 
 } // namespace

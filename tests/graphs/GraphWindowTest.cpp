@@ -2,6 +2,7 @@
 #include "GraphWindowFixture.h"
 #include "TestEnvironment.h"
 
+#include "kestrum/core/ApplicationHelpFile.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/data/DatCompanionFiles.h"
@@ -16,13 +17,16 @@
 #include "kestrum/setup/forms/TChannelGrid.h"
 #include "kestrum/link/ReadingConversions.h"
 #include "platform/DayTime.h"
+#include "platform/Launcher.h"
 #include "platform/Registry.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/HelpContext.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -30,6 +34,7 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimeEdit>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -459,6 +464,93 @@ TEST_F(GraphWindowTest, CloseDropsWhatWasNotAppliedAndApplyReplotsColoursAndPoin
     ASSERT_TRUE(view.ChannelSeries[1]);
     EXPECT_EQ(view.ChannelSeries[1]->pen().color(), QColor(10, 20, 30));
     EXPECT_FALSE(view.ChannelSeries[0]);
+}
+
+// The time span row: a start or end outside the run, or past the other end, jumps back; Apply shows the span.
+TEST_F(GraphWindowTest, TheTimeSpanPickersKeepWithinTheRunAndApplyShowsTheSpan)
+{
+    TFormGraphView& view = open(file({channel(0), channel(1, 61, "")}, {flatRun(20, 2)}));
+    const double runStart = view.RunStart, runEnd = view.RunEnd;
+    ASSERT_NEAR(runEnd - runStart, 19 * Minute, 1e-9);
+    const auto pick = [](QDateEdit* date, QTimeEdit* time, double value) {
+        const QDateTime picked = platform::toQDateTime(value);
+        time->setTime(picked.time());
+        date->setDate(picked.date());
+    };
+    const auto shown = [](QDateEdit* date, QTimeEdit* time) {
+        return QDateTime(date->date(), time->time()).toString(Qt::ISODate);
+    };
+    const auto iso = [](double value) { return platform::toQDateTime(value).toString(Qt::ISODate); };
+    withChannelsDialog(view, [&](TSelectChansForm& dialog) {
+        for (QWidget* widget : std::initializer_list<QWidget*>{dialog.LabelBottom, dialog.StartTimePicker,
+                                                               dialog.StartDatePicker, dialog.Labelto,
+                                                               dialog.EndTimePicker, dialog.EndDatePicker})
+            EXPECT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+        EXPECT_EQ(dialog.Labelto->text(), langText(966));
+        EXPECT_EQ(shown(dialog.StartDatePicker, dialog.StartTimePicker), iso(runStart));
+        EXPECT_EQ(shown(dialog.EndDatePicker, dialog.EndTimePicker), iso(runEnd));
+
+        pick(dialog.StartDatePicker, dialog.StartTimePicker, runStart + 5 * Minute);
+        EXPECT_TRUE(dialog.ButtonApply->isEnabled());
+        pick(dialog.EndDatePicker, dialog.EndTimePicker, runStart + 10 * Minute);
+        const struct {
+            QDateEdit* date;
+            QTimeEdit* time;
+            double tried;
+            double kept;
+        } refused[] = {
+            {dialog.StartDatePicker, dialog.StartTimePicker, runStart - Minute, runStart + 5 * Minute},
+            {dialog.StartDatePicker, dialog.StartTimePicker, runStart + 12 * Minute, runStart + 5 * Minute},
+            {dialog.EndDatePicker, dialog.EndTimePicker, runEnd + Minute, runStart + 10 * Minute},
+            {dialog.EndDatePicker, dialog.EndTimePicker, runStart + 4 * Minute, runStart + 10 * Minute},
+            {dialog.StartDatePicker, dialog.StartTimePicker, runStart + 5 * Minute - 1.0, runStart + 5 * Minute},
+        };
+        for (const auto& [date, time, tried, kept] : refused) {
+            pick(date, time, tried);
+            EXPECT_EQ(shown(date, time), iso(kept)) << iso(tried).toStdString();
+        }
+        dialog.ButtonApplyClick();
+        EXPECT_FALSE(dialog.ButtonApply->isEnabled());
+    });
+    for (QCustomPlot* chart : {view.Chart1, view.ChartEvent}) {
+        EXPECT_NEAR(chart->xAxis->range().lower, runStart + 5 * Minute, 1e-9);
+        EXPECT_NEAR(chart->xAxis->range().upper, runStart + 10 * Minute, 1e-9);
+    }
+    EXPECT_NEAR(view.WindowStart, runStart + 5 * Minute, 1e-9);
+
+    // Elapsed time has no time span to pick; the row stays hidden.
+    view.Appearance.ElapsedTime = true;
+    withChannelsDialog(view, [&](TSelectChansForm& dialog) {
+        EXPECT_FALSE(dialog.StartTimePicker->isVisible());
+        EXPECT_FALSE(dialog.LabelBottom->isVisible());
+    });
+}
+
+TEST_F(GraphWindowTest, HelpOpensTheHelpFileAndControlsCarryTheirHelpTopics)
+{
+    TFormGraphView& view = open(file({channel(0)}, {flatRun(5, 1)}));
+    const QString help = testing_env::writeTempFile("ChannelsDialogHelp.hlp", "help");
+    setApplicationHelpFile(help);
+    std::vector<platform::LaunchRequest> launched;
+    platform::setLauncherForTesting([&](const platform::LaunchRequest& request) {
+        launched.push_back(request);
+        return true;
+    });
+    withChannelsDialog(view, [&](TSelectChansForm& dialog) {
+        EXPECT_EQ(dialog.ButtonHelp->text(), langText(925));
+        const std::pair<QWidget*, int> contexts[] = {
+            {dialog.EditLeftAxisRange, 1530}, {dialog.EditRightAxisRange, 1550}, {dialog.StartTimePicker, 1570},
+            {dialog.StartDatePicker, 1570},   {dialog.EndTimePicker, 1560},      {dialog.EndDatePicker, 1560},
+            {dialog.ButtonClose, 1170},       {dialog.ButtonHelp, 1180},         {dialog.GridChans, 1490}};
+        for (auto [control, context] : contexts)
+            EXPECT_EQ(platform::ui::helpContext(control), context) << control->objectName().toStdString();
+        dialog.ButtonHelp->click();
+    });
+    platform::setLauncherForTesting({});
+    setApplicationHelpFile({});
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].kind, platform::LaunchRequest::Document);
+    EXPECT_EQ(launched[0].target, help);
 }
 
 TEST(SelectChansFormTexts, AxisAndRangeTexts)

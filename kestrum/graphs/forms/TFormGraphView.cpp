@@ -430,6 +430,14 @@ void TFormGraphView::PlotKeepingTimeWindow()
     replotCharts();
 }
 
+void TFormGraphView::ShowTimeWindow(double start, double end)
+{
+    WindowStart = start;
+    WindowEnd = end;
+    setTimeAxes(start, end);
+    replotCharts();
+}
+
 void TFormGraphView::closeEvent(QCloseEvent* event)
 {
     if (busy()) {

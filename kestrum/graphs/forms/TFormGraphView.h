@@ -82,6 +82,8 @@ public:
     void EditAppearance();
     // Series made again from the channel settings, over the same time window.
     void PlotKeepingTimeWindow();
+    // Both time axes over the span chosen in the channels dialog.
+    void ShowTimeWindow(double start, double end);
 
     // The model and its run.
     std::unique_ptr<TDATFile1000> DatFile;

@@ -1,8 +1,10 @@
 #include "TSelectChansForm.h"
 #include "StoredColour.h"
 
+#include "OnlineGraphReadings.h"
 #include "TFormGraphView.h"
 
+#include "kestrum/core/ApplicationHelpFile.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/FormPositions.h"
 #include "kestrum/core/services/TLangs.h"
@@ -10,13 +12,18 @@
 #include "kestrum/data/TDATFile1000.h"
 #include "kestrum/graphs/GraphingKey.h"
 #include "kestrum/link/ReadingConversions.h"
+#include "kestrum/link/TMarlot.h"
 #include "kestrum/setup/forms/TChannelGrid.h"
 #include "platform/IniFile.h"
+#include "platform/DayTime.h"
 #include "platform/Registry.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/HelpContext.h"
+#include "platform/ui/ModalDialog.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDateEdit>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,7 +34,9 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <qcustomplot.h>
@@ -41,6 +50,7 @@ constexpr int DesignHeight = 440;
 constexpr int MinimumHeight = 411;
 constexpr int ColourRole = Qt::UserRole + 1;
 constexpr int UnknownLoggerNameText = 972;
+constexpr int HelpContext = 1480;
 
 // The Plot Colour cells show their row's colour, selected or not.
 class ColourCellDelegate : public QStyledItemDelegate {
@@ -65,6 +75,24 @@ QString rangeEndText(const datchannelmodel& channel, uint16_t raw)
     return readings::rangeReadingToText(channelRange(channel), raw);
 }
 
+// A picker pair's date and time of day, in whole seconds.
+double pickedTime(const QDateEdit* datePicker, const QTimeEdit* timePicker)
+{
+    const QDate date = datePicker->date();
+    const QTime time = timePicker->time();
+    return platform::encodeDate(date.year(), date.month(), date.day())
+           + platform::encodeTime(time.hour(), time.minute(), time.second());
+}
+
+void showTime(QDateEdit* datePicker, QTimeEdit* timePicker, double time)
+{
+    const QSignalBlocker dateBlocker(datePicker);
+    const QSignalBlocker timeBlocker(timePicker);
+    const QDateTime shown = platform::toQDateTime(time);
+    datePicker->setDate(shown.date());
+    timePicker->setTime(shown.time());
+}
+
 } // namespace
 
 TSelectChansForm::TSelectChansForm(QWidget* parent)
@@ -75,11 +103,15 @@ TSelectChansForm::TSelectChansForm(QWidget* parent)
     setFixedWidth(DesignWidth);
     setMinimumHeight(MinimumHeight);
     makeControls();
+    setHelpContexts();
 }
 
 void TSelectChansForm::makeControls()
 {
     auto* layout = new QVBoxLayout(this);
+    setAxisUpLabel_ = new QLabel(this);
+    setAxisUpLabel_->setObjectName("LabelSetAxisUp");
+    layout->addWidget(setAxisUpLabel_);
     auto* axes = new QGridLayout;
     const auto axisRow = [&](int row, QLabel*& label, QLineEdit*& edit, const char* labelName, const char* editName) {
         label = new QLabel(this);
@@ -93,6 +125,7 @@ void TSelectChansForm::makeControls()
     axisRow(0, leftAxisLabel_, EditLeftAxisRange, "LeftAxisLabel", "EditLeftAxisRange");
     axisRow(1, rightAxisLabel_, EditRightAxisRange, "RightAxisLabel", "EditRightAxisRange");
     layout->addLayout(axes);
+    makeTimeSpanRow(layout);
 
     GridChans = new TChannelGrid(this);
     GridChans->setObjectName("GridChans");
@@ -117,6 +150,10 @@ void TSelectChansForm::makeControls()
     buttons->addStretch();
     buttons->addWidget(ButtonApply);
     buttons->addWidget(ButtonClose);
+    ButtonHelp = new QPushButton(this);
+    ButtonHelp->setObjectName("ButtonHelp");
+    connect(ButtonHelp, &QPushButton::clicked, this, [] { showApplicationHelp(HelpContext); });
+    buttons->addWidget(ButtonHelp);
     layout->addLayout(buttons);
 
     auto* menuBar = new QMenuBar(this);
@@ -154,9 +191,59 @@ void TSelectChansForm::makeControls()
     connect(ShowPoints1, &QAction::triggered, this, &TSelectChansForm::ToggleShowPoints);
 }
 
+// Time and date pickers with up-down arrows, whole seconds.
+void TSelectChansForm::makeTimeSpanRow(QBoxLayout* layout)
+{
+    auto* row = new QHBoxLayout;
+    LabelBottom = new QLabel(this);
+    LabelBottom->setObjectName("LabelBottom");
+    Labelto = new QLabel(this);
+    Labelto->setObjectName("Labelto");
+    const auto timePicker = [this](const char* name) {
+        auto* picker = new QTimeEdit(this);
+        picker->setObjectName(name);
+        picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        return picker;
+    };
+    const auto datePicker = [this](const char* name) {
+        auto* picker = new QDateEdit(this);
+        picker->setObjectName(name);
+        picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+        return picker;
+    };
+    StartTimePicker = timePicker("StartTimePicker");
+    StartDatePicker = datePicker("StartDatePicker");
+    EndTimePicker = timePicker("EndTimePicker");
+    EndDatePicker = datePicker("EndDatePicker");
+    for (QWidget* widget : {static_cast<QWidget*>(LabelBottom), static_cast<QWidget*>(StartTimePicker),
+                            static_cast<QWidget*>(StartDatePicker), static_cast<QWidget*>(Labelto),
+                            static_cast<QWidget*>(EndTimePicker), static_cast<QWidget*>(EndDatePicker)})
+        row->addWidget(widget);
+    row->addStretch();
+    layout->addLayout(row);
+    connect(StartTimePicker, &QTimeEdit::timeChanged, this, &TSelectChansForm::startPicked);
+    connect(StartDatePicker, &QDateEdit::dateChanged, this, &TSelectChansForm::startPicked);
+    connect(EndTimePicker, &QTimeEdit::timeChanged, this, &TSelectChansForm::endPicked);
+    connect(EndDatePicker, &QDateEdit::dateChanged, this, &TSelectChansForm::endPicked);
+}
+
+void TSelectChansForm::setHelpContexts()
+{
+    const std::pair<QWidget*, int> contexts[] = {
+        {EditLeftAxisRange, 1530}, {EditRightAxisRange, 1550}, {StartTimePicker, 1570}, {StartDatePicker, 1570},
+        {EndTimePicker, 1560},     {EndDatePicker, 1560},      {ButtonClose, 1170},     {ButtonHelp, 1180},
+        {GridChans, 1490}};
+    for (auto [control, context] : contexts)
+        platform::ui::setHelpContext(control, context);
+}
+
 void TSelectChansForm::setCaptions()
 {
     setWindowTitle(langText(578));
+    setAxisUpLabel_->setText(langText(585));
+    LabelBottom->setText(langText(587));
+    Labelto->setText(langText(966));
+    ButtonHelp->setText(langText(925));
     leftAxisLabel_->setText(langText(579) + ":");
     rightAxisLabel_->setText(langText(582) + ":");
     ButtonApply->setText(langText(897));
@@ -182,27 +269,67 @@ void TSelectChansForm::Execute(QCustomPlot* mainChart, int* rightRangeIndex, int
                                TDATFile1000* datFile, CustomRangeList* ranges,
                                std::vector<ChanGraphSettings>* settings, int rows)
 {
+    keepArguments(mainChart, rightRangeIndex, leftRangeIndex, changed, ranges, settings);
+    mode_ = DatGraph;
+    graphWindow_ = graphWindow;
+    datFile_ = datFile;
+    setupFileName_ = setupFileName;
+    working_.assign(settings->begin(), settings->begin() + std::min<size_t>(size_t(rows), settings->size()));
+    const bool setupFiles = !setupFileName_.isEmpty() || datFile_->LoggerName != langText(UnknownLoggerNameText);
+    FileMenu->menuAction()->setVisible(setupFiles);
+    ButtonSetDefault->setVisible(setupFiles);
+    showSetupName();
+    showTimeSpanRow(!graphWindow->Appearance.ElapsedTime);
+    if (timeSpanShown()) {
+        spanStart_ = mainChart->xAxis->range().lower;
+        spanEnd_ = mainChart->xAxis->range().upper;
+        showTime(StartDatePicker, StartTimePicker, spanStart_);
+        showTime(EndDatePicker, EndTimePicker, spanEnd_);
+    }
+    run();
+}
+
+void TSelectChansForm::Execute(QCustomPlot* mainChart, int* rightRangeIndex, int* leftRangeIndex, bool* changed,
+                               OnlineGraphReadings& onlineGraph, const TMarlot& logger, CustomRangeList* ranges,
+                               std::vector<ChanGraphSettings>* settings, int rows)
+{
+    keepArguments(mainChart, rightRangeIndex, leftRangeIndex, changed, ranges, settings);
+    mode_ = OnlineGraph;
+    onlineGraph_ = &onlineGraph;
+    working_.assign(size_t(std::max(rows, 0)), ChanGraphSettings{});
+    rowChannels_.clear();
+    for (int n = 0; n < logger.NoChannels - 1 && rowChannels_.size() < working_.size(); ++n) {
+        if (!logger.Channels || logger.Channels[size_t(n)].Range == 0 || size_t(n) >= settings->size())
+            continue;
+        working_[rowChannels_.size()] = (*settings)[size_t(n)];
+        rowChannels_.push_back(n);
+    }
+    FileMenu->menuAction()->setVisible(false);
+    ButtonSetDefault->setVisible(false);
+    showTimeSpanRow(false);
+    run();
+}
+
+void TSelectChansForm::keepArguments(QCustomPlot* mainChart, int* rightRangeIndex, int* leftRangeIndex,
+                                     bool* changed, CustomRangeList* ranges, std::vector<ChanGraphSettings>* settings)
+{
     setCaptions();
     mainChart_ = mainChart;
     rightRangeIndex_ = rightRangeIndex;
     leftRangeIndex_ = leftRangeIndex;
     changed_ = changed;
-    graphWindow_ = graphWindow;
-    datFile_ = datFile;
     ranges_ = ranges;
     settings_ = settings;
-    setupFileName_ = setupFileName;
-    working_.assign(settings->begin(), settings->begin() + std::min<size_t>(size_t(rows), settings->size()));
     ReadFormPositions(this, "SelectChansForm");
-    const bool setupFiles = !setupFileName_.isEmpty() || datFile_->LoggerName != langText(UnknownLoggerNameText);
-    FileMenu->menuAction()->setVisible(setupFiles);
-    ButtonSetDefault->setVisible(setupFiles);
-    showSetupName();
+}
+
+void TSelectChansForm::run()
+{
     fillGrid();
     rangeChanged_ = false;
     ButtonApply->setEnabled(false);
     ButtonClose->setFocus();
-    exec();
+    platform::ui::execModal(*this);
 }
 
 void TSelectChansForm::fillGrid()
@@ -428,14 +555,32 @@ void TSelectChansForm::ToggleShowPoints()
 
 void TSelectChansForm::ButtonApplyClick()
 {
-    std::copy(working_.begin(), working_.end(), settings_->begin());
+    copyWorkingBack();
     if (rangeChanged_) {
         applyAxes();
         rangeChanged_ = false;
     }
-    graphWindow_->PlotKeepingTimeWindow();
+    if (mode_ == OnlineGraph)
+        onlineGraph_->AddReadings();
+    else
+        graphWindow_->PlotKeepingTimeWindow();
+    if (timeSpanShown())
+        applyTimeSpan();
     GridChans->SizeColumnsToText();
     ButtonApply->setEnabled(false);
+}
+
+// The online graph's rows go back to the channels they were listed from when the dialog opened, so a channel
+// switched on or off meanwhile moves no row onto another channel.
+void TSelectChansForm::copyWorkingBack()
+{
+    if (mode_ == DatGraph) {
+        std::copy(working_.begin(), working_.end(), settings_->begin());
+        return;
+    }
+    for (size_t row = 0; row < rowChannels_.size(); ++row)
+        if (size_t(rowChannels_[row]) < settings_->size())
+            (*settings_)[size_t(rowChannels_[row])] = working_[row];
 }
 
 // Each value axis in use shown with the custom range chosen for it.
@@ -451,7 +596,8 @@ void TSelectChansForm::applyAxes()
         axis->setRange(range.Min, range.Max);
         axis->setLabel(range.Units);
     }
-    graphWindow_->ScaleValueAxes();
+    if (mode_ == DatGraph)
+        graphWindow_->ScaleValueAxes();
 }
 
 void TSelectChansForm::ButtonCloseClick()
@@ -518,7 +664,7 @@ void TSelectChansForm::OpenSettings()
     setupFileName_ = chosen;
     showSetupName();
     fillGrid();
-    std::copy(working_.begin(), working_.end(), settings_->begin());
+    copyWorkingBack();
     graphWindow_->MatchAxisRanges();
     graphWindow_->PlotKeepingTimeWindow();
 }
@@ -535,6 +681,45 @@ void TSelectChansForm::SetAsDefault()
     }
     setupFileName_ = fileName;
     SaveGraphSetup(fileName);
+}
+
+void TSelectChansForm::showTimeSpanRow(bool shown)
+{
+    timeSpanShown_ = shown;
+    for (QWidget* widget : {static_cast<QWidget*>(LabelBottom), static_cast<QWidget*>(StartTimePicker),
+                            static_cast<QWidget*>(StartDatePicker), static_cast<QWidget*>(Labelto),
+                            static_cast<QWidget*>(EndTimePicker), static_cast<QWidget*>(EndDatePicker)})
+        widget->setVisible(shown);
+}
+
+// A start within the run and before the end is taken; any other jumps back.
+void TSelectChansForm::startPicked()
+{
+    const double start = pickedTime(StartDatePicker, StartTimePicker);
+    if (start >= graphWindow_->RunStart && start <= graphWindow_->RunEnd && start < spanEnd_) {
+        spanStart_ = start;
+        ButtonApply->setEnabled(true);
+    } else {
+        showTime(StartDatePicker, StartTimePicker, spanStart_);
+    }
+}
+
+void TSelectChansForm::endPicked()
+{
+    const double end = pickedTime(EndDatePicker, EndTimePicker);
+    if (end >= graphWindow_->RunStart && end <= graphWindow_->RunEnd && end > spanStart_) {
+        spanEnd_ = end;
+        ButtonApply->setEnabled(true);
+    } else {
+        showTime(EndDatePicker, EndTimePicker, spanEnd_);
+    }
+}
+
+void TSelectChansForm::applyTimeSpan()
+{
+    const QCPRange shown = mainChart_->xAxis->range();
+    if (spanStart_ != shown.lower || spanEnd_ != shown.upper)
+        graphWindow_->ShowTimeWindow(spanStart_, spanEnd_);
 }
 
 void TSelectChansForm::closeEvent(QCloseEvent* event)

@@ -2,7 +2,8 @@
 // The Graph Channels and Axes dialog: for each channel of a graph, the axis it is drawn on, its colour and
 // whether its points are marked; a channel put on an unused value axis gives that axis a default range. All
 // editing is on a working copy that Apply hands back to the graph; Close drops what was not applied. The caller
-// makes one dialog per use.
+// makes one dialog per use. For the graph window of a DAT file it also sets the time span shown and keeps graph
+// setup files; for the online graph it lists the logger's channels that have a range.
 
 #include "kestrum/graphs/ChanGraphSettings.h"
 #include "kestrum/graphs/UserEnteredRangeStruct.h"
@@ -10,15 +11,20 @@
 #include <QDialog>
 #include <vector>
 
+class OnlineGraphReadings;
 class QAction;
+class QBoxLayout;
 class QCustomPlot;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QTimeEdit;
 class TChannelGrid;
 class TDATFile1000;
 class TFormGraphView;
+class TMarlot;
 
 class TSelectChansForm : public QDialog {
     Q_OBJECT
@@ -29,6 +35,12 @@ public:
     // was left with Close.
     void Execute(QCustomPlot* mainChart, int* rightRangeIndex, int* leftRangeIndex, const QString& setupFileName,
                  bool* changed, TFormGraphView* graphWindow, TDATFile1000* datFile, CustomRangeList* ranges,
+                 std::vector<ChanGraphSettings>* settings, int rows);
+    // The online graph's use: rows list, in channel order, the logger's channels that have a range (its time
+    // channel, the last, left out); settings holds one entry per channel number. Apply has the online graph add
+    // its readings again and leaves the time axes alone.
+    void Execute(QCustomPlot* mainChart, int* rightRangeIndex, int* leftRangeIndex, bool* changed,
+                 OnlineGraphReadings& onlineGraph, const TMarlot& logger, CustomRangeList* ranges,
                  std::vector<ChanGraphSettings>* settings, int rows);
 
     // The axis menu's commands on the selected rows.
@@ -65,6 +77,14 @@ public:
     QAction* SaveSettingsAs1 = nullptr;
     QLineEdit* EditLeftAxisRange = nullptr;
     QLineEdit* EditRightAxisRange = nullptr;
+    QPushButton* ButtonHelp = nullptr;
+    // The time span shown, from a start to an end within the plotted run (the graph window in clock time only).
+    QLabel* LabelBottom = nullptr;
+    QTimeEdit* StartTimePicker = nullptr;
+    QDateEdit* StartDatePicker = nullptr;
+    QLabel* Labelto = nullptr;
+    QTimeEdit* EndTimePicker = nullptr;
+    QDateEdit* EndDatePicker = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -72,8 +92,15 @@ protected:
 
 private:
     enum Column { ColChannel, ColRange, ColAxis, ColColour, ColShowPoints, ColumnCount };
+    enum Mode { DatGraph = 0, OnlineGraph = 1 };
 
     void makeControls();
+    void makeTimeSpanRow(QBoxLayout* layout);
+    void setHelpContexts();
+    void keepArguments(QCustomPlot* mainChart, int* rightRangeIndex, int* leftRangeIndex, bool* changed,
+                       CustomRangeList* ranges, std::vector<ChanGraphSettings>* settings);
+    void run();
+    void copyWorkingBack();
     void setCaptions();
     void fillGrid();
     void updateAxisControls();
@@ -86,15 +113,27 @@ private:
     ChanGraphSettings& entry(int row) { return working_[size_t(row - 1)]; }
     void showSetupName();
     QString chooseSetupFile(bool saving);
+    void showTimeSpanRow(bool shown);
+    bool timeSpanShown() const { return timeSpanShown_; }
+    void startPicked();
+    void endPicked();
+    void applyTimeSpan();
 
+    QLabel* setAxisUpLabel_ = nullptr;
     QLabel* leftAxisLabel_ = nullptr;
     QLabel* rightAxisLabel_ = nullptr;
     QCustomPlot* mainChart_ = nullptr;
     int* leftRangeIndex_ = nullptr;
     int* rightRangeIndex_ = nullptr;
     bool* changed_ = nullptr;
+    Mode mode_ = DatGraph;
     TFormGraphView* graphWindow_ = nullptr;
     TDATFile1000* datFile_ = nullptr;
+    OnlineGraphReadings* onlineGraph_ = nullptr;
+    std::vector<int> rowChannels_; // the online graph: each row's channel number
+    bool timeSpanShown_ = false;
+    double spanStart_ = 0;
+    double spanEnd_ = 0;
     CustomRangeList* ranges_ = nullptr;
     std::vector<ChanGraphSettings>* settings_ = nullptr;
     std::vector<ChanGraphSettings> working_;

@@ -1,7 +1,6 @@
 #include "TFormMeterGraph.h"
 #include "TFormMetering.h"
 
-#include "kestrum/core/PendingCommands.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/FormPositions.h"
 #include "kestrum/core/forms/TFormMain.h"
@@ -95,9 +94,8 @@ void TFormMeterGraph::makeControls()
     connect(SpeedButtonAddNote, &QToolButton::clicked, this, [this] { GraphNotes->popUpBelow(SpeedButtonAddNote); });
     connect(SpeedButtonCopy, &QToolButton::clicked, this, &TFormMeterGraph::SpeedButtonCopyClick);
     connect(SpeedButtonPrintGraph, &QToolButton::clicked, this, &TFormMeterGraph::SpeedButtonPrintGraphClick);
-    // The appearance dialog and the channels dialog do not yet work for a live graph.
-    for (QToolButton* dialogButton : {SpeedButtonGraphAppearance, SpeedButtonChannelSetup})
-        connect(dialogButton, &QToolButton::clicked, this, [dialogButton] { reportNotAvailable(dialogButton->text()); });
+    connect(SpeedButtonGraphAppearance, &QToolButton::clicked, this, &TFormMeterGraph::SpeedButtonGraphAppearanceClick);
+    connect(SpeedButtonChannelSetup, &QToolButton::clicked, this, &TFormMeterGraph::SpeedButtonChannelSetupClick);
 
     makeGestures();
     Splitter1 = new QSplitter(Qt::Vertical, this);

@@ -6,6 +6,7 @@
 // lives for the whole run; each show starts a fresh graph.
 
 #include "kestrum/graphs/GraphAppearance.h"
+#include "kestrum/graphs/forms/OnlineGraphReadings.h"
 #include "kestrum/metering/MeterGraphModel.h"
 
 #include <QElapsedTimer>
@@ -25,14 +26,14 @@ class QTimer;
 class QToolButton;
 class QAction;
 
-class TFormMeterGraph : public QWidget {
+class TFormMeterGraph : public QWidget, public OnlineGraphReadings {
     Q_OBJECT
 public:
     explicit TFormMeterGraph(QWidget* parent = nullptr);
     ~TFormMeterGraph() override;
 
     // One point per plotted channel at the current time; the time axes move on.
-    void AddReadings();
+    void AddReadings() override;
     void InitCharts();
     void PauseGraph();
     void ResumeGraph();
@@ -42,6 +43,10 @@ public:
     QString ChannelUnits(int channel) const { return Graph.ChannelUnits(channel); }
     int ShowMessageBox(const QString& text, int flags);
 
+    // The appearance dialog, its look stored and drawn; the channels and axes dialog over the logger's channels.
+    // Readings go on arriving while either is open.
+    void SpeedButtonGraphAppearanceClick();
+    void SpeedButtonChannelSetupClick();
     void SpeedButtonPauseClick();
     void SpeedButtonSaveDATClick();
     void SpeedButtonCopyClick();
@@ -103,6 +108,7 @@ private:
     void writeSettings();
     void readResetPulse();
     void writeResetPulse() const;
+    void drawLook();
     void freeGraphs();
     void syncLines();
     void syncMainLine(int channel);

@@ -33,6 +33,12 @@ void TFormMeterGraph::ReadAppearance()
             Graph.ChannelColours[size_t(n)] = GraphPalette[n % GraphPaletteSize];
     }
     appendStoredCustomRanges(Graph.CustomRanges);
+    drawLook();
+}
+
+// Both charts take the look; the event chart's legend shows only beside the plot, as the main chart's does.
+void TFormMeterGraph::drawLook()
+{
     for (QCustomPlot* chart : {Chart1, ChartEvent})
         applyChartLook(chart, Appearance);
     placeChartLegend(Chart1, Appearance.ShowLegend, Appearance.LegendAlignment);

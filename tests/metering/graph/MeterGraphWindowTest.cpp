@@ -3,17 +3,22 @@
 
 #include "MeterGraphFixtures.h"
 
+#include "ModalDriver.h"
 #include "TestEnvironment.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/graphs/GraphingKey.h"
 #include "kestrum/graphs/forms/ChartNotes.h"
 #include "kestrum/graphs/forms/DecimatedGraph.h"
+#include "kestrum/graphs/forms/TFormGraphSetup.h"
+#include "kestrum/graphs/forms/TSelectChansForm.h"
 #include "kestrum/link/ReadingConversions.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
+#include "kestrum/setup/forms/TChannelGrid.h"
 #include "platform/Registry.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -21,6 +26,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <QRadioButton>
+#include <QTimer>
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
@@ -346,6 +353,85 @@ TEST_F(MeterGraphWindowTest, ChannelsWithoutAStoredColourTakeThePalettePassingTh
             taken.push_back(entry.Colour);
         EXPECT_EQ(taken, colours) << std::hex << back;
     }
+}
+
+// ---- The Appearance and Chans/Axes buttons ----
+
+TEST_F(MeterGraphWindowTest, ChansAxesListsTheRangedChannelsTakesReadingsWhileOpenAndApplyChangesTheLines)
+{
+    TFormMeterGraph& graph = show({DegC, 0, Humidity});
+    logger.CountUsedChannels();
+    read({1000, 0, 500});
+    platform::ui::setDialogAnswererForTesting([](const platform::ui::DialogRequest&) {
+        platform::ui::DialogAnswer answer;
+        answer.accepted = true;
+        answer.colour = QColor(10, 20, 30);
+        return answer;
+    });
+    bool driven = false;
+    testing_env::driveNextModal<TSelectChansForm>([&](TSelectChansForm& dialog) {
+        driven = true;
+        EXPECT_EQ(SelectChansForm, &dialog);
+        EXPECT_EQ(dialog.GridChans->RowCount(), 3); // the two channels with a range; the time channel is not listed
+        EXPECT_EQ(dialog.GridChans->Cells(0, 2), "Ch3");
+        EXPECT_FALSE(dialog.StartTimePicker->isVisible());
+
+        // A reading that comes while the dialog is open reaches the graph.
+        setReadings(logger, {1100, 0, 600});
+        QTimer::singleShot(0, &graph, [&graph] { graph.AddReadings(); });
+        EXPECT_TRUE(testing_env::spinUntil([&] { return graph.MainSeries[0]->data().size() == 2; }));
+
+        dialog.GridChans->selectRow(1);
+        dialog.PreparePopup();
+        dialog.ChooseAxis(AxisCode::NotPlotted);
+        dialog.GridChans->selectRow(0);
+        dialog.ChangeColour();
+        dialog.ButtonApplyClick();
+        dialog.ButtonCloseClick();
+    });
+    graph.SpeedButtonChannelSetup->click();
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(SelectChansForm, nullptr);
+    EXPECT_EQ(codes(graph), (std::vector<uint8_t>{1, 0, 0}));
+    EXPECT_FALSE(graph.MainSeries[2]->visible());
+    EXPECT_EQ(graph.MainSeries[0]->pen().color(), QColor(10, 20, 30));
+    EXPECT_EQ(graph.MainSeries[0]->data().size(), 3u); // Apply added the readings again
+}
+
+TEST_F(MeterGraphWindowTest, AppearanceOkStoresTheLookAndElapsedTimeStartsTheGraphAfresh)
+{
+    TFormMeterGraph& graph = show({DegC});
+    read({1000});
+    read({1100});
+    bool driven = false;
+    testing_env::driveNextModal<TFormGraphSetup>([&](TFormGraphSetup& dialog) {
+        driven = true;
+        EXPECT_EQ(FormGraphSetup, &dialog);
+        EXPECT_TRUE(dialog.GroupBoxScrollStyle->isVisible());
+        read({1200}); // readings keep coming while the dialog is open
+        EXPECT_EQ(graph.Graph.ReadingCount, 3);
+        dialog.RadioButtonPage->setChecked(true);
+        dialog.CheckBoxElapsed->setChecked(true);
+        dialog.ComboBoxLineWidth->setCurrentIndex(0);
+        dialog.ButtonOK->click();
+    });
+    graph.SpeedButtonGraphAppearance->click();
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(FormGraphSetup, nullptr);
+    EXPECT_EQ(graph.Graph.ScrollStyle, MeterGraphModel::Page);
+    EXPECT_TRUE(graph.Graph.ElapsedTime);
+    EXPECT_EQ(graph.Graph.ReadingCount, 0);
+    EXPECT_EQ(graph.MainSeries[0], nullptr);
+    {
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKeyReadOnly(GraphingKey));
+        EXPECT_EQ(registry.readInteger("MeterScrollStyle"), MeterGraphModel::Page);
+        EXPECT_EQ(registry.readInteger("MeterLineWidth"), 1);
+    }
+    // The graph starts again in elapsed time: the first reading lies at 0.
+    read({1000});
+    ASSERT_NE(graph.MainSeries[0], nullptr);
+    EXPECT_DOUBLE_EQ(graph.Graph.Times().front(), 0);
 }
 
 } // namespace
