@@ -1,5 +1,6 @@
 #include "TFormEnergySettings.h"
 
+#include "kestrum/core/ApplicationHelpFile.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/forms/TFormPassword.h"
@@ -8,6 +9,9 @@
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/metering/TEnergyLogger.h"
+#include "platform/ui/DialogSpinKeys.h"
+#include "platform/ui/EditMask.h"
+#include "platform/ui/HelpContext.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/SpinEdit.h"
 
@@ -47,6 +51,8 @@ constexpr int MaxMemoryThousands = 9999; // the mode record's field has four dig
 constexpr double SecondsPerDay = 86400.0;
 constexpr qint64 UnitSeconds[] = {1, 60, 3600, 86400, 604800, 2678400, 31536000};
 const char* const UnitNames[] = {"Seconds", "Minutes", "Hours", "Days", "Weeks", "Months", "Years"};
+constexpr int TimeDatePage = 0;
+constexpr int TimeDateHelp = 4210, IntervalsHelp = 3940;
 
 platform::DayTime seconds(double count) { return count / SecondsPerDay; }
 
@@ -144,6 +150,26 @@ TFormEnergySettings::TFormEnergySettings(QWidget* parent)
 
     connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ButtonHelp, &QPushButton::clicked, this, [this] { ButtonHelpClick(); });
+    SetHelpContexts();
+}
+
+void TFormEnergySettings::SetHelpContexts()
+{
+    const std::pair<QWidget*, int> contexts[] = {
+        {this, 3850}, {PageMarlot, 3880}, {PageMarlot->widget(0), 3890}, {PageMarlot->widget(1), 3890},
+        {DateTimePickerRealTime, 4260}, {DateTimePickerRealDate, 4250}, {DateTimePickerStartTime, 4300},
+        {DateTimePickerStartDate, 4290}, {GroupDelayGen, 3860}, {CSpinEditDays, 4230}, {CSpinEditHours, 4230},
+        {CSpinEditMins, 4230}, {ButtonResetDelay, 4240}, {ButtonAutoSet, 4220}, {EditLogInt, 4050},
+        {EditScanInt, 4070}, {ButtonMinimum, 4080}, {RadioLogMode, 4060}, {ButtonOK, 1190}, {ButtonCancel, 1160},
+        {ButtonHelp, 1180}};
+    for (const auto& [widget, context] : contexts)
+        platform::ui::setHelpContext(widget, context);
+}
+
+void TFormEnergySettings::ButtonHelpClick()
+{
+    showApplicationHelp(PageMarlot->currentIndex() == TimeDatePage ? TimeDateHelp : IntervalsHelp);
 }
 
 QWidget* TFormEnergySettings::CreateTimeDatePage()
@@ -183,6 +209,8 @@ QWidget* TFormEnergySettings::CreateTimeDatePage()
     CSpinEditHours->setLimits(0, 23);
     CSpinEditMins = new platform::ui::SpinEdit(GroupDelayGen);
     CSpinEditMins->setLimits(0, 59);
+    for (platform::ui::SpinEdit* box : {CSpinEditDays, CSpinEditHours, CSpinEditMins})
+        box->installEventFilter(this);
     ButtonResetDelay = new QPushButton(langText(TextResetDelay), GroupDelayGen);
     auto* delay = new QHBoxLayout(GroupDelayGen);
     delay->addWidget(new QLabel(langText(TextDays), GroupDelayGen));
@@ -225,9 +253,9 @@ QWidget* TFormEnergySettings::CreateModeIntPage()
 {
     auto* page = new QWidget(this);
     EditLogInt = new QLineEdit(page);
-    EditLogInt->setInputMask(QStringLiteral("99:99:\\0\\0"));
+    platform::ui::setEditMask(EditLogInt, u"99:99:\\0\\0;1;0");
     EditScanInt = new QLineEdit(page);
-    EditScanInt->setInputMask(QStringLiteral("99:99:99"));
+    platform::ui::setEditMask(EditScanInt, u"99:99:99;1;0");
     EditScanInt->setEnabled(false);
     ButtonMinimum = new QPushButton(langText(TextMinimum), page);
     RadioLogMode = new platform::ui::RadioGroup(langText(TextLogMode), page);
@@ -254,12 +282,15 @@ void TFormEnergySettings::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-// A click on the Start Delay group itself leaves the times to the delay.
+// A click on the Start Delay group itself leaves the times to the delay; the delay boxes take the dialog's keys.
 bool TFormEnergySettings::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == GroupDelayGen && event->type() == QEvent::MouseButtonPress)
-        AutoSetPending = false;
-    return QDialog::eventFilter(watched, event);
+    if (watched == GroupDelayGen) {
+        if (event->type() == QEvent::MouseButtonPress)
+            AutoSetPending = false;
+        return QDialog::eventFilter(watched, event);
+    }
+    return platform::ui::filterDialogSpinKey(event, ButtonOK, ButtonCancel) || QDialog::eventFilter(watched, event);
 }
 
 void TFormEnergySettings::FormShow()
@@ -332,14 +363,15 @@ void TFormEnergySettings::ConversionError(const QString& text) const
 // An interval box as a time; nothing, after the beep and the message, when it holds none.
 std::optional<platform::DayTime> TFormEnergySettings::ReadInterval(const QLineEdit* box) const
 {
-    const QStringList parts = box->text().split(platform::timeSeparator());
+    const QString text = platform::ui::maskedText(box);
+    const QStringList parts = text.split(platform::timeSeparator());
     bool ok = parts.size() == 3;
     int fields[3] = {};
     for (int i = 0; ok && i < 3; ++i)
         fields[i] = parts[i].trimmed().toInt(&ok);
     platform::DayTime value = 0;
     if (!ok || !platform::tryEncodeTime(fields[0], fields[1], fields[2], 0, value)) {
-        ConversionError(box->text());
+        ConversionError(text);
         return std::nullopt;
     }
     return value;
@@ -350,7 +382,7 @@ std::optional<platform::DayTime> TFormEnergySettings::LogIntervalForDivision() c
 {
     const auto interval = ReadInterval(EditLogInt);
     if (interval && *interval < seconds(1)) {
-        ConversionError(EditLogInt->text());
+        ConversionError(platform::ui::maskedText(EditLogInt));
         return std::nullopt;
     }
     return interval;

@@ -41,6 +41,7 @@ public:
     void ButtonMinimumClick();
     void ButtonResetDelayClick();
     void ButtonOKClick();
+    void ButtonHelpClick();
     void ShowDuration();
     // The duration a length of logging reads as; nothing for a length below one second.
     static std::optional<Duration> DurationOf(platform::DayTime length);
@@ -84,6 +85,7 @@ protected:
 private:
     QWidget* CreateTimeDatePage();
     QWidget* CreateModeIntPage();
+    void SetHelpContexts();
     void ShowLogInterval();
     platform::DayTime StartTime() const;
     void SetStart(platform::DayTime start);

@@ -9,6 +9,7 @@
 #include "platform/DayTime.h"
 #include "platform/FloatText.h"
 #include "platform/ui/ClickHandler.h"
+#include "platform/ui/DialogSpinKeys.h"
 #include "platform/ui/EditMask.h"
 #include "platform/ui/HelpContext.h"
 #include "platform/ui/RadioGroup.h"
@@ -22,7 +23,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -724,27 +724,12 @@ void TFormMlSettings::ButtonHelpClick()
         showApplicationHelp(topics[tab]);
 }
 
-// A click on the delay group forgets a pending Auto Set. In the spin edits Enter is OK (while OK may be
-// pressed: the settings lock and the logger's state hold for the key as well) and Escape Cancel, and only
-// digits and backspace are typed.
+// A click on the delay group forgets a pending Auto Set; the spin edits take the dialog's keys.
 bool TFormMlSettings::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == GroupDelayGen && event->type() == QEvent::MouseButtonPress) {
         AutoSetChange();
         return false;
     }
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        if (ButtonOK->isEnabled())
-            ButtonOKClick();
-        return true;
-    }
-    if (key->key() == Qt::Key_Escape) {
-        ButtonCancelClick();
-        return true;
-    }
-    const QString typed = key->text();
-    return !typed.isEmpty() && typed.at(0) >= u' ' && !typed.at(0).isDigit();
+    return platform::ui::filterDialogSpinKey(event, ButtonOK, ButtonCancel) || QDialog::eventFilter(watched, event);
 }

@@ -21,15 +21,23 @@
 #include "platform/DayTime.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/RadioGroup.h"
+#include "platform/ui/SpinEdit.h"
 #include "platform/IniFile.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IntervalTimer.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSpinBox>
+#include <QTimeEdit>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableWidget>
 #include <QDir>
 #include <QFile>
@@ -222,6 +230,37 @@ TEST_F(EnergyWindowsTest, FindProbesOneAddressAtATimeWithTheSlotOfTheMetersFound
     }
 }
 
+// With meters known the search is folded away; More shows it, and the right button picks a data row for the menu.
+TEST_F(EnergyWindowsTest, MoreLessAndThePopUpMenu)
+{
+    connect();
+    EnergyLogger->ShowMeterSetup();
+    EXPECT_EQ(FormMultSetup->BitBtnMore->text(), "&More");
+    EXPECT_TRUE(FormMultSetup->GroupBoxSearch->isHidden());
+    EXPECT_EQ(FormMultSetup->height(), 380);
+    EXPECT_FALSE(FormMultSetup->BitBtnMore->icon().isNull());
+    FormMultSetup->BitBtnMore->click();
+    EXPECT_EQ(FormMultSetup->BitBtnMore->text(), "&Less");
+    EXPECT_FALSE(FormMultSetup->GroupBoxSearch->isHidden());
+    EXPECT_EQ(FormMultSetup->height(), 461);
+    FormMultSetup->LabelChecking->show(); // as while a search runs
+    FormMultSetup->BitBtnMore->click();
+    EXPECT_EQ(FormMultSetup->BitBtnMore->text(), "&Less") << "a running search keeps the layout";
+    FormMultSetup->LabelChecking->hide();
+
+    QTableWidget* grid = FormMultSetup->StringGridMultChans;
+    const auto rightClick = [grid](int row) {
+        emit grid->customContextMenuRequested(grid->visualRect(grid->model()->index(row, 0)).center());
+    };
+    grid->selectRow(1);
+    rightClick(0);
+    EXPECT_FALSE(FormMultSetup->PopupMenu1->isVisible()) << "the title row has no menu";
+    rightClick(3);
+    EXPECT_EQ(grid->currentRow(), 3);
+    EXPECT_TRUE(FormMultSetup->PopupMenu1->isVisible());
+    FormMultSetup->PopupMenu1->close();
+}
+
 TEST_F(EnergyWindowsTest, EditNameIsKeptInTheLoggersFile)
 {
     connect();
@@ -321,6 +360,20 @@ TEST_F(EnergyWindowsTest, MeterReadingsShowValuesAsTheyCome)
     EXPECT_EQ(grid->rowCount(), 2) << "the two title rows alone";
 }
 
+// The Meter command opens the readings and starts the requests; closing the window ends both.
+TEST_F(EnergyWindowsTest, ClosingMeterReadingsStopsMetering)
+{
+    connect();
+    FormMain->MeterTimer->setInterval(60000);
+    FormMain->Meter1Click();
+    ASSERT_TRUE(FormEnergyMeter->isVisible());
+    ASSERT_TRUE(spinUntil([] { return FormMain->MeterTimer->isEnabled() && quiet(); }));
+    EXPECT_EQ(FormEnergyMeter->StringGridMeter->item(2, 1)->text(), "500");
+    FormEnergyMeter->close();
+    EXPECT_FALSE(FormEnergyMeter->Metering);
+    EXPECT_FALSE(FormMain->MeterTimer->isEnabled());
+}
+
 // ---- Logger settings ----
 
 class EnergySettingsTest : public EnergyWindowsTest {
@@ -366,6 +419,113 @@ TEST_F(EnergySettingsTest, OkSendsTheBatchWithoutTheClockUnlessItChanged)
     EXPECT_EQ(letters, "jlkmniayO");
 }
 
+// A logger that reported its log interval with a tenth of a second takes it in the 13-byte record of ten
+// characters; the log interval box keeps its seconds at 00 whatever is put into it.
+TEST_F(EnergySettingsTest, TheLogIntervalRecordFollowsTheDigitsTheLoggerReported)
+{
+    showSettings();
+    FormEnergySettings->EditLogInt->setText("01:30:45");
+    EXPECT_EQ(FormEnergySettings->EditLogInt->displayText(), "01:30:00");
+    MarlotModel->FastDigits = 1;
+    FormEnergySettings->ButtonOKClick();
+    ASSERT_TRUE(spinUntil(quiet));
+    const auto records = runner.withSim([](LoggerSim& sim) {
+        QList<QByteArray> seen;
+        for (const LoggerSim::Event& event : sim.history()) {
+            if (event.kind == LoggerSim::Event::Kind::Frame && event.letter == 'n')
+                seen << event.data;
+        }
+        return seen;
+    });
+    EXPECT_EQ(records, QList<QByteArray>{"01:30:00.0"});
+}
+
+// In the start delay boxes Enter is OK while OK may be pressed, Escape is Cancel, and only digits are typed.
+TEST_F(EnergySettingsTest, TheDelayBoxesKeys)
+{
+    connect();
+    FormEnergySettings->show();
+    QSpinBox* days = FormEnergySettings->CSpinEditDays;
+    days->selectAll();
+    for (auto [key, typed] : {std::pair{Qt::Key_A, "a"}, {Qt::Key_Minus, "-"}, {Qt::Key_4, "4"}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
+        QApplication::sendEvent(days, &press);
+    }
+    EXPECT_EQ(days->text(), "4");
+    FormEnergySettings->ButtonOK->setEnabled(false);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(FormEnergySettings->CSpinEditMins, &enter);
+    EXPECT_TRUE(FormEnergySettings->isVisible()) << "Enter is no way round a disabled OK";
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(FormEnergySettings->CSpinEditHours, &escape);
+    EXPECT_FALSE(FormEnergySettings->isVisible());
+    EXPECT_EQ(FormEnergySettings->result(), QDialog::Rejected);
+
+    FormEnergySettings->show();
+    ASSERT_TRUE(FormEnergySettings->ButtonOK->isEnabled());
+    QApplication::sendEvent(FormEnergySettings->CSpinEditDays, &enter);
+    EXPECT_EQ(FormEnergySettings->result(), QDialog::Accepted);
+}
+
+// Auto Set takes the PC's clock at OK for the logger's clock and the start, the start moved on by the delay.
+TEST_F(EnergySettingsTest, AutoSetSendsTheClockAndTheDelayedStart)
+{
+    platform::setClockForTesting([] { return platform::encodeDate(2025, 1, 2) + platform::encodeTime(10, 20, 30); });
+    showSettings();
+    FormEnergySettings->CSpinEditDays->setValue(1);
+    FormEnergySettings->CSpinEditHours->setValue(2);
+    FormEnergySettings->CSpinEditMins->setValue(3);
+    FormEnergySettings->ButtonAutoSetClick();
+    FormEnergySettings->EditName->setText("Site A");
+    FormEnergySettings->ButtonOKClick();
+    platform::setClockForTesting({});
+    ASSERT_TRUE(spinUntil(quiet));
+    const int memory = MarlotModel->TotalMemory / 13 * 13 / 1000; // the stop is where the whole memory is used
+    const QStringList batch = sent();
+    EXPECT_EQ(batch, (QStringList{"j10:20:30", "l02/01/25", "k12:23:30", "m03/01/25", "n00:10:00", "i00:00:00",
+                                   QStringLiteral("a0000%1").arg(memory, 4, 10, QLatin1Char('0')) + "0000",
+                                   "ySite A" + QString(14, QChar(0)), "O"}))
+        << batch.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The memory the run needs, in thousands of bytes, as the four digits of the mode record (13 bytes a scan).
+TEST_F(EnergySettingsTest, TheModeRecordCarriesTheMemoryForTheRun)
+{
+    showSettings();
+    using S = TFormEnergySettings;
+    struct Case {
+        int memMode;
+        const char* log;
+        int value;                 // Continuous: the duration
+        S::DurationUnit unit;
+        double stopAfterIntervals; // Stop When Full: the stop, in log intervals after the start
+        int memory;                // AllOfIt: the total memory
+    };
+    constexpr int AllOfIt = -1;
+    const double minute = platform::encodeTime(0, 1, 0);
+    for (const Case& c : {Case{1, "00:01:00", 1, S::Days, 0, 1440 * 13 / 1000 + 1}, Case{1, "00:01:00", 10, S::Years, 0, AllOfIt},
+                          Case{0, "00:01:00", 0, S::Seconds, 1000, 13}, Case{0, "00:01:00", 0, S::Seconds, -5, 0}}) {
+        FormEnergySettings->FormShow();
+        FormEnergySettings->RadioMemMode->setItemIndex(c.memMode);
+        FormEnergySettings->EditLogInt->setText(c.log);
+        FormEnergySettings->CSpinEditDuration->setValue(c.value);
+        FormEnergySettings->ComboBoxDuration->setCurrentIndex(c.unit);
+        const QDateTime stop = platform::toQDateTime(MarlotModel->StartDate + MarlotModel->StartTime
+                                                     + c.stopAfterIntervals * minute);
+        FormEnergySettings->DateTimePickerStopDate->setDate(stop.date());
+        FormEnergySettings->DateTimePickerStopTime->setTime(stop.time());
+        FormEnergySettings->ButtonOKClick();
+        ASSERT_TRUE(spinUntil(quiet));
+        const QStringList batch = sent();
+        const auto mode = std::find_if(batch.begin(), batch.end(), [](const QString& f) { return f.startsWith('a'); });
+        ASSERT_NE(mode, batch.end()) << c.memory;
+        const int memory = c.memory == AllOfIt ? MarlotModel->TotalMemory / 1000 : c.memory;
+        EXPECT_EQ(mode->mid(5, 4), QStringLiteral("%1").arg(memory, 4, 10, QLatin1Char('0')))
+            << batch.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(mode->size(), 13) << "the letter and twelve bytes";
+    }
+}
+
 TEST_F(EnergySettingsTest, RefusedIntervalsSendNothing)
 {
     showSettings();
@@ -394,7 +554,7 @@ TEST_F(EnergySettingsTest, ChoosingAverageGivesASampleInterval)
 {
     showSettings();
     FormEnergySettings->RadioLogMode->setItemIndex(1);
-    EXPECT_EQ(FormEnergySettings->EditScanInt->text(), "00:05:00");
+    EXPECT_EQ(FormEnergySettings->EditScanInt->displayText(), "00:05:00");
 }
 
 TEST_F(EnergySettingsTest, TheLogStatusAndTheLockDecideWhatMayChange)

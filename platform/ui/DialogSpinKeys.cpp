@@ -1,0 +1,26 @@
+#include "platform/ui/DialogSpinKeys.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+
+namespace platform::ui {
+
+bool filterDialogSpinKey(const QEvent* event, QAbstractButton* ok, QAbstractButton* cancel)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (ok->isEnabled())
+            ok->click();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+        cancel->click();
+        return true;
+    }
+    const QString typed = key->text();
+    return !typed.isEmpty() && typed.at(0) >= u' ' && !typed.at(0).isDigit();
+}
+
+} // namespace platform::ui
