@@ -261,6 +261,34 @@ TEST_F(EnergyWindowsTest, MoreLessAndThePopUpMenu)
     FormMultSetup->PopupMenu1->close();
 }
 
+// Opening the window asks for the error counts; Reset Errors clears them here and in the logger. A logger that
+// is not reset refuses the parameter dialog.
+TEST_F(EnergyWindowsTest, ResetErrorsAndParametersOnlyWhileTheLoggerIsReset)
+{
+    connect();
+    frames();
+    EnergyLogger->ShowMeterSetup();
+    ASSERT_TRUE(spinUntil([] { return cell(7, 1) == "7" && quiet(); }));
+    FormMultSetup->ButtonResetErrors->click();
+    EXPECT_EQ(cell(7, 1), "0");
+    ASSERT_TRUE(spinUntil(quiet));
+    EXPECT_EQ(frames(), (QStringList{"u", "r"}));
+    EXPECT_EQ(runner.withSim([](LoggerSim& sim) { return int(sim.logger().energy.meter(5)->errors); }), 0);
+
+    MarlotModel->LogStatus = '1';
+    bool opened = false;
+    platform::ui::setModalAnswererForTesting([&opened](QDialog&) {
+        opened = true;
+        return int(QDialog::Rejected);
+    });
+    messages.clear();
+    FormMultSetup->StringGridMultChans->selectRow(1);
+    FormMultSetup->SetupChannels();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Meter Parameters may not be configured")) << messages[0].toStdString();
+}
+
 TEST_F(EnergyWindowsTest, EditNameIsKeptInTheLoggersFile)
 {
     connect();
