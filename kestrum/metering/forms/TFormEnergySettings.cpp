@@ -313,6 +313,7 @@ void TFormEnergySettings::FormShow()
         const QSignalBlocker quietLog(RadioLogMode);
         RadioLogMode->setItemIndex(model.LogMode - '0');
     }
+    RadioLogModeClick(); // the sample interval box follows the logger's mode
     RadioMemMode->setItemIndex(model.MemMode - '0');
     RadioMemModeClick();
     SetClock(model.RealDate + model.RealTime);

@@ -581,7 +581,15 @@ TEST_F(EnergySettingsTest, RefusedIntervalsSendNothing)
 TEST_F(EnergySettingsTest, ChoosingAverageGivesASampleInterval)
 {
     showSettings();
+    EXPECT_FALSE(FormEnergySettings->EditScanInt->isEnabled());
     FormEnergySettings->RadioLogMode->setItemIndex(1);
+    EXPECT_TRUE(FormEnergySettings->EditScanInt->isEnabled());
+    EXPECT_EQ(FormEnergySettings->EditScanInt->displayText(), "00:05:00");
+
+    MarlotModel->LogMode = '1'; // a logger that averages shows its sample interval ready to change
+    FormEnergySettings->EditScanInt->setEnabled(false);
+    FormEnergySettings->FormShow();
+    EXPECT_TRUE(FormEnergySettings->EditScanInt->isEnabled());
     EXPECT_EQ(FormEnergySettings->EditScanInt->displayText(), "00:05:00");
 }
 
