@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <unistd.h>
@@ -23,6 +24,7 @@ namespace {
 constexpr int Channels = 125;         // 124 inputs and the time channel
 constexpr int ReadingsInADay = 864'000; // ten a second
 constexpr double Tenth = 0.1 / 86400;
+constexpr int ReadingIntervalMs = 100;
 
 double residentMB()
 {
@@ -77,12 +79,17 @@ void BM_MeterGraphReading(benchmark::State& state)
     window.Chart1->replot();
     const double filled = residentMB();
 
+    int replots = 0;
+    QObject::connect(window.Chart1, &QCustomPlot::afterReplot, [&replots] { ++replots; });
     for (auto _ : state) {
+        state.PauseTiming();
+        QThread::msleep(ReadingIntervalMs); // readings arrive ten a second, and so may replots
         ++reading;
         setReadings(model, reading);
-        window.AddReadings();
-        window.Chart1->replot();
+        state.ResumeTiming();
+        window.AddReadings(); // adds the points and replots what is due
     }
+    state.counters["replots_per_reading"] = double(replots) / double(state.iterations());
     double lines = double(window.Graph.Times().size()) * sizeof(double);
     for (int channel = 0; channel + 1 < Channels; ++channel)
         lines += double(window.Graph.MainSeries(channel)->Values.size()) * sizeof(float);

@@ -36,11 +36,26 @@ protected:
     void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
 
 private:
-    void drawLines(QCPPainter* painter, const QVector<QPointF>& pixels, const std::vector<bool>& breaks) const;
+    // The steps of a line inside one pixel column, drawn as one bar.
+    struct ColumnBar {
+        int column = 0;
+        double top = 0;
+        double bottom = 0;
+        bool used = false;
+        void take(int inColumn, double y1, double y2);
+        QRect rect(int penWidth) const;
+    };
+
+    void drawLines(QCPPainter* painter);
 
     ColumnDecimator data_;
     bool stairs_ = false;
     bool showPoints_ = false;
     LegendMark legendMark_ = LegendMark::Plain;
     std::vector<PlotPoint> drawn_;
+    // Kept from one drawing to the next, so that a redraw allocates nothing.
+    QVector<QPointF> pixels_;
+    std::vector<bool> breaks_;
+    QVector<QLineF> segments_;
+    QVector<QRect> bars_;
 };
