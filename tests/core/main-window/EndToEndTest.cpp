@@ -23,6 +23,8 @@
 #include "kestrum/core/forms/TFormUsers.h"
 #include "kestrum/link/AutoLog.h"
 #include "kestrum/link/FrameCodec.h"
+#include "kestrum/graphs/forms/DecimatedGraph.h"
+#include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/metering/forms/TFormMetering.h"
 #include "platform/DayTime.h"
 #include "platform/SharedLibrary.h"
@@ -319,6 +321,37 @@ TEST_F(EndToEndTest, MeterCommandRunsTheReadingsCycleUntilTheWindowCloses)
     ASSERT_TRUE(spinUntil([] { return FormMetering->Meter(0)->DisplayedValue() == "High"; }));
 
     FormMetering->close();
+    ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning() && !FormMain->MeterTimer->isEnabled(); }));
+    const int asked = runner.withSim([](LoggerSim& sim) { return sim.countFrames('H'); });
+    spinUntil([] { return false; }, 300);
+    runner.withSim([asked](LoggerSim& sim) { EXPECT_EQ(sim.countFrames('H'), asked) << "closing ended the cycle"; });
+}
+
+// The Meter command with the online graph chosen: each reply adds a reading to the graph's lines until the graph
+// closes.
+TEST_F(EndToEndTest, MeterCommandWithTheOnlineGraphDrawsEachReadingUntilTheGraphCloses)
+{
+    runner.withSim([](LoggerSim& sim) {
+        sim.logger().useAllChannels();
+        sim.logger().meterScript[0] = {2000};
+    });
+    connectDirectly();
+    ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }))
+        << messages.join('\n').toStdString();
+    FormMain->MeterOpen = 1;
+    FormMain->MeterTimer->setInterval(50);
+
+    FormMain->Meter1Click();
+    ASSERT_TRUE(spinUntil([] { return FormMeterGraph->isVisible() && FormMeterGraph->Graph.ShownReadings() >= 3; }))
+        << "each reply adds a reading";
+    EXPECT_FALSE(FormMetering->isVisible()) << "the meter window was not chosen";
+    const MeterGraphSeries* line = FormMeterGraph->Graph.MainSeries(0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_FLOAT_EQ(line->Values.back(), 30.0f);
+    ASSERT_NE(FormMeterGraph->MainSeries.at(0), nullptr);
+    EXPECT_EQ(FormMeterGraph->MainSeries.at(0)->data().size(), line->size()) << "the drawn line has every reading";
+
+    FormMeterGraph->close();
     ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning() && !FormMain->MeterTimer->isEnabled(); }));
     const int asked = runner.withSim([](LoggerSim& sim) { return sim.countFrames('H'); });
     spinUntil([] { return false; }, 300);
