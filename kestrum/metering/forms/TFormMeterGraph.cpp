@@ -111,6 +111,7 @@ void TFormMeterGraph::makeControls()
     Chart1->plotLayout()->addElement(0, 0, title_);
     makeNotes();
     makeCopyMenu();
+    connect(Chart1, &QCustomPlot::afterLayout, this, &TFormMeterGraph::alignEventLegend);
     mainTicker_ = new GraphTimeTicker(Chart1->xAxis);
     eventTicker_ = new GraphTimeTicker(ChartEvent->xAxis);
     for (auto [chart, ticker] : {std::pair{Chart1, mainTicker_}, std::pair{ChartEvent, eventTicker_}}) {

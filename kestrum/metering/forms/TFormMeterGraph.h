@@ -109,6 +109,7 @@ private:
     void readResetPulse();
     void writeResetPulse() const;
     void drawLook();
+    void alignEventLegend();
     void freeGraphs();
     void syncLines();
     void syncMainLine(int channel);

@@ -49,6 +49,25 @@ void TFormMeterGraph::drawLook()
         ticker->setLabelSteps(Appearance.NoOfLabelsOnTimeAxis);
 }
 
+// The event legend stands under the main chart's, with the same left and right edges; each input's colour mark
+// sits at its left edge and its name 30 pixels in.
+void TFormMeterGraph::alignEventLegend()
+{
+    constexpr int EventLegendTextIndent = 30;
+    QCPLegend* events = ChartEvent->legend;
+    QMargins margins = events->margins();
+    margins.setLeft(0);
+    events->setMargins(margins);
+    events->setIconSize(EventLegendTextIndent - events->iconTextPadding(), events->iconSize().height());
+    const int width = Chart1->legend->visible() ? Chart1->legend->outerRect().width() : 0;
+    if (width <= 0 || events->maximumSize().width() == width)
+        return;
+    events->setSizeConstraintRect(QCPLayoutElement::scrOuterRect);
+    events->setMinimumSize(width, 0);
+    events->setMaximumSize(width, QWIDGETSIZE_MAX);
+    ChartEvent->replot(QCustomPlot::rpQueuedReplot);
+}
+
 void TFormMeterGraph::WriteAppearance()
 {
     std::vector<std::pair<int, uint32_t>> colours;

@@ -253,6 +253,15 @@ TEST_F(MeterGraphWindowTest, LegendsNameTheLinesOnTheMainChartAndTheEightInputs)
     for (int bit = 0; bit < 8; ++bit)
         EXPECT_EQ(static_cast<QCPPlottableLegendItem*>(graph.ChartEvent->legend->item(bit))->plottable()->name(),
                   langText(930) + " " + QString::number(bit + 1));
+
+    graph.Chart1->replot();
+    graph.ChartEvent->replot();
+    const QRect mainLegend = graph.Chart1->legend->outerRect(), eventLegend = graph.ChartEvent->legend->outerRect();
+    EXPECT_EQ(eventLegend.left(), mainLegend.left());
+    EXPECT_EQ(eventLegend.right(), mainLegend.right());
+    EXPECT_EQ(graph.ChartEvent->legend->item(0)->outerRect().left(), eventLegend.left()) << "the colour mark";
+    EXPECT_EQ(graph.ChartEvent->legend->iconSize().width() + graph.ChartEvent->legend->iconTextPadding(), 30)
+        << "the name 30 pixels in";
 }
 
 TEST_F(MeterGraphWindowTest, ClearNotesAnsweredCancelKeepsEveryNoteAndAddPauses)
