@@ -482,9 +482,7 @@ TEST_F(GraphWindowTest, TheTimeSpanPickersKeepWithinTheRunAndApplyShowsTheSpan)
     };
     const auto iso = [](double value) { return platform::toQDateTime(value).toString(Qt::ISODate); };
     withChannelsDialog(view, [&](TSelectChansForm& dialog) {
-        for (QWidget* widget : std::initializer_list<QWidget*>{dialog.LabelBottom, dialog.StartTimePicker,
-                                                               dialog.StartDatePicker, dialog.Labelto,
-                                                               dialog.EndTimePicker, dialog.EndDatePicker})
+        for (QWidget* widget : dialog.TimeSpanControls())
             EXPECT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
         EXPECT_EQ(dialog.Labelto->text(), langText(966));
         EXPECT_EQ(shown(dialog.StartDatePicker, dialog.StartTimePicker), iso(runStart));

@@ -215,9 +215,7 @@ void TSelectChansForm::makeTimeSpanRow(QBoxLayout* layout)
     StartDatePicker = datePicker("StartDatePicker");
     EndTimePicker = timePicker("EndTimePicker");
     EndDatePicker = datePicker("EndDatePicker");
-    for (QWidget* widget : {static_cast<QWidget*>(LabelBottom), static_cast<QWidget*>(StartTimePicker),
-                            static_cast<QWidget*>(StartDatePicker), static_cast<QWidget*>(Labelto),
-                            static_cast<QWidget*>(EndTimePicker), static_cast<QWidget*>(EndDatePicker)})
+    for (QWidget* widget : TimeSpanControls())
         row->addWidget(widget);
     row->addStretch();
     layout->addLayout(row);
@@ -683,12 +681,15 @@ void TSelectChansForm::SetAsDefault()
     SaveGraphSetup(fileName);
 }
 
+QList<QWidget*> TSelectChansForm::TimeSpanControls() const
+{
+    return {LabelBottom, StartTimePicker, StartDatePicker, Labelto, EndTimePicker, EndDatePicker};
+}
+
 void TSelectChansForm::showTimeSpanRow(bool shown)
 {
     timeSpanShown_ = shown;
-    for (QWidget* widget : {static_cast<QWidget*>(LabelBottom), static_cast<QWidget*>(StartTimePicker),
-                            static_cast<QWidget*>(StartDatePicker), static_cast<QWidget*>(Labelto),
-                            static_cast<QWidget*>(EndTimePicker), static_cast<QWidget*>(EndDatePicker)})
+    for (QWidget* widget : TimeSpanControls())
         widget->setVisible(shown);
 }
 

@@ -85,6 +85,7 @@ public:
     QLabel* Labelto = nullptr;
     QTimeEdit* EndTimePicker = nullptr;
     QDateEdit* EndDatePicker = nullptr;
+    QList<QWidget*> TimeSpanControls() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

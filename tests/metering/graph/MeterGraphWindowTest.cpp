@@ -407,6 +407,27 @@ TEST_F(MeterGraphWindowTest, ChansAxesListsTheRangedChannelsTakesReadingsWhileOp
     EXPECT_EQ(graph.MainSeries[0]->data().size(), 3u); // Apply added the readings again
 }
 
+// The main window closes the graph when the link goes idle, also while the channels dialog is open: the graph's
+// channels are gone by the dialog's Apply, which then changes nothing.
+TEST_F(MeterGraphWindowTest, ChansAxesAppliedAfterTheGraphClosedLeavesItEmpty)
+{
+    TFormMeterGraph& graph = show({DegC, Humidity});
+    logger.CountUsedChannels();
+    read({1000, 500});
+    testing_env::driveNextModal<TSelectChansForm>([&](TSelectChansForm& dialog) {
+        dialog.GridChans->selectRow(0);
+        dialog.PreparePopup();
+        dialog.ChooseAxis(AxisCode::NotPlotted);
+        graph.close();
+        dialog.ButtonApplyClick();
+        dialog.ButtonCloseClick();
+    });
+    graph.SpeedButtonChannelSetup->click();
+    EXPECT_FALSE(graph.isVisible());
+    EXPECT_TRUE(graph.Graph.ChanSettings.empty());
+    EXPECT_TRUE(graph.Graph.Times().empty());
+}
+
 TEST_F(MeterGraphWindowTest, AppearanceOkStoresTheLookAndElapsedTimeStartsTheGraphAfresh)
 {
     TFormMeterGraph& graph = show({DegC});

@@ -88,9 +88,7 @@ TEST_F(OnlineChannelsDialogTest, RowsListTheChannelsWithARangeAndApplyReturnsEac
     act = [this](TSelectChansForm& dialog) {
         EXPECT_FALSE(dialog.FileMenu->menuAction()->isVisible());
         EXPECT_FALSE(dialog.ButtonSetDefault->isVisible());
-        for (QWidget* widget : std::initializer_list<QWidget*>{dialog.LabelBottom, dialog.StartTimePicker,
-                                                               dialog.StartDatePicker, dialog.Labelto,
-                                                               dialog.EndTimePicker, dialog.EndDatePicker})
+        for (QWidget* widget : dialog.TimeSpanControls())
             EXPECT_FALSE(widget->isVisible()) << widget->objectName().toStdString();
         EXPECT_TRUE(dialog.ButtonHelp->isVisible());
         ASSERT_EQ(dialog.GridChans->RowCount(), 4);
