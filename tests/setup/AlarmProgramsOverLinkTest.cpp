@@ -1,7 +1,7 @@
 // The alarm programs of a logger with AlarmType 5, read from the simulated logger, edited and sent back: what
 // goes out on the line, and what the list shows once the logger's answer has been read back.
 
-#include "SimulatedLoggerFixture.h"
+#include "SimContactFixture.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/setup/forms/TFormAlarmEdit.h"

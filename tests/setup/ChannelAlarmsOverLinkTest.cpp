@@ -1,7 +1,7 @@
 // The Alarm page of the edit-channel dialog against the simulated logger: the alarm record each alarm type
 // sends for levels and delays entered on the page, and the refusals that send nothing.
 
-#include "SimulatedLoggerFixture.h"
+#include "SimContactFixture.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/setup/forms/TChannelGrid.h"

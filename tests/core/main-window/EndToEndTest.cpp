@@ -115,19 +115,6 @@ TEST_F(EndToEndTest, DisconnectSavesTheCacheAndTheSoftwareAlarms)
     EXPECT_EQ(alarms.read(1), "\x02");
 }
 
-// The letters and data of the frames the simulator received since its history was last cleared.
-std::vector<std::pair<char, QByteArray>> receivedFrames(PtyRunner& runner)
-{
-    return runner.withSim([](LoggerSim& sim) {
-        std::vector<std::pair<char, QByteArray>> frames;
-        for (const LoggerSim::Event& event : sim.history()) {
-            if (event.kind == LoggerSim::Event::Kind::Frame)
-                frames.emplace_back(event.letter, event.data);
-        }
-        return frames;
-    });
-}
-
 // A setup saved from the connected logger and opened again reaches it as clock, status, the records in file
 // order, status and the memory request of task 9; one made for another kind of logger sends no record.
 TEST_F(EndToEndTest, ASavedSetupOpenedWhileConnectedReachesTheLoggerInFileOrder)
@@ -154,7 +141,7 @@ TEST_F(EndToEndTest, ASavedSetupOpenedWhileConnectedReachesTheLoggerInFileOrder)
     EXPECT_EQ(messages, QStringList{"This Marlot setup file was made for a different model of Marlot."});
     ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning(); }));
     QString letters;
-    for (const auto& [letter, data] : receivedFrames(runner))
+    for (const auto& [letter, data] : receivedFrames())
         letters += QChar(letter);
     EXPECT_EQ(letters, "jlOX") << "the clock and status only";
 
@@ -179,7 +166,7 @@ TEST_F(EndToEndTest, ASavedSetupOpenedWhileConnectedReachesTheLoggerInFileOrder)
     for (const setupfile::Record& record : *records)
         expected.emplace_back(record.letter, record.data);
     expected.insert(expected.end(), {{'O', {}}, {'X', {}}, {'G', {}}});
-    const auto frames = receivedFrames(runner);
+    const auto frames = receivedFrames();
     ASSERT_GE(frames.size(), expected.size() + 1);
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);

@@ -1,7 +1,7 @@
 // The logging, clearing and metering commands of a connected logger, and the orderly exit, against the
 // simulated logger on a pseudo-terminal: what the logger sees on the line for each command.
 
-#include "SimulatedLoggerFixture.h"
+#include "SimContactFixture.h"
 #include "TestEnvironment.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/StatusPanels.h"

@@ -62,22 +62,10 @@ protected:
 
     bool channelsCurrentAtOK = true;
 
-    std::vector<std::pair<char, QByteArray>> frames()
-    {
-        return runner.withSim([](LoggerSim& sim) {
-            std::vector<std::pair<char, QByteArray>> received;
-            for (const LoggerSim::Event& event : sim.history()) {
-                if (event.kind == LoggerSim::Event::Kind::Frame)
-                    received.emplace_back(event.letter, event.data);
-            }
-            return received;
-        });
-    }
-
     QString letters()
     {
         QString sent;
-        for (const auto& frame : frames())
+        for (const auto& frame : receivedFrames())
             sent += QChar(frame.first);
         return sent;
     }
@@ -89,7 +77,7 @@ TEST_F(SettingsUploadTest, OKUntouchedSendsTheSettingsAsTheyAre)
     pressOK();
     const std::vector<std::pair<char, QByteArray>> expected{
         {'k', "08:00:00"}, {'m', "16/03/24"}, {'n', "00:10:00"}, {'i', "00:00:00"}, {'a', "000000320500"}, {'O', ""}};
-    EXPECT_EQ(frames(), expected);
+    EXPECT_EQ(receivedFrames(), expected);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_FALSE(Core->SettingsSent);
     EXPECT_TRUE(FormInfo->isVisible());
@@ -102,7 +90,7 @@ TEST_F(SettingsUploadTest, AutoSetSetsTheClockFirstAtTheMomentOfOK)
         window.ButtonAutoSet->click();
         platform::setClockForTesting([] { return platform::encodeDateTime({2025, 7, 4, 9, 15, 30, 0}); });
     });
-    const auto sent = frames();
+    const auto sent = receivedFrames();
     ASSERT_EQ(letters(), "jlkmniaO");
     EXPECT_EQ(sent[0].second, "09:15:30");
     EXPECT_EQ(sent[1].second, "04/07/25");
@@ -163,7 +151,7 @@ TEST_F(SettingsUploadTest, EventModeReadsTheChannelsBack)
     runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
     pressOK([](TFormMlSettings& window) { window.RadioLogMode->setItemIndex(2); });
     EXPECT_FALSE(channelsCurrentAtOK);
-    const auto sent = frames();
+    const auto sent = receivedFrames();
     ASSERT_GE(sent.size(), 9u) << letters().toStdString();
     EXPECT_EQ(letters().left(9), "kmniaccGO");
     EXPECT_EQ(sent[5].second, QByteArray(1, char(MarlotModel->NoChannels - 1)));
@@ -191,7 +179,7 @@ TEST_F(SettingsUploadTest, CoefficientsAreCheckedStoredAndSentAsATable)
     });
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_EQ(letters(), "kmnia$$$$$$$$$O");
-    const auto sent = frames();
+    const auto sent = receivedFrames();
     EXPECT_EQ(sent[5].second.left(1), "A");
     EXPECT_EQ(sent[13].second.left(1), "B");
     EXPECT_DOUBLE_EQ(MarlotModel->CoeffD, 350);
