@@ -733,3 +733,21 @@ TEST_F(GraphSetupTest, TheDefaultSetupIsPlottedWhenAFileOfThatLoggerOpens)
         EXPECT_TRUE(dialog.windowTitle().endsWith(" - Default.gsd"));
     });
 }
+
+TEST_F(GraphSetupTest, AnAxisUsedWithoutASpanOpensAndPlots)
+{
+    TFormGraphView& view = openThreeChannels();
+    const QString path = folder + "/flat.gsd";
+    answerPath = path;
+    for (const QByteArray leftAxis : {QByteArray("Used=1\r\n"), QByteArray("Used=1\r\nMin=5\r\nMax=5\r\nUnits=C\r\n")}) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("[General]\r\nName=Test Logger\r\n[Left Axis]\r\n" + leftAxis + "[Channel 1]\r\nAxis=1\r\n");
+        out.close();
+        withChannelsDialog(view, [&](TSelectChansForm& dialog) { dialog.OpenConfiguration1->trigger(); });
+        EXPECT_TRUE(view.Chart1->yAxis->visible()) << leftAxis.constData();
+        EXPECT_LT(view.Chart1->yAxis->range().lower, view.Chart1->yAxis->range().upper) << leftAxis.constData();
+        EXPECT_TRUE(view.ChannelSeries[0]) << leftAxis.constData();
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}

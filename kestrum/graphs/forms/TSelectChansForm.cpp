@@ -1,8 +1,10 @@
 #include "TSelectChansForm.h"
 #include "StoredColour.h"
 
+#include "DialogInGlobal.h"
 #include "OnlineGraphReadings.h"
 #include "TFormGraphView.h"
+#include "TRangeEditorForm.h"
 
 #include "kestrum/core/ApplicationHelpFile.h"
 #include "kestrum/core/TCore.h"
@@ -124,6 +126,15 @@ void TSelectChansForm::makeControls()
     };
     axisRow(0, leftAxisLabel_, EditLeftAxisRange, "LeftAxisLabel", "EditLeftAxisRange");
     axisRow(1, rightAxisLabel_, EditRightAxisRange, "RightAxisLabel", "EditRightAxisRange");
+    const auto editButton = [&](int row, const char* name, int axis) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(name);
+        connect(button, &QPushButton::clicked, this, [this, axis] { EditAxisRange(axis); });
+        axes->addWidget(button, row, 2);
+        return button;
+    };
+    ButtonEditLeft = editButton(0, "ButtonEditLeft", TRangeEditorForm::LeftAxis);
+    ButtonEditRight = editButton(1, "ButtonEditRight", TRangeEditorForm::RightAxis);
     layout->addLayout(axes);
     makeTimeSpanRow(layout);
 
@@ -228,9 +239,9 @@ void TSelectChansForm::makeTimeSpanRow(QBoxLayout* layout)
 void TSelectChansForm::setHelpContexts()
 {
     const std::pair<QWidget*, int> contexts[] = {
-        {EditLeftAxisRange, 1530}, {EditRightAxisRange, 1550}, {StartTimePicker, 1570}, {StartDatePicker, 1570},
-        {EndTimePicker, 1560},     {EndDatePicker, 1560},      {ButtonClose, 1170},     {ButtonHelp, 1180},
-        {GridChans, 1490}};
+        {EditLeftAxisRange, 1530}, {ButtonEditLeft, 1520},  {EditRightAxisRange, 1550}, {ButtonEditRight, 1540},
+        {StartTimePicker, 1570},   {StartDatePicker, 1570}, {EndTimePicker, 1560},      {EndDatePicker, 1560},
+        {ButtonClose, 1170},       {ButtonHelp, 1180},      {GridChans, 1490}};
     for (auto [control, context] : contexts)
         platform::ui::setHelpContext(control, context);
 }
@@ -244,6 +255,8 @@ void TSelectChansForm::setCaptions()
     ButtonHelp->setText(langText(925));
     leftAxisLabel_->setText(langText(579) + ":");
     rightAxisLabel_->setText(langText(582) + ":");
+    ButtonEditLeft->setText(langText(576));
+    ButtonEditRight->setText(langText(576));
     ButtonApply->setText(langText(897));
     ButtonClose->setText(langText(905));
     ButtonSetDefault->setText(langText(584));
@@ -387,15 +400,16 @@ bool TSelectChansForm::axisInUse(uint8_t code) const
 
 void TSelectChansForm::updateAxisControls()
 {
-    const auto update = [this](uint8_t code, QLabel* label, QLineEdit* edit, const int* index) {
+    const auto update = [this](uint8_t code, QLabel* label, QLineEdit* edit, QPushButton* button, const int* index) {
         const bool used = axisInUse(code);
         const bool indexFits = index && *index >= 0 && *index < int(ranges_->size());
         edit->setText(used && indexFits ? RangeText(*(*ranges_)[size_t(*index)]) : QString());
         label->setEnabled(used);
         edit->setEnabled(used);
+        button->setEnabled(used);
     };
-    update(AxisCode::Left, leftAxisLabel_, EditLeftAxisRange, leftRangeIndex_);
-    update(AxisCode::Right, rightAxisLabel_, EditRightAxisRange, rightRangeIndex_);
+    update(AxisCode::Left, leftAxisLabel_, EditLeftAxisRange, ButtonEditLeft, leftRangeIndex_);
+    update(AxisCode::Right, rightAxisLabel_, EditRightAxisRange, ButtonEditRight, rightRangeIndex_);
 }
 
 bool TSelectChansForm::eventFilter(QObject* watched, QEvent* event)
@@ -596,6 +610,23 @@ void TSelectChansForm::applyAxes()
     }
     if (mode_ == DatGraph)
         graphWindow_->ScaleValueAxes();
+}
+
+void TSelectChansForm::EditAxisRange(int axis)
+{
+    if (axis == TRangeEditorForm::RightAxis)
+        *changed_ = ButtonApply->isEnabled();
+    bool rangeEdited = false;
+    {
+        TRangeEditorForm dialog(this);
+        DialogInGlobal inGlobal(RangeEditorForm, dialog);
+        dialog.Execute(ranges_, axis, &rangeEdited, rightRangeIndex_, leftRangeIndex_);
+    }
+    *changed_ = *changed_ || rangeEdited;
+    rangeChanged_ = *changed_;
+    if (rangeEdited)
+        ButtonApplyClick();
+    updateAxisControls();
 }
 
 void TSelectChansForm::ButtonCloseClick()

@@ -50,6 +50,8 @@ public:
     void ToggleShowPoints();
     void ButtonApplyClick();
     void ButtonCloseClick();
+    // The range dialog for one axis (1 left, 2 right); a range it changed is applied at once.
+    void EditAxisRange(int axis);
     // Graph setup files (the graph window only).
     void SaveGraphSetup(const QString& fileName);
     void OpenSettings();
@@ -77,6 +79,8 @@ public:
     QAction* SaveSettingsAs1 = nullptr;
     QLineEdit* EditLeftAxisRange = nullptr;
     QLineEdit* EditRightAxisRange = nullptr;
+    QPushButton* ButtonEditLeft = nullptr;
+    QPushButton* ButtonEditRight = nullptr;
     QPushButton* ButtonHelp = nullptr;
     // The time span shown, from a start to an end within the plotted run (the graph window in clock time only).
     QLabel* LabelBottom = nullptr;
