@@ -1,3 +1,5 @@
+#include "GraphFixtures.h"
+
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/graphs/GraphingKey.h"
 #include "kestrum/graphs/UserEnteredRangeStruct.h"
@@ -19,17 +21,11 @@ std::ostream& operator<<(std::ostream& out, const UserEnteredRangeStruct& range)
     return out << range.Min << ".." << range.Max << " '" << range.Units.toStdString() << "'";
 }
 
+using graphfixtures::rangeList;
+
 namespace {
 
 using Ranges = std::vector<UserEnteredRangeStruct>;
-
-CustomRangeList listOf(const Ranges& ranges)
-{
-    CustomRangeList list;
-    for (const UserEnteredRangeStruct& range : ranges)
-        list.push_back(std::make_unique<UserEnteredRangeStruct>(range));
-    return list;
-}
 
 Ranges rangesOf(const CustomRangeList& list)
 {
@@ -66,7 +62,7 @@ TEST(CustomRanges, SortByUnitsLetterThenMinThenMaxWithinRunsOfTheSameUnits)
         {"equal ranges keep their order", {{0, 1, "V"}, {0, 1, "V"}, {-1, 1, "V"}}, {{-1, 1, "V"}, {0, 1, "V"}, {0, 1, "V"}}},
     };
     for (const Case& c : cases) {
-        CustomRangeList list = listOf(c.before);
+        CustomRangeList list = rangeList(c.before);
         SortCustomRanges(list, nullptr, nullptr);
         EXPECT_EQ(rangesOf(list), c.after) << c.what;
     }
@@ -74,7 +70,7 @@ TEST(CustomRanges, SortByUnitsLetterThenMinThenMaxWithinRunsOfTheSameUnits)
 
 TEST(CustomRanges, SortKeepsEachAxisOnItsRangeAndTakesAnIndexOutsideTheListAsZero)
 {
-    CustomRangeList list = listOf({{0, 10, "mA"}, {4, 20, "mA"}, {0, 10, "mA"}, {0, 1, ""}});
+    CustomRangeList list = rangeList({{0, 10, "mA"}, {4, 20, "mA"}, {0, 10, "mA"}, {0, 1, ""}});
     int left = 2; // the second of two equal entries: it ends on the first
     int right = 1;
     SortCustomRanges(list, &left, &right);
@@ -83,7 +79,7 @@ TEST(CustomRanges, SortKeepsEachAxisOnItsRangeAndTakesAnIndexOutsideTheListAsZer
     EXPECT_EQ(*list[size_t(right)], (UserEnteredRangeStruct{4, 20, "mA"}));
 
     // Left past the end after a delete, right below it: both read as entry 0, which sorts to the back.
-    list = listOf({{0, 10, "mA"}, {0, 1, ""}});
+    list = rangeList({{0, 10, "mA"}, {0, 1, ""}});
     left = 2;
     right = -1;
     SortCustomRanges(list, &left, &right);
@@ -91,7 +87,7 @@ TEST(CustomRanges, SortKeepsEachAxisOnItsRangeAndTakesAnIndexOutsideTheListAsZer
     EXPECT_EQ(right, 1);
 
     // A bound that is not a number equals nothing: the index stays on the entry itself.
-    list = listOf({{0, 10, "mA"}, {std::nan(""), 1, ""}});
+    list = rangeList({{0, 10, "mA"}, {std::nan(""), 1, ""}});
     left = 1;
     SortCustomRanges(list, &left, nullptr);
     EXPECT_EQ(left, 0);
@@ -137,8 +133,8 @@ protected:
 
 TEST_F(CustomRangeStoreTest, TheStoreHoldsLittleEndianDoublesAndShrinksWithTheList)
 {
-    StoreCustomRanges(listOf(numbered(7)));
-    StoreCustomRanges(listOf(numbered(5)));
+    StoreCustomRanges(rangeList(numbered(7)));
+    StoreCustomRanges(rangeList(numbered(5)));
 
     platform::Registry registry;
     ASSERT_TRUE(registry.openKeyReadOnly(GraphingKey));
@@ -170,7 +166,7 @@ TEST_F(CustomRangeStoreTest, AHugeStoredCountDoesNotStallTheWrite)
         registry.writeInteger("NoOfCustomRanges", std::numeric_limits<int>::max());
         registry.writeString("CustomRange1Units", "old");
     }
-    StoreCustomRanges(listOf(numbered(1)));
+    StoreCustomRanges(rangeList(numbered(1)));
     platform::Registry registry;
     ASSERT_TRUE(registry.openKeyReadOnly(GraphingKey));
     EXPECT_EQ(registry.readInteger("NoOfCustomRanges"), 1);

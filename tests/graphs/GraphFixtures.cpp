@@ -51,4 +51,12 @@ std::unique_ptr<TDATFile1000> load(const datbuilder::DatFile& file)
     return model;
 }
 
+CustomRangeList rangeList(const std::vector<UserEnteredRangeStruct>& ranges)
+{
+    CustomRangeList list;
+    for (const UserEnteredRangeStruct& range : ranges)
+        list.push_back(std::make_unique<UserEnteredRangeStruct>(range));
+    return list;
+}
+
 } // namespace graphfixtures

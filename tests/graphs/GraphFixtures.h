@@ -5,6 +5,7 @@
 #include "DatBuilder.h"
 
 #include "kestrum/data/TDATFile1000.h"
+#include "kestrum/graphs/UserEnteredRangeStruct.h"
 
 #include <QByteArray>
 #include <memory>
@@ -23,5 +24,8 @@ datbuilder::RunRecord flatRun(int sets, int channels, uint16_t raw = 500);
 
 // The file written to the test's folder and loaded; null when it does not load.
 std::unique_ptr<TDATFile1000> load(const datbuilder::DatFile& file);
+
+// A custom range list holding copies of these ranges.
+CustomRangeList rangeList(const std::vector<UserEnteredRangeStruct>& ranges);
 
 } // namespace graphfixtures

@@ -19,14 +19,6 @@ namespace {
 
 using Ranges = std::vector<UserEnteredRangeStruct>;
 
-CustomRangeList listOf(const Ranges& ranges)
-{
-    CustomRangeList list;
-    for (const UserEnteredRangeStruct& range : ranges)
-        list.push_back(std::make_unique<UserEnteredRangeStruct>(range));
-    return list;
-}
-
 QStringList textsOf(const CustomRangeList& list)
 {
     QStringList texts;
@@ -109,7 +101,7 @@ TEST_F(RangeDialogsTest, ANewRangeIsTakenFromTheListWhenEqualElseAddedInItsSorte
         {"0", "1", "", {rangeText("0 to 1"), rangeText("0 to 100 C"), rangeText("4 to 20 mA")}, 0, 2},
     };
     for (const Case& c : cases) {
-        CustomRangeList list = listOf({{4, 20, "mA"}, {0, 100, "C"}});
+        CustomRangeList list = rangeList({{4, 20, "mA"}, {0, 100, "C"}});
         int left = 0;
         int right = 0;
         bool changed = false;
@@ -153,7 +145,7 @@ TEST_F(RangeDialogsTest, OkKeepsTheDialogOpenOnAnUnreadableBoundOrAnEmptySpan)
     for (const Case& c : cases) {
         QLocale::setDefault(c.locale);
         messages.clear();
-        CustomRangeList list = listOf({{0, 100, "C"}});
+        CustomRangeList list = rangeList({{0, 100, "C"}});
         int left = 0;
         int right = 0;
         bool changed = false;
@@ -177,7 +169,7 @@ TEST_F(RangeDialogsTest, OkKeepsTheDialogOpenOnAnUnreadableBoundOrAnEmptySpan)
 
     // With the comma the German locale reads the bound.
     QLocale::setDefault(german);
-    CustomRangeList list = listOf({{0, 100, "C"}});
+    CustomRangeList list = rangeList({{0, 100, "C"}});
     int left = 0;
     bool changed = false;
     onRangeDialog = [&](TRangeEditorForm& dialog) {
@@ -192,7 +184,7 @@ TEST_F(RangeDialogsTest, OkKeepsTheDialogOpenOnAnUnreadableBoundOrAnEmptySpan)
 TEST_F(RangeDialogsTest, ClicksChooseTheRadioPickingAnotherRangeSetsChangedAndEnterInMaxIsOk)
 {
     // Sorted as 0..100 C, 4..20 mA, 0..5 V, 0..10 V.
-    CustomRangeList list = listOf({{0, 10, "V"}, {4, 20, "mA"}, {0, 100, "C"}, {0, 5, "V"}});
+    CustomRangeList list = rangeList({{0, 10, "V"}, {4, 20, "mA"}, {0, 100, "C"}, {0, 5, "V"}});
     int left = 2;
     int right = 0;
     bool changed = false;
@@ -290,7 +282,7 @@ TEST_F(RangeButtonsTest, EditAppliesTheRangeChosenForItsAxisAtOnce)
 TEST_F(RangeButtonsTest, DeletingARangeKeepsBothAxesOnTheirRangesAndRefusesOneInUse)
 {
     TFormGraphView& view = openTwoAxes();
-    view.CustomRanges = listOf({{-20, 80, "C"}, {0, 100, "C"}, {-20, 80, "mA"}, {0, 1, "V"}});
+    view.CustomRanges = rangeList({{-20, 80, "C"}, {0, 100, "C"}, {-20, 80, "mA"}, {0, 1, "V"}});
     view.LeftRangeIndex = 1;
     view.RightRangeIndex = 2;
     const auto deleteLine = [](TFormDeleteRange& dialog, int line) {
