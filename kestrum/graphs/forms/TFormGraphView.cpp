@@ -10,6 +10,7 @@
 #include "DecimatedGraph.h"
 #include "GraphTimeTicker.h"
 
+#include "kestrum/core/forms/FormPositions.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
@@ -17,7 +18,6 @@
 #include "kestrum/data/forms/TFormCalendar.h"
 #include "kestrum/data/forms/TFormDATView.h"
 #include "kestrum/graphs/GraphingKey.h"
-#include "platform/Registry.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -192,7 +192,7 @@ void TFormGraphView::OpenAndPlot(const QString&)
         return;
     }
     setMinimumSize(MinimumClientWidth, MinimumClientHeight + ToolbarHeight + statusBar()->sizeHint().height());
-    readPositions();
+    ReadFormPositions(this, QStringLiteral("GraphForm"));
     CustomRanges.clear();
     GraphNotes->RemoveAll();
     CursorDrawnX = -1;
@@ -262,34 +262,6 @@ bool TFormGraphView::listRuns()
     ComboBoxRun->setCurrentIndex(ComboBoxRun->findData(chosen));
     ComboBoxRun->show();
     return true;
-}
-
-void TFormGraphView::readPositions()
-{
-    platform::Registry registry;
-    if (!registry.openKeyReadOnly(PositionsKey))
-        return;
-    QRect place = geometry();
-    if (registry.valueExists("GraphFormTop"))
-        place.moveTop(registry.readInteger("GraphFormTop"));
-    if (registry.valueExists("GraphFormLeft"))
-        place.moveLeft(registry.readInteger("GraphFormLeft"));
-    if (registry.valueExists("GraphFormHeight"))
-        place.setHeight(registry.readInteger("GraphFormHeight"));
-    if (registry.valueExists("GraphFormWidth"))
-        place.setWidth(registry.readInteger("GraphFormWidth"));
-    setGeometry(place);
-}
-
-void TFormGraphView::writePositions()
-{
-    platform::Registry registry;
-    if (!registry.openKey(PositionsKey, true))
-        return;
-    registry.writeInteger("GraphFormTop", geometry().top());
-    registry.writeInteger("GraphFormLeft", geometry().left());
-    registry.writeInteger("GraphFormHeight", geometry().height());
-    registry.writeInteger("GraphFormWidth", geometry().width());
 }
 
 void TFormGraphView::placeProgressBar()
@@ -465,7 +437,7 @@ void TFormGraphView::FormClose()
         return;
     BusyScope busy(*this);
     WriteAppearance();
-    writePositions();
+    WriteFormPositions(this, QStringLiteral("GraphForm"));
     FreeGraphData();
     QCoreApplication::processEvents();
 }

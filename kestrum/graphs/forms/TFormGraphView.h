@@ -196,8 +196,6 @@ private:
     void setCaptions();
     bool chooseFile();
     bool listRuns();
-    void readPositions();
-    void writePositions();
     void placeProgressBar();
     void FormClose();
     void ButtonHandler(QToolButton* button);
