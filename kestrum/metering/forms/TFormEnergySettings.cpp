@@ -290,7 +290,9 @@ bool TFormEnergySettings::eventFilter(QObject* watched, QEvent* event)
             AutoSetPending = false;
         return QDialog::eventFilter(watched, event);
     }
-    return platform::ui::filterDialogSpinKey(event, ButtonOK, ButtonCancel) || QDialog::eventFilter(watched, event);
+    auto* box = qobject_cast<QAbstractSpinBox*>(watched);
+    return (box && platform::ui::filterDialogSpinKey(box, event, ButtonOK, ButtonCancel))
+           || QDialog::eventFilter(watched, event);
 }
 
 void TFormEnergySettings::FormShow()

@@ -731,5 +731,7 @@ bool TFormMlSettings::eventFilter(QObject* watched, QEvent* event)
         AutoSetChange();
         return false;
     }
-    return platform::ui::filterDialogSpinKey(event, ButtonOK, ButtonCancel) || QDialog::eventFilter(watched, event);
+    auto* box = qobject_cast<QAbstractSpinBox*>(watched);
+    return (box && platform::ui::filterDialogSpinKey(box, event, ButtonOK, ButtonCancel))
+           || QDialog::eventFilter(watched, event);
 }

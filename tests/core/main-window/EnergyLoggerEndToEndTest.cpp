@@ -491,8 +491,15 @@ TEST_F(EnergySettingsTest, TheDelayBoxesKeys)
 
     FormEnergySettings->show();
     ASSERT_TRUE(FormEnergySettings->ButtonOK->isEnabled());
-    QApplication::sendEvent(FormEnergySettings->CSpinEditDays, &enter);
+    days->selectAll();
+    for (auto [key, typed] : {std::pair{Qt::Key_1, "1"}, {Qt::Key_5, "5"}, {Qt::Key_0, "0"}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
+        QApplication::sendEvent(days, &press);
+    }
+    QApplication::sendEvent(days, &enter);
     EXPECT_EQ(FormEnergySettings->result(), QDialog::Accepted);
+    FormEnergySettings->FormShow();
+    EXPECT_EQ(days->value(), 99) << "the typed 150 days, brought into the range before OK took it";
 }
 
 // Auto Set takes the PC's clock at OK for the logger's clock and the start, the start moved on by the delay.
