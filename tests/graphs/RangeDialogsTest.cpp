@@ -1,7 +1,10 @@
 #include "GraphWindowFixture.h"
 
+#include "kestrum/core/ApplicationHelpFile.h"
 #include "kestrum/graphs/forms/TFormDeleteRange.h"
 #include "kestrum/graphs/forms/TRangeEditorForm.h"
+#include "platform/Launcher.h"
+#include "platform/ui/HelpContext.h"
 #include "platform/ui/ModalDialog.h"
 
 #include <QAbstractItemView>
@@ -233,6 +236,44 @@ TEST_F(RangeDialogsTest, ClicksChooseTheRadioPickingAnotherRangeSetsChangedAndEn
     EXPECT_EQ(textsOf(list)[left], rangeText("0 to 100 C"));
     EXPECT_EQ(storedCount(), 4);
     QApplication::setEffectEnabled(Qt::UI_AnimateCombo, animated);
+}
+
+TEST_F(RangeDialogsTest, HelpOpensTheHelpFileAndEachControlNamesItsTopic)
+{
+    const QString help = testing_env::writeTempFile("RangeDialogHelp.hlp", "help");
+    setApplicationHelpFile(help);
+    std::vector<platform::LaunchRequest> launched;
+    platform::setLauncherForTesting([&](const platform::LaunchRequest& request) {
+        launched.push_back(request);
+        return true;
+    });
+    CustomRangeList list = rangeList({{0, 100, "C"}});
+    int left = 0;
+    bool changed = false;
+    onRangeDialog = [&](TRangeEditorForm& dialog) {
+        const std::pair<QWidget*, int> contexts[] = {
+            {dialog.RadioExisting, 1460}, {dialog.RangeCombo, 1460},    {dialog.ButtonEditList, 1450},
+            {dialog.RadioNew, 1470},      {dialog.RangeFromEdit, 1470}, {dialog.RangeToEdit, 1470},
+            {dialog.ComboBoxUnits, 1470}, {dialog.ButtonAccept, 1190},  {dialog.ButtonCancel, 1160},
+            {dialog.ButtonHelp, 1180}};
+        for (auto [control, context] : contexts)
+            EXPECT_EQ(platform::ui::helpContext(control), context) << control->objectName().toStdString();
+        dialog.ButtonHelp->click();
+        dialog.ButtonEditList->click();
+        dialog.ButtonCancel->click();
+    };
+    onDeleteDialog = [&](TFormDeleteRange& dialog) {
+        EXPECT_EQ(platform::ui::helpContext(dialog.ListBoxRanges), 1210);
+        EXPECT_EQ(platform::ui::helpContext(dialog.ButtonDelete), 1200);
+        EXPECT_EQ(dialog.size(), QSize(278, 303));
+        dialog.ButtonOK->click();
+    };
+    TRangeEditorForm dialog;
+    dialog.Execute(&list, TRangeEditorForm::LeftAxis, &changed, &left, &left);
+    platform::setLauncherForTesting({});
+    setApplicationHelpFile({});
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].target, help);
 }
 
 // A C channel on the left axis and a mA channel on the right.
