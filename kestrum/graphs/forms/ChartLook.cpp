@@ -1,5 +1,6 @@
 #include "ChartLook.h"
 
+#include "GraphChart.h"
 #include "TFormGraphView.h"
 
 #include <qcustomplot.h>
@@ -18,6 +19,8 @@ QColor colourOf(uint32_t bgr)
 void applyChartLook(QCustomPlot* chart, const GraphAppearance& look)
 {
     chart->setBackground(colourOf(look.PanelColour));
+    if (auto* graphChart = qobject_cast<GraphChart*>(chart))
+        graphChart->setLook3D(look);
     if (chart->legend)
         chart->legend->setBrush(colourOf(look.LegendColour));
     if (chart->axisRectCount() == 0)

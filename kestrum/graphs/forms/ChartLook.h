@@ -1,6 +1,6 @@
 #pragma once
-// The stored look drawn on a chart: panel, legend and back colours or the back gradient; and the legend placed
-// beside the plotting area on the side the look asks for.
+// The stored look drawn on a chart: panel, legend and back colours or the back gradient, and on a GraphChart the
+// 3D view with its walls; and the legend placed beside the plotting area on the side the look asks for.
 
 #include "kestrum/graphs/GraphAppearance.h"
 

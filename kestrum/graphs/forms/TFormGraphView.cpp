@@ -8,6 +8,7 @@
 #include "ChartGestures.h"
 #include "ChartLook.h"
 #include "DecimatedGraph.h"
+#include "GraphChart.h"
 #include "GraphTimeTicker.h"
 
 #include "kestrum/core/forms/FormPositions.h"
@@ -137,7 +138,7 @@ void TFormGraphView::makeControls()
 
 QCustomPlot* TFormGraphView::makeChart(const QString& name)
 {
-    auto* chart = new QCustomPlot(splitter_);
+    auto* chart = new GraphChart(splitter_);
     chart->setObjectName(name);
     chart->setMinimumHeight(MinimumChartHeight);
     chart->setInteractions({});

@@ -220,6 +220,7 @@ private:
     void fillReadings();
     void freeReadingsWindow();
     void repaintCursor();
+    void switchTo2D();
 
     void makeGestures();
 

@@ -3,6 +3,7 @@
 
 #include "TFormGraphView.h"
 
+#include "ChartLook.h"
 #include "ChartNotes.h"
 #include "DecimatedGraph.h"
 #include "TFormShowReadings.h"
@@ -86,6 +87,7 @@ void TFormGraphView::CursorButtonClick(bool down)
         return;
     }
     CursorOn = true;
+    switchTo2D();
     for (QCustomPlot* each : {Chart1, ChartEvent})
         if (!each->layer(CursorLayerName))
             addCursorLayer(each, this);
@@ -95,6 +97,17 @@ void TFormGraphView::CursorButtonClick(bool down)
     fillReadings();
     QCoreApplication::processEvents();
     GraphCursorMouseDown(chart, chart->mapFromGlobal(QCursor::pos()).x());
+}
+
+// The cursor is one pixel column on both charts, which in 3D would stand at different times on their back walls.
+void TFormGraphView::switchTo2D()
+{
+    if (!Appearance.View3D)
+        return;
+    Appearance.View3D = false;
+    for (QCustomPlot* each : {Chart1, ChartEvent})
+        applyChartLook(each, Appearance);
+    replotCharts();
 }
 
 void TFormGraphView::fillReadings()

@@ -10,6 +10,7 @@
 #include "kestrum/graphs/forms/ChartGestures.h"
 #include "kestrum/graphs/forms/ChartNotes.h"
 #include "kestrum/graphs/forms/DecimatedGraph.h"
+#include "kestrum/graphs/forms/GraphChart.h"
 #include "kestrum/graphs/forms/GraphTimeTicker.h"
 #include "kestrum/graphs/forms/TFormGraphView.h"
 #include "kestrum/link/TMarlot.h"
@@ -122,7 +123,7 @@ void TFormMeterGraph::makeControls()
 
 QCustomPlot* TFormMeterGraph::makeChart(const char* name)
 {
-    auto* chart = new QCustomPlot(Splitter1);
+    auto* chart = new GraphChart(Splitter1);
     chart->setObjectName(name);
     chart->setMinimumHeight(MinimumChartHeight);
     chart->setInteractions({});

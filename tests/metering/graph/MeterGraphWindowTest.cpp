@@ -4,12 +4,15 @@
 #include "MeterGraphFixtures.h"
 
 #include "ModalDriver.h"
+#include "PixelProbe.h"
 #include "TestEnvironment.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/graphs/GraphingKey.h"
 #include "kestrum/graphs/forms/ChartNotes.h"
 #include "kestrum/graphs/forms/DecimatedGraph.h"
+#include "kestrum/graphs/forms/GraphChart.h"
+#include "kestrum/graphs/forms/StoredColour.h"
 #include "kestrum/graphs/forms/TFormGraphSetup.h"
 #include "kestrum/graphs/forms/TSelectChansForm.h"
 #include "kestrum/link/ReadingConversions.h"
@@ -330,6 +333,58 @@ TEST_F(MeterGraphWindowTest, TheStoredLookHasItsDefaultsAndIsWrittenWholeAtClose
     EXPECT_EQ(names, expected);
     EXPECT_EQ(registry.readBinary("MeterPageWidth").value_or(QByteArray()).size(), 8);
     EXPECT_EQ(registry.readInteger("MeterChannelColour2"), 0xFF0000); // the second ranged channel: blue
+}
+
+TEST_F(MeterGraphWindowTest, BothChartsShowTheStored3DLookGradientPanelAndLegendOnScreenAndInTheCopy)
+{
+    const uint32_t leftWall = 0x00FF00, bottomWall = 0x800000, top = 0x00FFFF, bottom = 0xFF0000, panel = 0x808080,
+                   legend = 0xFFFF00;
+    {
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey(GraphingKey, true));
+        const std::pair<const char*, uint32_t> look[] = {
+            {"MeterView3D", 1}, {"MeterChart3DPercent", 20}, {"MeterGradientVisible", 1},
+            {"MeterLeftWallColour", leftWall}, {"MeterBottomWallColour", bottomWall},
+            {"MeterGradientStartColour", top}, {"MeterGradientEndColour", bottom}, {"MeterPanelColour", panel},
+            {"MeterLegendColour", legend}};
+        for (const auto& [name, value] : look)
+            registry.writeInteger(name, int(value));
+    }
+    TFormMeterGraph& graph = show({DegC, Events});
+    read({1000, 1});
+    read({1100, 2});
+    graph.Splitter1->setSizes({300, 450}); // room for the event chart's walls
+    QCoreApplication::processEvents();
+    for (QCustomPlot* chart : {graph.Chart1, graph.ChartEvent}) {
+        chart->replot();
+        auto* graphChart = qobject_cast<GraphChart*>(chart);
+        ASSERT_NE(graphChart, nullptr);
+        const int w = graphChart->Width3D();
+        const int h = graphChart->Height3D();
+        ASSERT_GT(w, 4) << chart->objectName().toStdString();
+        ASSERT_GT(h, 4) << chart->objectName().toStdString();
+        const QRect back = chart->axisRect()->rect();
+        const QImage image = chart->toPixmap().toImage();
+        const QRect leftWallMiddle(back.left() - w / 2 - 1, back.center().y() + h / 2 - 1, 3, 3);
+        const QRect bottomWallMiddle(back.center().x() - w / 2 - 1, back.bottom() + h / 2 - 1, 3, 3);
+        EXPECT_EQ(testing_env::dominantColour(image, leftWallMiddle), colourOfStored(leftWall));
+        EXPECT_EQ(testing_env::dominantColour(image, bottomWallMiddle), colourOfStored(bottomWall));
+        // The gradient runs from its start colour at the back wall's top to its end colour at the bottom.
+        const auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 16;
+        };
+        EXPECT_TRUE(near(image.pixelColor(back.center().x(), back.top() + 1), colourOfStored(top)));
+        EXPECT_TRUE(near(image.pixelColor(back.center().x(), back.bottom() - 1), colourOfStored(bottom)));
+        if (chart == graph.Chart1) {
+            const QRect aboveBack(back.left(), 0, back.width(), back.top() - 2);
+            EXPECT_EQ(testing_env::dominantColour(image, aboveBack), colourOfStored(panel));
+            EXPECT_EQ(testing_env::dominantColour(image, chart->legend->rect()), colourOfStored(legend));
+            graph.Main1Click();
+            ASSERT_TRUE(QGuiApplication::clipboard()->mimeData());
+            const QImage copied = QImage::fromData(QGuiApplication::clipboard()->mimeData()->data("image/png"), "PNG");
+            EXPECT_EQ(testing_env::dominantColour(copied, leftWallMiddle), colourOfStored(leftWall));
+        }
+    }
 }
 
 TEST_F(MeterGraphWindowTest, StoredScrollStylesTakeTheirLowByte)
