@@ -9,7 +9,9 @@
 #include "kestrum/graphs/forms/TFormEnterNote.h"
 #include "platform/ui/ModalDialog.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QToolButton>
 
 using namespace graphfixtures;
@@ -192,6 +194,22 @@ TEST_F(Graph3DLookTest, ANotePlacedOnTheBackWallTakesTheValuesUnderTheMouseAndIs
     EXPECT_LE((drawnAnchor - anchor).manhattanLength(), 1);
     const QImage image = view.Chart1->toPixmap().toImage();
     EXPECT_EQ(image.pixelColor((drawnLabel + drawnAnchor) / 2), QColor(Qt::black));
+}
+
+TEST_F(Graph3DLookTest, AfterPrintingTheChartPlotsAndTakesTheMouseWhereItIsOnScreen)
+{
+    TFormGraphView& view = open3D();
+    const QRect back = backWall();
+    const int w = chart->Width3D();
+    const QString pdf = testing_env::tempDir() + "/" + QUuid::createUuid().toString(QUuid::Id128) + ".pdf";
+    platform::ui::setPrinterAnswererForTesting([&](QPrinter& printer) {
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    view.SpeedButtonPrint->click();
+    ASSERT_TRUE(QFileInfo(pdf).size() > 0);
+    EXPECT_EQ(backWall(), back);
+    EXPECT_EQ(chart->Width3D(), w);
 }
 
 TEST_F(Graph3DLookTest, TheCursorTurnsBothChartsFlatAndTheFlatLookIsKept)

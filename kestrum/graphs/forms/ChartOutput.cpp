@@ -63,5 +63,8 @@ bool printChartsStacked(QPrinter& printer, const std::vector<QCustomPlot*>& char
         y += height;
     }
     painter.end();
+    // Drawn at the page's size, each chart is laid out for the page until it is laid out for the screen again.
+    for (QCustomPlot* chart : charts)
+        chart->replot();
     return true;
 }
