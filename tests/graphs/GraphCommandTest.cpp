@@ -1,5 +1,6 @@
 // The main window's View Graph command and the calendar chooser as the graph window's source of files.
 
+#include "DialogAnswers.h"
 #include "GraphFixtures.h"
 #include "MainWindowFixture.h"
 #include "TestEnvironment.h"
@@ -27,12 +28,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        platform::ui::setDialogAnswererForTesting([this](const platform::ui::DialogRequest&) {
-            platform::ui::DialogAnswer answer;
-            answer.accepted = !answerPath.isEmpty();
-            answer.path = answerPath;
-            return answer;
-        });
+        testing_env::answerDialogsWith(answerPath);
     }
     void TearDown() override
     {

@@ -2,6 +2,7 @@
 // The graph window offscreen over a DAT file written for the test: message boxes and file dialogs answered,
 // the graph settings emptied first.
 
+#include "DialogAnswers.h"
 #include "GraphFixtures.h"
 #include "TestEnvironment.h"
 
@@ -31,13 +32,7 @@ protected:
             messages << text;
             return MsgBoxStyle::IDOK;
         });
-        platform::ui::setDialogAnswererForTesting([this](const platform::ui::DialogRequest& request) {
-            requests.push_back(request);
-            platform::ui::DialogAnswer answer;
-            answer.accepted = !answerPath.isEmpty();
-            answer.path = answerPath;
-            return answer;
-        });
+        testing_env::answerDialogsWith(answerPath, &requests);
         platform::Registry registry;
         registry.deleteKey(GraphingKey);
         registry.deleteKey(PositionsKey);

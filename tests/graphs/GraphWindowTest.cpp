@@ -269,19 +269,9 @@ TEST_F(GraphWindowTest, StoredValuesOutsideTheirLimitsAreBroughtIn)
 TEST_F(GraphWindowTest, PrintGivesOnePdfPageAndCopyGivesAPictureAndADrawing)
 {
     TFormGraphView& view = open(file({channel(0), channel(1, 61, "")}, {flatRun(20, 2)}));
-    const QString pdf = testing_env::tempDir() + "/" + QUuid::createUuid().toString(QUuid::Id128) + ".pdf";
-    QString documentName;
-    platform::ui::setPrinterAnswererForTesting([&](QPrinter& printer) {
-        printer.setOutputFileName(pdf);
-        documentName = printer.docName();
-        return true;
-    });
-    view.SpeedButtonPrint->click();
-    EXPECT_EQ(documentName, "Kestrum Graph");
-    QFile printed(pdf);
-    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
-    const QByteArray bytes = printed.readAll();
-    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
+    const testing_env::PrintedPdf printed = testing_env::printToPdf([&] { view.SpeedButtonPrint->click(); });
+    EXPECT_EQ(printed.documentName, "Kestrum Graph");
+    EXPECT_EQ(printed.pages, 1);
 
     view.CopyChart(view.ChartEvent);
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();

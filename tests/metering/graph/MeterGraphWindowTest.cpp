@@ -3,6 +3,7 @@
 
 #include "MeterGraphFixtures.h"
 
+#include "DialogAnswers.h"
 #include "ModalDriver.h"
 #include "PixelProbe.h"
 #include "TestEnvironment.h"
@@ -50,13 +51,7 @@ protected:
             messages << caption + ": " + text;
             return boxAnswer;
         });
-        platform::ui::setDialogAnswererForTesting([this](const platform::ui::DialogRequest& request) {
-            requests.push_back(request);
-            platform::ui::DialogAnswer answer;
-            answer.accepted = !answerPath.isEmpty();
-            answer.path = answerPath;
-            return answer;
-        });
+        testing_env::answerDialogsWith(answerPath, &requests);
         platform::Registry registry;
         registry.deleteKey(GraphingKey);
         registry.deleteKey(PositionsKey);
@@ -297,18 +292,9 @@ TEST_F(MeterGraphWindowTest, CopyPutsAPictureAndADrawingOnTheClipboardAndPrintGi
     EXPECT_FALSE(copied->data("image/png").isEmpty());
     EXPECT_TRUE(copied->data("image/svg+xml").startsWith("<?xml"));
 
-    const QString pdf = testing_env::tempDir() + "/" + QUuid::createUuid().toString(QUuid::Id128) + ".pdf";
-    QString documentName;
-    platform::ui::setPrinterAnswererForTesting([&](QPrinter& printer) {
-        printer.setOutputFileName(pdf);
-        documentName = printer.docName();
-        return true;
-    });
-    graph.SpeedButtonPrintGraph->click();
-    EXPECT_EQ(documentName, "Kestrum Graph");
-    QFile printed(pdf);
-    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromLatin1(printed.readAll()).count(QRegularExpression("/Type\\s*/Page[^s]")), 1);
+    const testing_env::PrintedPdf printed = testing_env::printToPdf([&] { graph.SpeedButtonPrintGraph->click(); });
+    EXPECT_EQ(printed.documentName, "Kestrum Graph");
+    EXPECT_EQ(printed.pages, 1);
 }
 
 TEST_F(MeterGraphWindowTest, TheStoredLookHasItsDefaultsAndIsWrittenWholeAtClose)
