@@ -142,6 +142,7 @@ TEST_F(MeterGraphWindowTest, TheEventChartShowsAboveTheMainChartOnlyForAnEventCh
     EXPECT_TRUE(events.Chart1->isVisible());
     EXPECT_TRUE(events.ChartEvent->isVisible());
     EXPECT_LT(events.ChartEvent->y(), events.Chart1->y());
+    EXPECT_GT(events.ChartEvent->height(), 60) << "the event chart gets its share of the height";
     ASSERT_NE(events.BitSeries[7], nullptr);
     EXPECT_EQ(events.BitSeries[7]->data().point(0).y, 8.4);
     EXPECT_TRUE(events.ChartEvent->yAxis->visible());    // lined up with the main chart's left axis
