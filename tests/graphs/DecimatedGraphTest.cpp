@@ -66,4 +66,22 @@ TEST(DecimatedGraphDrawing, PointsFarApartAreJoinedByStraightLines)
     }
 }
 
+// Points worked out ahead of a drawing are drawn only while the view is the one they were worked out for.
+TEST(DecimatedGraphDrawing, PointsWorkedOutAheadAreUsedOnlyForTheViewTheyWereMadeFor)
+{
+    DrawnLine drawn(1000, 3);
+    const std::vector<PlotPoint> whole = drawn.line->lastDrawnPoints();
+    drawn.line->prepareDrawing();
+    drawn.chart.replot();
+    EXPECT_EQ(drawn.line->lastDrawnPoints().size(), whole.size());
+
+    drawn.line->prepareDrawing();
+    drawn.chart.xAxis->setRange(100, 199); // the view changes after the points were worked out
+    drawn.chart.replot();
+    const std::vector<PlotPoint>& zoomed = drawn.line->lastDrawnPoints();
+    ASSERT_EQ(zoomed.size(), 102u) << "the points in view and one beyond each end";
+    EXPECT_EQ(zoomed.front().x, 99);
+    EXPECT_EQ(zoomed.back().x, 200);
+}
+
 } // namespace

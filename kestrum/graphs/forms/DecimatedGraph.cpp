@@ -43,8 +43,10 @@ void DecimatedGraph::draw(QCPPainter* painter)
     QCPAxis* valueAxis = mValueAxis.data();
     if (!keyAxis || !valueAxis)
         return;
-    const int columns = keyAxis->axisRect()->width();
-    data_.visiblePoints(keyAxis->range().lower, keyAxis->range().upper, columns, drawn_);
+    const View view = currentView();
+    if (prepared_ != view)
+        data_.visiblePoints(view.lower, view.upper, view.columns, drawn_);
+    prepared_.reset();
     QVector<QPointF>& pixels = pixels_;
     std::vector<bool>& breaks = breaks_;
     pixels.clear();
@@ -63,6 +65,21 @@ void DecimatedGraph::draw(QCPPainter* painter)
     for (qsizetype i = 0; i < pixels.size(); ++i)
         if (!breaks[size_t(i)])
             painter->drawEllipse(pixels[i], MarkerRadius, MarkerRadius);
+}
+
+DecimatedGraph::View DecimatedGraph::currentView() const
+{
+    const QCPAxis* keyAxis = mKeyAxis.data();
+    return {keyAxis->range().lower, keyAxis->range().upper, keyAxis->axisRect()->width()};
+}
+
+void DecimatedGraph::prepareDrawing()
+{
+    if (!mKeyAxis || !mValueAxis)
+        return;
+    const View view = currentView();
+    data_.visiblePoints(view.lower, view.upper, view.columns, drawn_);
+    prepared_ = view;
 }
 
 // Each pair of neighbouring points as a segment of its own, no segment across a gap; a stair holds each value

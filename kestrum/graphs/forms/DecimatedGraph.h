@@ -7,6 +7,8 @@
 
 #include <qcustomplot.h>
 
+#include <optional>
+
 class DecimatedGraph : public QCPAbstractPlottable {
     Q_OBJECT
 public:
@@ -22,6 +24,10 @@ public:
     void setStairs(bool stairs) { stairs_ = stairs; }
     void setShowPoints(bool show) { showPoints_ = show; }
     void setLegendMark(LegendMark mark) { legendMark_ = mark; }
+
+    // Works out the points of the next drawing for the chart's current view ahead of it, so that many lines can do
+    // so side by side (it only reads the points and the axes). The drawing uses them while the view is unchanged.
+    void prepareDrawing();
 
     // The points of the last drawing, in chart coordinates.
     const std::vector<PlotPoint>& lastDrawnPoints() const { return drawn_; }
@@ -53,6 +59,14 @@ private:
     bool showPoints_ = false;
     LegendMark legendMark_ = LegendMark::Plain;
     std::vector<PlotPoint> drawn_;
+    struct View {
+        double lower = 0;
+        double upper = 0;
+        int columns = 0;
+        bool operator==(const View&) const = default;
+    };
+    View currentView() const;
+    std::optional<View> prepared_; // the view drawn_ was worked out for ahead of the drawing
     // Kept from one drawing to the next, so that a redraw allocates nothing.
     QVector<QPointF> pixels_;
     std::vector<bool> breaks_;

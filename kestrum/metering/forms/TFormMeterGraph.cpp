@@ -24,6 +24,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QToolButton>
 #include <qcustomplot.h>
 
@@ -451,9 +452,24 @@ void TFormMeterGraph::requestReplot()
 void TFormMeterGraph::replotCharts()
 {
     sinceReplot_.start();
+    prepareLines();
     for (QCustomPlot* chart : {Chart1, ChartEvent})
         if (chart->isVisible())
             chart->replot();
+}
+
+// With a day of readings on many lines, working out what each line draws is most of a replot: the lines do it side
+// by side while the window waits, then the charts draw them.
+void TFormMeterGraph::prepareLines()
+{
+    std::vector<DecimatedGraph*> lines;
+    for (DecimatedGraph* line : MainSeries)
+        if (line && line->visible() && Chart1->isVisible())
+            lines.push_back(line);
+    for (DecimatedGraph* line : BitSeries)
+        if (line && ChartEvent->isVisible())
+            lines.push_back(line);
+    QtConcurrent::blockingMap(lines, [](DecimatedGraph* line) { line->prepareDrawing(); });
 }
 
 // ---- Pause ----

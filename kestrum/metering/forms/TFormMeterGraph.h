@@ -120,6 +120,7 @@ private:
     void pauseByGesture();
     void requestReplot();
     void replotCharts();
+    void prepareLines();
 
     ChartGestures* gestures_ = nullptr;
     QCPTextElement* title_ = nullptr;
