@@ -1,7 +1,7 @@
 #include "ChartLook.h"
 
 #include "GraphChart.h"
-#include "TFormGraphView.h"
+#include "StoredColour.h"
 
 #include <qcustomplot.h>
 
@@ -9,30 +9,25 @@ namespace {
 
 constexpr int LegendColourWidth = 50;
 
-QColor colourOf(uint32_t bgr)
-{
-    return TFormGraphView::colourOf(bgr);
-}
-
 } // namespace
 
 void applyChartLook(QCustomPlot* chart, const GraphAppearance& look)
 {
-    chart->setBackground(colourOf(look.PanelColour));
+    chart->setBackground(colourOfStored(look.PanelColour));
     if (auto* graphChart = qobject_cast<GraphChart*>(chart))
         graphChart->setLook3D(look);
     if (chart->legend)
-        chart->legend->setBrush(colourOf(look.LegendColour));
+        chart->legend->setBrush(colourOfStored(look.LegendColour));
     if (chart->axisRectCount() == 0)
         return;
     if (look.GradientVisible) {
         QLinearGradient gradient(0, 0, 0, 1);
         gradient.setCoordinateMode(QGradient::ObjectMode);
-        gradient.setColorAt(0, colourOf(look.GradientStartColour));
-        gradient.setColorAt(1, colourOf(look.GradientEndColour));
+        gradient.setColorAt(0, colourOfStored(look.GradientStartColour));
+        gradient.setColorAt(1, colourOfStored(look.GradientEndColour));
         chart->axisRect()->setBackground(QBrush(gradient));
     } else {
-        chart->axisRect()->setBackground(colourOf(look.BackColour));
+        chart->axisRect()->setBackground(colourOfStored(look.BackColour));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "TFormGraphView.h"
 #include "ChartNotes.h"
 #include "DialogInGlobal.h"
+#include "StoredColour.h"
 #include "TFormGraphSetup.h"
 #include "TFormThresholds.h"
 #include "TSelectChansForm.h"
@@ -313,7 +314,7 @@ QColor TFormGraphView::SummaryInputs::colour(int channel) const
 {
     if (channel < 0 || channel >= int(window_.ChanSettings.size()))
         return Qt::black;
-    return colourOf(window_.ChanSettings[size_t(channel)].Colour);
+    return colourOfStored(window_.ChanSettings[size_t(channel)].Colour);
 }
 
 void TFormGraphView::ButtonHandler(QToolButton* button)

@@ -163,7 +163,6 @@ public:
     static constexpr double EventAxisUpper = 8.6;
 
     // A stored 0x00BBGGRR colour.
-    static QColor colourOf(uint32_t bgr);
 
     // True while an opening, a plot or the close runs; commands and closes wait for it.
     bool busy() const { return busy_ > 0; }

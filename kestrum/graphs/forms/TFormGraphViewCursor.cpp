@@ -6,6 +6,7 @@
 #include "ChartLook.h"
 #include "ChartNotes.h"
 #include "DecimatedGraph.h"
+#include "StoredColour.h"
 #include "TFormShowReadings.h"
 
 #include <QApplication>
@@ -47,7 +48,7 @@ protected:
         if (window_->CursorX < plot.left() || window_->CursorX > plot.left() + plot.width())
             return;
         // The inverse of the chart's back colour, as the line drawn by inverting it would look.
-        const QColor back = TFormGraphView::colourOf(window_->Appearance.PanelColour);
+        const QColor back = colourOfStored(window_->Appearance.PanelColour);
         painter->setPen(QPen(QColor(255 - back.red(), 255 - back.green(), 255 - back.blue()), 1));
         painter->drawLine(QLineF(window_->CursorX, plot.top(), window_->CursorX, plot.top() + plot.height()));
     }
@@ -116,7 +117,7 @@ void TFormGraphView::fillReadings()
         return;
     std::vector<QColor> colours;
     for (const ChanGraphSettings& entry : ChanSettings)
-        colours.push_back(colourOf(entry.Colour));
+        colours.push_back(colourOfStored(entry.Colour));
     ReadingsWindow->Fill(*DatFile, RunIndex, ChanSettings, colours, Appearance.ElapsedTime);
 }
 

@@ -51,11 +51,6 @@ struct TFormGraphView::AxisBounds {
     }
 };
 
-QColor TFormGraphView::colourOf(uint32_t bgr)
-{
-    return colourOfStored(bgr);
-}
-
 void TFormGraphView::BuildGraphModel()
 {
     appendStoredCustomRanges(CustomRanges);
@@ -214,7 +209,7 @@ void TFormGraphView::makeSeriesFor(size_t channel)
     const ChanGraphSettings& entry = ChanSettings[channel];
     auto* series = new DecimatedGraph(Chart1->xAxis, IsRightAxis(entry.AxisCode) ? Chart1->yAxis2 : Chart1->yAxis);
     series->setName(entry.Channel.Name + " (" + channelUnits(entry.Channel) + ")");
-    series->setPen(QPen(colourOf(entry.Colour), Appearance.LineWidth));
+    series->setPen(QPen(colourOfStored(entry.Colour), Appearance.LineWidth));
     series->setShowPoints(entry.ShowPoints);
     series->setLegendMark(IsRightAxis(entry.AxisCode) ? DecimatedGraph::LegendMark::RightEnd
                                                       : DecimatedGraph::LegendMark::LeftEnd);
@@ -232,7 +227,7 @@ void TFormGraphView::makeEventSeries(const ChanGraphSettings& entry)
         auto* series = new DecimatedGraph(ChartEvent->xAxis, ChartEvent->yAxis);
         series->setName(firstSet ? QStringLiteral("Input %1").arg(bit + 1) : QString());
         series->setStairs(true);
-        series->setPen(QPen(colourOf(entry.Colour), Appearance.LineWidth));
+        series->setPen(QPen(colourOfStored(entry.Colour), Appearance.LineWidth));
         series->setShowPoints(entry.ShowPoints);
         if (!firstSet)
             series->removeFromLegend();
@@ -295,9 +290,9 @@ void TFormGraphView::plotWindRose(const WindRoseShares& rose)
         const ChanGraphSettings& entry = ChanSettings[size_t(channel)];
         auto* series = new QCPPolarGraph(windAngular_, radial);
         series->setName(entry.Channel.Name);
-        series->setPen(QPen(colourOf(entry.Colour), Appearance.LineWidth));
+        series->setPen(QPen(colourOfStored(entry.Colour), Appearance.LineWidth));
         if (entry.ShowPoints)
-            series->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, Qt::black, colourOf(entry.Colour), 5));
+            series->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, Qt::black, colourOfStored(entry.Colour), 5));
         QVector<double> bearings, values;
         for (int s = 0; s <= SectorCount; ++s) { // the last point closes the circle
             bearings.append(360.0 / SectorCount * s);

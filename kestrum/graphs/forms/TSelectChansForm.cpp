@@ -355,7 +355,7 @@ void TSelectChansForm::fillGrid()
                                + rangeEndText(channel, channel.MaxVal) + " " + channelUnits(channel));
         GridChans->SetCell(ColAxis, row, AxisText(settings.AxisCode));
         GridChans->SetCell(ColColour, row, QString());
-        GridChans->item(row - 1, ColColour)->setData(ColourRole, TFormGraphView::colourOf(settings.Colour));
+        GridChans->item(row - 1, ColColour)->setData(ColourRole, colourOfStored(settings.Colour));
         GridChans->SetCell(ColShowPoints, row, langText(settings.ShowPoints ? 973 : 950));
     }
     GridChans->SizeColumnsToText();
@@ -529,7 +529,7 @@ void TSelectChansForm::setDefaultRange(int* rangeIndex)
 
 void TSelectChansForm::changeRowColour(int row)
 {
-    const QColor chosen = platform::ui::getColour(this, TFormGraphView::colourOf(entry(row).Colour));
+    const QColor chosen = platform::ui::getColour(this, colourOfStored(entry(row).Colour));
     if (!chosen.isValid())
         return;
     entry(row).Colour = storedColourOf(chosen);
@@ -542,7 +542,7 @@ void TSelectChansForm::ChangeColour()
     const QList<int> rows = GridChans->SelectedRows();
     if (rows.isEmpty())
         return;
-    const QColor chosen = platform::ui::getColour(this, TFormGraphView::colourOf(entry(rows.first()).Colour));
+    const QColor chosen = platform::ui::getColour(this, colourOfStored(entry(rows.first()).Colour));
     if (!chosen.isValid())
         return;
     for (int row : rows) {

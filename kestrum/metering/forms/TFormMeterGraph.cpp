@@ -12,7 +12,7 @@
 #include "kestrum/graphs/forms/DecimatedGraph.h"
 #include "kestrum/graphs/forms/GraphChart.h"
 #include "kestrum/graphs/forms/GraphTimeTicker.h"
-#include "kestrum/graphs/forms/TFormGraphView.h"
+#include "kestrum/graphs/forms/StoredColour.h"
 #include "kestrum/link/TMarlot.h"
 #include "platform/DayTime.h"
 #include "platform/Registry.h"
@@ -39,11 +39,6 @@ constexpr int MinimumClientHeight = 300;
 constexpr int SplitterHeight = 3;
 constexpr int ReplotIntervalMs = 100; // at most ten replots a second
 constexpr const char* PositionsPrefix = "GraphMeterForm";
-
-QColor colourOf(uint32_t bgr)
-{
-    return TFormGraphView::colourOf(bgr);
-}
 
 } // namespace
 
@@ -341,12 +336,12 @@ void TFormMeterGraph::syncMainLine(int n)
         line = new DecimatedGraph(Chart1->xAxis, Chart1->yAxis);
         line->setData(ColumnDecimator(series));
         line->setName(MarlotModel->Channels[size_t(n)].Ident + QStringLiteral(" (") + ChannelUnits(n) + QLatin1Char(')'));
-        line->setPen(QPen(colourOf(entry.Colour), Appearance.LineWidth));
+        line->setPen(QPen(colourOfStored(entry.Colour), Appearance.LineWidth));
     }
     if (!Graph.Paused) {
         line->setShowPoints(entry.ShowPoints);
         QPen pen = line->pen();
-        pen.setColor(colourOf(entry.Colour));
+        pen.setColor(colourOfStored(entry.Colour));
         line->setPen(pen);
         // The legend names only the lines drawn here, so its entries follow the channels on the two axes.
         const bool drawn = entry.AxisCode != AxisCode::NotPlotted;
@@ -390,7 +385,7 @@ void TFormMeterGraph::syncBitLines()
     }
     for (DecimatedGraph* line : BitSeries) {
         if (entry) {
-            line->setPen(QPen(colourOf(entry->Colour), Appearance.LineWidth));
+            line->setPen(QPen(colourOfStored(entry->Colour), Appearance.LineWidth));
             line->setShowPoints(entry->ShowPoints);
             line->setVisible(entry->AxisCode != AxisCode::NotPlotted);
             line->setValueAxis(entry->AxisCode == AxisCode::Right ? ChartEvent->yAxis2 : ChartEvent->yAxis);

@@ -22,6 +22,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -436,9 +437,9 @@ void TFormMetering::CreateMeterLog()
         heading += QStringLiteral("\tChan ") + QString::number(channel + 1);
         units += QLatin1Char('\t') + MeterUnits(model, RangeOf(model));
     }
-    QFile file(MeterLogPath());
+    QSaveFile file(MeterLogPath());
     const QByteArray text = platform::toCp1252(heading + QStringLiteral("\r\n") + units + QStringLiteral("\r\n"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size())
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         MsgBox->ShowPausingTimers(langText(TextMeterLogFailed), MsgBoxStyle::MB_ICONERROR);
 }
 
