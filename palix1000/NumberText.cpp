@@ -1,10 +1,12 @@
 #include "palix1000/NumberText.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace palix::NumberText {
 namespace {
@@ -53,6 +55,19 @@ char* formatFixedFast(char* out, double value, int decimals)
     return out;
 }
 
+// The value lies exactly halfway between two numbers of `decimals` places: its lowest set bit is worth
+// 2^-(decimals + 1), for only then are its exact decimal digits those places and a final 5.
+bool isExactHalf(double value, int decimals)
+{
+    if (value == 0.0 || !std::isfinite(value))
+        return false;
+    int exponent = 0;
+    const double mantissa = std::frexp(std::fabs(value), &exponent);
+    const auto bits = static_cast<std::uint64_t>(std::ldexp(mantissa, std::numeric_limits<double>::digits));
+    const int lowestBit = exponent - std::numeric_limits<double>::digits + std::countr_zero(bits);
+    return lowestBit == -(decimals + 1);
+}
+
 } // namespace
 
 void appendInteger(std::string& out, long long value, int minDigits)
@@ -74,8 +89,12 @@ void appendFixed(std::string& out, double value, int decimals, int minWidth)
 {
     char buffer[FixedBufferSize];
     char* end = formatFixedFast(buffer, value, decimals);
-    if (!end)
+    if (!end) {
+        // to_chars, as printf, takes an exact half to the even neighbour; the next double away from zero rounds away.
+        if (isExactHalf(value, decimals))
+            value = std::nextafter(value, std::copysign(std::numeric_limits<double>::infinity(), value));
         end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
+    }
     const int length = static_cast<int>(end - buffer);
     if (length < minWidth)
         out.append(static_cast<std::size_t>(minWidth - length), ' ');

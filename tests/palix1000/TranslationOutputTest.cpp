@@ -265,6 +265,14 @@ std::vector<ReadingRuleCase> readingRuleCases()
     cases.push_back({"CountChannelPrintsRawCounts",
                      withFirstChannel([](ChannelRecord& c) { c.type = '<'; c.decimal = 0; }, {{1234, 1}}),
                      R"("04:05:06",  1,1234)"});
+    // -20.0 to 480.0 in steps of 0.125: 1058 is 112.25 and 6 is -19.25, exact halves.
+    const auto halfSteps = [](ChannelRecord& c) {
+        c.span = 5000;
+        c.maxVal = 4000;
+    };
+    cases.push_back({"ExactHalfRoundsAwayFromZero", withFirstChannel(halfSteps, {{1058, 1}}), R"("04:05:06",112.3,  1)"});
+    cases.push_back({"NegativeExactHalfRoundsAwayFromZero", withFirstChannel(halfSteps, {{6, 1}}),
+                     R"("04:05:06",-19.3,  1)"});
     DatFile unlogged = coldStoreFile();
     unlogged.channels.insert(unlogged.channels.begin() + 1, ChannelRecord{.number = 1, .range = 0, .units = "V"});
     cases.push_back({"UnloggedRecordHasNoColumnAndNoReading", unlogged, R"("04:05:06",20.0, 45)"});
