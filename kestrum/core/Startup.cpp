@@ -267,11 +267,14 @@ void Startup::createWindows()
     createWindow(FormAudit);
 }
 
-// A lock left unlocked at the last exit asks for its password before the main window is used.
+// A lock left unlocked at the last exit asks for its password before the main window is used. A start for an
+// automated contact may have nobody at the screen: it locks the lock without asking, as a cancelled prompt does.
 void Startup::askProtectionPassword()
 {
     step(QStringLiteral("protection password"));
-    if (FormPassword->ProtectionState == ProtectionUnlocked && !FormPassword->AskProtectionPassword())
+    if (FormPassword->ProtectionState != ProtectionUnlocked)
+        return;
+    if (Core->CommandLineStartsContact() || !FormPassword->AskProtectionPassword())
         FormPassword->ProtectionState = ProtectionLocked;
 }
 

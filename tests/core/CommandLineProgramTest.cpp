@@ -136,6 +136,27 @@ TEST_F(CommandLineProgramTest, AnAutomatedDirectContactReachesTheLogger)
     EXPECT_TRUE(receivedFrames(logger, "OX"));
 }
 
+// A lock left unlocked at the last exit does not hold up an unattended start: nobody may be at the screen to
+// give the password. The contact runs and ends the program, and the lock is left locked.
+TEST_F(CommandLineProgramTest, AnUnlockedLockDoesNotHoldUpAnAutomatedContact)
+{
+    startLogger();
+    const QString data = programFolder() + "/downloads";
+    ASSERT_TRUE(QDir().mkpath(data));
+    {
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey(QString::fromLatin1(TCore::SettingsKey), true));
+        registry.writeInteger("ProtectionState", 2);
+        registry.writeBool("AutoExport", false);
+    }
+    QProcess& kestrum = startKestrum({"/AUTO_DIRECT", "/DOWNLOAD_ALL:ON", "/DATA_PATH:" + data});
+    ASSERT_TRUE(kestrum.waitForFinished(ContactTimeoutMs)) << "the program waits for someone";
+    EXPECT_FALSE(QDir(data).entryList({"*.dat"}, QDir::Files).isEmpty());
+    platform::Registry registry;
+    ASSERT_TRUE(registry.openKeyReadOnly(QString::fromLatin1(TCore::SettingsKey)));
+    EXPECT_EQ(registry.readInteger("ProtectionState"), 1);
+}
+
 // The second copy hands the contact to the idle first copy, which makes it and stays open.
 TEST_F(CommandLineProgramTest, ASecondCopyHandsAnAutomatedContactToTheFirst)
 {
