@@ -10,6 +10,17 @@ namespace {
 
 constexpr double MsPerDay = 86400000.0;
 
+// The logged channel that times the readings, -1 without one. The graph's settings leave it out, so it is
+// looked for among the file's own channels.
+int timeChannelOf(const TDATFile1000& file)
+{
+    for (int c = 0; c < int(file.ChannelsLogged) && c < int(file.Channels.size()); ++c) {
+        if (file.Channels[size_t(c)].Type == RangeTypeTime)
+            return c;
+    }
+    return -1;
+}
+
 } // namespace
 
 CursorReadingRows::CursorReadingRows(const TDATFile1000& file, int run,
@@ -21,12 +32,10 @@ CursorReadingRows::CursorReadingRows(const TDATFile1000& file, int run,
 {
     const DATRunStruct& info = file.Runs[size_t(run)];
     origin_ = elapsedTime ? 0.0 : double(info.Start);
-    int timeChannel = -1;
+    const int timeChannel = timeChannelOf(file);
     for (size_t c = 0; c < settings.size(); ++c) {
-        if (settings[c].Channel.Type == RangeTypeTime) {
-            timeChannel = int(c);
+        if (int(c) == timeChannel)
             continue;
-        }
         if (settings[c].AxisCode != AxisCode::NotPlotted) {
             columns_.push_back(int(c));
             ranges_.push_back(channelRange(settings[c].Channel));

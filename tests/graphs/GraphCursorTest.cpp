@@ -155,7 +155,9 @@ struct TimeRowsCase {
     bool tenths;
 };
 
-TEST(CursorReadingRowsTest, RowTimesFollowTheTimeChannelOrTheLogInterval)
+// The rows as the graph window builds them: its channel settings leave the time channel out, so the table
+// finds it among the file's logged channels.
+TEST_F(GraphCursorTest, RowTimesFollowTheTimeChannelOrTheLogInterval)
 {
     const TimeRowsCase cases[] = {
         {"a wrap mark makes no row but moves the time", -1, {10, 10, 64800, 10}, false, 60, {0, 1, 6482}, true},
@@ -166,8 +168,7 @@ TEST(CursorReadingRowsTest, RowTimesFollowTheTimeChannelOrTheLogInterval)
         std::vector<datbuilder::ChannelRecord> channels{channel(0)};
         std::vector<std::vector<uint16_t>> sets;
         if (!c.timeWords.empty()) {
-            datbuilder::ChannelRecord time = channel(1, 'F', "s");
-            channels.push_back(time);
+            channels.push_back(channel(1, 'F', "s"));
             for (uint16_t word : c.timeWords)
                 sets.push_back({500, word});
         } else {
@@ -175,14 +176,15 @@ TEST(CursorReadingRowsTest, RowTimesFollowTheTimeChannelOrTheLogInterval)
         }
         datbuilder::DatFile dat = file(channels, {run(sets, c.logInterval)});
         dat.timeExponent = uint8_t(c.exponent);
-        std::unique_ptr<TDATFile1000> model = load(dat);
-        ASSERT_TRUE(model) << c.name;
-        std::vector<ChanGraphSettings> settings(model->Channels.size());
-        for (size_t k = 0; k < settings.size(); ++k) {
-            settings[k].Channel = model->Channels[k];
-            settings[k].AxisCode = model->Channels[k].Type == RangeTypeTime ? AxisCode::NotPlotted : AxisCode::Left;
+        {
+            platform::Registry registry;
+            ASSERT_TRUE(registry.openKey(GraphingKey, true));
+            registry.writeBool("ElapsedTime", c.elapsed);
         }
-        const CursorReadingRows rows(*model, 0, settings, c.elapsed);
+        TFormGraphView& view = open(dat);
+        view.SpeedButtonCursor->click();
+        ASSERT_NE(view.ReadingsWindow, nullptr) << c.name;
+        const CursorReadingRows& rows = view.ReadingsWindow->Readings->rows();
         ASSERT_EQ(rows.rowCount(), int(c.secondsAfterFirst.size())) << c.name;
         EXPECT_EQ(rows.columnCount(), 1) << c.name << ": the time channel has no column";
         EXPECT_EQ(rows.showTenths(), c.tenths) << c.name;
@@ -192,6 +194,7 @@ TEST(CursorReadingRowsTest, RowTimesFollowTheTimeChannelOrTheLogInterval)
         }
         if (c.tenths)
             EXPECT_TRUE(rows.timeText(0).endsWith(QLocale().decimalPoint() + QString("0"))) << rows.timeText(0).toStdString();
+        view.close();
     }
 }
 
