@@ -6,6 +6,7 @@
 #include "platform/SharedLibrary.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -70,9 +71,12 @@ bool TExport::Translate()
     }
     // Loaded at every export and never unloaded: the library keeps its state between calls.
     platform::SharedLibrary library;
-    if (!library.load(loggerType == EnergyLoggerType ? QStringLiteral("PalixEnergy.dll")
-                                                     : QStringLiteral("Palix1000.dll"))) {
-        resultText_ = langText(LibraryMissingTextId);
+    const bool energy = loggerType == EnergyLoggerType;
+    const QString libraryName = energy ? QStringLiteral("PalixEnergy.dll") : QStringLiteral("Palix1000.dll");
+    if (!library.load(libraryName)) {
+        // The energy loggers' library is not part of this system: the message names the file looked for.
+        const QString file = QFileInfo(platform::SharedLibrary::fileFor(libraryName)).fileName();
+        resultText_ = energy ? QStringLiteral("Cannot find ") + file : langText(LibraryMissingTextId);
         return false;
     }
     const auto translate = reinterpret_cast<Ml1000TransFunction>(library.symbol("Ml1000Trans"));

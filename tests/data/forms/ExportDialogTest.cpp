@@ -121,6 +121,14 @@ TEST_F(ExportDialogTest, ResultMessagesByModeAndFailure)
     EXPECT_EQ(messages, QStringList{"Export error occurred: Cannot find Palix1000.dll"});
 
     messages.clear();
+    datbuilder::DatFile energy = sample_files::coldStoreFile();
+    energy.loggerType = 'E';
+    startGivenFile(source(energy, "energy.dat"));
+    ASSERT_TRUE(waitForExports());
+    EXPECT_EQ(messages, QStringList{"Export error occurred: Cannot find libPalixEnergy.so"})
+        << "an energy logger's file needs its own library, which is the one missing";
+
+    messages.clear();
     startGivenFile(testing_env::tempDir() + "/sources/missing.dat");
     ASSERT_TRUE(waitForExports());
     EXPECT_EQ(messages, QStringList{"Export error occurred: Can't find DAT file"});
