@@ -11,11 +11,14 @@
 #include "platform/ui/ChangeHandlers.h"
 #include "platform/ui/GrayedCheckBox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 #include <cstring>
 
@@ -185,6 +188,32 @@ TEST_F(ChannelEditTest, CancelSendsNothingAndTheNextOpeningShowsTheModel)
     open(1, 1);
     EXPECT_EQ(copy(0).Range, 3);
     EXPECT_EQ(dialog.ComboHWRange->currentIndex(), 1);
+}
+
+// The list opened and an item clicked in it, as a user picks a range: on the plain range and on the EU range.
+TEST_F(ChannelEditTest, ARangePickedWithTheMouseIsShownAndTaken)
+{
+    struct Case {
+        int row;
+        int item;
+        uint8_t channelmodel::*field;
+    };
+    for (const Case& c : {Case{4, 1, &channelmodel::Range}, Case{5, 2, &channelmodel::EUHWRange}}) {
+        open(c.row, c.row);
+        QComboBox* list = FormChannelEdit->ComboHWRange;
+        ASSERT_NE(list->currentIndex(), c.item) << c.row;
+        QTest::mouseClick(list, Qt::LeftButton);
+        QAbstractItemView* popup = list->view();
+        ASSERT_TRUE(popup->isVisible()) << c.row;
+        const QPoint at = popup->visualRect(popup->model()->index(c.item, 0)).center();
+        QTest::mouseMove(popup->viewport(), at);
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(popup->isVisible()) << c.row;
+        EXPECT_EQ(list->currentIndex(), c.item) << c.row;
+        EXPECT_EQ(copy(c.row - 1).*c.field, 2 + c.item) << c.row;
+        EXPECT_TRUE(copy(c.row - 1).Changed) << c.row;
+    }
 }
 
 TEST_F(ChannelEditTest, TheRangeListNamesEachRangeAndTheCurrentLoopInPercent)

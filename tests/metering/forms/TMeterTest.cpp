@@ -25,6 +25,8 @@ TEST(TMeterTexts, ReadingsAndCodesOverRanges)
     const std::vector<RangeCase> cases = {
         {"a reading in engineering units", 2000, 1000, 4000, -200, 1, true, true, true, "30.0", "30.0 degC"},
         {"half away from zero", 1, 1, 2, -3, 0, true, false, true, "-3", "-3"},
+        {"a half of the last place, as the export shows it", 1058, 5000, 4000, -200, 1, true, false, true, "112.3",
+         "112.3"},
         {"units alone", 2000, 1000, 4000, -200, 1, false, true, true, "30.0", "degC"},
         {"above full scale", 4001, 1000, 4000, 0, 2, true, true, true, "Invalid", "Invalid"},
         {"a full scale of zero", 0, 1000, 0, 0, 2, true, true, true, "Invalid", "Invalid"},
