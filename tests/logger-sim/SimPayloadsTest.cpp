@@ -3,6 +3,7 @@
 
 #include "SimPayloads.h"
 #include "SimSetupCommands.h"
+#include "SimSetup.h"
 
 #include <gtest/gtest.h>
 #include <tuple>
@@ -50,6 +51,45 @@ TEST(SimPayloads, IdentificationCarriesSizesAndCounts)
 
     logger.extendedIdent = false;
     EXPECT_EQ(SimPayloads::identification(logger).size(), 20);
+}
+
+// The identification's channels in use and checksums follow the channel setup the logger was sent.
+TEST(SimPayloads, TheIdentificationFollowsTheChannelSetup)
+{
+    SimLogger logger;
+    logger.reportsChecksums = true;
+    const auto ident = [&] { return SimPayloads::identification(logger); };
+    const auto send = [&](char letter, const QByteArray& data) { return SimSetupCommands::answer(logger, letter, data, Noon)[0]; };
+    const QByteArray before = ident();
+    EXPECT_EQ(uint8_t(before[10]), 8);
+
+    EXPECT_EQ(send('s', QByteArray("\x01\x00", 2)).data, QByteArray(1, '\x01'));
+    const QByteArray off = ident();
+    EXPECT_EQ(uint8_t(off[10]), 7) << "channel 2 is off";
+    EXPECT_NE(off.mid(30, 2), before.mid(30, 2));
+    EXPECT_EQ(uint8_t(send('u', QByteArray(1, '\x06')).data[0]), 7) << "the last channel in use";
+    EXPECT_EQ(send('u', QByteArray(1, '\x07')).letter, 'E');
+
+    EXPECT_EQ(send('s', QByteArray("\x01\x03", 2)).data, QByteArray(1, '\x01'));
+    EXPECT_EQ(ident(), before) << "back on its range";
+    EXPECT_EQ(send('q', QByteArray("\x00\x02", 2) + SimSetup::rangeRecord(10, 1, 100, 0, 4000, "kPa")).data, QByteArray(1, '\x01'));
+    EXPECT_NE(ident().mid(30, 2), before.mid(30, 2)) << "a new engineering-unit range";
+}
+
+// Special code 2 carries the four coefficient words where the checksums go; the other codes keep the checksums.
+TEST(SimPayloads, TheSpecialCodeAndItsCoefficients)
+{
+    SimLogger logger;
+    logger.reportsChecksums = true;
+    const QByteArray plain = SimPayloads::identification(logger);
+    logger.specialMode = 3;
+    const QByteArray pharmaceutical = SimPayloads::identification(logger);
+    EXPECT_EQ(pharmaceutical[24], 3);
+    EXPECT_EQ(pharmaceutical.mid(26, 8), plain.mid(26, 8));
+    logger.specialMode = 2;
+    const QByteArray coefficients = SimPayloads::identification(logger);
+    EXPECT_EQ(coefficients[24], 2);
+    EXPECT_EQ(coefficients.mid(26, 8), QByteArray("\x13\x88\x13\x88\x01\xC2\x01\x2C", 8));
 }
 
 // The sensor time arrives as '0' + tens and '0' + units; the status record keeps its last two digits.

@@ -34,13 +34,9 @@ QByteArray datChannelRecords(const SimLogger& logger)
         const uint8_t range = logger.channelRanges[channel];
         if (range == 0)
             continue;
-        const SimChannelSetup& setup = logger.setup.channels[channel];
-        const auto stored = logger.setup.ranges.find(range);
-        QByteArray rangeRecord = range == 1 ? setup.euRecord
-                                            : (stored != logger.setup.ranges.end() ? stored->second : QByteArray());
         QByteArray record;
         record.append(char(channel)).append(char(range));
-        record += rangeRecord.leftJustified(SimSetup::RangeRecordLength, '\0', true);
+        record += logger.channelRangeRecord(channel).leftJustified(SimSetup::RangeRecordLength, '\0', true);
         record = record.leftJustified(logger.recordLength, char(0xFF), true); // alarm levels not set
         records += record;
     }

@@ -1,6 +1,7 @@
 #include "SimLogger.h"
 
 #include "SimPayloads.h"
+#include "SimRuns.h"
 
 #include <algorithm>
 
@@ -8,14 +9,7 @@ SimLogger::SimLogger() : channelRanges(SimGuesses::NoChannels, 0)
 {
     for (int channel = 0; channel < SimGuesses::UsedChannels; ++channel)
         channelRanges[channel] = uint8_t(2 + channel);
-    SimRun sample;
-    for (int set = 0; set < SimGuesses::SampleRunReadingSets; ++set) {
-        for (int channel = 0; channel < usedChannels; ++channel) {
-            const uint16_t reading = uint16_t(1000 + 10 * channel + set);
-            sample.readings.append(char(reading & 0xFF)).append(char(reading >> 8));
-        }
-    }
-    runs.push_back(sample);
+    SimRuns::setSampleRun(*this);
 }
 
 void SimLogger::setChannelCount(uint8_t count)
@@ -31,7 +25,6 @@ void SimLogger::useAllChannels()
 {
     for (size_t channel = 0; channel < channelRanges.size() && channel < setup.channels.size(); ++channel)
         channelRanges[channel] = setup.channels[channel].supportedRanges.front();
-    usedChannels = noChannels;
 }
 
 void SimLogger::makeEventChannel(size_t channel)
@@ -49,6 +42,20 @@ uint16_t SimLogger::nextMeterWord(size_t channel, uint16_t timed)
     const uint16_t word = script->second[std::min(place, script->second.size() - 1)];
     ++place;
     return word;
+}
+
+QByteArray SimLogger::channelRangeRecord(size_t channel) const
+{
+    const uint8_t range = channelRanges.at(channel);
+    if (range == 1)
+        return setup.channels.at(channel).euRecord;
+    const auto stored = setup.ranges.find(range);
+    return stored != setup.ranges.end() ? stored->second : QByteArray(SimSetup::RangeRecordLength, '\0');
+}
+
+uint8_t SimLogger::usedChannelCount() const
+{
+    return uint8_t(std::count_if(channelRanges.begin(), channelRanges.end(), [](uint8_t range) { return range != 0; }));
 }
 
 uint32_t SimLogger::dataLength() const

@@ -44,7 +44,6 @@ struct SimLogger {
     uint16_t sequence = SimGuesses::Sequence;
     uint8_t firmware = SimGuesses::Firmware;
     uint8_t noChannels = SimGuesses::NoChannels;
-    uint8_t usedChannels = SimGuesses::UsedChannels;
     uint8_t timeExponent = 0;
     uint8_t trigger = 0;
     uint8_t recordLength = SimGuesses::RecordLength;
@@ -95,6 +94,10 @@ struct SimLogger {
     void makeEventChannel(size_t channel);
     uint16_t nextMeterWord(size_t channel, uint16_t timed);
 
+    // The range record a channel uses: its engineering-unit range on range 1, else the range table's entry.
+    QByteArray channelRangeRecord(size_t channel) const;
+    // The channels whose range is not 0: the identification's channels in use, as the channel setup left them.
+    uint8_t usedChannelCount() const;
     uint32_t dataLength() const;   // all runs' miniheaders and readings
     uint32_t readingsUsed() const; // memory used, in readings
 };

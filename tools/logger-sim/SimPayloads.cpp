@@ -71,7 +71,7 @@ QByteArray SimPayloads::identification(const SimLogger& logger)
     ident[7] = char(logger.sequence & 0xFF);
     ident[8] = char(logger.firmware);
     ident[9] = char(logger.noChannels);
-    ident[10] = char(logger.usedChannels);
+    ident[10] = char(logger.usedChannelCount());
     ident[11] = char((dataLength >> 16) & 0xFF);
     ident[12] = char((dataLength >> 8) & 0xFF);
     ident[13] = char(dataLength & 0xFF);
@@ -92,7 +92,8 @@ QByteArray SimPayloads::identification(const SimLogger& logger)
                 ident[qsizetype(27 + 2 * i)] = char(logger.setup.coefficientWords[i] & 0xFF);
             }
         }
-        if (logger.reportsChecksums) {
+        // Special code 2 puts a coefficient where the checksums go.
+        if (logger.reportsChecksums && logger.specialMode != 2) {
             const SimChecksums::Pair pair = SimChecksums::rangePair(logger);
             ident[30] = char(pair.add);
             ident[31] = char(pair.exclusive);

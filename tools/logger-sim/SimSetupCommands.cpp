@@ -158,7 +158,7 @@ QByteArray channelInformation(const SimLogger& logger, uint8_t channel)
     const uint8_t range = logger.channelRanges[channel];
     QByteArray reply;
     reply.append(char(channel)).append(char(range));
-    reply.append(range == 1 ? setup.euRecord : rangeEntry(logger, range));
+    reply.append(logger.channelRangeRecord(channel));
     if (logger.setup.alarmsInChannelReply && logger.setup.alarmLayout != 0 && logger.setup.alarmLayout != SimSetup::ProgramLayout)
         reply.append(setup.alarm);
     return reply + paddedName(setup.name);

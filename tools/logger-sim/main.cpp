@@ -1,142 +1,29 @@
 // logger-sim: a simulated 1000-series logger on a pseudo-terminal. Prints the device to give Kestrum as its
-// serial port (the setting ComPortDevice<n>) and answers until interrupted.
-//
-//   logger-sim                 one logger on a direct cable
-//   logger-sim 1 2 17          a network of loggers with these addresses
-//   logger-sim --modem [...]   the same behind a simulated AT-command modem; prints the modem's device (the
-//                              setting ModemDevice) instead
-//   --checksums                the identification carries the configuration checksums (0,0 without it)
-//   --log FILE                 one line per event in FILE: "wake N", or a frame's letter and data in hex
-//   --trace                    one line per received frame on stderr: its letter and data in hex
-//   --write-card DIR           writes DIR/Marlot.tad as the logger writes its memory onto a card, and exits;
-//     --card-header 20|26      the card header's length (26 carries the wrap offset)
-//     --card-wrap W            the data wrapped: the oldest data start at reverse index W
-//     --card-size BYTES        the card file's size (zeros before the image)
-//   --runs N[xS]               N recorded runs of S reading sets (default 50), run k's text "Run k"
-//   --channels N               a logger of N channels (9 to 255), the last the time channel (default 9)
-//   --status C                 the log status character ('0' reset, '1' not logging, '3' logging ...)
-//   --in-use                   every channel in use, the time channel on its range
-//   --event C                  input C (from 0) is an event channel
-//   --meter C:W,W,...          the words input C gives the readings request in turn (decimal or 0x hex), the
-//                              last one repeating; marker codes such as 0xFFA1 included
-//   --alarms L                 hardware alarms of the layout L: 3 log period, 5 start levels, 9 start and stop
-//                              levels, 17 flags and delay, 21 the twenty alarm programs
-//   --energy                   an energy logger with three meters on its bus, at addresses 5, 7 and 11
+// serial port and answers until interrupted; `logger-sim --help` lists its options.
 
 #include "ModemPtyRunner.h"
 #include "PtyRunner.h"
-#include "SimCard.h"
-#include "SimEnergyCommands.h"
+#include "SimDeviceLink.h"
 #include "SimEventLog.h"
-#include "SimRuns.h"
+#include "SimOptions.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <algorithm>
-#include <map>
+#include <string>
 #include <vector>
 
 namespace {
 
-struct Options {
-    bool modem = false;
-    bool checksums = false;
-    bool trace = false;
-    const char* logFile = nullptr;
-    const char* cardFolder = nullptr;
-    SimCardOptions card;
-    int runs = -1; // the default run
-    int readingSets = SimGuesses::SampleRunReadingSets;
-    char status = 0;
-    int alarmLayout = 0;
-    int channels = 0;
-    bool allInUse = false;
-    std::vector<size_t> eventChannels;
-    std::map<size_t, std::vector<uint16_t>> meterScript;
-    bool energy = false;
-    std::vector<uint32_t> addresses;
-};
+constexpr int Refused = 2;
 
-// "C:W,W,..." as input C's scripted readings.
-void addMeterScript(Options& options, const char* text)
+void configure(PtyRunner& runner, const SimOptions& options, std::FILE* log)
 {
-    char* end = nullptr;
-    const size_t channel = std::strtoul(text, &end, 10);
-    std::vector<uint16_t>& words = options.meterScript[channel];
-    while (end && (*end == ':' || *end == ','))
-        words.push_back(uint16_t(std::strtoul(end + 1, &end, 0)));
-}
-
-Options parseOptions(int argc, char** argv)
-{
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--modem") == 0)
-            options.modem = true;
-        else if (std::strcmp(argv[i], "--checksums") == 0)
-            options.checksums = true;
-        else if (std::strcmp(argv[i], "--trace") == 0)
-            options.trace = true;
-        else if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc)
-            options.logFile = argv[++i];
-        else if (std::strcmp(argv[i], "--write-card") == 0 && i + 1 < argc)
-            options.cardFolder = argv[++i];
-        else if (std::strcmp(argv[i], "--card-header") == 0 && i + 1 < argc)
-            options.card.headerLength = std::atoi(argv[++i]) == 26 ? 26 : 20;
-        else if (std::strcmp(argv[i], "--card-wrap") == 0 && i + 1 < argc)
-            options.card.wrapAt = std::strtoll(argv[++i], nullptr, 10);
-        else if (std::strcmp(argv[i], "--card-size") == 0 && i + 1 < argc)
-            options.card.fileSize = std::strtoll(argv[++i], nullptr, 10);
-        else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
-            std::sscanf(argv[++i], "%dx%d", &options.runs, &options.readingSets);
-        else if (std::strcmp(argv[i], "--channels") == 0 && i + 1 < argc)
-            options.channels = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--energy") == 0)
-            options.energy = true;
-        else if (std::strcmp(argv[i], "--status") == 0 && i + 1 < argc)
-            options.status = argv[++i][0];
-        else if (std::strcmp(argv[i], "--alarms") == 0 && i + 1 < argc)
-            options.alarmLayout = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--in-use") == 0)
-            options.allInUse = true;
-        else if (std::strcmp(argv[i], "--event") == 0 && i + 1 < argc)
-            options.eventChannels.push_back(std::strtoul(argv[++i], nullptr, 10));
-        else if (std::strcmp(argv[i], "--meter") == 0 && i + 1 < argc)
-            addMeterScript(options, argv[++i]);
-        else
-            options.addresses.push_back(uint32_t(std::strtoul(argv[i], nullptr, 10)));
-    }
-    return options;
-}
-
-void configure(PtyRunner& logger, const Options& options, std::FILE* log)
-{
-    logger.withSim([&](LoggerSim& sim) {
+    runner.withSim([&](LoggerSim& sim) {
         if (!options.addresses.empty())
             sim.setNetwork(options.addresses);
-        for (size_t i = 0; i < std::max<size_t>(options.addresses.size(), 1); ++i) {
-            SimLogger& logger = sim.logger(i);
-            logger.reportsChecksums = options.checksums;
-            if (options.runs >= 0)
-                SimRuns::setRuns(logger, options.runs, options.readingSets);
-            if (options.channels > 0)
-                logger.setChannelCount(uint8_t(std::clamp(options.channels, int(SimGuesses::NoChannels), 255)));
-            if (options.allInUse)
-                logger.useAllChannels();
-            for (const size_t channel : options.eventChannels) {
-                if (channel + 1 < logger.channelRanges.size())
-                    logger.makeEventChannel(channel);
-            }
-            logger.meterScript = options.meterScript;
-            if (options.status != 0)
-                logger.logStatus = options.status;
-            if (options.alarmLayout != 0)
-                logger.setup.useAlarmLayout(options.alarmLayout);
-            if (options.energy)
-                SimEnergyCommands::makeEnergyLogger(logger);
-        }
+        for (size_t i = 0; i < std::max<size_t>(options.addresses.size(), 1); ++i)
+            SimCommandLineParser::configure(sim.logger(i), options);
         if (log || options.trace) {
             sim.setEventObserver([log, trace = options.trace](const LoggerSim::Event& event) {
                 const QByteArray line = SimEventLog::line(event);
@@ -151,20 +38,38 @@ void configure(PtyRunner& logger, const Options& options, std::FILE* log)
     });
 }
 
-// Starts the runner, prints its device and answers until SIGINT or SIGTERM.
+// Starts the runner, links and prints its device and answers until SIGINT, SIGTERM or SIGHUP.
 template <typename Runner>
-int serve(Runner& runner, const sigset_t& stopSignals)
+int serve(Runner& runner, const SimOptions& options, const sigset_t& stopSignals)
 {
     if (!runner.start()) {
         std::fprintf(stderr, "logger-sim: %s\n", qPrintable(runner.errorString()));
         return 1;
     }
-    std::printf("%s\n", qPrintable(runner.devicePath()));
+    const std::string device = runner.devicePath().toStdString();
+    SimDeviceLink link;
+    std::string error;
+    if (!options.linkPath.empty() && !link.make(options.linkPath, device, error)) {
+        std::fprintf(stderr, "logger-sim: %s\n", error.c_str());
+        runner.stop();
+        return 1;
+    }
+    std::printf("%s\n", device.c_str());
     std::fflush(stdout);
     int signal = 0;
     sigwait(&stopSignals, &signal);
     runner.stop();
     return 0;
+}
+
+int writeCard(const SimOptions& options)
+{
+    SimLogger logger;
+    SimCommandLineParser::configure(logger, options);
+    if (SimCard::writeCard(QString::fromStdString(options.cardFolder), logger, options.card))
+        return 0;
+    std::fprintf(stderr, "logger-sim: cannot write %s/Marlot.tad\n", options.cardFolder.c_str());
+    return 1;
 }
 
 } // namespace
@@ -173,31 +78,42 @@ int main(int argc, char** argv)
 {
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&stopSignals, signal);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    const Options options = parseOptions(argc, argv);
-    if (options.cardFolder) {
-        if (SimCard::writeCard(QString::fromLocal8Bit(options.cardFolder), SimLogger(), options.card))
-            return 0;
-        std::fprintf(stderr, "logger-sim: cannot write %s/Marlot.tad\n", options.cardFolder);
-        return 1;
+    const SimCommandLine line = SimCommandLineParser::parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.outcome == SimCommandLine::Outcome::Help) {
+        std::fputs(SimCommandLineParser::usage(), stdout);
+        return 0;
+    }
+    if (line.outcome == SimCommandLine::Outcome::Refused) {
+        std::fprintf(stderr, "logger-sim: %s\n\n%s", line.refusal.c_str(), SimCommandLineParser::usage());
+        return Refused;
+    }
+    const SimOptions& options = line.options;
+    if (!options.cardFolder.empty())
+        return writeCard(options);
+    if (!options.linkPath.empty()) {
+        if (const std::string refusal = SimDeviceLink::refusal(options.linkPath); !refusal.empty()) {
+            std::fprintf(stderr, "logger-sim: %s\n", refusal.c_str());
+            return 1;
+        }
     }
     std::FILE* log = nullptr;
-    if (options.logFile && !(log = std::fopen(options.logFile, "w"))) {
-        std::fprintf(stderr, "logger-sim: cannot write %s\n", options.logFile);
+    if (!options.logFile.empty() && !(log = std::fopen(options.logFile.c_str(), "w"))) {
+        std::fprintf(stderr, "logger-sim: cannot write %s\n", options.logFile.c_str());
         return 1;
     }
     int result = 0;
     if (options.modem) {
         ModemPtyRunner runner;
         configure(runner.logger(), options, log);
-        result = serve(runner, stopSignals);
+        result = serve(runner, options, stopSignals);
     } else {
         PtyRunner runner;
         configure(runner, options, log);
-        result = serve(runner, stopSignals);
+        result = serve(runner, options, stopSignals);
     }
     if (log)
         std::fclose(log);

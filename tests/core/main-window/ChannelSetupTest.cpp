@@ -3,6 +3,7 @@
 
 #include "SecurityFixture.h"
 #include "SimContactFixture.h"
+#include "kestrum/core/forms/StatusPanels.h"
 #include "kestrum/core/forms/TFormPassword.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/setup/forms/TChannelGrid.h"
@@ -180,6 +181,34 @@ TEST_F(ChannelSetupTest, LogOnALoggedRowSwitchesItOffAndWaitsForTheReadBack)
     ASSERT_TRUE(spinUntil([] { return FormChannels->ChannelsCurrent; }));
     EXPECT_EQ(simRange(1), 0);
     EXPECT_EQ(grid()->Cells(2, 2), "No");
+}
+
+// The logger keeps a channel switched off: the next contact reads its configuration in full (the checksums
+// differ from those cached) and the one after takes it from the cache by matching checksums.
+TEST_F(ChannelSetupTest, AChannelSwitchedOffStaysOffAtTheNextContacts)
+{
+    grid()->SelectRows(2, 2);
+    FormChannels->UpdateCommands();
+    FormChannels->Log1Click();
+    ASSERT_TRUE(spinUntil([] { return FormChannels->ChannelsCurrent; }));
+    runner.withSim([](LoggerSim& sim) { sim.logger().reportsChecksums = true; });
+
+    for (const QString status : {"Connected", "Connected - Match"}) {
+        SCOPED_TRACE(status.toStdString());
+        FormMain->ButtonDisconnect->click();
+        ASSERT_TRUE(spinUntil(idle));
+        FormChannels->ChannelsCurrent = false;
+        connectDirectly();
+        ASSERT_TRUE(spinUntil([] { return exchangeDone() && FormChannels->ChannelsCurrent; }))
+            << messages.join('\n').toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        EXPECT_EQ(FormMain->MainStatusBar->panelText(0), status);
+        EXPECT_EQ(MarlotModel->UsedChans, 7);
+        EXPECT_EQ(MarlotModel->Channels[1].Range, 0);
+        FormChannels->FillGrid();
+        EXPECT_EQ(grid()->Cells(2, 2), "No");
+        EXPECT_EQ(grid()->Cells(2, 3), "Yes");
+    }
 }
 
 TEST_F(ChannelSetupTest, PasteSendsTheCopiedRangeOnlyWhereItFits)

@@ -17,6 +17,9 @@
 #include "SimPayloads.h"
 #include "SimRuns.h"
 #include "kestrum/data/TDATFile1000.h"
+#include "kestrum/data/forms/TFormDATView.h"
+#include "kestrum/graphs/forms/TFormGraphView.h"
+#include "platform/ui/CellGridModel.h"
 #include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormDownload.h"
@@ -49,6 +52,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 
 namespace {
@@ -493,6 +497,82 @@ TEST_F(DownloadTest, AOneRunLoggerDownloadsWithoutTheListAndMerged)
     runner.withSim([](LoggerSim& sim) { EXPECT_EQ(sim.countFrames('x'), 1); });
     TDATFile1000 dat;
     ASSERT_TRUE(dat.Open(datFile, false)) << "a joined file still loads";
+}
+
+// Each run's header ends at its last reading set: its start and one log interval for every set after the first.
+TEST_F(DownloadTest, EachRunsHeaderEndsAtItsLastReading)
+{
+    connectTo(3);
+    Core->StartDownload(false);
+    ASSERT_TRUE(spinUntil([] { return FormDownload->ButtonDownload->isEnabled() && !FormComms->Link.ThreadRunning(); }));
+    FormDownload->ButtonDownload->click();
+    waitForTheEnd();
+    TDATFile1000 dat;
+    ASSERT_TRUE(dat.Open(datFile, false));
+    ASSERT_EQ(dat.Runs.size(), 3u);
+    for (const DATRunStruct& run : dat.Runs) {
+        const auto* end = reinterpret_cast<const uint8_t*>(run.FileImage->constData() + run.MiniheaderPosition + 20);
+        const platform::DayTime headerEnd = platform::encodeDateTime({2000 + end[5], end[4], end[3], end[2], end[1], end[0], 0});
+        EXPECT_EQ(run.ReadingsPerChannel, 30);
+        EXPECT_NEAR(headerEnd, run.Start + run.LogInterval * (run.ReadingsPerChannel - 1), 1e-7);
+    }
+}
+
+// A logger of special code 2 or 3 gives its downloads the summary's Special page, reached as a user does:
+// File > View Graph on the downloaded file, then Summary.
+class SpecialCodeDownloadTest : public DownloadTest {
+protected:
+    TFormDATView* summaryOfADownloadedRun(uint8_t specialCode)
+    {
+        runner.withSim([specialCode](LoggerSim& sim) { sim.logger().specialMode = specialCode; });
+        connectTo(1);
+        Core->StartDownload(false);
+        waitForTheEnd();
+        EXPECT_TRUE(FormDownload->Completed);
+        FormMain->ViewGraph1Click();
+        const auto graphs = FormMain->findChildren<TFormGraphView*>();
+        if (graphs.isEmpty() || !graphs.back()->isVisible())
+            return nullptr;
+        graph.reset(graphs.back());
+        graph->SpeedButtonDATSummary->click();
+        return graph->SummaryWindow;
+    }
+
+    static bool specialPageShown(TFormDATView& summary, const QString& caption)
+    {
+        const int special = summary.PageControl1->indexOf(summary.TabSheetSpecial);
+        return summary.PageControl1->isTabVisible(special) && summary.PageControl1->tabText(special) == caption;
+    }
+
+    std::unique_ptr<TFormGraphView> graph;
+};
+
+TEST_F(SpecialCodeDownloadTest, CodeTwoShowsTheLoggersCoefficients)
+{
+    TFormDATView* summary = summaryOfADownloadedRun(2);
+    ASSERT_NE(summary, nullptr) << messages.join('\n').toStdString();
+    EXPECT_TRUE(specialPageShown(*summary, "Brenlow"));
+    const QStringList values = {"Value", "-50", "0.005", "450", "300"};
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(summary->SpecialCells->cell(1, row), values[row]) << row;
+}
+
+TEST_F(SpecialCodeDownloadTest, CodeThreeCalculatesTheMeanKineticTemperatureOfEveryInput)
+{
+    TFormDATView* summary = summaryOfADownloadedRun(3);
+    ASSERT_NE(summary, nullptr) << messages.join('\n').toStdString();
+    EXPECT_TRUE(specialPageShown(*summary, "Pharmaceutical"));
+    auto* cells = summary->SpecialCells;
+    EXPECT_EQ(cells->cell(0, 1), "Heat Of Activation, dH");
+    cells->setCell(1, 1, "83144");
+    cells->setCell(1, 2, "8.3144");
+    cells->setCell(1, 3, "10");
+    summary->ButtonCalcTkClick();
+    ASSERT_EQ(cells->rowCount(), 4 + 8) << "a row for each of the eight inputs";
+    for (int input = 0; input < 8; ++input) {
+        EXPECT_EQ(cells->cell(0, 4 + input), "Tk - Chan " + QString::number(input + 1));
+        EXPECT_NE(cells->cell(1, 4 + input), "N/A");
+    }
 }
 
 TEST_F(DownloadTest, CancelDeletesTheFileAndAFailedPassKeepsAnEarlierOne)
