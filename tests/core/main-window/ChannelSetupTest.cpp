@@ -197,6 +197,7 @@ TEST_F(ChannelSetupTest, AChannelSwitchedOffStaysOffAtTheNextContacts)
         SCOPED_TRACE(status.toStdString());
         FormMain->ButtonDisconnect->click();
         ASSERT_TRUE(spinUntil(idle));
+        messages.clear(); // the question before disconnecting
         FormChannels->ChannelsCurrent = false;
         connectDirectly();
         ASSERT_TRUE(spinUntil([] { return exchangeDone() && FormChannels->ChannelsCurrent; }))

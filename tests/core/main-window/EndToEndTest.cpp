@@ -52,7 +52,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <csignal>
-#include <memory>
 #include <sys/resource.h>
 
 namespace {
@@ -533,9 +532,8 @@ protected:
         const auto graphs = FormMain->findChildren<TFormGraphView*>();
         if (graphs.isEmpty() || !graphs.back()->isVisible())
             return nullptr;
-        graph.reset(graphs.back());
-        graph->SpeedButtonDATSummary->click();
-        return graph->SummaryWindow;
+        graphs.back()->SpeedButtonDATSummary->click();
+        return graphs.back()->SummaryWindow;
     }
 
     static bool specialPageShown(TFormDATView& summary, const QString& caption)
@@ -543,8 +541,6 @@ protected:
         const int special = summary.PageControl1->indexOf(summary.TabSheetSpecial);
         return summary.PageControl1->isTabVisible(special) && summary.PageControl1->tabText(special) == caption;
     }
-
-    std::unique_ptr<TFormGraphView> graph;
 };
 
 TEST_F(SpecialCodeDownloadTest, CodeTwoShowsTheLoggersCoefficients)
