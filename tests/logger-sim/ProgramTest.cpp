@@ -1,6 +1,7 @@
 // The logger-sim program as a user starts it: its usage, the command lines it refuses before it makes a
 // device, and the link to its device that lasts while it runs.
 
+#include "SimOptions.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -93,6 +94,26 @@ TEST(LoggerSimProgram, BadCommandLinesAreRefusedBeforeAnyDevice)
         EXPECT_TRUE(run.err.contains("\nUsage: logger-sim"));
         EXPECT_FALSE(QFileInfo(link).isSymLink());
     }
+}
+
+// The options make the logger they describe: its channels first, so that its runs are recorded over the
+// channels it has in use.
+TEST(LoggerSimOptions, TheRunsAreRecordedOverTheChannelsTheOptionsPutInUse)
+{
+    const SimCommandLine line = SimCommandLineParser::parse(
+        {"--runs", "2x100", "--channels", "12", "--in-use", "--event", "3", "--special", "3", "--checksums", "5", "12"});
+    ASSERT_EQ(line.outcome, SimCommandLine::Outcome::Serve) << line.refusal;
+    EXPECT_EQ(line.options.addresses, (std::vector<uint32_t>{5, 12}));
+    SimLogger logger;
+    SimCommandLineParser::configure(logger, line.options);
+    EXPECT_EQ(logger.noChannels, 12);
+    EXPECT_EQ(logger.usedChannelCount(), 12);
+    EXPECT_EQ(logger.channelRanges[3], SimGuesses::EventRange);
+    ASSERT_EQ(logger.runs.size(), 2u);
+    EXPECT_EQ(logger.runs[1].readings.size(), 100 * 12 * 2);
+    EXPECT_EQ(logger.runs[1].text, "Run 2");
+    EXPECT_EQ(logger.specialMode, 3);
+    EXPECT_TRUE(logger.reportsChecksums);
 }
 
 // The link names the device while the simulator runs, replaces an earlier link and is gone after Ctrl+C.
