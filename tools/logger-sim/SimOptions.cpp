@@ -16,7 +16,7 @@ A simulated 1000-series logger on a pseudo-terminal. It prints its device and an
 until Ctrl+C.
 
 Giving the device to Kestrum: Settings > Communications..., Serial Port COM1, Device: the printed device
-(or the --link path), OK. Then Contact Wizard, Manual, Next, Directly, Next.
+(or the --link path in full, such as /home/you/marlot), OK. Then Contact Wizard, Manual, Next, Directly, Next.
 
 The line:
   ADDRESS...            a network of loggers with these addresses (1 to 9999); without any, one logger on a
