@@ -150,4 +150,42 @@ TEST(GraphRules, TimeLabelsStartAtTheMinimumAndKeepTheirDistance)
     EXPECT_EQ(TimeLabelPositions(start, start + 2, 0, 5).size(), 1u);
 }
 
+TEST(GraphRules, LabelsTooWideForTheirStepTakeTheNextStep)
+{
+    const double nextSteps[][2] = {
+        {1 * Second, 2 * Second}, {2 * Second, 5 * Second}, {30 * Second, Minute}, {5 * Minute, 10 * Minute},
+        {30 * Minute, Hour},      {5 * Hour, 6 * Hour},       {23 * Hour, 1.0},     {2.0, 3.0},
+    };
+    for (const auto& [step, next] : nextSteps)
+        EXPECT_NEAR(OnlineNextTimeStep(step), next, 1e-12) << step / Second << " s";
+
+    struct Case {
+        TimeLabelRule rule;
+        double span;
+        double labelPx;
+        double step; // between the labels after the first multiple
+    };
+    const Case cases[] = {
+        // 10 minutes over 400 pixels: 2-minute steps lie 80 pixels apart, too close for 100-pixel labels.
+        {TimeLabelRule::Online, 10 * Minute, 70, 2 * Minute},
+        {TimeLabelRule::Online, 10 * Minute, 100, 5 * Minute},
+        // 8 hours over 400 pixels: hours lie 50 pixels apart and double to 2 hours, and again for wider labels.
+        {TimeLabelRule::DatFile, 8 * Hour, 50, 2 * Hour},
+        {TimeLabelRule::DatFile, 8 * Hour, 120, 4 * Hour},
+    };
+    const double start = 46000.5;
+    for (const Case& c : cases) {
+        const auto width = [&](double) { return c.labelPx; };
+        const std::vector<double> labels = TimeLabelPositions(start, start + c.span, 400, 5, c.rule, width);
+        ASSERT_GE(labels.size(), 3u) << c.labelPx;
+        for (size_t i = 1; i < labels.size(); ++i)
+            EXPECT_GE((labels[i] - labels[i - 1]) / c.span * 400, c.labelPx) << c.labelPx << " label " << i;
+        EXPECT_NEAR(labels[2] - labels[1], c.step, 1e-9) << c.labelPx;
+    }
+    // Labels wider than the axis: the minimum's alone.
+    const auto huge = [](double) { return 1000.0; };
+    EXPECT_EQ(TimeLabelPositions(start, start + Hour, 400, 5, TimeLabelRule::Online, huge).size(), 1u);
+    EXPECT_EQ(TimeLabelPositions(start, start + Hour, 400, 5, TimeLabelRule::DatFile, huge).size(), 1u);
+}
+
 } // namespace

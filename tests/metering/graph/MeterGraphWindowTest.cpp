@@ -7,6 +7,7 @@
 #include "ModalDriver.h"
 #include "PixelProbe.h"
 #include "TestEnvironment.h"
+#include "TimeAxisLabels.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/graphs/GraphingKey.h"
@@ -19,6 +20,7 @@
 #include "kestrum/link/ReadingConversions.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/setup/forms/TChannelGrid.h"
+#include "platform/DayTime.h"
 #include "platform/Registry.h"
 #include "platform/ui/Dialogs.h"
 
@@ -173,6 +175,45 @@ TEST_F(MeterGraphWindowTest, ScrollingPausesAndUndoingTheZoomRunsTheWaitingReadi
     EXPECT_TRUE(graph.Graph.Paused);
     graph.SpeedButtonPause->click();
     EXPECT_FALSE(graph.Graph.Paused);
+}
+
+TEST_F(MeterGraphWindowTest, TimeLabelsNeitherOverlapNorLeaveTheChartAtAnyWidthOrZoom)
+{
+    double clock = Start;
+    platform::setClockForTesting([&clock] { return clock; });
+    const struct RealClock {
+        ~RealClock() { platform::setClockForTesting({}); }
+    } realClock;
+    TFormMeterGraph& graph = show({DegC, Events});
+    for (int second = 0; second <= 60; ++second) {
+        clock = Start + second * Second;
+        read({1000, 1});
+    }
+    const auto expectWholeLabels = [&](const QString& where) {
+        for (QCustomPlot* chart : {graph.Chart1, graph.ChartEvent}) {
+            const testing_env::DrawnLabels drawn = testing_env::checkDrawnTimeLabels(*chart->xAxis);
+            const std::string name = where.toStdString() + " " + chart->objectName().toStdString();
+            EXPECT_GE(drawn.count, 2) << name;
+            EXPECT_TRUE(drawn.faults.isEmpty()) << name << ": " << drawn.faults.join(", ").toStdString();
+        }
+    };
+    const std::pair<double, double> zooms[] = {
+        {0, 60 * Second}, {10 * Second, 40 * Second}, {5 * Second, 12 * Second}, {0, 26 * 60 * Minute}};
+    for (int width : {400, 715, 949, 1280, 1600}) {
+        // Drawn once, by the resize itself.
+        graph.resize(width, 815);
+        QCoreApplication::processEvents();
+        expectWholeLabels(QString("a minute at %1 px").arg(width));
+        for (const auto& [from, to] : zooms) {
+            for (QCustomPlot* chart : {graph.Chart1, graph.ChartEvent}) {
+                chart->xAxis->setRange(Start + from, Start + to);
+                chart->replot();
+            }
+            expectWholeLabels(QString("%1 px, %2 to %3 s").arg(width).arg(from / Second).arg(to / Second));
+        }
+        for (QCustomPlot* chart : {graph.Chart1, graph.ChartEvent})
+            chart->xAxis->setRange(Start, Start + 60 * Second);
+    }
 }
 
 TEST_F(MeterGraphWindowTest, AGraphReopenedAfterACloseStartsEmpty)
