@@ -318,37 +318,14 @@ TEST_F(GraphWindowTest, TimeLabelsNeitherOverlapNorLeaveTheChartAtAnyWidthOrZoom
     datbuilder::RunRecord eightHours = flatRun(481, 2);
     eightHours.start = {0, 0, 8, 16, 3, 24};
     eightHours.end = {0, 0, 16, 16, 3, 24};
-    const std::pair<double, double> zooms[] = {
-        {0, 8 * 60 * Minute}, {95 * Minute, 215 * Minute}, {61 * Minute, 71 * Minute}, {7 * Minute, 17.5 * Minute}};
     // Both charts share margins set by the window; the main chart alone sets its own.
     for (const datbuilder::DatFile& dat :
          {file({channel(0), channel(1, 61, "")}, {eightHours}), file({channel(0), channel(1)}, {eightHours})}) {
         TFormGraphView& view = open(dat);
-        const double start = view.Chart1->xAxis->range().lower;
-        const auto expectWholeLabels = [&](const QString& where) {
-            for (QCustomPlot* chart : {view.Chart1, view.ChartEvent}) {
-                if (!chart->isVisible())
-                    continue;
-                const testing_env::DrawnLabels drawn = testing_env::checkDrawnTimeLabels(*chart->xAxis);
-                const std::string name = where.toStdString() + " " + chart->objectName().toStdString();
-                EXPECT_GE(drawn.count, 2) << name;
-                EXPECT_TRUE(drawn.faults.isEmpty()) << name << ": " << drawn.faults.join(", ").toStdString();
-            }
-        };
-        for (int width : {400, 715, 911, 1280, 1600}) {
-            // Drawn once, by the resize itself.
-            view.resize(width, 633);
-            QCoreApplication::processEvents();
-            expectWholeLabels(QString("whole run at %1 px").arg(width));
-            for (const auto& [from, to] : zooms) {
-                for (QCustomPlot* chart : {view.Chart1, view.ChartEvent}) {
-                    chart->xAxis->setRange(start + from, start + to);
-                    chart->replot();
-                }
-                expectWholeLabels(QString("%1 px, %2 to %3 minutes").arg(width).arg(from / Minute).arg(to / Minute));
-            }
-            view.Chart1UndoZoom();
-        }
+        view.resize(view.width(), 633);
+        testing_env::expectWholeTimeLabels(
+            view, {view.Chart1, view.ChartEvent},
+            {{95 * Minute, 215 * Minute}, {61 * Minute, 71 * Minute}, {7 * Minute, 17.5 * Minute}});
     }
 }
 

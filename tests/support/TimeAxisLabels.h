@@ -2,9 +2,13 @@
 // The labels a chart's time axis drew in its last replot, measured with the axis' own label font: which of
 // them overlap the one before or stick out of the chart.
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <qcustomplot.h>
+#include <utility>
+#include <vector>
 
 namespace testing_env {
 
@@ -37,6 +41,39 @@ inline DrawnLabels checkDrawnTimeLabels(const QCPAxis& axis)
         ++drawn.count;
     }
     return drawn;
+}
+
+// The window at widths from 400 to 1600 pixels, first as its resize alone draws it, then with the charts' time
+// axes zoomed onto each span (days from the axes' minimum): each shown chart draws at least two time labels,
+// every one whole and clear of the one before it.
+inline void expectWholeTimeLabels(QWidget& window, const std::vector<QCustomPlot*>& charts,
+                                  const std::vector<std::pair<double, double>>& zooms)
+{
+    const auto expectWhole = [&](const QString& where) {
+        for (QCustomPlot* chart : charts) {
+            if (!chart->isVisible())
+                continue;
+            const DrawnLabels drawn = checkDrawnTimeLabels(*chart->xAxis);
+            const std::string name = where.toStdString() + " " + chart->objectName().toStdString();
+            EXPECT_GE(drawn.count, 2) << name;
+            EXPECT_TRUE(drawn.faults.isEmpty()) << name << ": " << drawn.faults.join(", ").toStdString();
+        }
+    };
+    const QCPRange unzoomed = charts.front()->xAxis->range();
+    for (int width : {400, 715, 911, 1280, 1600}) {
+        window.resize(width, window.height());
+        QCoreApplication::processEvents();
+        expectWhole(QString("unzoomed at %1 px").arg(width));
+        for (const auto& [from, to] : zooms) {
+            for (QCustomPlot* chart : charts) {
+                chart->xAxis->setRange(unzoomed.lower + from, unzoomed.lower + to);
+                chart->replot();
+            }
+            expectWhole(QString("%1 px, %2 s to %3 s").arg(width).arg(from * 86400).arg(to * 86400));
+        }
+        for (QCustomPlot* chart : charts)
+            chart->xAxis->setRange(unzoomed);
+    }
 }
 
 } // namespace testing_env

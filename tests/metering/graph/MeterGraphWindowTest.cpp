@@ -189,31 +189,8 @@ TEST_F(MeterGraphWindowTest, TimeLabelsNeitherOverlapNorLeaveTheChartAtAnyWidthO
         clock = Start + second * Second;
         read({1000, 1});
     }
-    const auto expectWholeLabels = [&](const QString& where) {
-        for (QCustomPlot* chart : {graph.Chart1, graph.ChartEvent}) {
-            const testing_env::DrawnLabels drawn = testing_env::checkDrawnTimeLabels(*chart->xAxis);
-            const std::string name = where.toStdString() + " " + chart->objectName().toStdString();
-            EXPECT_GE(drawn.count, 2) << name;
-            EXPECT_TRUE(drawn.faults.isEmpty()) << name << ": " << drawn.faults.join(", ").toStdString();
-        }
-    };
-    const std::pair<double, double> zooms[] = {
-        {0, 60 * Second}, {10 * Second, 40 * Second}, {5 * Second, 12 * Second}, {0, 26 * 60 * Minute}};
-    for (int width : {400, 715, 949, 1280, 1600}) {
-        // Drawn once, by the resize itself.
-        graph.resize(width, 815);
-        QCoreApplication::processEvents();
-        expectWholeLabels(QString("a minute at %1 px").arg(width));
-        for (const auto& [from, to] : zooms) {
-            for (QCustomPlot* chart : {graph.Chart1, graph.ChartEvent}) {
-                chart->xAxis->setRange(Start + from, Start + to);
-                chart->replot();
-            }
-            expectWholeLabels(QString("%1 px, %2 to %3 s").arg(width).arg(from / Second).arg(to / Second));
-        }
-        for (QCustomPlot* chart : {graph.Chart1, graph.ChartEvent})
-            chart->xAxis->setRange(Start, Start + 60 * Second);
-    }
+    testing_env::expectWholeTimeLabels(graph, {graph.Chart1, graph.ChartEvent},
+                                       {{10 * Second, 40 * Second}, {5 * Second, 12 * Second}, {0, 26 * 60 * Minute}});
 }
 
 TEST_F(MeterGraphWindowTest, AGraphReopenedAfterACloseStartsEmpty)
