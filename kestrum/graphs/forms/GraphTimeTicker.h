@@ -21,12 +21,13 @@ public:
     // A label's text: "hh:nn:ss" for elapsed time; otherwise the short date and long time, a bare date
     // followed by " 00:00:00".
     QString labelText(double value) const;
+
+private:
     // The label as the axis draws it: the date above the time.
     QString drawnLabel(double value) const;
     // The width of a drawn label, its lines included, in the axis' label font.
     static int drawnWidth(const QFontMetrics& metrics, const QString& label);
 
-private:
     QCPAxis* axis_;
     // The plotting area and chart width the ticks were made for.
     QRect plotArea_;
