@@ -17,6 +17,7 @@
 #include "platform/ui/GrayedCheckBox.h"
 #include "platform/ui/HelpContext.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/TextRoom.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -33,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <limits>
 
 TFormChannelEdit* FormChannelEdit = nullptr;
 
@@ -146,6 +148,9 @@ QWidget* TFormChannelEdit::createRangePage()
     EditMax = numberBox(PanelEU, 570);
     LabelMin = new QLabel(langText(947), PanelEU);
     EditMin = numberBox(PanelEU, 570);
+    // The widest value either box takes: the lowest minimum, sign included.
+    for (QLineEdit* box : {EditMax, EditMin})
+        platform::ui::fitBoxTo(box, QString::number(std::numeric_limits<int16_t>::min()));
     LabelUnits = new QLabel(langText(971), PanelEU);
     EditUnits = numberBox(PanelEU, 530);
     EditUnits->setMaxLength(UnitsShown);
