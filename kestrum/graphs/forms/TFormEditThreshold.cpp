@@ -12,9 +12,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 TFormEditThreshold* FormEditThreshold = nullptr;
 
@@ -24,6 +27,9 @@ constexpr int ClientWidth = 272;
 constexpr int ClientHeight = 155;
 constexpr int HelpContext = 4400;
 constexpr int MaxValueLength = 10;
+constexpr int NameWidth = 150;
+constexpr int ColourWidth = 40;
+constexpr int ColourHeight = 19;
 
 } // namespace
 
@@ -31,48 +37,53 @@ TFormEditThreshold::TFormEditThreshold(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName("FormEditThreshold");
-    setFixedSize(ClientWidth, ClientHeight);
-    const auto label = [this](const QString& text, int x, int y) {
-        auto* l = new QLabel(text, this);
-        l->move(x, y);
-        return l;
-    };
-    label(langText(505), 8, 6);
-    label(langText(880), 8, 30);
-    label(langText(701) + ":", 8, 54);
-    label(langText(899) + ":", 8, 78);
-    label(langText(906) + ":", 8, 102);
+    auto* fields = new QGridLayout;
+    fields->addWidget(new QLabel(langText(505), this), 0, 0, 1, 3);
+    const QString labels[] = {langText(880), langText(701) + ":", langText(899) + ":", langText(906) + ":"};
+    for (int row = 0; row < 4; ++row)
+        fields->addWidget(new QLabel(labels[row], this), row + 1, 0);
     EditName = new QLineEdit(this);
     EditName->setObjectName("EditName");
     EditName->setMaxLength(GraphThreshold::MaxTitleLength);
-    EditName->setGeometry(70, 28, 150, 21);
+    EditName->setMinimumWidth(NameWidth);
+    fields->addWidget(EditName, 1, 1, 1, 2);
     EditValue = new QLineEdit(this);
     EditValue->setObjectName("EditValue");
     EditValue->setMaxLength(MaxValueLength);
-    EditValue->setGeometry(70, 52, 100, 21);
+    fields->addWidget(EditValue, 2, 1);
     ComboBoxAxis = new QComboBox(this);
     ComboBoxAxis->setObjectName("ComboBoxAxis");
     ComboBoxAxis->addItems({QStringLiteral("Left"), QStringLiteral("Right")});
-    ComboBoxAxis->setGeometry(70, 76, 100, 21);
+    fields->addWidget(ComboBoxAxis, 3, 1);
+    CheckBoxPlotted = new QCheckBox(langText(506), this);
+    CheckBoxPlotted->setObjectName("CheckBoxPlotted");
+    fields->addWidget(CheckBoxPlotted, 3, 2);
     PanelColor = new QFrame(this);
     PanelColor->setObjectName("PanelColor");
     PanelColor->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PanelColor->setAutoFillBackground(true);
-    PanelColor->setGeometry(70, 100, 40, 19);
+    PanelColor->setFixedSize(ColourWidth, ColourHeight);
     PanelColor->installEventFilter(this);
-    CheckBoxPlotted = new QCheckBox(langText(506), this);
-    CheckBoxPlotted->setObjectName("CheckBoxPlotted");
-    CheckBoxPlotted->move(180, 78);
+    fields->addWidget(PanelColor, 4, 1);
+    fields->setRowStretch(5, 1);
+
+    auto* buttons = new QVBoxLayout;
     ButtonOK = new QPushButton(langText(954), this);
     ButtonOK->setObjectName("ButtonOK");
     ButtonOK->setDefault(true);
-    ButtonOK->setGeometry(ClientWidth - 80, 4, 75, 25);
     ButtonCancel = new QPushButton(langText(902), this);
     ButtonCancel->setObjectName("ButtonCancel");
-    ButtonCancel->setGeometry(ClientWidth - 80, 32, 75, 25);
     ButtonHelp = new QPushButton(langText(925), this);
     ButtonHelp->setObjectName("ButtonHelp");
-    ButtonHelp->setGeometry(ClientWidth - 80, 60, 75, 25);
+    for (QPushButton* button : {ButtonOK, ButtonCancel, ButtonHelp})
+        buttons->addWidget(button);
+    buttons->addStretch();
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(fields, 1);
+    layout->addLayout(buttons);
+    // The designed client area, or more where this font needs it.
+    setFixedSize(layout->sizeHint().expandedTo(QSize(ClientWidth, ClientHeight)));
     connect(ButtonOK, &QPushButton::clicked, this, &TFormEditThreshold::ButtonOKClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonHelp, &QPushButton::clicked, this, [] { showApplicationHelp(HelpContext); });
