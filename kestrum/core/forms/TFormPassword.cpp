@@ -9,6 +9,7 @@
 #include "kestrum/core/services/TMsgBox.h"
 #include "platform/Registry.h"
 #include "platform/ui/HelpContext.h"
+#include "platform/ui/TextRoom.h"
 
 #include <QAction>
 #include <QLabel>
@@ -16,6 +17,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
+#include <utility>
 
 TFormPassword* FormPassword = nullptr;
 
@@ -25,6 +28,11 @@ constexpr int DialogWidth = 330;
 constexpr int FullHeight = 124;
 constexpr int ShortHeight = 100;
 constexpr int NewBoxesShift = 35;
+constexpr int FirstRowTop = 10;
+constexpr int LabelLeft = 8, LabelWidth = 132, LabelHeight = 17;
+constexpr int EditWidth = 100, EditHeight = 21;
+constexpr int ButtonGap = 10, ButtonWidth = 72, ButtonHeight = 25;
+constexpr int RightMargin = 8;
 constexpr int MaxPasswordLength = 15;
 constexpr int OKHelpContext = 1190;
 constexpr int CancelHelpContext = 1160;
@@ -57,25 +65,38 @@ TFormPassword::TFormPassword(QWidget* parent)
 TFormPassword::~TFormPassword() { SaveProtectionState(); }
 
 // Placed by hand: the new-password mode moves the lower boxes up into the place of the current-password box.
+// The label column, the buttons and the window widen where this font needs more than the designed pixels.
 void TFormPassword::CreateControls()
 {
     setWindowTitle(langText(TextProtectionCaption));
-    setFixedSize(DialogWidth, FullHeight);
-    const auto row = [this](QLabel*& label, QLineEdit*& edit, const QString& text, int top) {
+    const auto row = [this](QLabel*& label, QLineEdit*& edit, const QString& text) {
         label = new QLabel(text, this);
-        label->setGeometry(8, top + 3, 132, 17);
         edit = new QLineEdit(this);
-        edit->setGeometry(140, top, 100, 21);
         makePasswordBox(edit, MaxPasswordLength);
     };
-    row(LabelEnterPassword, EditEnterPassword, langText(TextEnterLabel), 10);
-    row(LabelNewPassword, EditNewPassword, langText(TextNewPassword) + u':', 10 + NewBoxesShift);
-    row(LabelConfirmPassword, EditConfirmPassword, langText(TextConfirmLabel), 10 + 2 * NewBoxesShift);
+    row(LabelEnterPassword, EditEnterPassword, langText(TextEnterLabel));
+    row(LabelNewPassword, EditNewPassword, langText(TextNewPassword) + u':');
+    row(LabelConfirmPassword, EditConfirmPassword, langText(TextConfirmLabel));
     ButtonOK = new QPushButton(langText(TextOK), this);
-    ButtonOK->setGeometry(250, 8, 72, 25);
     ButtonOK->setDefault(true);
     ButtonCancel = new QPushButton(langText(TextCancel), this);
-    ButtonCancel->setGeometry(250, 40, 72, 25);
+
+    using platform::ui::widthForAll;
+    const int labelWidth = widthForAll(LabelWidth, {LabelEnterPassword, LabelNewPassword, LabelConfirmPassword});
+    const int editLeft = LabelLeft + labelWidth;
+    const int buttonLeft = editLeft + EditWidth + ButtonGap;
+    const int buttonWidth = widthForAll(ButtonWidth, {ButtonOK, ButtonCancel});
+    int top = FirstRowTop;
+    for (auto [label, edit] : {std::pair{LabelEnterPassword, EditEnterPassword},
+                               std::pair{LabelNewPassword, EditNewPassword},
+                               std::pair{LabelConfirmPassword, EditConfirmPassword}}) {
+        label->setGeometry(LabelLeft, top + 3, labelWidth, LabelHeight);
+        edit->setGeometry(editLeft, top, EditWidth, EditHeight);
+        top += NewBoxesShift;
+    }
+    ButtonOK->setGeometry(buttonLeft, 8, buttonWidth, ButtonHeight);
+    ButtonCancel->setGeometry(buttonLeft, 40, buttonWidth, ButtonHeight);
+    setFixedSize(std::max(DialogWidth, buttonLeft + buttonWidth + RightMargin), FullHeight);
 }
 
 bool TFormPassword::AskProtectionPassword() { return ShowInMode(EnterMode); }
