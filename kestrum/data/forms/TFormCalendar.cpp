@@ -119,10 +119,13 @@ void TFormCalendar::CreateControls()
 QWidget* TFormCalendar::CreateSidePanel()
 {
     auto* panel = new QWidget(this);
-    panel->setFixedWidth(SidePanelWidth);
+    // The designed width, or more where the file's details need it in this font.
+    panel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     auto* layout = new QVBoxLayout(panel);
     layout->addWidget(new QLabel(langText(TextSelectedFiles), panel));
     ListBoxDATs = new QListWidget(panel);
+    ListBoxDATs->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    ListBoxDATs->setMinimumWidth(SidePanelWidth - layout->contentsMargins().left() - layout->contentsMargins().right());
     layout->addWidget(ListBoxDATs, 1);
     connect(ListBoxDATs, &QListWidget::itemClicked, this, &TFormCalendar::ListBoxDATsClick);
     ButtonUse = new QPushButton(langText(TextUse), panel);
@@ -262,7 +265,8 @@ void TFormCalendar::BuildMonths()
 
 int TFormCalendar::ComputeMonthsPerRow() const
 {
-    return std::max(1, (width() - SidePanelWidth - 25) / (TMonthGrid::GridWidth + MonthGap));
+    const int panelWidth = std::max(SidePanelWidth, sidePanel_->sizeHint().width());
+    return std::max(1, (width() - panelWidth - 25) / (TMonthGrid::GridWidth + MonthGap));
 }
 
 void TFormCalendar::LayOutMonths()
