@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -39,6 +40,14 @@ public:
         painter->setPen((selected ? palette.highlightedText() : palette.text()).color());
         painter->drawText(option.rect.adjusted(TextOffset, TextOffset, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                           index.data(Qt::DisplayRole).toString());
+    }
+
+    // As much room as paint uses: the offset and the text on one line.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QFontMetrics metrics(option.font);
+        return {TextOffset + metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()),
+                TextOffset + metrics.height()};
     }
 
 private:
@@ -121,6 +130,18 @@ void CellGrid::setFixedColumnWidth(int width)
 {
     fixedColumnWidth_ = width;
     setFixedColumns(fixedColumns_);
+}
+
+void CellGrid::widenFixedColumnsToContents(int margin)
+{
+    if (!model())
+        return;
+    const QFontMetrics metrics = fontMetrics();
+    int widest = fixedColumnWidth_;
+    for (int column = 0; column < fixedColumns_ && column < model()->columnCount(); ++column)
+        for (int row = 0; row < model()->rowCount(); ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(model()->index(row, column).data().toString()) + margin);
+    setFixedColumnWidth(widest);
 }
 
 // Fixed and footer rows are drawn by the two headers, so the table itself leaves them out. Only the rows

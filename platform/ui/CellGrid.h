@@ -31,6 +31,8 @@ public:
     void setFixedColumns(int columns);
     int fixedColumns() const { return fixedColumns_; }
     void setFixedColumnWidth(int width);
+    // The fixed columns keep their width, or grow to their widest text and the margin.
+    void widenFixedColumnsToContents(int margin);
     int rowHeight() const;
 
     // Each column as wide as its widest text plus the margin (never below the margin alone). With

@@ -282,6 +282,8 @@ void TFormDATView::BuildSummary(platform::DayTime windowStart, platform::DayTime
     }
     for (CellGrid* grid : {GridStats, GridChannels, GridRuns})
         grid->sizeColumnsToContents(SizingMargin, false);
+    for (CellGrid* grid : {GridSummary, GridStats, GridChannels, GridRuns})
+        grid->widenFixedColumnsToContents(SizingMargin);
     showProgress(0);
 }
 
