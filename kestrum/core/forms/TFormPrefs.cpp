@@ -106,6 +106,8 @@ void TFormPrefs::CreateControls()
 {
     setWindowTitle(langText(666));
     PagePrefs = new QTabWidget(this);
+    // The window grows to show every page's tab, never hiding one behind scroll arrows.
+    PagePrefs->setUsesScrollButtons(false);
     PagePrefs->addTab(CreateExportPage(), langText(923));
     PagePrefs->addTab(CreateFoldersPage(), langText(749));
     PagePrefs->addTab(CreateAutomationPage(), langText(731));

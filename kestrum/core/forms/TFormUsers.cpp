@@ -74,6 +74,7 @@ void TFormUsers::CreateControls()
     ButtonClose = new QPushButton(QStringLiteral("&Close"), this);
 
     PageControl1 = new QTabWidget(this);
+    PageControl1->setUsesScrollButtons(false); // the window grows to show every tab
     TabSheetAdd = CreateTab({QStringLiteral("Username:"), QStringLiteral("Password:"),
                              QStringLiteral("Re-type Password: ")},
                             {EditAddUser, EditAddPassword1, EditAddPassword2}, ButtonAdd);
