@@ -35,6 +35,7 @@ TFormTxRelAndBat::TFormTxRelAndBat(QWidget* parent)
     setWindowTitle(QStringLiteral("Transmitter Reliability And Battery Voltage"));
     GridTxRelAndBat->setSelectionMode(QAbstractItemView::SingleSelection);
     GridTxRelAndBat->horizontalHeader()->setSectionsMovable(true);
+    GridTxRelAndBat->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents); // the window opens showing every column
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(GridTxRelAndBat);
