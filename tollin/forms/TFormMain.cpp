@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tollin {
 namespace {
@@ -33,6 +34,8 @@ const QString PositionsKey = QStringLiteral("\\Software\\Corvane\\Tollin\\Positi
 const QStringList ColumnWidthValues = {QStringLiteral("DescriptionWidth"), QStringLiteral("EnabledWidth"),
                                        QStringLiteral("TypeWidth"), QStringLiteral("ScheduledWidth")};
 constexpr int ColumnWidths[] = {150, 75, 85, 200};
+constexpr int ScheduledColumn = 3;
+constexpr int DesignWidth = 453, DesignHeight = 247;
 constexpr double OneMinute = 1.0 / 1440;
 constexpr int HelpContextMain = 100;
 
@@ -52,7 +55,6 @@ TFormMain::TFormMain(const QString& folder, QWidget* parent)
     : QMainWindow(parent), Events(folder), Engine(nullptr), tray_(makeTrayIcon())
 {
     setWindowTitle(QStringLiteral("Tollin"));
-    resize(453, 247);
     createControls();
     createMenus();
     createToolBar();
@@ -60,6 +62,7 @@ TFormMain::TFormMain(const QString& folder, QWidget* parent)
     AboutBox->setWindowModality(Qt::WindowModal);
     FormEdit = new TFormEdit(Events, *this, this);
     FormCreate();
+    fitColumnsToEvents();
 }
 
 TFormMain::~TFormMain() = default;
@@ -94,6 +97,18 @@ void TFormMain::createControls()
     layout->addWidget(PanelToolBar);
     layout->addWidget(ListViewEvents, 1);
     setCentralWidget(central);
+}
+
+// The Scheduled column keeps its designed width or grows to its longest text, and the window opens wide enough
+// for the tool bar and every column, with room for the list's frame and scroll bar.
+void TFormMain::fitColumnsToEvents()
+{
+    ListViewEvents->resizeColumnToContents(ScheduledColumn);
+    ListViewEvents->setColumnWidth(ScheduledColumn, std::max(ColumnWidths[ScheduledColumn],
+                                                             ListViewEvents->columnWidth(ScheduledColumn)));
+    const int columns = PanelToolBar->width() + ListViewEvents->header()->length() + 2 * ListViewEvents->frameWidth()
+                      + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListViewEvents);
+    resize(std::max(DesignWidth, columns), DesignHeight);
 }
 
 void TFormMain::createMenus()

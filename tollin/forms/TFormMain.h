@@ -106,6 +106,7 @@ protected:
 private:
     void FormCreate();
     void createControls();
+    void fitColumnsToEvents();
     void createMenus();
     void createToolBar();
     void ListViewEventsKeyDown(int key, Qt::KeyboardModifiers modifiers);
