@@ -3,6 +3,7 @@
 #include "TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/metering/TEnergyLogger.h"
@@ -38,6 +39,13 @@ void ProgramEnergyLoggerHost::stopMeterTimer()
 {
     if (FormMain)
         FormMain->MeterTimer->setEnabled(false);
+}
+
+// The meters are the energy logger's channel details: an automated contact waiting for them goes on.
+void ProgramEnergyLoggerHost::metersKnown()
+{
+    if (FormAuto)
+        FormAuto->ChannelDetailsComplete();
 }
 
 void ProgramEnergyLoggerHost::meterConfigsComplete()

@@ -13,6 +13,7 @@ public:
     void enableMeterTimer() override;
     void stopMeterTimer() override;
     void meterConfigsComplete() override;
+    void metersKnown() override;
     void refreshMeterSetup() override;
     void fillMeterValues() override;
     void probeNextAddress() override;

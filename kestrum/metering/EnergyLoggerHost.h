@@ -25,6 +25,8 @@ public:
     virtual void fillMeterValues() {}      // the values of the Meter Readings grid
     virtual void probeNextAddress() {}     // the meter search goes on with the next bus address
     virtual void meterConfigsComplete() {} // the last meter's configuration came: Save, Save As, Meter, Start
+    // Every meter's configuration is known (or there is no meter): an automated contact goes on.
+    virtual void metersKnown() {}
     virtual void showMeterSetup() {}
     virtual void showMeterReadings() {}
 

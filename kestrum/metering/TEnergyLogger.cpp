@@ -142,6 +142,7 @@ CommsStatus TEnergyLogger::DecodeMeterConfig(const uint8_t* data, int meter, int
     if (meter + 1 == MeterCount) {
         Host->meterConfigsComplete();
         ReadMeterNames();
+        Host->metersKnown();
     }
     return Success;
 }
@@ -311,6 +312,7 @@ void TEnergyLogger::OnConnected()
     } else {
         Host->enableStart(false);
         ShowMeterSetup();
+        Host->metersKnown();
     }
     QByteArray items(reinterpret_cast<const char*>(DownloadNameItems), sizeof DownloadNameItems);
     Host->setDownloadFileTemplate(items.leftJustified(DownloadTemplateLength, '\0'));

@@ -2,6 +2,7 @@
 // 11 (logging parameters 0, 7 and 8; nothing; parameter 9), with the parameter table supplied with the
 // program in the program folder.
 
+#include "../../link/auto-contact/AutoLogLines.h"
 #include "MainWindowFixture.h"
 #include "PtyRunner.h"
 #include "SimEnergyCommands.h"
@@ -14,6 +15,10 @@
 #include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/metering/TEnergyLogger.h"
 #include "kestrum/core/forms/TFormPassword.h"
+#include "kestrum/core/forms/TFormUsers.h"
+#include "kestrum/data/forms/TFormExport.h"
+#include "kestrum/link/AutoLog.h"
+#include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/metering/forms/TFormEnergyMeter.h"
 #include "kestrum/metering/forms/TFormEnergySettings.h"
 #include "kestrum/metering/forms/TFormMultChanSelect.h"
@@ -174,6 +179,84 @@ TEST_F(EnergyLoggerEndToEndTest, ADownloadWritesTheHeaderAndMeterRecordsThenAsks
     EXPECT_EQ(uint8_t(dat[19]), 1) << "the run count";
     EXPECT_EQ(dat.mid(ident.size(), 16).toHex(), "05" "8101000000" "0203020101" "0000000000");
     EXPECT_EQ(dat.mid(ident.size() + 32, 16).toHex(), "0b" "0002000000" "0102030301" "0000000000");
+}
+
+// ---- Automated contact ----
+
+// An automated contact started from the command line, as the scheduler starts one: the automated-contact
+// window's modal show lasts until the contact has ended, as the real one does, and the clock is fixed so that
+// the log's lines read without their date and time.
+class EnergyAutomatedContactTest : public EnergyLoggerEndToEndTest {
+protected:
+    void SetUp() override
+    {
+        EnergyLoggerEndToEndTest::SetUp();
+        platform::setClockForTesting([] { return platform::encodeDateTime({2026, 3, 5, 14, 7, 9, 0}); });
+        platform::ui::setModalAnswererForTesting([](QDialog& dialog) {
+            if (&dialog == FormAuto)
+                spinUntil([] { return FormAuto->ContactEnded; }, 30000);
+            return int(QDialog::Rejected);
+        });
+        FormAuto->CreateAutoLog = true;
+        QFile::remove(AutoLog::Path());
+        QDir().mkpath(dataFolder);
+        FormUsers = new TFormUsers; // closing the main window writes the users
+    }
+
+    void TearDown() override
+    {
+        delete FormUsers;
+        FormUsers = nullptr;
+        platform::ui::setModalAnswererForTesting({});
+        platform::setClockForTesting({});
+        EnergyLoggerEndToEndTest::TearDown();
+    }
+
+    // The contact ends the program by itself: the main window closes.
+    void contactFromTheCommandLine()
+    {
+        int closed = 0;
+        QObject::connect(FormMain, &TFormMain::Closed, [&closed] { ++closed; });
+        TCore::setParametersForTesting(QStringList{"/AUTO_DIRECT", "/DOWNLOAD_ALL:ON", "/DATA_PATH:" + dataFolder});
+        Core->ProcessCommandLine();
+        TCore::setParametersForTesting(std::nullopt);
+        ASSERT_TRUE(spinUntil([&closed] { return closed == 1 && quiet() && !FormExport->Exporting(); }, 30000))
+            << "step " << FormAuto->Step << "\n" << autoLogLines().join('\n').toStdString();
+    }
+
+    const QString dataFolder = programFile("data");
+};
+
+TEST_F(EnergyAutomatedContactTest, DownloadsResetsSetsTheClockStartsLoggingAndEndsTheProgram)
+{
+    FormExport->AutoExport = false;
+    contactFromTheCommandLine();
+    EXPECT_EQ(autoLogLines(), (QStringList{" Starting connection.", " Connection established.",
+                                           " Channel details downloaded. Starting download.",
+                                           " Downloading completed. Sending reset command.",
+                                           " Reset command successful. Updating current time & date.",
+                                           " Time & date update successful. Starting the Marlot logging.",
+                                           " Logging started successfully. Closing connection.",
+                                           " Connection closed. All done.", ""}));
+    const QStringList files = QDir(dataFolder).entryList({"*.dat"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].startsWith("Energy Sim-")) << files[0].toStdString();
+    runner.withSim([](LoggerSim& sim) {
+        EXPECT_TRUE(sim.logger().runs.empty()) << "the memory was cleared";
+        EXPECT_EQ(sim.logger().logStatus, '3') << "it logs again";
+        EXPECT_GE(sim.countFrames('j'), 1) << "its clock was set";
+    });
+}
+
+// Energy DAT files cannot be exported: the contact ends at the export's failure, and the program with it.
+TEST_F(EnergyAutomatedContactTest, WithAutoExportTheContactEndsAtTheFailedExport)
+{
+    FormExport->AutoExport = true;
+    contactFromTheCommandLine();
+    const QStringList lines = autoLogLines();
+    EXPECT_EQ(lines.mid(lines.size() - 3), (QStringList{" Connection closed. Starting Export.",
+                                                        " Exporting downloaded run(s) failed.", ""}))
+        << lines.join('\n').toStdString();
 }
 
 // ---- Meter Setup, Parameter Selection and Meter Readings ----
