@@ -185,6 +185,7 @@ void TMarlot::AllocTables()
     Channels = std::make_unique<channelmodel[]>(NoChannels);
     Transmitters = std::make_unique<TransmitterStruct[]>(NoChannels);
     WorkingCopy = nullptr; // the edit-channel dialog has not filled its records for these tables
+    ConfigurationWhole = false;
 }
 
 void TMarlot::FreeTables()

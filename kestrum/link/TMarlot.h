@@ -159,6 +159,10 @@ public:
     bool CfgChecksumsMatch() const;
     bool LoadCfgCache(int level); // 0 names, 1 channels, ranges and alarms, 2 also the offline state
     bool SaveCfgCache();          // false, after a message, when nothing was written
+    // The cache at the end of a contact: written only when this contact's configuration was read whole (by the
+    // read chain or from the cache), so a read that failed part way leaves the last good cache as it was.
+    void SaveCfgCacheIfWhole();
+    bool ConfigurationWhole = false; // the channels, ranges and alarms of this contact are all known
     CfgChecksums ComputeCfgChecksums();
     void LoadDasFile();
     void ClampDasAlarms();

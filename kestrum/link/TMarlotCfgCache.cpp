@@ -447,6 +447,12 @@ bool TMarlot::SaveCfgCache()
     return false;
 }
 
+void TMarlot::SaveCfgCacheIfWhole()
+{
+    if (ConfigurationWhole)
+        SaveCfgCache();
+}
+
 // ---- Range indexes ----
 
 bool TMarlot::RangeIndexUsable(int range) const { return range >= 0 && range < RangeCount; }

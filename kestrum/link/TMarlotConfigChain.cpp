@@ -75,6 +75,7 @@ void TMarlot::CheckCfgCache()
 // The cache held the whole configuration: the logger is known without a query.
 void TMarlot::FinishFromCache()
 {
+    ConfigurationWhole = true;
     if (!Host)
         return;
     Host->flushCommands();
@@ -203,6 +204,7 @@ void TMarlot::RequestRestOfRangeInfo()
 
 void TMarlot::FinishConfigurationRead()
 {
+    ConfigurationWhole = true;
     if (Host)
         Host->channelsKnown();
     if (Name == langText(UnknownTextId) && Host)

@@ -130,7 +130,7 @@ void TFormMain::StopForExit(bool& canClose)
     if (!FormComms->Link.ThreadRunning() && Core->ConnectionMode != 2)
         return;
     if (Core->ConnectionMode == 2 && !EnergyMode)
-        MarlotModel->SaveCfgCache();
+        MarlotModel->SaveCfgCacheIfWhole();
     canClose = false;
     QuitPending = true;
     MainStatusBar->setPanelText(0, langText(TextDisconnected));

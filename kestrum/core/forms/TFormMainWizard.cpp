@@ -239,7 +239,7 @@ void TFormMain::Disconnect1Click()
         if (EnergyMode)
             EnergyLogger->SaveLoggerIni();
         else
-            MarlotModel->SaveCfgCache();
+            MarlotModel->SaveCfgCacheIfWhole();
     }
     const bool setupOpen = Close1->isEnabled();
     if (setupOpen && !CloseSetup())

@@ -93,6 +93,28 @@ TEST_F(EndToEndTest, ADirectContactConnectsShowsTheLoggerAndDisconnectsToIdle)
     EXPECT_EQ(cache.readInteger("General", "NoChannels"), 9);
 }
 
+// A configuration read that fails part way (here the logger answers an error to every range query) writes no
+// cache at the disconnect: the last good one stays as it was.
+TEST_F(EndToEndTest, AConfigurationReadThatFailsLeavesTheLastGoodCache)
+{
+    connectDirectly();
+    expectConnectedAndDisconnect();
+    QFile cache(Core->MarlotsPath + "/K11852-0257.cfg");
+    ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+    const QByteArray good = cache.readAll();
+    cache.close();
+
+    messages.clear();
+    runner.withSim([](LoggerSim& sim) { sim.faults().add({SimFault::ErrorReply, 'v', 0, -1}); });
+    connectDirectly();
+    ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }));
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    FormMain->ButtonDisconnect->click();
+    ASSERT_TRUE(spinUntil(idle));
+    ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cache.readAll(), good);
+}
+
 // Disconnect saves the configuration cache before it asks, and the end of the contact the software alarms.
 TEST_F(EndToEndTest, DisconnectSavesTheCacheAndTheSoftwareAlarms)
 {
