@@ -70,7 +70,7 @@ public:
     virtual void autoStepSucceeded() {}
     virtual void autoStepFailed() {}
     virtual void autoRunStep() {}
-    virtual void closeDownloadWindow() {} // when it is shown
+    virtual void closeDownloadWindow() {} // when it is shown, dropping an unfinished file
     // Starts hanging up a modem call and returns true when one is up; the call's end closes the port later.
     virtual bool hangUpModemCall() { return false; }
 

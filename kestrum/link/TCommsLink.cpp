@@ -4,6 +4,7 @@
 #include "kestrum/core/services/TLangs.h"
 #include "TThreadComms.h"
 
+#include <QDir>
 #include <QtGlobal>
 
 namespace {
@@ -21,6 +22,7 @@ enum class Afterwards {
     CloseDownloadAndHangUp,
 };
 
+
 struct FailureReport {
     CommsStatus status;
     int stringId;
@@ -29,10 +31,10 @@ struct FailureReport {
 };
 
 constexpr FailureReport FailureReports[] = {
-    {WriteFailed, 86, Kind::Error, Afterwards::HangUp},
-    {HeaderReadError, 82, Kind::Error, Afterwards::HangUp},
-    {DataReadError, 85, Kind::Error, Afterwards::HangUp},
-    {CheckReadError, 84, Kind::Error, Afterwards::HangUp},
+    {WriteFailed, 86, Kind::Error, Afterwards::CloseDownloadAndHangUp},
+    {HeaderReadError, 82, Kind::Error, Afterwards::CloseDownloadAndHangUp},
+    {DataReadError, 85, Kind::Error, Afterwards::CloseDownloadAndHangUp},
+    {CheckReadError, 84, Kind::Error, Afterwards::CloseDownloadAndHangUp},
     {TooFewBytes, 100, Kind::Error, Afterwards::HangUpUnlessConnected},
     {InvalidHeader, 99, Kind::Error, Afterwards::HangUpUnlessConnected},
     {WrongLetter, 88, Kind::Error, Afterwards::HangUpUnlessConnected},
@@ -275,7 +277,7 @@ void TCommsLink::EndOfFailedExchange()
 void TCommsLink::ReportCommsError(CommsStatus status)
 {
     const FailureReport& report = failureReportFor(status);
-    const int answer = host_.showMessage(langText(report.stringId), report.kind);
+    const int answer = host_.showMessage(FailureText(status, report.stringId), report.kind);
     if (status == WakeFailed && answer == CommsHost::AnswerYes)
         host_.showHelp(WakeTroubleshootingHelp);
     switch (report.afterwards) {
@@ -290,6 +292,18 @@ void TCommsLink::ReportCommsError(CommsStatus status)
         HangUp();
         break;
     }
+}
+
+// The port failed under an exchange. Once connected, the device was open and answering: the logger has gone
+// silent or the line has failed, whatever the stage the exchange had reached.
+QString TCommsLink::FailureText(CommsStatus status, int stringId) const
+{
+    if (status < WriteFailed || status > CheckReadError)
+        return langText(stringId);
+    const QString device = QDir::toNativeSeparators(port_.devicePath());
+    if (host_.connectionMode() == ConnectionConnected)
+        return QStringLiteral("The Marlot on %1 stopped answering, or the line to it failed.").arg(device);
+    return langText(stringId) + u'\n' + device;
 }
 
 void TCommsLink::HangUpUnlessConnected()

@@ -84,6 +84,7 @@ private:
     void EndOfDisconnect();
     void EndOfFailedExchange();
     void HangUpUnlessConnected();
+    QString FailureText(CommsStatus status, int stringId) const; // the message of a failed exchange
 
     CommsHost& host_;
     platform::SerialPort port_;

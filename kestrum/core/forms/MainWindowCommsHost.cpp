@@ -122,10 +122,11 @@ void MainWindowCommsHost::prepareDisconnect()
         FormDownload->ButtonCancelClick();
 }
 
+// A download the failed exchange broke off leaves no half-written file: an earlier file of its name stays.
 void MainWindowCommsHost::closeDownloadWindow()
 {
     if (FormDownload->isVisible())
-        FormDownload->close();
+        FormDownload->ButtonCancelClick();
 }
 
 void MainWindowCommsHost::autoStepSucceeded() { FormAuto->StepSucceeded(); }

@@ -620,6 +620,20 @@ TEST_F(DownloadTest, CancelDeletesTheFileAndAFailedPassKeepsAnEarlierOne)
     EXPECT_FALSE(QFile::exists(datFile));
 }
 
+// A logger that goes dead part way through a download: the window closes, the message names the device and
+// says that the logger stopped answering, and no half-written file is left.
+TEST_F(DownloadTest, ALoggerLostPartWayClosesTheWindowAndLeavesNoFile)
+{
+    connectTo(1);
+    runner.withSim([](LoggerSim& sim) { sim.faults().add({SimFault::HangUp, 't', 1, 1}); });
+    Core->StartDownload(false);
+    ASSERT_TRUE(spinUntil(idle));
+    EXPECT_FALSE(FormDownload->isVisible());
+    EXPECT_FALSE(FormDownload->Completed);
+    EXPECT_FALSE(QFile::exists(datFile));
+    EXPECT_EQ(messages, QStringList{"The Marlot on " + runner.devicePath() + " stopped answering, or the line to it failed."});
+}
+
 // ---- Automated contacts ----
 
 // Regular files this process writes stop at the limit: a write beyond it fails instead of ending the process.

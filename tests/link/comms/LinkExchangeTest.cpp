@@ -202,6 +202,8 @@ TEST_F(LinkExchange, ALoggerThatCannotBeWokenEndsWithTwelve)
     EXPECT_EQ(host.resets, 1);
 }
 
+// Once connected the device was open: the message says the logger went silent or the line failed, and names
+// the device. Before the contact was made the port's own message stands, with the device.
 TEST_F(LinkExchange, ALineThatGoesDeadIsAPortError)
 {
     host.mode = TCommsLink::ConnectionConnected;
@@ -210,8 +212,14 @@ TEST_F(LinkExchange, ALineThatGoesDeadIsAPortError)
     EXPECT_EQ(link->Status(), HeaderReadError);
     EXPECT_EQ(link->CommandRetryCount(), 0);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].first, langText(82));
+    EXPECT_EQ(host.messages[0].first,
+              "The Marlot on " + runner.devicePath() + " stopped answering, or the line to it failed.");
+    EXPECT_EQ(host.downloadClosed, 1);
     EXPECT_EQ(host.resets, 1); // a port failure hangs up even while connected
+
+    host.mode = 0;
+    link->ReportCommsError(WriteFailed);
+    EXPECT_EQ(host.messages.back().first, langText(86) + "\n" + runner.devicePath());
 }
 
 TEST_F(LinkExchange, FailureWhileConnectedKeepsTheLineUp)
