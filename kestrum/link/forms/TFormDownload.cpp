@@ -219,14 +219,15 @@ void TFormDownload::Prepare(bool automatic)
     Filename->clear();
     Time->clear();
     ShowProgress();
+    QString suggested;
     if (automatic || SuggestDownloadFilename || (FormMain && FormMain->EnergyMode)) {
-        const QString built = BuildFileName(automatic);
-        if (built.isEmpty()) {
+        suggested = BuildFileName(automatic);
+        if (suggested.isEmpty()) {
             // No free name: the automated contact learns of it when this exchange ends.
             MarlotModel->RequestStatus();
             return;
         }
-        SaveDialogFileName = built;
+        SaveDialogFileName = suggested;
     }
     if (automatic) {
         const bool allRuns = !FormAuto || FormAuto->AutoAllRuns;
@@ -237,8 +238,8 @@ void TFormDownload::Prepare(bool automatic)
         show();
         return;
     }
-    const QString proposed = SaveDialogFileName.isEmpty() ? DataFilePath : SaveDialogFileName;
-    const QString chosen = platform::ui::getSaveFileName(this, langText(TextSaveTitle), DataFilePath, proposed,
+    // The dialog opens in the data folder, offering the name built for this download or none.
+    const QString chosen = platform::ui::getSaveFileName(this, langText(TextSaveTitle), DataFilePath, suggested,
                                                          langText(TextDataFile) + QStringLiteral(" (*.dat)"),
                                                          QStringLiteral("dat"));
     if (chosen.isEmpty())

@@ -634,6 +634,26 @@ TEST_F(DownloadTest, ALoggerLostPartWayClosesTheWindowAndLeavesNoFile)
     EXPECT_EQ(messages, QStringList{"The Marlot on " + runner.devicePath() + " stopped answering, or the line to it failed."});
 }
 
+// "Save Marlot Data As" opens in the data folder, with the name built for the download or with none.
+TEST_F(DownloadTest, TheSaveDialogOpensInTheDataFolder)
+{
+    connectTo(1);
+    std::vector<platform::ui::DialogRequest> requests;
+    platform::ui::setDialogAnswererForTesting([&requests](const platform::ui::DialogRequest& request) {
+        requests.push_back(request);
+        return platform::ui::DialogAnswer{}; // cancelled
+    });
+    Core->StartDownload(false);
+    FormDownload->SuggestDownloadFilename = true;
+    Core->StartDownload(false);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].title, "Save Marlot Data As");
+    EXPECT_EQ(requests[0].folder, programFolder());
+    EXPECT_EQ(requests[0].fileName, "");
+    EXPECT_EQ(requests[1].folder, programFolder());
+    EXPECT_EQ(requests[1].fileName, QDir(programFolder()).filePath("auto-001.dat"));
+}
+
 // ---- Automated contacts ----
 
 // Regular files this process writes stop at the limit: a write beyond it fails instead of ending the process.
