@@ -240,7 +240,7 @@ void TCore::ApplyFolderOptions(const QStringList& parameters)
     if (const std::optional<QString> folder = firstValue(parameters, ExportPathOption); folder && FolderExists(*folder))
         FormExport->ExportPath = *folder;
     if (const std::optional<QString> folder = firstValue(parameters, DataPathOption); folder && FolderExists(*folder))
-        FormDownload->DataFilePath = *folder;
+        FormDownload->SetDataFilePath(*folder);
 }
 
 // The serial number is the four characters after the colon; the last option decides.

@@ -26,6 +26,7 @@
 #include <QLocale>
 #include <QTabWidget>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -129,15 +130,16 @@ void TFormPrefs::TakeProtection()
 
 bool TFormPrefs::TakeFolders()
 {
+    const auto into = [](QString& owner) { return [&owner](const QString& folder) { owner = folder; }; };
     const struct {
         QLineEdit* box;
-        QString* owner;
+        std::function<void(const QString&)> take;
         int invalidTextId;
     } folders[] = {
-        {EditDataPath, &FormDownload->DataFilePath, TextInvalidDataFolder},
-        {EditExportPath, &FormExport->ExportPath, TextInvalidExportFolder},
-        {EditMarlotsPath, &Core->MarlotsPath, TextInvalidMarlotsFolder},
-        {EditSetupPath, &Core->SetupPath, TextInvalidSetupFolder},
+        {EditDataPath, [](const QString& folder) { FormDownload->SetDataFilePath(folder); }, TextInvalidDataFolder},
+        {EditExportPath, into(FormExport->ExportPath), TextInvalidExportFolder},
+        {EditMarlotsPath, into(Core->MarlotsPath), TextInvalidMarlotsFolder},
+        {EditSetupPath, into(Core->SetupPath), TextInvalidSetupFolder},
     };
     for (const auto& folder : folders) {
         if (!FolderExists(folder.box->text())) {
@@ -146,7 +148,7 @@ bool TFormPrefs::TakeFolders()
             folder.box->setFocus();
             return false;
         }
-        *folder.owner = folder.box->text();
+        folder.take(folder.box->text());
     }
     return true;
 }

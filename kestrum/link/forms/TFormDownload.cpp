@@ -196,6 +196,14 @@ void TFormDownload::FormDestroy() const
     registry.closeKey();
 }
 
+void TFormDownload::SetDataFilePath(const QString& folder)
+{
+    DataFilePath = folder;
+    platform::Registry registry;
+    if (registry.openKey(DownloadSettings::Key, true))
+        registry.writeString(QStringLiteral("DataFilePath"), folder);
+}
+
 QString TFormDownload::BuildFileName(bool automatic) const
 {
     const DownloadFileName::Result built = DownloadFileName::build(

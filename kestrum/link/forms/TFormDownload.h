@@ -36,6 +36,9 @@ public:
     bool SuggestDownloadFilename = false;
     bool MergeAllRuns = false;
     QByteArray DLFileName; // the file-name template, 20 bytes
+    // A new data folder is stored at once: the calendar, the open dialogs and the channel-name files read the
+    // stored value.
+    void SetDataFilePath(const QString& folder);
 
     // The name of a new download from the template, in DataFilePath; empty when every counter value is taken
     // and the download is automatic.

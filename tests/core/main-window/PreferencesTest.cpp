@@ -9,6 +9,7 @@
 #include "kestrum/core/forms/TFormPassword.h"
 #include "kestrum/core/forms/TFormPrefs.h"
 #include "kestrum/core/services/TLangs.h"
+#include "kestrum/data/forms/TFormCalendar.h"
 #include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormAuto.h"
@@ -372,6 +373,33 @@ TEST_F(PreferencesTest, AnInvalidFolderStopsOkOnTheFoldersPageWithTheEarlierStep
     EXPECT_EQ(rows, "'lots' is not a valid integer value");
     EXPECT_TRUE(FormMain->UseCalendar);
     EXPECT_TRUE(prefs->isVisible());
+}
+
+// A data folder changed here is at once the folder of the calendar and of the open dialogs.
+TEST_F(PreferencesTest, ANewDataFolderTakesEffectAtOnce)
+{
+    const QString data = folder("new data");
+    auto prefs = showPrefs();
+    prefs->EditDataPath->setText(data);
+    prefs->ButtonOKClick();
+    ASSERT_FALSE(prefs->isVisible());
+
+    std::vector<platform::ui::DialogRequest> requests;
+    platform::ui::setDialogAnswererForTesting([&requests](const platform::ui::DialogRequest& request) {
+        requests.push_back(request);
+        return platform::ui::DialogAnswer{}; // cancelled
+    });
+    FormMain->UseCalendar = false;
+    FormMain->Export1Click();
+    FormCalendar = new TFormCalendar;
+    FormCalendar->ButtonBrowseClick();
+    delete FormCalendar;
+    FormCalendar = nullptr;
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].title, "Choose File to Export");
+    EXPECT_EQ(requests[0].folder, data);
+    EXPECT_EQ(requests[1].title, "Choose DAT File");
+    EXPECT_EQ(requests[1].folder, data);
 }
 
 TEST_F(PreferencesTest, FolderBoxesLoseTrailingSlashesAndBrowseWithTheirTitles)
