@@ -1,7 +1,7 @@
 // A contact with the simulated logger on a pseudo-terminal, driven through the main window as a user does:
 // the port is the simulator's device through the ComPortDevice1 setting, with short time-outs.
 
-#include "../../link/auto-contact/AutoLogLines.h"
+#include "AutomatedContactScope.h"
 #include "SimContactFixture.h"
 #include "TestEnvironment.h"
 #include "kestrum/core/TCore.h"
@@ -52,6 +52,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -677,29 +678,19 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
-// Contacts made through the main window's Automated choice and Direct. The automated-contact window's modal
-// show lasts until the contact has ended, as the real one does; the clock is fixed so that the log's lines can
-// be read without their date and time.
+// Contacts made through the main window's Automated choice and Direct.
 class AutomatedContactTest : public DownloadTest {
 protected:
     void SetUp() override
     {
         DownloadTest::SetUp();
-        platform::setClockForTesting([] { return platform::encodeDateTime({2026, 3, 5, 14, 7, 9, 0}); });
-        platform::ui::setModalAnswererForTesting([](QDialog& dialog) {
-            if (&dialog == FormAuto)
-                spinUntil([] { return FormAuto->ContactEnded; }, 30000);
-            return int(QDialog::Rejected);
-        });
-        FormAuto->CreateAutoLog = true;
-        QFile::remove(AutoLog::Path());
+        automated.emplace();
         runner.withSim([](LoggerSim& sim) { sim.logger().reportsChecksums = true; });
     }
 
     void TearDown() override
     {
-        platform::ui::setModalAnswererForTesting({});
-        platform::setClockForTesting({});
+        automated.reset();
         DownloadTest::TearDown();
     }
 
@@ -734,6 +725,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    std::optional<AutomatedContactScope> automated;
     const QString warning = "An error occured during Automated Contact. If you have created a log file, check its "
                             "contents for more information.";
 };

@@ -2,7 +2,7 @@
 // 11 (logging parameters 0, 7 and 8; nothing; parameter 9), with the parameter table supplied with the
 // program in the program folder.
 
-#include "../../link/auto-contact/AutoLogLines.h"
+#include "AutomatedContactScope.h"
 #include "MainWindowFixture.h"
 #include "PtyRunner.h"
 #include "SimEnergyCommands.h"
@@ -17,8 +17,6 @@
 #include "kestrum/core/forms/TFormPassword.h"
 #include "kestrum/core/forms/TFormUsers.h"
 #include "kestrum/data/forms/TFormExport.h"
-#include "kestrum/link/AutoLog.h"
-#include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/metering/forms/TFormEnergyMeter.h"
 #include "kestrum/metering/forms/TFormEnergySettings.h"
 #include "kestrum/metering/forms/TFormMultChanSelect.h"
@@ -45,6 +43,7 @@
 #include <QMenu>
 #include <QTableWidget>
 #include <QDir>
+#include <optional>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -183,22 +182,13 @@ TEST_F(EnergyLoggerEndToEndTest, ADownloadWritesTheHeaderAndMeterRecordsThenAsks
 
 // ---- Automated contact ----
 
-// An automated contact started from the command line, as the scheduler starts one: the automated-contact
-// window's modal show lasts until the contact has ended, as the real one does, and the clock is fixed so that
-// the log's lines read without their date and time.
+// An automated contact started from the command line, as the scheduler starts one.
 class EnergyAutomatedContactTest : public EnergyLoggerEndToEndTest {
 protected:
     void SetUp() override
     {
         EnergyLoggerEndToEndTest::SetUp();
-        platform::setClockForTesting([] { return platform::encodeDateTime({2026, 3, 5, 14, 7, 9, 0}); });
-        platform::ui::setModalAnswererForTesting([](QDialog& dialog) {
-            if (&dialog == FormAuto)
-                spinUntil([] { return FormAuto->ContactEnded; }, 30000);
-            return int(QDialog::Rejected);
-        });
-        FormAuto->CreateAutoLog = true;
-        QFile::remove(AutoLog::Path());
+        automated.emplace();
         QDir().mkpath(dataFolder);
         FormUsers = new TFormUsers; // closing the main window writes the users
     }
@@ -207,8 +197,7 @@ protected:
     {
         delete FormUsers;
         FormUsers = nullptr;
-        platform::ui::setModalAnswererForTesting({});
-        platform::setClockForTesting({});
+        automated.reset();
         EnergyLoggerEndToEndTest::TearDown();
     }
 
@@ -224,6 +213,7 @@ protected:
             << "step " << FormAuto->Step << "\n" << autoLogLines().join('\n').toStdString();
     }
 
+    std::optional<AutomatedContactScope> automated;
     const QString dataFolder = programFile("data");
 };
 
