@@ -22,7 +22,6 @@ enum class Afterwards {
     CloseDownloadAndHangUp,
 };
 
-
 struct FailureReport {
     CommsStatus status;
     int stringId;
@@ -294,13 +293,13 @@ void TCommsLink::ReportCommsError(CommsStatus status)
     }
 }
 
-// The port failed under an exchange. Once connected, the device was open and answering: the logger has gone
+// A port failure names the device. Once connected, the device was open and answering: the logger has gone
 // silent or the line has failed, whatever the stage the exchange had reached.
 QString TCommsLink::FailureText(CommsStatus status, int stringId) const
 {
-    if (status < WriteFailed || status > CheckReadError)
-        return langText(stringId);
     const QString device = QDir::toNativeSeparators(port_.devicePath());
+    if (status < WriteFailed || status > CheckReadError || device.isEmpty())
+        return langText(stringId);
     if (host_.connectionMode() == ConnectionConnected)
         return QStringLiteral("The Marlot on %1 stopped answering, or the line to it failed.").arg(device);
     return langText(stringId) + u'\n' + device;

@@ -96,7 +96,8 @@ TEST_P(LinkShutdown, WaitsForTheThreadAndCallsNothingAfterwards)
 INSTANTIATE_TEST_SUITE_P(Link, LinkShutdown, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "OnTheLine" : "InSynchronize"); });
 
-// What follows each failure: the message, and whether the line is hung up or only the download closed.
+// What follows each failure: the message, and whether the line is hung up or only the download closed. A port
+// failure also closes the download; with a port that was never opened its message names no device.
 struct FailureCase {
     CommsStatus status;
     int messageId;
@@ -109,6 +110,7 @@ TEST_P(LinkFailureReport, ShowsItsMessageAndHangsUpAsNeeded)
 {
     const FailureCase& failure = GetParam();
     const bool protocolFault = failure.status >= TooFewBytes && failure.status <= Refused;
+    const bool portFault = failure.status >= WriteFailed && failure.status <= CheckReadError;
     for (int mode : {0, TCommsLink::ConnectionConnected}) {
         RecordingHost host;
         host.mode = mode;
@@ -118,7 +120,8 @@ TEST_P(LinkFailureReport, ShowsItsMessageAndHangsUpAsNeeded)
         EXPECT_EQ(host.messages[0].first, langText(failure.messageId));
         const bool hangsUp = mode == 0 || failure.hangUpWhenConnected;
         EXPECT_EQ(host.resets, hangsUp ? 1 : 0) << "mode " << mode;
-        EXPECT_EQ(host.downloadClosed, (protocolFault && !hangsUp) || failure.messageId == 113 ? 1 : 0) << "mode " << mode;
+        EXPECT_EQ(host.downloadClosed, (protocolFault && !hangsUp) || portFault || failure.messageId == 113 ? 1 : 0)
+            << "mode " << mode;
     }
 }
 
