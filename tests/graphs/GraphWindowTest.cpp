@@ -8,6 +8,8 @@
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/data/DatCompanionFiles.h"
 #include "kestrum/data/DatFormat.h"
+#include "kestrum/data/DataGridModel.h"
+#include "kestrum/data/FillDataGrid.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/forms/TFormDATView.h"
 #include "kestrum/graphs/GraphingKey.h"
@@ -365,6 +367,26 @@ TEST_F(GraphWindowTest, TheSummaryGetsTheVisibleWindowAsDateTimesAlsoWithElapsed
     EXPECT_NEAR(view.SummaryWindow->WindowEnd.at(0), start + 30 * Minute, 1e-6);
     view.close();
     EXPECT_FALSE(view.SummaryWindow);
+}
+
+// As at the program's end: the graph window is deleted without a close while its summary fills the Data page
+// and its cursor readings are shown.
+TEST_F(GraphWindowTest, DeletingTheWindowWhileItsSummaryFillsTheDataPageStopsTheFillFirst)
+{
+    TFormGraphView& view = open(file({channel(0), channel(1)}, {flatRun(40'000, 2)}));
+    view.SpeedButtonCursor->click();
+    ASSERT_NE(view.ReadingsWindow, nullptr);
+    view.SpeedButtonDATSummary->click();
+    ASSERT_TRUE(view.SummaryWindow);
+    TFormDATView& summary = *view.SummaryWindow;
+    summary.PageControl1->setCurrentIndex(TFormDATView::DataPageIndex);
+    // Past its first hand-over, the fill waits with rows and progress for the next.
+    const auto firstRowWritten = [&] { return summary.DataCells->rowsWritten() > DataGridModel::HeadingRows; };
+    ASSERT_TRUE(testing_env::spinUntil(firstRowWritten));
+    ASSERT_NE(FillThread, nullptr);
+
+    window.reset();
+    EXPECT_EQ(FillThread, nullptr);
 }
 
 TEST_F(GraphWindowTest, FilesOfMoreThan125ChannelsHaveASlotForEach)

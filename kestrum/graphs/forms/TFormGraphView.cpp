@@ -57,7 +57,9 @@ TFormGraphView::TFormGraphView(QWidget* owner)
     makeControls();
 }
 
-TFormGraphView::~TFormGraphView() = default;
+// The summary may still be filling its Data page with this window's progress bar and thresholds, which would
+// otherwise go before it: a window deleted without a close (at the program's end) frees it first.
+TFormGraphView::~TFormGraphView() { delete SummaryWindow; }
 
 void TFormGraphView::makeControls()
 {
