@@ -5,11 +5,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
+#include <mutex>
 #include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -214,32 +217,100 @@ bool writeAtomically(const QString& fileName, const QByteArray& bytes)
     return file.commit();
 }
 
+// The identity and times of a store file. Every writer replaces the file with a new one, so a file that
+// still has the stamp it had when it was read still holds what was read.
+struct FileStamp {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+    timespec changed;
+
+    static std::optional<FileStamp> of(int fd)
+    {
+        struct stat status;
+        if (::fstat(fd, &status) != 0)
+            return std::nullopt;
+        return FileStamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+    }
+    bool operator==(const FileStamp& other) const
+    {
+        const auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+        return device == other.device && inode == other.inode && size == other.size
+               && same(modified, other.modified) && same(changed, other.changed);
+    }
+};
+
+// The store last read or written, so that the many keys a program opens in a row read the file once.
+struct LastStore {
+    QString fileName;
+    FileStamp stamp;
+    RegistryStore store;
+};
+
+std::mutex lastStoreMutex;
+std::optional<LastStore> lastStore;
+
+std::optional<RegistryStore> rememberedStore(const QString& fileName, const FileStamp& stamp)
+{
+    const std::lock_guard lock(lastStoreMutex);
+    if (lastStore && lastStore->fileName == fileName && lastStore->stamp == stamp)
+        return lastStore->store;
+    return std::nullopt;
+}
+
+void rememberStore(const QString& fileName, const FileStamp& stamp, const RegistryStore& store)
+{
+    const std::lock_guard lock(lastStoreMutex);
+    lastStore = LastStore{fileName, stamp, store};
+}
+
+void rememberWrittenStore(const QString& fileName, const RegistryStore& store)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    if (const std::optional<FileStamp> stamp = FileStamp::of(file.handle()))
+        rememberStore(fileName, *stamp, store);
+}
+
 } // namespace
+
+bool RegistryValue::operator==(const RegistryValue& other) const
+{
+    return type == other.type && name == other.name && integer == other.integer && text == other.text
+           && std::bit_cast<quint64>(number) == std::bit_cast<quint64>(other.number) && bytes == other.bytes;
+}
 
 RegistryStore RegistryStore::load(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return parse(file.readAll());
+    const std::optional<FileStamp> stamp = FileStamp::of(file.handle());
+    if (stamp)
+        if (std::optional<RegistryStore> remembered = rememberedStore(fileName, *stamp))
+            return std::move(*remembered);
+    RegistryStore store = parse(file.readAll());
+    if (stamp)
+        rememberStore(fileName, *stamp, store);
+    return store;
 }
 
 RegistryStore RegistryStore::parse(const QByteArray& text)
 {
     RegistryStore store;
-    QString currentKey;
+    Key* currentKey = nullptr;
     for (const QByteArray& rawLine : text.split('\n')) {
         QString line = QString::fromUtf8(rawLine);
         if (line.endsWith(u'\r'))
             line.chop(1);
         if (line.startsWith(u'[') && line.endsWith(u']')) {
             const QString path = normalisedPath(line.mid(1, line.size() - 2));
-            currentKey = isValidKeyPath(path) ? path : QString();
-            if (!currentKey.isEmpty())
-                store.createKey(currentKey);
-        } else if (line.startsWith(u'"') && !currentKey.isEmpty()) {
+            currentKey = isValidKeyPath(path) ? &store.ensure(path) : nullptr;
+        } else if (line.startsWith(u'"') && currentKey) {
             if (const std::optional<RegistryValue> value = parseValueLine(line))
-                store.setValue(currentKey, *value);
+                putValue(*currentKey, *value);
         }
     }
     return store;
@@ -264,12 +335,14 @@ bool RegistryStore::update(const QString& fileName, const std::function<void(Reg
     if (!lock.held())
         return false;
     RegistryStore store = load(fileName);
-    const QByteArray before = store.serialise();
+    const RegistryStore before = store;
     change(store);
-    const QByteArray after = store.serialise();
-    if (after == before && QFileInfo::exists(fileName))
+    if (store.keys_ == before.keys_ && QFileInfo::exists(fileName))
         return true;
-    return writeAtomically(fileName, after);
+    if (!writeAtomically(fileName, store.serialise()))
+        return false;
+    rememberWrittenStore(fileName, store);
+    return true;
 }
 
 QString RegistryStore::normalisedPath(const QString& path)
@@ -300,6 +373,8 @@ const RegistryStore::Key* RegistryStore::find(const QString& path) const
 
 RegistryStore::Key& RegistryStore::ensure(const QString& path)
 {
+    if (const auto it = keys_.find(keyOf(path)); it != keys_.end())
+        return it->second;
     const QStringList names = path.split(u'\\');
     Key* key = nullptr;
     QString partial;
@@ -365,9 +440,10 @@ QStringList RegistryStore::valueNames(const QString& path) const
     return names;
 }
 
-void RegistryStore::setValue(const QString& path, const RegistryValue& value)
+void RegistryStore::setValue(const QString& path, const RegistryValue& value) { putValue(ensure(path), value); }
+
+void RegistryStore::putValue(Key& key, const RegistryValue& value)
 {
-    Key& key = ensure(path);
     for (RegistryValue& existing : key.values) {
         if (existing.name.compare(value.name, Qt::CaseInsensitive) == 0) {
             const QString spelling = existing.name;

@@ -32,11 +32,15 @@ struct RegistryValue {
     static RegistryValue ofString(const QString& value) { return {String, {}, 0, value, 0.0, {}}; }
     static RegistryValue ofFloat(double value) { return {Float, {}, 0, {}, value, {}}; }
     static RegistryValue ofBinary(const QByteArray& value) { return {Binary, {}, 0, {}, 0.0, value}; }
+
+    bool operator==(const RegistryValue& other) const; // as the file would write them: floats bit for bit
 };
 
 class RegistryStore {
 public:
-    static RegistryStore load(const QString& fileName); // an empty store when the file is missing
+    // An empty store when the file is missing. A file unchanged since this process last read or wrote it is
+    // not read again.
+    static RegistryStore load(const QString& fileName);
     static RegistryStore parse(const QByteArray& text);
     QByteArray serialise() const;
     // Locks the file, reads it again, applies change and writes the result atomically when it differs.
@@ -63,10 +67,12 @@ private:
     struct Key {
         QString path;
         std::vector<RegistryValue> values;
+        bool operator==(const Key&) const = default;
     };
     static QString keyOf(const QString& path) { return path.toCaseFolded(); }
     const Key* find(const QString& path) const;
     Key& ensure(const QString& path);
+    static void putValue(Key& key, const RegistryValue& value); // replaces a value of the same name
 
     std::map<QString, Key> keys_; // by folded path: a parent sorts before its children
 };

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
@@ -251,6 +252,38 @@ TEST_F(RegistryTest, FailedWriteLeavesThePreviousFileIntact)
     EXPECT_EQ(storeBytes(), before);
     ASSERT_TRUE(registry.openKeyReadOnly(SettingsKey));
     EXPECT_EQ(registry.readString("Kept"), "old");
+}
+
+// Another program's write is seen at the next open, whether it replaced the file (as every writer of the store
+// does) or rewrote it in place, even when the file keeps its size.
+TEST_F(RegistryTest, WritesByOthersAreSeenAtTheNextOpen)
+{
+    {
+        Registry registry;
+        ASSERT_TRUE(registry.openKey(SettingsKey, true));
+        registry.writeInteger("ComPort", 1);
+    }
+    const QByteArray header = "[HKEY_CURRENT_USER\\Software\\Corvane\\Kestrum\\Settings]\n";
+    const auto replace = [this](const QByteArray& bytes) {
+        QFile file(storeFile + ".new");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        ASSERT_EQ(std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(storeFile).constData()), 0);
+    };
+    const auto rewrite = [this](const QByteArray& bytes) {
+        QFile file(storeFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    replace(header + "\"ComPort\"=dword:00000002\n");
+    Registry registry;
+    ASSERT_TRUE(registry.openKeyReadOnly(SettingsKey));
+    EXPECT_EQ(registry.readInteger("ComPort"), 2);
+    rewrite(header + "\"ComPort\"=dword:00000003\n\"Network\"=dword:00000001\n");
+    ASSERT_TRUE(registry.openKeyReadOnly(SettingsKey));
+    EXPECT_EQ(registry.readInteger("ComPort"), 3);
+    EXPECT_EQ(registry.readInteger("Network"), 1);
 }
 
 // Run by TwoProcessesKeepTheirWrites in child processes of this test program.

@@ -6,6 +6,7 @@
 
 #include "kestrum/core/services/TLangs.h"
 #include "platform/ui/ClickHandler.h"
+#include "platform/ui/DeferredIcon.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -47,9 +48,11 @@ constexpr int CommandIconSize = 32;
 // Every command button shows its picture at one size: a style that has only a smaller one is scaled up.
 QIcon commandIcon(QStyle::StandardPixmap icon, const QWidget* parent)
 {
-    const QSize size(CommandIconSize, CommandIconSize);
-    const QPixmap pixmap = parent->style()->standardIcon(icon).pixmap(size);
-    return QIcon(pixmap.size() == size ? pixmap : pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return platform::ui::deferredIcon([standard = platform::ui::deferredStandardIcon(parent, icon)] {
+        const QSize size(CommandIconSize, CommandIconSize);
+        const QPixmap pixmap = standard.pixmap(size);
+        return QIcon(pixmap.size() == size ? pixmap : pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    });
 }
 
 // A command button keeps its picture and caption together; its place in the panel's grid centres it.
@@ -263,9 +266,9 @@ QWidget* TFormMain::CreateConnectedPanel()
     stack->setStackingMode(QStackedLayout::StackAll);
     auto* logButtons = new QWidget(logControls);
     auto* buttonsLayout = new QVBoxLayout(logButtons);
-    BitBtnLog = new QPushButton(style()->standardIcon(QStyle::SP_MediaStop), langText(670), logButtons);
+    BitBtnLog = new QPushButton(platform::ui::deferredStandardIcon(this, QStyle::SP_MediaStop), langText(670), logButtons);
     BitBtnLog->setToolTip(langText(671));
-    BitBtnClear = new QPushButton(style()->standardIcon(QStyle::SP_MediaSeekBackward), langText(594), logButtons);
+    BitBtnClear = new QPushButton(platform::ui::deferredStandardIcon(this, QStyle::SP_MediaSeekBackward), langText(594), logButtons);
     BitBtnClear->setToolTip(langText(596));
     buttonsLayout->addWidget(BitBtnLog);
     buttonsLayout->addWidget(BitBtnClear);
@@ -300,7 +303,7 @@ QWidget* TFormMain::CreateButtonRow()
     SpeedButtonPassword = new QToolButton(PanelPassword);
     passwordLayout->addWidget(SpeedButtonPassword);
     SpeedButtonPassword->setCheckable(true);
-    SpeedButtonPassword->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    SpeedButtonPassword->setIcon(platform::ui::deferredStandardIcon(this, QStyle::SP_DialogApplyButton));
     SpeedButtonPassword->setToolTip(langText(592));
     layout->addWidget(ButtonDisconnect);
     layout->addWidget(ButtonExit);

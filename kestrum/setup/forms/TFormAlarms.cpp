@@ -7,6 +7,7 @@
 #include "kestrum/link/TMarlot.h"
 #include "platform/ui/CellGrid.h"
 #include "platform/ui/CellGridModel.h"
+#include "platform/ui/DeferredIcon.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HelpContext.h"
 #include "platform/ui/SpinEdit.h"
@@ -72,7 +73,7 @@ void TFormAlarms::CreateControls()
 {
     setWindowTitle(langText(TextAlarmPrograms));
     SpeedEdit = new QToolButton(this);
-    SpeedEdit->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    SpeedEdit->setIcon(platform::ui::deferredStandardIcon(this, QStyle::SP_FileDialogDetailedView));
     SpeedEdit->setToolTip(QStringLiteral("Edit Alarm"));
     ButtonClose = new QPushButton(langText(TextClose), this);
     SpeedButtonPrintGrid = new QToolButton(this);
