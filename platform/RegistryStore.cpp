@@ -229,8 +229,15 @@ struct FileStamp {
     static std::optional<FileStamp> of(int fd)
     {
         struct stat status;
-        if (::fstat(fd, &status) != 0)
-            return std::nullopt;
+        return ::fstat(fd, &status) == 0 ? std::optional(from(status)) : std::nullopt;
+    }
+    static std::optional<FileStamp> of(const QString& fileName)
+    {
+        struct stat status;
+        return ::stat(QFile::encodeName(fileName).constData(), &status) == 0 ? std::optional(from(status)) : std::nullopt;
+    }
+    static FileStamp from(const struct stat& status)
+    {
         return FileStamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
     }
     bool operator==(const FileStamp& other) const
@@ -265,12 +272,10 @@ void rememberStore(const QString& fileName, const FileStamp& stamp, const Regist
     lastStore = LastStore{fileName, stamp, store};
 }
 
+// Called under the store's lock, while no other writer can replace the file.
 void rememberWrittenStore(const QString& fileName, const RegistryStore& store)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    if (const std::optional<FileStamp> stamp = FileStamp::of(file.handle()))
+    if (const std::optional<FileStamp> stamp = FileStamp::of(fileName))
         rememberStore(fileName, *stamp, store);
 }
 
@@ -284,13 +289,14 @@ bool RegistryValue::operator==(const RegistryValue& other) const
 
 RegistryStore RegistryStore::load(const QString& fileName)
 {
+    if (const std::optional<FileStamp> stamp = FileStamp::of(fileName))
+        if (std::optional<RegistryStore> remembered = rememberedStore(fileName, *stamp))
+            return std::move(*remembered);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    // The stamp of the file read, which may be newer than the one just looked at.
     const std::optional<FileStamp> stamp = FileStamp::of(file.handle());
-    if (stamp)
-        if (std::optional<RegistryStore> remembered = rememberedStore(fileName, *stamp))
-            return std::move(*remembered);
     RegistryStore store = parse(file.readAll());
     if (stamp)
         rememberStore(fileName, *stamp, store);

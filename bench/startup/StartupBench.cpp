@@ -106,7 +106,7 @@ int runOneStart(char* programName)
     FirstPaint firstPaint;
     QString current = QStringLiteral("application object");
     qint64 currentStart = begin;
-    const auto finishStep = [&](qint64 now) { out << current << '\t' << double(now - currentStart) / 1e6 << '\n'; };
+    const auto finishStep = [&](qint64 now) { out << current << '\t' << double(now - currentStart) / 1e6 << Qt::endl; };
     Startup startup(application);
     startup.setStepObserver([&](const QString& step) {
         if (firstPaint.paintedAt >= 0)
@@ -215,7 +215,8 @@ BENCHMARK(BM_Startup)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) // a display server may be named: QT_QPA_PLATFORM=xcb
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 4 && std::strcmp(argv[1], OneStartOption) == 0) {
         storeFile = QString::fromLocal8Bit(argv[2]);
         programFolder = QString::fromLocal8Bit(argv[3]);

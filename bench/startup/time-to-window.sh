@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Times the real program from its start to its main window mapped on an X server, as a user sees it.
-# Usage: bench/startup/time-to-window.sh PATH/TO/kestrum [RUNS]     (needs Xvfb and xwininfo)
-# Runs a virtual X server of its own and a settings store of its own, with confirmations off so that the
+# Usage: bench/startup/time-to-window.sh PATH/TO/kestrum [RUNS]     (needs Xvfb, xev and xwininfo)
+# Runs a virtual X server, a settings store and a data folder of its own, with confirmations off so that the
 # program ends at once when asked to. The first run is a first start; the others read what it saved. The
-# window is looked for every few milliseconds, so each figure may be late by that much.
+# root window's map events are stamped as they arrive; the main window is told from the splash screen by its
+# title afterwards.
 set -euo pipefail
 program=$(realpath "$1")
 runs=${2:-5}
@@ -14,22 +15,32 @@ work=$(mktemp -d)
 Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY="$display" XDG_CONFIG_HOME="$work" QT_QPA_PLATFORM=xcb
+export DISPLAY="$display" XDG_CONFIG_HOME="$work" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb
 for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
 mkdir -p "$work/Corvane"
 printf '[HKEY_CURRENT_USER\\Software\\Corvane\\Kestrum\\Settings]\n"Confirmations"=dword:00000000\n' \
   >"$work/Corvane/registry.reg"
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
+now_us() { echo "${EPOCHREALTIME/./}"; }
+maps="$work/maps"
+stdbuf -oL xev -root -event substructure | while IFS= read -r line; do
+  [[ $line == *override* ]] && echo "$(now_us) $line"
+done >"$maps" &
+sleep 0.3
+
 times=()
 for run in $(seq "$runs"); do
-  start=$(now_ms)
+  start=$(now_us)
   "$program" >/dev/null 2>&1 &
   pid=$!
-  until xwininfo -name "$title" 2>/dev/null | grep -q IsViewable; do
+  window=""
+  until [ -n "$window" ]; do
     kill -0 "$pid" 2>/dev/null || { echo "the program ended before its window was shown" >&2; exit 1; }
+    sleep 0.2
+    window=$(xwininfo -name "$title" 2>/dev/null | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p' || true)
   done
-  times+=($(($(now_ms) - start)))
+  mapped=$(awk -v start="$start" -v window="$window," '$1 >= start && $0 ~ "window " window { print $1; exit }' "$maps")
+  times+=($(((mapped - start) / 1000)))
   kill -TERM "$pid"
   wait "$pid" || true
 done
