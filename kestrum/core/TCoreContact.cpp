@@ -6,7 +6,6 @@
 #include "kestrum/metering/TEnergyLogger.h"
 
 #include "LoggerTypeFiles.h"
-#include "PendingCommands.h"
 #include "kestrum/core/forms/StatusPanels.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/services/TLangs.h"

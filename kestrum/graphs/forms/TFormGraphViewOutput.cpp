@@ -4,7 +4,6 @@
 
 #include "ChartOutput.h"
 
-#include "kestrum/core/PendingCommands.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "platform/ui/Dialogs.h"
