@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/HelpContext.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     }
     application.setQuitOnLastWindowClosed(false); // a reminder closed while the window is hidden ends nothing
     tollin::installMessageBoxes();
+    platform::ui::installHelpKey(tollin::showHelp);
     tollin::TFormMain FormMain(platform::programDir());
     FormMain.AnswerSecondCopies(instance);
     FormMain.show();

@@ -15,6 +15,7 @@
 #include "platform/ui/ModalDialog.h"
 
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/HelpContext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,6 +111,7 @@ TCore::TCore()
 {
     ProgramDir = platform::programDir();
     setApplicationHelpFile(JoinPath(ProgramDir, QStringLiteral("Kestrum.hlp")));
+    platform::ui::installHelpKey(showApplicationHelp);
     ReadSettings();
     SetupFileName = langText(TextUntitled) + QStringLiteral(".dss");
     SetupDir = SetupPath;

@@ -6,6 +6,7 @@
 #include "platform/DayTime.h"
 #include "platform/ui/ClickHandler.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/HelpContext.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/SpinEdit.h"
 
@@ -27,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace tollin {
 namespace {
@@ -134,6 +136,7 @@ TFormEdit::TFormEdit(EventTable& table, EventTableListener& rows, QWidget* paren
     layout->addWidget(GroupBoxKestrum);
     layout->addLayout(buttons);
     connectHandlers();
+    setHelpContexts();
 }
 
 void TFormEdit::createScheduleControls(QWidget* parent)
@@ -263,6 +266,18 @@ void TFormEdit::connectHandlers()
     connect(ButtonBrowseFolder, &QPushButton::clicked, this, &TFormEdit::ButtonBrowseFolderClick);
     connect(ButtonChooseWAV, &QPushButton::clicked, this, &TFormEdit::ButtonChooseWAVClick);
     connect(ButtonConvert, &QPushButton::clicked, this, &TFormEdit::ButtonConvertClick);
+}
+
+void TFormEdit::setHelpContexts()
+{
+    const std::pair<QWidget*, int> contexts[] = {
+        {EditName, 230},          {CheckBoxEnabled, 210},     {RadioGroupAction, 220},   {RadioGroupFrequency, 240},
+        {GroupBoxScheduled, 250}, {MemoMessage, 260},         {CheckBoxAlarm, 270},      {CheckBoxRepeat, 280},
+        {EditCommandLine, 290},   {ButtonBrowseProgram, 300}, {EditStartupFolder, 320},  {ButtonBrowseFolder, 310},
+        {CheckBoxMinimized, 330}, {ButtonOK, 9990},           {ButtonCancel, 9991},      {ButtonHelp, 9992},
+    };
+    for (const auto& [control, context] : contexts)
+        platform::ui::setHelpContext(control, context);
 }
 
 void TFormEdit::EditEvent(int slot)

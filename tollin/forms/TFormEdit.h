@@ -128,6 +128,7 @@ private:
     QGroupBox* createProgramBox();
     QGroupBox* createKestrumBox();
     void connectHandlers();
+    void setHelpContexts();
     void SelectDays(std::uint32_t flags);
     void EnableDays(bool enabled);
     void setDayLimit(int maximum);

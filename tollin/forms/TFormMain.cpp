@@ -10,6 +10,7 @@
 #include "platform/DayTime.h"
 #include "platform/Registry.h"
 #include "platform/instance/SingleInstance.h"
+#include "platform/ui/HelpContext.h"
 #include "platform/ui/SoundSink.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ TFormMain::TFormMain(const QString& folder, QWidget* parent)
     : QMainWindow(parent), Events(folder), Engine(nullptr), tray_(makeTrayIcon())
 {
     setWindowTitle(QStringLiteral("Tollin"));
+    platform::ui::setHelpContext(this, HelpContextMain);
     createControls();
     createMenus();
     createToolBar();

@@ -7,6 +7,8 @@
 #include "kestrum/core/forms/StatusPanels.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/setup/forms/TFormChannelEdit.h"
+#include "platform/Launcher.h"
 #include "platform/Registry.h"
 #include "platform/ui/IntervalTimer.h"
 
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTest>
 
 namespace {
 
@@ -149,6 +152,28 @@ TEST_F(MainWindowSetUpTest, CaptionsStatusBarAndHelpFileComeFromTheStringTableAn
     EXPECT_FALSE(FormMain->ViewAuditTrail1->isVisible());
     EXPECT_FALSE(FormMain->MarlotMenu->menuAction()->isVisible());
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// Help opens the language's help file at its start, from the menu or F1 in a window, or says it is missing.
+TEST_F(MainWindowSetUpTest, HelpOpensTheLanguagesHelpFileOrSaysItIsMissing)
+{
+    QStringList opened;
+    platform::setLauncherForTesting([&opened](const platform::LaunchRequest& request) {
+        opened << request.target;
+        return request.kind == platform::LaunchRequest::Document;
+    });
+    const QString help = programFile("English.hlp");
+    FormMain->Contents1->trigger();
+    EXPECT_EQ(messages, QStringList{"The help file " + help + " is missing."});
+
+    QFile file(help);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    FormMain->Contents1->trigger();
+    QTest::keyClick(FormChannelEdit, Qt::Key_F1);
+    EXPECT_EQ(opened, QStringList({help, help}));
+    EXPECT_EQ(messages.size(), 1);
+    platform::setLauncherForTesting({});
 }
 
 TEST_F(MainWindowSetUpTest, WithoutNetworkHistoryTheContactIsNotNetworked)

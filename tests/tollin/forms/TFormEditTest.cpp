@@ -1,7 +1,10 @@
 #include "TollinFormsFixture.h"
 
 #include "tollin/forms/TFormEdit.h"
+#include "platform/Launcher.h"
+#include "platform/Paths.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/HelpContext.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/SpinEdit.h"
 #include "platform/Registry.h"
@@ -14,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTimeEdit>
 #include <QTreeWidget>
 
 using namespace tollin;
@@ -197,4 +202,57 @@ TEST_F(TFormEditTest, DialogsFillTheirBoxesAndACancelledFolderKeepsTheText)
     next = {true, "/tmp", {}, 0};
     editor.ButtonBrowseFolder->click();
     EXPECT_EQ(editor.EditStartupFolder->text(), "/tmp");
+}
+
+// F1 asks for the topic of the control it is pressed on; a control without one of its own takes its group's
+// or its window's, and where none has one F1 asks for nothing.
+TEST_F(TFormEditTest, F1AsksForEachControlsHelpTopic)
+{
+    TFormEdit& editor = addEvent();
+    std::vector<int> asked;
+    platform::ui::installHelpKey([&asked](int context) { asked.push_back(context); });
+    const std::pair<QWidget*, int> topics[] = {
+        {editor.EditName, 230},           {editor.CheckBoxEnabled, 210},   {editor.RadioGroupAction, 220},
+        {editor.RadioGroupFrequency, 240}, {editor.TimePicker, 250},       {editor.CSpinEditDay, 250},
+        {editor.MemoMessage, 260},        {editor.CheckBoxAlarm, 270},     {editor.CheckBoxRepeat, 280},
+        {editor.EditCommandLine, 290},    {editor.ButtonBrowseProgram, 300}, {editor.ButtonBrowseFolder, 310},
+        {editor.EditStartupFolder, 320},  {editor.CheckBoxMinimized, 330}, {editor.ButtonOK, 9990},
+        {editor.ButtonCancel, 9991},      {editor.ButtonHelp, 9992},       {main->ListViewEvents, 100},
+    };
+    for (const auto& [control, topic] : topics) {
+        SCOPED_TRACE(topic);
+        asked.clear();
+        QTest::keyClick(control, Qt::Key_F1);
+        EXPECT_EQ(asked, std::vector<int>{topic});
+    }
+    asked.clear();
+    QTest::keyClick(editor.CheckBoxDloadAll, Qt::Key_F1);
+    EXPECT_TRUE(asked.empty());
+    platform::ui::installHelpKey({});
+}
+
+// Help opens Tollin.hlp beside the program at its start, or says that it is missing.
+TEST_F(TFormEditTest, HelpOpensTheHelpFileOrSaysItIsMissing)
+{
+    std::vector<platform::LaunchRequest> opened;
+    platform::setLauncherForTesting([&opened](const platform::LaunchRequest& request) {
+        opened.push_back(request);
+        return true;
+    });
+    platform::setProgramDirForTesting(folder.path());
+    TFormEdit& editor = addEvent();
+    editor.ButtonHelp->click();
+    EXPECT_EQ(messages, QStringList{"Corvane Tollin Error: The help file Tollin.hlp is missing."});
+    EXPECT_TRUE(opened.empty());
+
+    QFile help(folder.path() + "/Tollin.hlp");
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    editor.ButtonHelp->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].kind, platform::LaunchRequest::Document);
+    EXPECT_EQ(opened[0].target, folder.path() + "/Tollin.hlp");
+    EXPECT_EQ(messages.size(), 1);
+    platform::setProgramDirForTesting({});
+    platform::setLauncherForTesting({});
 }
