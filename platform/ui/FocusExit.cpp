@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
@@ -55,18 +56,49 @@ private:
         }
         std::stable_sort(left.begin(), left.end(),
                          [](const Entry& a, const Entry& b) { return depth(a.control) > depth(b.control); });
+        QWidget* window = now->window();
         running_ = true;
         for (const Entry& entry : left) {
             if (entry.control && entry.context)
                 entry.handler();
-            if (QApplication::focusWidget() != now)
+            if (QApplication::focusWidget() != now) {
+                dropPressInDelivery(window);
                 break;
+            }
         }
         running_ = false;
     }
 
+    // A mouse press gives the focus before it reaches the control pressed, within the same delivery; a press
+    // that arrives before the event loop next runs is that one. A focus moved by the keyboard leaves nothing
+    // to drop, and the next run of the loop ends the watch.
+    void dropPressInDelivery(QWidget* window)
+    {
+        if (pressWindow_)
+            return;
+        pressWindow_ = window;
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { stopDropping(); });
+    }
+
+    void stopDropping()
+    {
+        pressWindow_ = nullptr;
+        qApp->removeEventFilter(this);
+    }
+
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        if (!press || !receiver->isWidgetType() || static_cast<QWidget*>(receiver)->window() != pressWindow_)
+            return false;
+        stopDropping();
+        return true;
+    }
+
     std::vector<Entry> entries_;
     bool running_ = false;
+    QPointer<QWidget> pressWindow_; // while set, the press in delivery to this window is dropped
 };
 
 ExitWatcher& watcher()

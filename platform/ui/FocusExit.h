@@ -4,7 +4,8 @@
 // (a message box, a menu) and coming back is no exit, so a box an exit handler shows causes no second exit.
 // When the focus leaves several nested controls at once, their handlers run innermost first; a handler that
 // moves the focus elsewhere (back into its control, say) ends the exit there and the outer handlers do not run.
-// A focus move made by a handler never starts another exit.
+// A focus move made by a handler never starts another exit. A click that moved the focus and had it put back
+// goes no further: the control clicked is not pressed, so a button does not act on an entry just refused.
 
 #include <QObject>
 #include <functional>

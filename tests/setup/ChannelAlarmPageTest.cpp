@@ -10,11 +10,15 @@
 #include "kestrum/setup/forms/TFormChannels.h"
 #include "platform/ui/ChangeHandlers.h"
 #include "platform/ui/GrayedCheckBox.h"
+#include "TestEnvironment.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimeEdit>
 
 #include <cstring>
@@ -265,6 +269,44 @@ TEST_F(ChannelAlarmPageTest, ChoosingStartAndStopLevelsWithoutHardwareAlarmsAdds
     dialog.ButtonOKClick();
     EXPECT_EQ(first.HighStop, 2996) << "the model takes the levels";
     EXPECT_EQ(first.LowStop, 1004);
+}
+
+// OK clicked with the mouse takes the focus from the level box, so the box's exit checks the entry: a refused
+// entry or order is told once, and the dialog stays open with the focus back in the box.
+TEST_F(ChannelAlarmPageTest, OkClickedAfterARefusedLevelTellsItOnce)
+{
+    TFormChannelEdit& dialog = *FormChannelEdit;
+    open(1, 1);
+    dialog.CheckHigh->setChecked(true);
+    dialog.PageChannelEdit->setCurrentWidget(dialog.TabSheetAlarm);
+    dialog.activateWindow();
+    ASSERT_TRUE(testing_env::spinUntil([&dialog] { return QApplication::activeWindow() == &dialog; }));
+    struct Refusal {
+        QLineEdit* TFormChannelEdit::*box;
+        const char* typed;
+        int message;
+        const char* corrected;
+    } refusals[] = {
+        {&TFormChannelEdit::EditHiStart, "150", 57, "100.0"}, // outside the range
+        {&TFormChannelEdit::EditHiStop, "100.0", 63, "90.0"}, // not below the start
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.typed);
+        QLineEdit* box = dialog.*refusal.box;
+        box->setFocus();
+        box->setText(refusal.typed);
+        messages.clear();
+        QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+        EXPECT_EQ(messages, QStringList{langText(refusal.message)});
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        box->setText(refusal.corrected);
+    }
+    messages.clear();
+    QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(copy(0).HighStop, 3600) << "the level OK sends";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QTest>
 #include <QVBoxLayout>
@@ -22,6 +23,8 @@ protected:
         inside->addWidget(second);
         layout->addWidget(panel);
         layout->addWidget(outside);
+        layout->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
         record(first, "first");
         record(second, "second");
         record(panel, "panel");
@@ -49,6 +52,8 @@ protected:
     QLineEdit* first = new QLineEdit(panel);
     QLineEdit* second = new QLineEdit(panel);
     QLineEdit* outside = new QLineEdit(&window);
+    QPushButton* button = new QPushButton(QStringLiteral("OK"), &window);
+    int clicks = 0;
     QStringList exits;
     QString refusing; // the control whose handler puts the focus back
 };
@@ -69,6 +74,23 @@ TEST_F(FocusExitTest, AHandlerThatPutsTheFocusBackEndsTheExit)
     outside->setFocus();
     EXPECT_EQ(exits, QStringList{"first"}) << "neither the panel nor the focus back starts another exit";
     EXPECT_EQ(QApplication::focusWidget(), first);
+}
+
+// The button a refused exit kept the focus from does not act; once the entry is accepted it does.
+TEST_F(FocusExitTest, AClickWhoseExitIsRefusedDoesNotPressTheButton)
+{
+    refusing = "first";
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(exits, QStringList{"first"});
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+
+    outside->setFocus(); // refused by the keyboard: no press of a later click is dropped for it
+    QCoreApplication::processEvents();
+    refusing.clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(QApplication::focusWidget(), button);
 }
 
 TEST_F(FocusExitTest, AnotherWindowTakingTheFocusAndGivingItBackIsNoExit)
