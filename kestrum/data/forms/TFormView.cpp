@@ -9,15 +9,18 @@
 #include "kestrum/data/ExportTextGrid.h"
 #include "platform/Cp1252.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FrozenColumns.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,6 +44,12 @@ enum TextId {
 const QString ViewFilter = QStringLiteral(
     "Exported for Excel (*.x*);;Exported for Lotus (*.l*);;Exported for SuperCalc (*.s*);;"
     "Exported for Dunmere (*.s*);;Custom Export (*.z*);;Text Files (*.txt);;All Files (*)");
+
+// A speed button's picture: the desktop theme's, or the style's own where the theme has none.
+QIcon speedButtonIcon(const QWidget* button, const char* themeName, QStyle::StandardPixmap fallback)
+{
+    return QIcon::fromTheme(QString::fromLatin1(themeName), button->style()->standardIcon(fallback));
+}
 
 QStringList splitLines(const QString& text)
 {
@@ -74,9 +83,11 @@ void TFormView::CreateControls()
     auto* tools = new QHBoxLayout(toolbar_);
     SpeedButtonText = new QToolButton(toolbar_);
     SpeedButtonText->setText(QStringLiteral("Text"));
+    SpeedButtonText->setIcon(speedButtonIcon(SpeedButtonText, "text-x-generic", QStyle::SP_FileDialogContentsView));
     SpeedButtonText->setToolTip(langText(TextViewAsText));
     SpeedButtonGrid = new QToolButton(toolbar_);
     SpeedButtonGrid->setText(QStringLiteral("Grid"));
+    SpeedButtonGrid->setIcon(speedButtonIcon(SpeedButtonGrid, "x-office-spreadsheet", QStyle::SP_FileDialogDetailedView));
     SpeedButtonGrid->setToolTip(langText(TextViewInGrid));
     auto* group = new QButtonGroup(this);
     for (QToolButton* button : {SpeedButtonText, SpeedButtonGrid}) {
@@ -109,6 +120,7 @@ void TFormView::CreateControls()
     GridViewer->verticalHeader()->setDefaultSectionSize(RowHeight);
     GridViewer->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     GridViewer->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    frozenColumns_ = new platform::ui::FrozenColumns(GridViewer);
     GridViewer->hide();
     layout->addWidget(GridViewer, 1);
 }
@@ -193,6 +205,7 @@ void TFormView::FillGrid()
         fixedColumns = 3;
     GridModel->SetCells(std::move(rows), layout.columns, fixedColumns);
     GridViewer->horizontalHeader()->resizeSection(0, timeColumn ? ColumnWidth : FirstColumnWidth);
+    frozenColumns_->setCount(fixedColumns);
 
     GridViewer->show();
     LabelFilling->hide();

@@ -12,6 +12,10 @@ class QProgressBar;
 class QTableView;
 class QToolButton;
 
+namespace platform::ui {
+class FrozenColumns;
+}
+
 class TFormView : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +46,7 @@ private:
     void CreateControls();
 
     QWidget* toolbar_;
+    platform::ui::FrozenColumns* frozenColumns_;
     QStringList lines_; // the text shown in the text view, line by line
 };
 

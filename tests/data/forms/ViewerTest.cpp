@@ -5,9 +5,12 @@
 #include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/data/forms/TFormView.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableView>
+#include <QToolButton>
 
 namespace {
 
@@ -78,6 +81,53 @@ TEST_F(ViewerTest, GridFixesTheHeadingAndTheTimeColumns)
     FormView->SpeedButtonTextClick();
     EXPECT_FALSE(FormView->RichViewer->isHidden());
     EXPECT_TRUE(FormView->GridViewer->isHidden());
+}
+
+// Scrolled to its last column and down, the grid still shows its date and time columns at its left edge, level
+// with the readings beside them.
+TEST_F(ViewerTest, FixedColumnsStayInPlaceWhenTheGridScrollsSideways)
+{
+    QByteArray text = "\"Date\",\"Time\"";
+    for (int column = 2; column < 32; ++column)
+        text += ",\"Value " + QByteArray::number(column) + "\"";
+    text += "\r\n";
+    for (int row = 1; row < 60; ++row) {
+        text += "\"1/2/03\",\"04:05:" + QByteArray::number(row) + "\"";
+        for (int column = 2; column < 32; ++column)
+            text += "," + QByteArray::number(row * 100 + column);
+        text += "\r\n";
+    }
+    FormView->resize(500, 300);
+    view(text);
+    QTableView* grid = FormView->GridViewer;
+    QApplication::processEvents();
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    grid->verticalScrollBar()->setValue(20);
+    ASSERT_GT(grid->horizontalScrollBar()->value(), 0);
+
+    // The cell drawn at a point of the grid, whichever view draws it.
+    const auto cellAt = [grid](QPoint point) {
+        QWidget* under = grid->childAt(point);
+        auto* view = under ? qobject_cast<QTableView*>(under->parentWidget()) : nullptr;
+        return view ? view->indexAt(under->mapFrom(grid, point)) : QModelIndex();
+    };
+    const QRect cells = grid->viewport()->geometry();
+    const QPoint left(cells.left() + 2, cells.top() + 2 * TFormView::RowHeight + 5);
+    const QModelIndex date = cellAt(left);
+    const QModelIndex time = cellAt(left + QPoint(TFormView::ColumnWidth, 0));
+    const QModelIndex last = cellAt(QPoint(cells.right() - 2, left.y()));
+    EXPECT_EQ(date.column(), 0);
+    EXPECT_EQ(time.column(), 1);
+    EXPECT_EQ(last.column(), 31);
+    EXPECT_GE(date.row(), 20);
+    EXPECT_EQ(time.row(), date.row());
+    EXPECT_EQ(last.row(), date.row());
+}
+
+TEST_F(ViewerTest, TextAndGridButtonsShowPictures)
+{
+    EXPECT_FALSE(FormView->SpeedButtonText->icon().isNull());
+    EXPECT_FALSE(FormView->SpeedButtonGrid->icon().isNull());
 }
 
 TEST_F(ViewerTest, OpenDialogStartsAtTheLastExportsFirstFile)
