@@ -5,6 +5,7 @@
 #include "kestrum/core/SeededRandom.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/FrozenColumns.h"
 #include "platform/ui/GridPrinter.h"
 
 #include <QFile>
@@ -63,6 +64,7 @@ TFormAudit::TFormAudit(QWidget* parent)
     StringGridAudit->verticalHeader()->setDefaultSectionSize(RowHeight);
     StringGridAudit->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     StringGridAudit->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    (new platform::ui::FrozenColumns(StringGridAudit))->setCount(1);
     layout->addWidget(panel);
     layout->addWidget(StringGridAudit);
     resize(640, 400);
@@ -185,6 +187,7 @@ void TFormAudit::FormShow()
             FillGrid(auditfile::decryptEntries(*file, *key));
         }
     }
+    ShadeFixedColumn();
     SizeColumns();
 }
 
@@ -199,6 +202,17 @@ void TFormAudit::FillGrid(const QByteArray& entries)
         const QStringList cells = {entry.time, entry.user, entry.comment, entry.logger, entry.datFile};
         for (int column = 0; column < cells.size(); ++column)
             grid_->setItem(row, column, new QStandardItem(cells.at(column)));
+    }
+}
+
+// The first column is fixed: drawn in the colour of the headings.
+void TFormAudit::ShadeFixedColumn()
+{
+    const QBrush shade = palette().button();
+    for (int row = 0; row < grid_->rowCount(); ++row) {
+        if (!grid_->item(row, 0))
+            grid_->setItem(row, 0, new QStandardItem);
+        grid_->item(row, 0)->setBackground(shade);
     }
 }
 

@@ -40,6 +40,7 @@ protected:
 private:
     void FormShow();
     void FillGrid(const QByteArray& entries);
+    void ShadeFixedColumn();
     void SizeColumns();
     bool readTrail(const QByteArray& key, QByteArray& entries);
     bool writeTrail(const QByteArray& key, const QByteArray& entries);

@@ -8,6 +8,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QAbstractItemModel>
+#include <QBrush>
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -142,6 +143,11 @@ TEST_F(AuditTrailTest, TheViewerListsTheEntriesInOrder)
     EXPECT_EQ(grid()->index(2, 2).data().toString(), "Logged Out");
     const QFontMetrics metrics(FormAudit->font());
     EXPECT_EQ(FormAudit->StringGridAudit->columnWidth(0), metrics.horizontalAdvance("05/03/24 14:07:09") + 10);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(grid()->index(row, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
+                  FormAudit->palette().button().color()) << "the fixed column is shaded";
+        EXPECT_FALSE(grid()->index(row, 1).data(Qt::BackgroundRole).isValid());
+    }
     EXPECT_TRUE(messages.isEmpty());
     FormAudit->close();
 }
