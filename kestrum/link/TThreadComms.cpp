@@ -399,7 +399,13 @@ bool TThreadComms::WriteAndWait(const uint8_t* buffer, size_t count, size_t& wri
     // follow count from the moment they have left the port.
     const auto transfer = port_.write(buffer, count);
     written += transfer.count;
-    return !transfer.error && port_.drain();
+    if (transfer.error)
+        return false;
+    // Once the driver holds every byte the write has succeeded. A line that dies now, even before the wait
+    // returns, fails the read of the reply, where a dead line belongs; failing the write here would depend on
+    // which of the two the other end's hang-up happened to beat.
+    (void)port_.drain();
+    return true;
 }
 
 int TThreadComms::WriteBytes(const uint8_t* buffer, size_t count, bool pace, size_t& written)
