@@ -143,7 +143,9 @@ void MainWindowFixture::linkSettingsForSimulator(const QString& device)
 {
     writeSetting("ComPort", 1);
     writeSetting("ComPortDevice1", device);
-    writeSetting("NormalTimeout", 120);
+    // The simulator answers on a thread of the test process; on a loaded machine it can go unscheduled for a
+    // few hundred milliseconds, and a reply later than this counts as lost and gets its command sent again.
+    writeSetting("NormalTimeout", 1000);
     writeSetting("WakeUpRetries", 2);
     writeSetting("CommandRetries", 2);
     writeSetting("NetworkRecoveryTime", 40);
