@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-void ColumnDecimator::Extremes::take(const Extremes& other)
-{
-    lowest = std::min(lowest, other.lowest);
-    highest = std::max(highest, other.highest);
-}
-
 bool PlotPointSource::extremes(size_t begin, size_t end, double& lowest, double& highest) const
 {
     lowest = std::numeric_limits<double>::infinity();
@@ -24,7 +18,7 @@ bool PlotPointSource::extremes(size_t begin, size_t end, double& lowest, double&
 
 ColumnDecimator::ColumnDecimator(const PlotPointSource* source)
     : source_(source)
-    , blockShift_(source ? SourceBlockShift : 0)
+    , pyramid_(source ? MinMaxPyramid(SourceBlockShift, SourceFanoutShift) : MinMaxPyramid(OwnBlockShift, OwnFanoutShift))
 {
 }
 
@@ -32,32 +26,21 @@ void ColumnDecimator::clear()
 {
     points_.clear();
     gaps_.clear();
-    levels_.clear();
+    pyramid_.clear();
     indexed_ = 0;
-}
-
-ColumnDecimator::Extremes ColumnDecimator::pointExtremes(size_t index) const
-{
-    Extremes extremes;
-    const double y = yAt(index);
-    if (!std::isnan(y))
-        extremes.lowest = extremes.highest = y;
-    return extremes;
 }
 
 ColumnDecimator::Extremes ColumnDecimator::scannedExtremes(size_t begin, size_t end) const
 {
     Extremes extremes;
-    if (begin >= end)
-        return extremes;
     if (source_) {
         Extremes found;
-        if (source_->extremes(begin, end, found.lowest, found.highest))
+        if (begin < end && source_->extremes(begin, end, found.lowest, found.highest))
             extremes = found;
         return extremes;
     }
     for (size_t index = begin; index < end; ++index)
-        extremes.take(pointExtremes(index));
+        extremes.take(points_[index].y);
     return extremes;
 }
 
@@ -77,53 +60,17 @@ void ColumnDecimator::catchUp()
     }
 }
 
-// Each level gains a block when the points fill one: the pyramid grows by one entry per block on average.
 void ColumnDecimator::indexLast()
 {
     const size_t count = size();
     if (std::isnan(yAt(count - 1)))
         gaps_.push_back(count - 1);
-    const size_t firstStored = std::max<size_t>(blockShift_, 1);
-    for (size_t level = firstStored; (count & ((size_t(1) << level) - 1)) == 0; ++level) {
-        const size_t stored = level - firstStored;
-        if (levels_.size() <= stored)
-            levels_.emplace_back();
-        const size_t block = (count >> level) - 1;
-        Extremes combined;
-        if (stored > 0) {
-            combined = levels_[stored - 1][2 * block];
-            combined.take(levels_[stored - 1][2 * block + 1]);
-        } else {
-            combined = scannedExtremes(block << level, (block + 1) << level);
-        }
-        levels_[stored].push_back(combined);
-    }
+    pyramid_.grow(count, [this](size_t begin, size_t end) { return scannedExtremes(begin, end); });
 }
 
 ColumnDecimator::Extremes ColumnDecimator::extremesOf(size_t begin, size_t end) const
 {
-    Extremes result;
-    size_t level = 0;
-    if (blockShift_ > 0 && begin < end) {
-        // The ragged ends are scanned; whole blocks come from the pyramid.
-        const size_t mask = (size_t(1) << blockShift_) - 1;
-        const size_t alignedBegin = std::min(end, (begin + mask) & ~mask);
-        const size_t alignedEnd = std::max(alignedBegin, end & ~mask);
-        result.take(scannedExtremes(begin, alignedBegin));
-        result.take(scannedExtremes(alignedEnd, end));
-        begin = alignedBegin >> blockShift_;
-        end = alignedEnd >> blockShift_;
-        level = blockShift_;
-    }
-    const size_t firstStored = std::max<size_t>(blockShift_, 1);
-    for (; begin < end; ++level, begin >>= 1, end >>= 1) {
-        const auto at = [&](size_t index) { return level == 0 ? pointExtremes(index) : levels_[level - firstStored][index]; };
-        if (begin & 1)
-            result.take(at(begin++));
-        if (end & 1)
-            result.take(at(--end));
-    }
-    return result;
+    return pyramid_.extremes(begin, end, [this](size_t first, size_t last) { return scannedExtremes(first, last); });
 }
 
 bool ColumnDecimator::valueRange(double& lowest, double& highest) const
@@ -134,6 +81,11 @@ bool ColumnDecimator::valueRange(double& lowest, double& highest) const
     lowest = extremes.lowest;
     highest = extremes.highest;
     return true;
+}
+
+size_t ColumnDecimator::indexBytes() const
+{
+    return pyramid_.bytes() + gaps_.size() * sizeof(size_t);
 }
 
 size_t ColumnDecimator::firstIndexAtOrAfter(double x, size_t from) const

@@ -2,11 +2,15 @@
 // The points of one chart series, kept in time order, and what of them a chart draws: for a view wider than
 // a few points per pixel column, each column's first, lowest, highest and last point, with gaps kept. Lowest
 // and highest come from a min/max pyramid that grows with every appended point, so a point appended at the end
-// costs amortised constant time and a view costs O(columns x log points), whatever the number of points.
+// costs amortised constant time and a view costs columns x a few steps per pyramid level, whatever the number
+// of points.
 //
 // The points are either the decimator's own (append) or read in place from a PlotPointSource that another
-// model fills (catchUp indexes what it gained). A source's pyramid starts at blocks of SourceBlock points, so
-// the index costs well under a byte per point.
+// model fills (catchUp indexes what it gained). Own points are indexed in pairs, and pairs of pairs, for the
+// fewest steps; a source's pyramid starts at blocks of 64 points, eight to a block above, so that its index
+// costs under a third of a byte per point.
+
+#include "MinMaxPyramid.h"
 
 #include <cmath>
 #include <cstddef>
@@ -61,22 +65,19 @@ public:
 
     // The lowest and highest values of all points, gaps left out; false when there is none.
     bool valueRange(double& lowest, double& highest) const;
+    // What the index of the points takes in memory.
+    size_t indexBytes() const;
 
 private:
-    struct Extremes {
-        double lowest = std::numeric_limits<double>::infinity();
-        double highest = -std::numeric_limits<double>::infinity();
-        void take(const Extremes& other);
-        bool any() const { return lowest <= highest; }
-    };
+    using Extremes = MinMaxPyramid::Extremes;
 
-    static constexpr size_t SourceBlockShift = 6;
+    static constexpr size_t OwnBlockShift = 1, OwnFanoutShift = 1;
+    static constexpr size_t SourceBlockShift = 6, SourceFanoutShift = 3;
 
     double xAt(size_t index) const { return source_ ? source_->x(index) : points_[index].x; }
     double yAt(size_t index) const { return source_ ? source_->y(index) : points_[index].y; }
     void indexLast();
     Extremes extremesOf(size_t begin, size_t end) const;
-    Extremes pointExtremes(size_t index) const;
     Extremes scannedExtremes(size_t begin, size_t end) const;
     void appendRange(size_t begin, size_t end, std::vector<PlotPoint>& out) const;
     void appendPoints(size_t begin, size_t end, std::vector<PlotPoint>& out) const;
@@ -85,10 +86,9 @@ private:
     size_t firstIndexAtOrAfter(double x, size_t from, size_t guess) const;
 
     const PlotPointSource* source_ = nullptr;
-    size_t indexed_ = 0;   // source points in the index
-    size_t blockShift_ = 0; // levels_[0] holds blocks of 2^max(blockShift_, 1) points
+    size_t indexed_ = 0; // source points in the index
     // Blocks that never move: a long series grows without copying what it holds.
     std::deque<PlotPoint> points_;
-    std::deque<size_t> gaps_;                  // indexes of the gap points, ascending
-    std::vector<std::deque<Extremes>> levels_; // own points: levels_[k - 1][j] covers points j x 2^k up to (j + 1) x 2^k
+    std::deque<size_t> gaps_; // indexes of the gap points, ascending
+    MinMaxPyramid pyramid_{OwnBlockShift, OwnFanoutShift};
 };
