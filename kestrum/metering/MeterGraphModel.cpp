@@ -24,6 +24,42 @@ QString unitsText(const char* units, size_t size)
 
 // ---- Lines as point sources ----
 
+void LineValues::push_back(float value)
+{
+    if ((size_ & BlockMask) == 0)
+        blocks_.push_back(std::make_unique_for_overwrite<float[]>(BlockMask + 1));
+    blocks_.back()[size_ & BlockMask] = value;
+    ++size_;
+}
+
+// Four lowest and highest values side by side, so that each comparison need not wait for the one before. A gap
+// fails both comparisons and changes nothing.
+void LineValues::extremes(size_t begin, size_t end, float& low, float& high) const
+{
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
+    float lows[4] = {Infinity, Infinity, Infinity, Infinity}, highs[4] = {-Infinity, -Infinity, -Infinity, -Infinity};
+    while (begin < end) {
+        const float* values = blocks_[begin >> BlockShift].get();
+        const size_t blockEnd = std::min(end, (begin | BlockMask) + 1);
+        size_t index = begin & BlockMask;
+        const size_t last = index + (blockEnd - begin);
+        for (; index + 4 <= last; index += 4) {
+            for (int k = 0; k < 4; ++k) {
+                const float value = values[index + size_t(k)];
+                lows[k] = value < lows[k] ? value : lows[k];
+                highs[k] = value > highs[k] ? value : highs[k];
+            }
+        }
+        for (; index < last; ++index) {
+            lows[0] = values[index] < lows[0] ? values[index] : lows[0];
+            highs[0] = values[index] > highs[0] ? values[index] : highs[0];
+        }
+        begin = blockEnd;
+    }
+    low = std::min({lows[0], lows[1], lows[2], lows[3]});
+    high = std::max({highs[0], highs[1], highs[2], highs[3]});
+}
+
 size_t MeterGraphSeries::size() const
 {
     const size_t shown = model_.ShownReadings();
@@ -37,13 +73,8 @@ double MeterGraphSeries::x(size_t index) const
 
 bool MeterGraphSeries::extremes(size_t begin, size_t end, double& lowest, double& highest) const
 {
-    float low = std::numeric_limits<float>::infinity(), high = -low;
-    for (auto it = Values.begin() + ptrdiff_t(begin), last = Values.begin() + ptrdiff_t(end); it != last; ++it) {
-        if (std::isnan(*it))
-            continue;
-        low = std::min(low, *it);
-        high = std::max(high, *it);
-    }
+    float low = 0, high = 0;
+    Values.extremes(begin, end, low, high);
     lowest = low;
     highest = high;
     return low <= high;
@@ -390,7 +421,7 @@ void MeterGraphModel::addEventPoint(int n, uint16_t raw)
     EventChartWanted = ChanSettings[size_t(n)].AxisCode != AxisCode::NotPlotted;
     const float word = raw == readings::MarkerDummy ? Gap : float(raw & 0xFF);
     // Two event channels share the eight lines: the later one's word stands for the reading.
-    std::deque<float>& words = bits_->words->Values;
+    LineValues& words = bits_->words->Values;
     if (bits_->words->endReading() == reading + 1)
         words.back() = word;
     else

@@ -23,6 +23,25 @@
 class MeterGraphModel;
 class TMarlot;
 
+// A line's values in blocks that never move, so that a long line grows without copying what it holds and the
+// values of a block lie side by side for quick scans.
+class LineValues {
+public:
+    void push_back(float value);
+    float& back() { return blocks_.back()[(size_ - 1) & BlockMask]; }
+    float back() const { return blocks_.back()[(size_ - 1) & BlockMask]; }
+    float operator[](size_t index) const { return blocks_[index >> BlockShift][index & BlockMask]; }
+    size_t size() const { return size_; }
+    // The lowest and highest value of begin to end - 1, gaps left out; low above high when there is none.
+    void extremes(size_t begin, size_t end, float& low, float& high) const;
+
+private:
+    static constexpr size_t BlockShift = 12;
+    static constexpr size_t BlockMask = (size_t(1) << BlockShift) - 1;
+    std::vector<std::unique_ptr<float[]>> blocks_;
+    size_t size_ = 0;
+};
+
 // One line: the channel's values (or the event channel's raw words) from reading FirstReading on. As a point
 // source it offers the points that are shown.
 class MeterGraphSeries : public PlotPointSource {
@@ -30,7 +49,7 @@ public:
     MeterGraphSeries(const MeterGraphModel& model, size_t firstReading) : FirstReading(firstReading), model_(model) {}
 
     const size_t FirstReading;
-    std::deque<float> Values;
+    LineValues Values;
 
     size_t size() const override;
     double x(size_t index) const override;
