@@ -39,38 +39,20 @@ QCPRange DecimatedGraph::getValueRange(bool& foundRange, QCP::SignDomain, const 
 
 void DecimatedGraph::draw(QCPPainter* painter)
 {
-    QCPAxis* keyAxis = mKeyAxis.data();
-    QCPAxis* valueAxis = mValueAxis.data();
-    if (!keyAxis || !valueAxis)
+    if (!mKeyAxis || !mValueAxis)
         return;
     const View view = currentView();
     if (prepared_ != view)
-        data_.visiblePoints(view.lower, view.upper, view.columns, drawn_);
+        workOut(view);
     prepared_.reset();
-    QVector<QPointF>& pixels = pixels_;
-    std::vector<bool>& breaks = breaks_;
-    pixels.clear();
-    breaks.clear();
-    for (const PlotPoint& point : drawn_) {
-        breaks.push_back(point.isGap());
-        pixels.append(point.isGap() ? QPointF() : coordsToPixels(point.x, point.y));
-    }
-    applyDefaultAntialiasingHint(painter);
-    drawLines(painter);
-    if (!showPoints_)
-        return;
-    applyScattersAntialiasingHint(painter);
-    painter->setPen(QPen(Qt::black, 1));
-    painter->setBrush(mPen.color());
-    for (qsizetype i = 0; i < pixels.size(); ++i)
-        if (!breaks[size_t(i)])
-            painter->drawEllipse(pixels[i], MarkerRadius, MarkerRadius);
+    paint(painter);
 }
 
 DecimatedGraph::View DecimatedGraph::currentView() const
 {
     const QCPAxis* keyAxis = mKeyAxis.data();
-    return {keyAxis->range().lower, keyAxis->range().upper, keyAxis->axisRect()->width()};
+    return {keyAxis->range(), mValueAxis->range(),   keyAxis->axisRect()->rect(), mPen.widthF(),
+            mPen.style() == Qt::SolidLine, stairs_, showPoints_};
 }
 
 void DecimatedGraph::prepareDrawing()
@@ -78,8 +60,14 @@ void DecimatedGraph::prepareDrawing()
     if (!mKeyAxis || !mValueAxis)
         return;
     const View view = currentView();
-    data_.visiblePoints(view.lower, view.upper, view.columns, drawn_);
+    workOut(view);
     prepared_ = view;
+}
+
+void DecimatedGraph::workOut(const View& view)
+{
+    data_.visiblePoints(view.keys.lower, view.keys.upper, view.area.width(), drawn_);
+    workOutShapes(view);
 }
 
 // Each pair of neighbouring points as a segment of its own, no segment across a gap; a stair holds each value
@@ -87,33 +75,39 @@ void DecimatedGraph::prepareDrawing()
 // crosses itself in every pixel column. Where a line steps no further than the next pixel column, its steps in
 // that column are drawn as one upright bar from their highest to their lowest pixel: at that density the
 // segments would cover the same pixels, and a filled bar costs a fraction of a stroke with a wide pen.
-void DecimatedGraph::drawLines(QCPPainter* painter)
+void DecimatedGraph::workOutShapes(const View& view)
 {
-    const QVector<QPointF>& pixels = pixels_;
-    const std::vector<bool>& breaks = breaks_;
-    const bool barsAllowed = !stairs_ && mPen.style() == Qt::SolidLine;
-    const int penWidth = std::max(1, qRound(mPen.widthF()));
-    QVector<QLineF>& segments = segments_;
-    QVector<QRect>& bars = bars_;
-    segments.clear();
-    bars.clear();
+    segments_.clear();
+    bars_.clear();
+    markers_.clear();
+    const bool barsAllowed = !view.stairs && view.solidPen;
+    const int penWidth = std::max(1, qRound(view.penWidth));
     ColumnBar bar;
     const auto flushBar = [&] {
         if (bar.used)
-            bars.append(bar.rect(penWidth));
+            bars_.append(bar.rect(penWidth));
         bar = ColumnBar();
     };
-    for (qsizetype i = 1; i < pixels.size(); ++i) {
-        if (breaks[size_t(i)] || breaks[size_t(i - 1)]) {
+    QPointF from;
+    bool joined = false; // the previous point was not a gap
+    for (const PlotPoint& point : drawn_) {
+        if (point.isGap()) {
             flushBar();
+            joined = false;
             continue;
         }
-        const QPointF& from = pixels[i - 1];
-        const QPointF& to = pixels[i];
-        if (stairs_) {
+        const QPointF to = coordsToPixels(point.x, point.y);
+        if (view.showPoints)
+            markers_.append(to);
+        if (!joined) {
+            from = to;
+            joined = true;
+            continue;
+        }
+        if (view.stairs) {
             const QPointF corner(to.x(), from.y());
-            segments.append(QLineF(from, corner));
-            segments.append(QLineF(corner, to));
+            segments_.append(QLineF(from, corner));
+            segments_.append(QLineF(corner, to));
         } else if (barsAllowed && std::abs(to.x() - from.x()) <= 1) {
             const int column = int(std::floor(to.x()));
             if (bar.used && bar.column != column)
@@ -121,21 +115,34 @@ void DecimatedGraph::drawLines(QCPPainter* painter)
             bar.take(column, from.y(), to.y());
         } else {
             flushBar();
-            segments.append(QLineF(from, to));
+            segments_.append(QLineF(from, to));
         }
+        from = to;
     }
     flushBar();
+}
+
+void DecimatedGraph::paint(QCPPainter* painter) const
+{
+    applyDefaultAntialiasingHint(painter);
     painter->setPen(mPen);
     painter->setBrush(Qt::NoBrush);
-    painter->drawLines(segments);
-    if (bars.isEmpty())
+    painter->drawLines(segments_);
+    if (!bars_.isEmpty()) {
+        painter->save();
+        painter->setAntialiasing(false);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(mPen.color());
+        painter->drawRects(bars_);
+        painter->restore();
+    }
+    if (markers_.isEmpty())
         return;
-    painter->save();
-    painter->setAntialiasing(false);
-    painter->setPen(Qt::NoPen);
+    applyScattersAntialiasingHint(painter);
+    painter->setPen(QPen(Qt::black, 1));
     painter->setBrush(mPen.color());
-    painter->drawRects(bars);
-    painter->restore();
+    for (const QPointF& marker : markers_)
+        painter->drawEllipse(marker, MarkerRadius, MarkerRadius);
 }
 
 void DecimatedGraph::ColumnBar::take(int inColumn, double y1, double y2)

@@ -25,8 +25,9 @@ public:
     void setShowPoints(bool show) { showPoints_ = show; }
     void setLegendMark(LegendMark mark) { legendMark_ = mark; }
 
-    // Works out the points of the next drawing for the chart's current view ahead of it, so that many lines can do
-    // so side by side (it only reads the points and the axes). The drawing uses them while the view is unchanged.
+    // Works out the next drawing for the chart's current view ahead of it, down to the pixels, so that many lines
+    // can do so side by side (it only reads the points and the axes). The drawing uses it while the view, the axes
+    // and the look are unchanged.
     void prepareDrawing();
 
     // The points of the last drawing, in chart coordinates.
@@ -51,25 +52,31 @@ private:
         void take(int inColumn, double y1, double y2);
         QRect rect(int penWidth) const;
     };
+    // What a drawing depends on besides the points.
+    struct View {
+        QCPRange keys;
+        QCPRange values;
+        QRect area;
+        double penWidth = 0;
+        bool solidPen = true;
+        bool stairs = false;
+        bool showPoints = false;
+        bool operator==(const View&) const = default;
+    };
 
-    void drawLines(QCPPainter* painter);
+    View currentView() const;
+    void workOut(const View& view);
+    void workOutShapes(const View& view);
+    void paint(QCPPainter* painter) const;
 
     ColumnDecimator data_;
     bool stairs_ = false;
     bool showPoints_ = false;
     LegendMark legendMark_ = LegendMark::Plain;
     std::vector<PlotPoint> drawn_;
-    struct View {
-        double lower = 0;
-        double upper = 0;
-        int columns = 0;
-        bool operator==(const View&) const = default;
-    };
-    View currentView() const;
-    std::optional<View> prepared_; // the view drawn_ was worked out for ahead of the drawing
-    // Kept from one drawing to the next, so that a redraw allocates nothing.
-    QVector<QPointF> pixels_;
-    std::vector<bool> breaks_;
+    std::optional<View> prepared_; // the view the shapes were worked out for ahead of the drawing
+    // The shapes of the drawing in pixels, kept from one drawing to the next so that a redraw allocates nothing.
     QVector<QLineF> segments_;
     QVector<QRect> bars_;
+    QVector<QPointF> markers_;
 };
