@@ -182,4 +182,39 @@ TEST_F(MeterGraphModelTest, ElapsedTimeStartsAtZero)
     EXPECT_NEAR((graph.ElapsedEnd - Start) / Second, 90, 1e-3);
 }
 
+// The lines' min/max pyramids give the points of a plain scan over every reading, while the lines grow, for views
+// that start and end inside blocks and from a few to thousands of readings per pixel column.
+TEST_F(MeterGraphModelTest, LinesDecimateToThePointsOfAPlainScanWhileTheyGrow)
+{
+    start({DegC, Events, Humidity});
+    const auto timeOf = [](double reading) { return Start + reading * Second; };
+    std::vector<ColumnDecimator> lines;
+    int readings = 0;
+    for (int held : {5000, 70'000}) {
+        for (; readings < held; ++readings)
+            read(timeOf(readings + 0.25 * (readings % 3)), {waveReading(readings), eventReading(readings), sawtoothReading(readings)});
+        if (lines.empty()) {
+            lines.emplace_back(graph.MainSeries(0));
+            lines.emplace_back(graph.MainSeries(2));
+            for (int bit = 0; bit < MeterGraphModel::EventBits; bit += 3)
+                lines.emplace_back(&graph.BitSeries(bit));
+        }
+        struct View {
+            double lower, upper;
+            int columns;
+        };
+        for (const View& view : {View{timeOf(0), timeOf(held), 40}, View{timeOf(1000.3), timeOf(held - 777.6), 7},
+                                 View{timeOf(3900.5), timeOf(4700), 1280}, View{timeOf(3999), timeOf(4151), 300},
+                                 View{timeOf(65.2), timeOf(held / 3.0), 333}}) {
+            for (ColumnDecimator& line : lines) {
+                line.catchUp();
+                std::vector<PlotPoint> drawn;
+                line.visiblePoints(view.lower, view.upper, view.columns, drawn);
+                expectSamePoints(drawn, plainScanPoints(*line.source(), view.lower, view.upper, view.columns),
+                                 std::to_string(held) + " readings, " + std::to_string(view.columns) + " columns");
+            }
+        }
+    }
+}
+
 } // namespace

@@ -524,4 +524,44 @@ TEST_F(MeterGraphWindowTest, AppearanceOkStoresTheLookAndElapsedTimeStartsTheGra
     EXPECT_DOUBLE_EQ(graph.Graph.Times().front(), 0);
 }
 
+// The lines of both charts, the event chart's stairs and a line with markers among them, draw what a plain scan
+// of their readings gives, whether the view was worked out ahead of the drawing or at it.
+TEST_F(MeterGraphWindowTest, LinesDrawTheSamePointsAsAPlainScanOfEveryReading)
+{
+    constexpr int Readings = 9000;
+    double now = Start;
+    platform::setClockForTesting([&now] { return now; });
+    TFormMeterGraph& graph = show({DegC, Events, Humidity});
+    graph.Graph.ChanSettings[0].ShowPoints = true;
+    for (int i = 0; i < Readings; ++i) {
+        now = Start + (i + 0.25 * (i % 3)) * Second;
+        read({waveReading(i), eventReading(i), sawtoothReading(i)});
+    }
+    platform::setClockForTesting({});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(graph.ChartEvent->isVisible());
+
+    const auto timeOf = [](double reading) { return Start + reading * Second; };
+    struct View {
+        const char* name;
+        double lower, upper;
+    };
+    for (const View& view : {View{"every reading", timeOf(0), timeOf(Readings - 1)},
+                             View{"starts and ends inside a block", timeOf(1000.3), timeOf(7777.6)},
+                             View{"a few readings per column, the run of gaps", timeOf(3990), timeOf(4900)}}) {
+        for (QCustomPlot* chart : {graph.Chart1, graph.ChartEvent}) {
+            chart->xAxis->setRange(view.lower, view.upper);
+            chart->replot();
+        }
+        std::vector<DecimatedGraph*> lines = {graph.MainSeries[0], graph.MainSeries[2]};
+        lines.insert(lines.end(), graph.BitSeries.begin(), graph.BitSeries.end());
+        for (const DecimatedGraph* line : lines) {
+            const QString name = line->name();
+            const std::vector<PlotPoint> expected = plainScanPoints(*line->data().source(), view.lower, view.upper,
+                                                                    line->keyAxis()->axisRect()->width());
+            expectSamePoints(line->lastDrawnPoints(), expected, std::string(view.name) + ", " + name.toStdString());
+        }
+    }
+}
+
 } // namespace
