@@ -1,12 +1,16 @@
 // Targets (Release build, offscreen):
-//   BM_MeterGraphReading   one reading of 124 channels added to an online graph that already holds a day at the
-//                          fastest rate (864,000 readings), Auto scroll, and the replot of its main chart at
-//                          1280 x 800 with line width 2: median main-thread CPU under 50 ms per reading;
-//                          "lines_MB" (what the lines hold) and "rss_MB" (the process's growth while the day
-//                          was filled in) under 512.
+//   BM_MeterGraphReading   one reading of 124 channels added to an online graph that already holds the given
+//                          days at the fastest rate (864,000 readings a day), Auto scroll, and the replot of its
+//                          main chart at 1280 x 800 with line width 2; "replots_per_reading" 1; "lines_MB" (what
+//                          the lines hold) and "rss_MB" (the process's growth while the days were filled in)
+//                          under 512 for a day; "index_MB" (the lines' min/max pyramids) at most an eighth of
+//                          "lines_MB".
+//   BM_MeterGraphReading/days:1   at most 5 ms wall per reading;
+//   BM_MeterGraphReading/days:2   within 1.5 times the one-day figure.
 
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/graphs/forms/DecimatedGraph.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "platform/DayTime.h"
@@ -63,6 +67,7 @@ void BM_MeterGraphReading(benchmark::State& state)
     MarlotModel = &model;
     fillModel(model);
     const double start = 46000.5;
+    const long readingsHeld = ReadingsInADay * state.range(0);
     long reading = 0;
     platform::setClockForTesting([&reading, start] { return start + double(reading) * Tenth; });
 
@@ -71,11 +76,11 @@ void BM_MeterGraphReading(benchmark::State& state)
     window.show();
     QApplication::processEvents();
     const double before = residentMB();
-    for (; reading < ReadingsInADay; ++reading) {
+    for (; reading < readingsHeld; ++reading) {
         setReadings(model, reading);
         window.Graph.AddReadings(platform::now());
     }
-    window.AddReadings(); // the lines take up the day
+    window.AddReadings(); // the lines take up the readings
     window.Chart1->replot();
     const double filled = residentMB();
 
@@ -90,10 +95,13 @@ void BM_MeterGraphReading(benchmark::State& state)
         window.AddReadings(); // adds the points and replots what is due
     }
     state.counters["replots_per_reading"] = double(replots) / double(state.iterations());
-    double lines = double(window.Graph.Times().size()) * sizeof(double);
-    for (int channel = 0; channel + 1 < Channels; ++channel)
+    double lines = double(window.Graph.Times().size()) * sizeof(double), index = 0;
+    for (int channel = 0; channel + 1 < Channels; ++channel) {
         lines += double(window.Graph.MainSeries(channel)->Values.size()) * sizeof(float);
+        index += double(window.MainSeries[size_t(channel)]->data().indexBytes());
+    }
     state.counters["lines_MB"] = lines / (1024 * 1024);
+    state.counters["index_MB"] = index / (1024 * 1024);
     state.counters["rss_MB"] = filled - before;
     window.close();
     platform::setClockForTesting({});
@@ -104,7 +112,7 @@ void BM_MeterGraphReading(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_MeterGraphReading)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(3);
+BENCHMARK(BM_MeterGraphReading)->ArgName("days")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(3);
 
 int main(int argc, char** argv)
 {
