@@ -75,12 +75,13 @@ CellGrid* makeGrid(QWidget* page, QAbstractItemModel* model, int fixedRows, int 
 }
 
 // Selected cells look like any other cell.
-void hideSelection(CellGrid* grid)
+CellGrid* hideSelection(CellGrid* grid)
 {
     QPalette palette = grid->palette();
     palette.setColor(QPalette::Highlight, palette.color(QPalette::Base));
     palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));
     grid->setPalette(palette);
+    return grid;
 }
 
 QWidget* addPage(QTabWidget* pages, int textId)
@@ -146,11 +147,28 @@ void TFormDATView::createControls()
     StatsCells = new CellGridModel(2, StatisticsRows, this);
     SpecialCells = new CellGridModel(2, 4, this);
 
-    GridSummary = makeGrid(TabSheetSummary, SummaryCells, 1, CellGrid::DefaultColumnWidth);
-    GridChannels = makeGrid(TabSheetChannels, ChannelCells, 1, CellGrid::DefaultColumnWidth);
-    GridRuns = makeGrid(TabSheetRuns, RunCells, 1, CellGrid::DefaultColumnWidth);
-    GridData = makeGrid(TabSheetData, DataCells, DataGridModel::HeadingRows, 120);
-    GridStats = makeGrid(TabSheetStats, StatsCells, 2, CellGrid::DefaultColumnWidth);
+    GridSummary.makeWhenNeeded(this, [this] {
+        return hideSelection(makeGrid(TabSheetSummary, SummaryCells, 1, CellGrid::DefaultColumnWidth));
+    });
+    GridChannels.makeWhenNeeded(this, [this] {
+        return hideSelection(makeGrid(TabSheetChannels, ChannelCells, 1, CellGrid::DefaultColumnWidth));
+    });
+    GridRuns.makeWhenNeeded(this, [this] {
+        CellGrid* grid = hideSelection(makeGrid(TabSheetRuns, RunCells, 1, CellGrid::DefaultColumnWidth));
+        grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                              | QAbstractItemView::AnyKeyPressed);
+        return grid;
+    });
+    GridData.makeWhenNeeded(this, [this] {
+        CellGrid* grid = makeGrid(TabSheetData, DataCells, DataGridModel::HeadingRows, 120);
+        grid->horizontalHeader()->setSectionsMovable(true);
+        return grid;
+    });
+    GridStats.makeWhenNeeded(this, [this] {
+        CellGrid* grid = hideSelection(makeGrid(TabSheetStats, StatsCells, 2, CellGrid::DefaultColumnWidth));
+        grid->horizontalHeader()->setSectionsMovable(true);
+        return grid;
+    });
     PanelSpecial = new QWidget(TabSheetSpecial);
     PanelSpecial->setFixedHeight(33);
     auto* specialLayout = new QVBoxLayout(TabSheetSpecial);
@@ -158,15 +176,9 @@ void TFormDATView::createControls()
     ButtonCalcTk = new QPushButton(QStringLiteral("Calculate MKT Values"), PanelSpecial);
     (new QHBoxLayout(PanelSpecial))->addWidget(ButtonCalcTk);
     PanelSpecial->hide();
-    GridSpecial = makeGrid(TabSheetSpecial, SpecialCells, 1, 64);
-    for (CellGrid* grid : {GridSummary, GridChannels, GridRuns, GridStats, GridSpecial})
-        hideSelection(grid);
-    GridData->horizontalHeader()->setSectionsMovable(true);
-    GridStats->horizontalHeader()->setSectionsMovable(true);
+    GridSpecial.makeWhenNeeded(this, [this] { return hideSelection(makeGrid(TabSheetSpecial, SpecialCells, 1, 64)); });
 
     RunCells->setEditableCells([](int column, int row) { return column == RunTextColumn && row >= 1; });
-    GridRuns->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                              | QAbstractItemView::AnyKeyPressed);
 
     connect(PageControl1, &QTabWidget::currentChanged, this, &TFormDATView::PageControl1Change);
     connect(ButtonCancel, &QPushButton::clicked, this, &TFormDATView::ButtonCancelClick);
@@ -280,9 +292,9 @@ void TFormDATView::BuildSummary(platform::DayTime windowStart, platform::DayTime
         else
             PrepareMktPage();
     }
-    for (CellGrid* grid : {GridStats, GridChannels, GridRuns})
+    for (CellGrid* grid : {GridStats.get(), GridChannels.get(), GridRuns.get()})
         grid->sizeColumnsToContents(SizingMargin, false);
-    for (CellGrid* grid : {GridSummary, GridStats, GridChannels, GridRuns})
+    for (CellGrid* grid : {GridSummary.get(), GridStats.get(), GridChannels.get(), GridRuns.get()})
         grid->widenFixedColumnsToContents(SizingMargin);
     showProgress(0);
 }
@@ -399,7 +411,8 @@ void TFormDATView::showProgress(int percent)
 CellGrid* TFormDATView::activeGrid() const
 {
     QWidget* page = PageControl1->currentWidget();
-    for (CellGrid* grid : {GridSummary, GridChannels, GridRuns, GridData, GridStats, GridSpecial})
+    for (CellGrid* grid : {GridSummary.get(), GridChannels.get(), GridRuns.get(), GridData.get(), GridStats.get(),
+                           GridSpecial.get()})
         if (grid->parentWidget() == page)
             return grid;
     return nullptr;

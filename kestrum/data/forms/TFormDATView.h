@@ -9,6 +9,7 @@
 #include "kestrum/data/GraphSummaryInputs.h"
 #include "kestrum/data/TDATFile1000.h"
 #include "platform/DayTime.h"
+#include "platform/ui/LazyPart.h"
 
 #include <QWidget>
 #include <memory>
@@ -60,12 +61,13 @@ public:
     QWidget* TabSheetData;
     QWidget* TabSheetStats;
     QWidget* TabSheetSpecial;
-    platform::ui::CellGrid* GridSummary;
-    platform::ui::CellGrid* GridChannels;
-    platform::ui::CellGrid* GridRuns;
-    platform::ui::CellGrid* GridData;
-    platform::ui::CellGrid* GridStats;
-    platform::ui::CellGrid* GridSpecial;
+    // The grids are made when the window is first shown or a grid first used.
+    platform::ui::LazyPart<platform::ui::CellGrid> GridSummary;
+    platform::ui::LazyPart<platform::ui::CellGrid> GridChannels;
+    platform::ui::LazyPart<platform::ui::CellGrid> GridRuns;
+    platform::ui::LazyPart<platform::ui::CellGrid> GridData;
+    platform::ui::LazyPart<platform::ui::CellGrid> GridStats;
+    platform::ui::LazyPart<platform::ui::CellGrid> GridSpecial;
     QWidget* PanelSpecial;
     QPushButton* ButtonCalcTk;
 
