@@ -43,11 +43,17 @@ void LazyParts::make(Part& part)
         part.window->makeAll();
 }
 
+// Every widget asks to be polished as soon as the event loop runs; the window's own polish waits for its
+// first show instead (its widgets are polished as usual), so that the parts wait too.
 bool LazyParts::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parent() && event->type() == QEvent::Polish)
+    if (watched != parent())
+        return false;
+    if (event->type() == QEvent::PolishRequest)
+        return true;
+    if (event->type() == QEvent::Polish)
         makeAll();
-    return QObject::eventFilter(watched, event);
+    return false;
 }
 
 void LazyParts::makeAll()

@@ -1,10 +1,11 @@
 #pragma once
 // Heavy inner parts of a window (grids, tables and their models) made when they are first needed: as the
-// window is first polished, which comes before its first layout and its first paint, or when code first uses
-// one of them, whichever comes first. The many long-lived windows made at start-up then make such parts when
+// window is first polished, which comes with its first show before its first layout and paint (the window's
+// polish no longer comes with the event loop's start), or when code first uses one of them, whichever comes
+// first. The many long-lived windows made at start-up then make such parts when
 // they are first shown. A window's parts are made together, in the order they were asked for, and each takes
 // the place in the tab order it would have had if made at once. A LazyPart stands for the plain pointer to
-// its part: ->, * and the conversion to T* make the window's parts first.
+// its part: ->, * and the conversion to T* make the window's parts first, and copies stand for the same part.
 
 #include <QObject>
 #include <QPointer>
@@ -44,12 +45,10 @@ private:
     std::vector<std::shared_ptr<Part>> parts_;
 };
 
+// Copies stand for the same part.
 template <class T>
 class LazyPart {
 public:
-    LazyPart() = default;
-    LazyPart(const LazyPart&) = delete;
-    LazyPart& operator=(const LazyPart&) = delete;
 
     // window is the widget whose first polish makes the part (the window, or the widget holding the part).
     // Call this where the part would be made at once: its place in the tab order is taken from there.

@@ -58,15 +58,18 @@ TFormAudit::TFormAudit(QWidget* parent)
     SpeedButtonPrintGraph->setToolTip(QStringLiteral("Print"));
     panelLayout->addWidget(SpeedButtonPrintGraph);
     panelLayout->addStretch();
-    StringGridAudit = new QTableView(this);
-    StringGridAudit->setModel(grid_);
-    StringGridAudit->verticalHeader()->hide();
-    StringGridAudit->verticalHeader()->setDefaultSectionSize(RowHeight);
-    StringGridAudit->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    StringGridAudit->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    (new platform::ui::FrozenColumns(StringGridAudit))->setCount(1);
     layout->addWidget(panel);
-    layout->addWidget(StringGridAudit);
+    StringGridAudit.makeWhenNeeded(this, [this, layout] {
+        auto* view = new QTableView(this);
+        view->setModel(grid_);
+        view->verticalHeader()->hide();
+        view->verticalHeader()->setDefaultSectionSize(RowHeight);
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        (new platform::ui::FrozenColumns(view))->setCount(1);
+        layout->addWidget(view);
+        return view;
+    });
     resize(640, 400);
     connect(SpeedButtonPrintGraph, &QToolButton::clicked, this, &TFormAudit::SpeedButtonPrintGraphClick);
 }

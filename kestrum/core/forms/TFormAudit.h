@@ -3,6 +3,8 @@
 // was before the last write kept as "audit backup". AddEntry appends an entry, healing a damaged "audit" from
 // its backup first. The window itself is the "Audit Viewer", which lists the entries and prints them.
 
+#include "platform/ui/LazyPart.h"
+
 #include <QDialog>
 #include <optional>
 
@@ -32,7 +34,7 @@ public:
     void SpeedButtonPrintGraphClick();
 
     QToolButton* SpeedButtonPrintGraph;
-    QTableView* StringGridAudit;
+    platform::ui::LazyPart<QTableView> StringGridAudit; // made when the window is first shown or the grid first used
 
 protected:
     void showEvent(QShowEvent* event) override;

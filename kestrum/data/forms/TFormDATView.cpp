@@ -292,9 +292,9 @@ void TFormDATView::BuildSummary(platform::DayTime windowStart, platform::DayTime
         else
             PrepareMktPage();
     }
-    for (CellGrid* grid : {GridStats.get(), GridChannels.get(), GridRuns.get()})
+    for (CellGrid* grid : {GridStats, GridChannels, GridRuns})
         grid->sizeColumnsToContents(SizingMargin, false);
-    for (CellGrid* grid : {GridSummary.get(), GridStats.get(), GridChannels.get(), GridRuns.get()})
+    for (CellGrid* grid : {GridSummary, GridStats, GridChannels, GridRuns})
         grid->widenFixedColumnsToContents(SizingMargin);
     showProgress(0);
 }
@@ -411,8 +411,7 @@ void TFormDATView::showProgress(int percent)
 CellGrid* TFormDATView::activeGrid() const
 {
     QWidget* page = PageControl1->currentWidget();
-    for (CellGrid* grid : {GridSummary.get(), GridChannels.get(), GridRuns.get(), GridData.get(), GridStats.get(),
-                           GridSpecial.get()})
+    for (CellGrid* grid : {GridSummary, GridChannels, GridRuns, GridData, GridStats, GridSpecial})
         if (grid->parentWidget() == page)
             return grid;
     return nullptr;

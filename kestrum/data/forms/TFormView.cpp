@@ -8,6 +8,7 @@
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/ExportTextGrid.h"
 #include "platform/Cp1252.h"
+#include "platform/ui/DeferredIcon.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FrozenColumns.h"
 
@@ -19,6 +20,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStyle>
 #include <QTableView>
@@ -45,10 +47,14 @@ const QString ViewFilter = QStringLiteral(
     "Exported for Excel (*.x*);;Exported for Lotus (*.l*);;Exported for SuperCalc (*.s*);;"
     "Exported for Dunmere (*.s*);;Custom Export (*.z*);;Text Files (*.txt);;All Files (*)");
 
-// A speed button's picture: the desktop theme's, or the style's own where the theme has none.
+// A speed button's picture: the desktop theme's, or the style's own where the theme has none; made when first
+// drawn.
 QIcon speedButtonIcon(const QWidget* button, const char* themeName, QStyle::StandardPixmap fallback)
 {
-    return QIcon::fromTheme(QString::fromLatin1(themeName), button->style()->standardIcon(fallback));
+    return platform::ui::deferredIcon([button = QPointer<const QWidget>(button), themeName, fallback] {
+        const QStyle* style = button ? button->style() : QApplication::style();
+        return QIcon::fromTheme(QString::fromLatin1(themeName), style->standardIcon(fallback));
+    });
 }
 
 QStringList splitLines(const QString& text)
@@ -113,16 +119,19 @@ void TFormView::CreateControls()
     RichViewer->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(RichViewer, 1);
     GridModel = new ExportGridModel(this);
-    GridViewer = new QTableView(this);
-    GridViewer->setModel(GridModel);
-    GridViewer->horizontalHeader()->setDefaultSectionSize(ColumnWidth);
-    GridViewer->horizontalHeader()->setSectionsMovable(true);
-    GridViewer->verticalHeader()->setDefaultSectionSize(RowHeight);
-    GridViewer->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    GridViewer->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    frozenColumns_ = new platform::ui::FrozenColumns(GridViewer);
-    GridViewer->hide();
-    layout->addWidget(GridViewer, 1);
+    GridViewer.makeWhenNeeded(this, [this, layout] {
+        auto* grid = new QTableView(this);
+        grid->setModel(GridModel);
+        grid->horizontalHeader()->setDefaultSectionSize(ColumnWidth);
+        grid->horizontalHeader()->setSectionsMovable(true);
+        grid->verticalHeader()->setDefaultSectionSize(RowHeight);
+        grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        frozenColumns_ = new platform::ui::FrozenColumns(grid);
+        grid->hide();
+        layout->addWidget(grid, 1);
+        return grid;
+    });
 }
 
 void TFormView::OpenExportedFile()

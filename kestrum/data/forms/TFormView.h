@@ -2,6 +2,8 @@
 // The viewer of exported files: shows a file as plain text or split into a grid of columns. Opened by the main
 // window's View Export on the file the last export wrote first.
 
+#include "platform/ui/LazyPart.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -39,14 +41,14 @@ public:
     QLabel* LabelFilling;
     QProgressBar* ProgressBar1;
     QPlainTextEdit* RichViewer;
-    QTableView* GridViewer;
+    platform::ui::LazyPart<QTableView> GridViewer; // made when the window is first shown or the grid first used
     ExportGridModel* GridModel;
 
 private:
     void CreateControls();
 
     QWidget* toolbar_;
-    platform::ui::FrozenColumns* frozenColumns_;
+    platform::ui::FrozenColumns* frozenColumns_ = nullptr; // made with GridViewer
     QStringList lines_; // the text shown in the text view, line by line
 };
 

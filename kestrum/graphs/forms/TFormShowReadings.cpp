@@ -61,24 +61,27 @@ TFormShowReadings::TFormShowReadings(QWidget* graphWindow)
     connect(SpeedButtonCopy, &QToolButton::clicked, this, &TFormShowReadings::SpeedButtonCopyClick);
     connect(SpeedButtonAlwaysOnTop, &QToolButton::clicked, this, &TFormShowReadings::SpeedButtonAlwaysOnTopClick);
 
-    GridData = new platform::ui::CellGrid(this);
-    GridData->setObjectName("GridData");
     Readings = new ReadingsTableModel(this);
-    GridData->setModel(Readings);
-    GridData->setFixedRows(ReadingsTableModel::HeadingRows);
-    GridData->setFixedColumns(1);
-    GridData->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridData->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridData->horizontalHeader()->setDefaultSectionSize(ColumnWidth);
-    GridData->horizontalHeader()->setSectionsMovable(true);
-    GridData->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    GridData->verticalHeader()->setDefaultSectionSize(RowHeight);
-    // Scrolling by item walks every row above the target when rows are hidden (the grid hides its fixed rows);
-    // by pixel it finds the row's position at once, which a long run needs.
-    GridData->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    connect(GridData->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { GridDataRowChanged(current.row()); });
-    layout->addWidget(GridData, 1);
+    GridData.makeWhenNeeded(this, [this, layout] {
+        auto* grid = new platform::ui::CellGrid(this);
+        grid->setObjectName("GridData");
+        grid->setModel(Readings);
+        grid->setFixedRows(ReadingsTableModel::HeadingRows);
+        grid->setFixedColumns(1);
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid->horizontalHeader()->setDefaultSectionSize(ColumnWidth);
+        grid->horizontalHeader()->setSectionsMovable(true);
+        grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grid->verticalHeader()->setDefaultSectionSize(RowHeight);
+        // Scrolling by item walks every row above the target when rows are hidden (the grid hides its fixed rows);
+        // by pixel it finds the row's position at once, which a long run needs.
+        grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& current) { GridDataRowChanged(current.row()); });
+        layout->addWidget(grid, 1);
+        return grid;
+    });
 }
 
 TFormShowReadings::~TFormShowReadings() = default;

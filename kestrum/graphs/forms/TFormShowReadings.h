@@ -6,6 +6,7 @@
 
 #include "kestrum/data/TDATFile1000.h"
 #include "kestrum/graphs/ChanGraphSettings.h"
+#include "platform/ui/LazyPart.h"
 
 #include <QColor>
 #include <QWidget>
@@ -33,7 +34,7 @@ public:
     QToolButton* SpeedButtonPrintGraph = nullptr;
     QToolButton* SpeedButtonCopy = nullptr;
     QToolButton* SpeedButtonAlwaysOnTop = nullptr;
-    platform::ui::CellGrid* GridData = nullptr;
+    platform::ui::LazyPart<platform::ui::CellGrid> GridData; // made when the window is first shown or the grid first used
     ReadingsTableModel* Readings = nullptr;
 
     void SpeedButtonPrintGraphClick();

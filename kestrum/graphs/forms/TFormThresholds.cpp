@@ -65,17 +65,20 @@ TFormThresholds::TFormThresholds(QWidget* parent)
     toolbar->addWidget(ButtonClose);
     layout->addLayout(toolbar);
 
-    GridThreshs = new QTableWidget(0, ColumnCount, this);
-    GridThreshs->setObjectName("GridThreshs");
-    GridThreshs->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridThreshs->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridThreshs->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridThreshs->verticalHeader()->hide();
-    GridThreshs->verticalHeader()->setDefaultSectionSize(RowHeight);
-    GridThreshs->horizontalHeader()->setDefaultSectionSize(ColumnWidth);
-    GridThreshs->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    connect(GridThreshs, &QTableWidget::cellDoubleClicked, this, [this] { ButtonHandler(nullptr); });
-    layout->addWidget(GridThreshs, 1);
+    GridThreshs.makeWhenNeeded(this, [this, layout] {
+        auto* grid = new QTableWidget(0, ColumnCount, this);
+        grid->setObjectName("GridThreshs");
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->verticalHeader()->hide();
+        grid->verticalHeader()->setDefaultSectionSize(RowHeight);
+        grid->horizontalHeader()->setDefaultSectionSize(ColumnWidth);
+        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+        connect(grid, &QTableWidget::cellDoubleClicked, this, [this] { ButtonHandler(nullptr); });
+        layout->addWidget(grid, 1);
+        return grid;
+    });
 }
 
 void TFormThresholds::Execute(QCustomPlot* chart, ThresholdArray& thresholds, double runStart, double runEnd,

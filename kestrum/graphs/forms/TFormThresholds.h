@@ -3,6 +3,7 @@
 // window makes it for one use and passes in its threshold array and count.
 
 #include "GraphThreshold.h"
+#include "platform/ui/LazyPart.h"
 
 #include <QDialog>
 
@@ -22,7 +23,7 @@ public:
     QToolButton* SpeedButtonEdit = nullptr;
     QToolButton* SpeedButtonDelete = nullptr;
     QPushButton* ButtonClose = nullptr;
-    QTableWidget* GridThreshs = nullptr;
+    platform::ui::LazyPart<QTableWidget> GridThreshs; // made when the window is first shown or the grid first used
 
     // Add, Edit and Delete, and the grid's double click (sender null).
     void ButtonHandler(QObject* sender);

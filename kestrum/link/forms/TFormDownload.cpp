@@ -114,9 +114,14 @@ void TFormDownload::CreateControls()
     setWindowTitle(langText(TextDownload));
     PanelChooseRun = new QWidget(this);
     LabelRunsInMarlot = new QLabel(PanelChooseRun);
-    StringGrid1 = new QTableWidget(0, 2, PanelChooseRun);
-    StringGrid1->horizontalHeader()->hide();
-    StringGrid1->verticalHeader()->hide();
+    auto* chooseLayout = new QGridLayout(PanelChooseRun);
+    StringGrid1.makeWhenNeeded(this, [this, chooseLayout] {
+        auto* grid = new QTableWidget(0, 2, PanelChooseRun);
+        grid->horizontalHeader()->hide();
+        grid->verticalHeader()->hide();
+        chooseLayout->addWidget(grid, 1, 0, 1, 4);
+        return grid;
+    });
     LabelChooseRun = new QLabel(langText(TextChooseRun), PanelChooseRun);
     RadioAllRuns = new QRadioButton(langText(TextAllRuns), PanelChooseRun);
     RadioAllRuns->setChecked(true);
@@ -126,9 +131,7 @@ void TFormDownload::CreateControls()
     UpDownRun = new QSpinBox(PanelChooseRun);
     UpDownRun->setRange(1, 99);
     ButtonDownload = new QPushButton(langText(TextDownload), PanelChooseRun);
-    auto* chooseLayout = new QGridLayout(PanelChooseRun);
     chooseLayout->addWidget(LabelRunsInMarlot, 0, 0, 1, 4);
-    chooseLayout->addWidget(StringGrid1, 1, 0, 1, 4);
     chooseLayout->addWidget(LabelChooseRun, 2, 0, 1, 4);
     chooseLayout->addWidget(RadioAllRuns, 3, 0);
     chooseLayout->addWidget(RadioRunNo, 3, 1);

@@ -7,6 +7,8 @@
 // never replaces a good file. It also keeps the download settings: the folder of DAT files, whether a name
 // is suggested for manual downloads, whether the runs of a download are joined, and the name template.
 
+#include "platform/ui/LazyPart.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -77,7 +79,7 @@ public:
     // Controls.
     QWidget* PanelChooseRun;
     QLabel* LabelRunsInMarlot;
-    QTableWidget* StringGrid1;
+    platform::ui::LazyPart<QTableWidget> StringGrid1; // made when the window is first shown or the grid first used
     QLabel* LabelChooseRun;
     QRadioButton* RadioAllRuns;
     QRadioButton* RadioRunNo;

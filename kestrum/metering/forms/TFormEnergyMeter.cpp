@@ -41,15 +41,18 @@ TFormEnergyMeter::TFormEnergyMeter(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Meter Readings"));
-    StringGridMeter = new QTableWidget(this);
-    StringGridMeter->horizontalHeader()->hide();
-    StringGridMeter->verticalHeader()->hide();
-    StringGridMeter->verticalHeader()->setDefaultSectionSize(RowHeight);
-    StringGridMeter->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    StringGridMeter->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(StringGridMeter);
+    StringGridMeter.makeWhenNeeded(this, [this, layout] {
+        auto* grid = new QTableWidget(this);
+        grid->horizontalHeader()->hide();
+        grid->verticalHeader()->hide();
+        grid->verticalHeader()->setDefaultSectionSize(RowHeight);
+        grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        layout->addWidget(grid);
+        return grid;
+    });
 }
 
 void TFormEnergyMeter::SetCell(int column, int row, const QString& text)

@@ -2,6 +2,8 @@
 // Meter Readings: the latest reading of every logged parameter, a row per parameter and a column per meter.
 // While it is open (metering) the energy logger asks its meters for readings on the meter timer.
 
+#include "platform/ui/LazyPart.h"
+
 #include <QWidget>
 #include <array>
 
@@ -20,7 +22,7 @@ public:
 
     bool Metering = false;            // the meters' readings are being asked for
     std::array<int, 42> RowParam{};   // the parameter shown in each row from TitleRows on
-    QTableWidget* StringGridMeter;
+    platform::ui::LazyPart<QTableWidget> StringGridMeter; // made when the window is first shown or the grid first used
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -85,24 +85,33 @@ void TFormMultSetup::CreateControls()
     GroupBox2 = new QGroupBox(QStringLiteral("Meters Found"), this);
     Label1 = new QLabel(QStringLiteral("Number of Active Parameters:"), GroupBox2);
     Label2 = new QLabel(QStringLiteral("Double Click a Row to Configure the Active Parameters."), GroupBox2);
-    StringGridMultChans = new QTableWidget(2, GridColumns, GroupBox2);
-    StringGridMultChans->horizontalHeader()->hide();
-    StringGridMultChans->verticalHeader()->hide();
-    StringGridMultChans->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGridMultChans->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGridMultChans->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGridMultChans->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGridMultChans->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGridMultChans->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* found = new QGridLayout(GroupBox2);
+    StringGridMultChans.makeWhenNeeded(this, [this, found] {
+        auto* grid = new QTableWidget(2, GridColumns, GroupBox2);
+        grid->horizontalHeader()->hide();
+        grid->verticalHeader()->hide();
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        found->addWidget(grid, 1, 0, 1, 2);
+        grid->stackUnder(PanelNoMults); // the panel covers the grid while no meter is known
+        connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+            if (row > 0)
+                SetupChannels();
+        });
+        connect(grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { ShowPopup(at); });
+        return grid;
+    });
     ButtonResetErrors = new QPushButton(QStringLiteral("Reset Errors"), GroupBox2);
     PanelNoMults = new QLabel(GroupBox2);
     PanelNoMults->setAlignment(Qt::AlignCenter);
     PanelNoMults->setWordWrap(true);
     PanelNoMults->setAutoFillBackground(true);
     PanelNoMults->setFrameShape(QFrame::Panel);
-    auto* found = new QGridLayout(GroupBox2);
     found->addWidget(Label1, 0, 0);
-    found->addWidget(StringGridMultChans, 1, 0, 1, 2);
     found->addWidget(PanelNoMults, 1, 0, 1, 2); // over the grid while no meter is known
     found->addWidget(Label2, 2, 0);
     found->addWidget(ButtonResetErrors, 2, 1);
@@ -154,11 +163,6 @@ void TFormMultSetup::CreateControls()
     connect(ButtonClose, &QPushButton::clicked, this, &QWidget::close);
     connect(BitBtnMore, &QPushButton::clicked, this, [this] { ShowSearch(BitBtnMore->text() == QStringLiteral("&More")); });
     connect(ButtonResetErrors, &QPushButton::clicked, this, [this] { ResetErrors(); });
-    connect(StringGridMultChans, &QTableWidget::cellDoubleClicked, this, [this](int row) {
-        if (row > 0)
-            SetupChannels();
-    });
-    connect(StringGridMultChans, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { ShowPopup(at); });
     connect(EditName1, &QAction::triggered, this, [this] { EditName(); });
     connect(SetupChannels1, &QAction::triggered, this, [this] { SetupChannels(); });
 }

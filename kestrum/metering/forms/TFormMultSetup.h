@@ -3,6 +3,8 @@
 // communication errors), the search of an address range for meters, and the way to each meter's parameters
 // and name.
 
+#include "platform/ui/LazyPart.h"
+
 #include <QWidget>
 
 class QGroupBox;
@@ -40,7 +42,7 @@ public:
     QGroupBox* GroupBox2;
     QLabel* Label1;
     QLabel* Label2;
-    QTableWidget* StringGridMultChans;
+    platform::ui::LazyPart<QTableWidget> StringGridMultChans; // made when the window is first shown or the grid first used
     QPushButton* ButtonResetErrors;
     QLabel* PanelNoMults;
     QGroupBox* GroupBoxSearch;

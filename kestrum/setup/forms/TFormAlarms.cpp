@@ -62,8 +62,6 @@ TFormAlarms::TFormAlarms(QWidget* parent)
     connect(SpeedEdit, &QToolButton::clicked, this, &TFormAlarms::SpeedEditClick);
     connect(ButtonClose, &QPushButton::clicked, this, &TFormAlarms::ButtonCloseClick);
     connect(SpeedButtonPrintGrid, &QToolButton::clicked, this, &TFormAlarms::SpeedButtonPrintGridClick);
-    connect(GridAlarms, &CellGrid::clicked, this, &TFormAlarms::GridAlarmsClick);
-    connect(GridAlarms, &CellGrid::doubleClicked, this, &TFormAlarms::GridAlarmsDblClick);
     ReadFormPositions(this, QLatin1String(PositionsPrefix));
 }
 
@@ -81,18 +79,6 @@ void TFormAlarms::CreateControls()
     SpeedButtonPrintGrid->setToolTip(langText(TextPrint));
 
     Cells_ = new CellGridModel(ColumnCount, AlarmProgramCount + 1, this);
-    GridAlarms = new CellGrid(this);
-    GridAlarms->setModel(Cells_);
-    GridAlarms->setFixedRows(1);
-    GridAlarms->setFixedColumns(1);
-    GridAlarms->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridAlarms->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridAlarms->setSelectionMode(QAbstractItemView::SingleSelection);
-    SelectRow(1);
-
-    platform::ui::setHelpContext(this, HelpContext);
-    platform::ui::setHelpContext(ButtonClose, CloseHelpContext);
-
     auto* panel = new QHBoxLayout;
     panel->addWidget(SpeedEdit);
     panel->addWidget(SpeedButtonPrintGrid);
@@ -100,7 +86,23 @@ void TFormAlarms::CreateControls()
     panel->addWidget(ButtonClose);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(panel);
-    layout->addWidget(GridAlarms);
+    GridAlarms.makeWhenNeeded(this, [this, layout] {
+        auto* grid = new CellGrid(this);
+        grid->setModel(Cells_);
+        grid->setFixedRows(1);
+        grid->setFixedColumns(1);
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid->setCurrentIndex(Cells_->index(1, ProgramColumn));
+        connect(grid, &CellGrid::clicked, this, &TFormAlarms::GridAlarmsClick);
+        connect(grid, &CellGrid::doubleClicked, this, &TFormAlarms::GridAlarmsDblClick);
+        layout->addWidget(grid);
+        return grid;
+    });
+
+    platform::ui::setHelpContext(this, HelpContext);
+    platform::ui::setHelpContext(ButtonClose, CloseHelpContext);
     resize(760, 480);
 }
 

@@ -2,6 +2,8 @@
 // "Alarm Programs": the twenty alarm programs of a logger with AlarmType 5, one row each, with the levels in
 // channel 0's units. A program is edited in the alarm-program editor; the list can be printed.
 
+#include "platform/ui/LazyPart.h"
+
 #include <QWidget>
 #include <cstdint>
 
@@ -64,7 +66,7 @@ public:
     QToolButton* SpeedEdit;
     QPushButton* ButtonClose;
     QToolButton* SpeedButtonPrintGrid;
-    platform::ui::CellGrid* GridAlarms;
+    platform::ui::LazyPart<platform::ui::CellGrid> GridAlarms; // made when the window is first shown or the grid first used
 
 private:
     void CreateControls();

@@ -49,9 +49,6 @@ void TFormCR::createControls()
     connect(ButtonChannels, &QPushButton::clicked, this, &TFormCR::ButtonChannelsClick);
     connect(ButtonRanges, &QPushButton::clicked, this, &TFormCR::ButtonRangesClick);
     connect(ButtonCopy, &QPushButton::clicked, this, &TFormCR::ButtonCopyClick);
-    GridCR = new TChannelGrid(this);
-    GridCR->SetFixedFirstColumn(true);
-    GridCR->horizontalHeader()->setSectionsMovable(true);
 
     auto* top = new QHBoxLayout;
     for (QPushButton* button : {ButtonChannels, ButtonRanges, ButtonCopy})
@@ -60,7 +57,13 @@ void TFormCR::createControls()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
-    layout->addWidget(GridCR);
+    GridCR.makeWhenNeeded(this, [this, layout] {
+        auto* grid = new TChannelGrid(this);
+        grid->SetFixedFirstColumn(true);
+        grid->horizontalHeader()->setSectionsMovable(true);
+        layout->addWidget(grid);
+        return grid;
+    });
 }
 
 void TFormCR::showHeadings(const QStringList& headings)

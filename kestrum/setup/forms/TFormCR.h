@@ -3,6 +3,8 @@
 // the edit-channel dialog's working copy, one record a row, as stored. It keeps what it showed last until a
 // button is pressed again.
 
+#include "platform/ui/LazyPart.h"
+
 #include <QWidget>
 
 class QPushButton;
@@ -21,7 +23,7 @@ public:
     QPushButton* ButtonChannels = nullptr;
     QPushButton* ButtonRanges = nullptr;
     QPushButton* ButtonCopy = nullptr;
-    TChannelGrid* GridCR = nullptr;
+    platform::ui::LazyPart<TChannelGrid> GridCR; // made when the window is first shown or the grid first used
 
 private:
     void createControls();

@@ -45,7 +45,8 @@ TFormChannels::TFormChannels(QWidget* parent)
 
 TFormChannels::~TFormChannels()
 {
-    GridChannels->disconnect(this); // the grid outlives this part of the window and still signals as it goes
+    if (GridChannels.isMade())
+        GridChannels->disconnect(this); // the grid outlives this part of the window and still signals as it goes
     WriteFormPositions(this, PositionsPrefix);
 }
 
@@ -92,24 +93,26 @@ void TFormChannels::createControls()
     connect(ButtonClose, &QPushButton::clicked, this, &QWidget::hide);
     top->addWidget(ButtonClose);
 
-    GridChannels = new TChannelGrid(this);
-    GridChannels->SetColCount(ColumnsWithoutGroups);
-    GridChannels->SetRowCount(1);
-    GridChannels->SetFixedFirstColumn(true);
-    GridChannels->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    GridChannels->setContextMenuPolicy(Qt::CustomContextMenu);
-    // Commands follow the selection whether the mouse or the keyboard moves it.
-    connect(GridChannels, &QTableWidget::cellClicked, this, &TFormChannels::GridChannelsClick);
-    connect(GridChannels, &QTableWidget::itemSelectionChanged, this, &TFormChannels::GridChannelsClick);
-    connect(GridChannels, &QTableWidget::cellDoubleClicked, this, &TFormChannels::GridChannelsDblClick);
-    connect(GridChannels, &QWidget::customContextMenuRequested, this, &TFormChannels::GridChannelsRightClick);
-    connect(GridChannels, &QTableWidget::currentCellChanged, this, &TFormChannels::GridChannelsSelectCell);
-    connect(GridChannels, &QTableWidget::cellChanged, this, &TFormChannels::GridChannelsNameEdited);
-
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
-    layout->addWidget(GridChannels);
+    GridChannels.makeWhenNeeded(this, [this, layout] {
+        auto* grid = new TChannelGrid(this);
+        grid->SetColCount(ColumnsWithoutGroups);
+        grid->SetRowCount(1);
+        grid->SetFixedFirstColumn(true);
+        grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        // Commands follow the selection whether the mouse or the keyboard moves it.
+        connect(grid, &QTableWidget::cellClicked, this, &TFormChannels::GridChannelsClick);
+        connect(grid, &QTableWidget::itemSelectionChanged, this, &TFormChannels::GridChannelsClick);
+        connect(grid, &QTableWidget::cellDoubleClicked, this, &TFormChannels::GridChannelsDblClick);
+        connect(grid, &QWidget::customContextMenuRequested, this, &TFormChannels::GridChannelsRightClick);
+        connect(grid, &QTableWidget::currentCellChanged, this, &TFormChannels::GridChannelsSelectCell);
+        connect(grid, &QTableWidget::cellChanged, this, &TFormChannels::GridChannelsNameEdited);
+        layout->addWidget(grid);
+        return grid;
+    });
 }
 
 void TFormChannels::showEvent(QShowEvent* event)

@@ -2,6 +2,8 @@
 // The channel setup window: one grid row per channel of the logger model, with the commands that switch
 // channels on and off, open the edit-channel dialog, and copy one channel's settings to others.
 
+#include "platform/ui/LazyPart.h"
+
 #include <QWidget>
 #include <cstdint>
 
@@ -34,7 +36,7 @@ public:
     void Copy1Click();
     void Paste1Click();
 
-    TChannelGrid* GridChannels = nullptr;
+    platform::ui::LazyPart<TChannelGrid> GridChannels; // made when the window is first shown or the grid first used
     QToolButton* SpeedLog = nullptr;
     QToolButton* SpeedEdit = nullptr;
     QToolButton* SpeedCut = nullptr;

@@ -29,16 +29,20 @@ QString batteryText(float volts)
 
 TFormTxRelAndBat::TFormTxRelAndBat(QWidget* parent)
     : QWidget(parent)
-    , GridTxRelAndBat(new TChannelGrid(this))
 {
     setWindowFlag(Qt::Window);
     setWindowTitle(QStringLiteral("Transmitter Reliability And Battery Voltage"));
-    GridTxRelAndBat->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridTxRelAndBat->horizontalHeader()->setSectionsMovable(true);
-    GridTxRelAndBat->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents); // the window opens showing every column
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(GridTxRelAndBat);
+    GridTxRelAndBat.makeWhenNeeded(this, [this, layout] {
+        auto* grid = new TChannelGrid(this);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid->horizontalHeader()->setSectionsMovable(true);
+        grid->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents); // the window opens showing every column
+        layout->addWidget(grid);
+        writeHeadings(*grid);
+        return grid;
+    });
     FormCreate();
 }
 
@@ -47,11 +51,15 @@ TFormTxRelAndBat::~TFormTxRelAndBat() { WriteFormPositions(this, PositionsPrefix
 void TFormTxRelAndBat::FormCreate()
 {
     ReadFormPositions(this, PositionsPrefix);
-    GridTxRelAndBat->SetColCount(ColumnCount);
-    GridTxRelAndBat->SetRowCount(1);
-    GridTxRelAndBat->SetCell(ColumnTransmitter, 0, langText(TextTransmitter));
-    GridTxRelAndBat->SetCell(ColumnBattery, 0, langText(TextBattery));
-    GridTxRelAndBat->SetCell(ColumnReliability, 0, langText(TextReliability));
+}
+
+void TFormTxRelAndBat::writeHeadings(TChannelGrid& grid)
+{
+    grid.SetColCount(ColumnCount);
+    grid.SetRowCount(1);
+    grid.SetCell(ColumnTransmitter, 0, langText(TextTransmitter));
+    grid.SetCell(ColumnBattery, 0, langText(TextBattery));
+    grid.SetCell(ColumnReliability, 0, langText(TextReliability));
 }
 
 void TFormTxRelAndBat::ShowTransmitters(int count, const TransmitterStruct* records)

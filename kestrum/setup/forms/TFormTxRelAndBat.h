@@ -2,6 +2,8 @@
 // The list of radio transmitters from the logger's last transmitter reply: number, battery voltage and the
 // reliability of each one's link. Each reply rewrites the whole list.
 
+#include "platform/ui/LazyPart.h"
+
 #include <QWidget>
 
 class TChannelGrid;
@@ -15,10 +17,11 @@ public:
 
     void ShowTransmitters(int count, const TransmitterStruct* records);
 
-    TChannelGrid* GridTxRelAndBat;
+    platform::ui::LazyPart<TChannelGrid> GridTxRelAndBat; // made when the window is first shown or the grid first used
 
 private:
     void FormCreate();
+    void writeHeadings(TChannelGrid& grid);
 };
 
 extern TFormTxRelAndBat* FormTxRelAndBat;

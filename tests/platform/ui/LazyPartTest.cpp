@@ -83,13 +83,15 @@ std::vector<QWidget*> tabStops(QWidget* window)
 
 } // namespace
 
-// The part waits for the window's first show and is there, visible and laid out in its place, at its first
-// paint; it is made once.
+// The parts wait for the window's first show, not only for the event loop, and are there, visible and laid
+// out in their place, at its first paint; they are made once.
 TEST(LazyPart, IsMadeWhenTheWindowIsFirstShownAndInPlaceAtItsFirstPaint)
 {
     WindowWithTable window;
+    QCoreApplication::processEvents();
     EXPECT_FALSE(window.table.isMade());
     EXPECT_EQ(window.made, 0);
+    EXPECT_TRUE(window.before->testAttribute(Qt::WA_WState_Polished)) << "the other widgets are polished as usual";
     FirstPaint paint(window);
     window.show();
     EXPECT_TRUE(window.table.isMade());
