@@ -3,6 +3,7 @@
 #include "PasswordBox.h"
 #include "TFormAudit.h"
 #include "kestrum/core/services/TMsgBox.h"
+#include "platform/ui/TabPage.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -90,9 +91,9 @@ void TFormUsers::CreateControls()
                                 QStringLiteral("New Password: "), QStringLiteral("Re-type New Password: ")},
                                {EditChangeUser, EditChangePassword, EditChangeNewPassword1, EditChangeNewPassword2},
                                ButtonChange);
-    PageControl1->addTab(TabSheetAdd, QStringLiteral("Add User"));
-    PageControl1->addTab(TabSheetDelete, QStringLiteral("Remove User"));
-    PageControl1->addTab(TabSheetChange, QStringLiteral("Change Password"));
+    platform::ui::addTabPage(PageControl1, TabSheetAdd, QStringLiteral("Add User"));
+    platform::ui::addTabPage(PageControl1, TabSheetDelete, QStringLiteral("Remove User"));
+    platform::ui::addTabPage(PageControl1, TabSheetChange, QStringLiteral("Change Password"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);

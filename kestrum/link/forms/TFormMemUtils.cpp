@@ -6,6 +6,7 @@
 #include "kestrum/link/CardFileConverter.h"
 #include "platform/Volumes.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/TabPage.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -106,7 +107,7 @@ void TFormMemUtils::buildPreparationPage()
     page->addLayout(buttons, 0, 1);
     page->addWidget(Memo1, 1, 0, 1, 2);
     page->addLayout(progress, 2, 0, 1, 2);
-    PageControlMemCard->addTab(TabSheetPrep, langText(678));
+    platform::ui::addTabPage(PageControlMemCard, TabSheetPrep, langText(678));
 }
 
 void TFormMemUtils::buildConversionPage()
@@ -136,7 +137,7 @@ void TFormMemUtils::buildConversionPage()
     page->addWidget(MemoConvert, 3, 0, 1, 3);
     page->addWidget(new QLabel(langText(498), TabSheetConvert), 4, 0);
     page->addWidget(ProgressBarConvert, 4, 1, 1, 2);
-    PageControlMemCard->addTab(TabSheetConvert, langText(681));
+    platform::ui::addTabPage(PageControlMemCard, TabSheetConvert, langText(681));
 }
 
 void TFormMemUtils::showEvent(QShowEvent* event)

@@ -14,6 +14,7 @@
 #include "platform/ui/HelpContext.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/SpinEdit.h"
+#include "platform/ui/TabPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,8 +128,8 @@ TFormEnergySettings::TFormEnergySettings(QWidget* parent)
 {
     setWindowTitle(langText(TextTitle));
     PageMarlot = new QTabWidget(this);
-    PageMarlot->addTab(CreateTimeDatePage(), langText(TextTimeAndDate));
-    PageMarlot->addTab(CreateModeIntPage(), langText(TextIntervals));
+    platform::ui::addTabPage(PageMarlot, CreateTimeDatePage(), langText(TextTimeAndDate));
+    platform::ui::addTabPage(PageMarlot, CreateModeIntPage(), langText(TextIntervals));
     auto* nameGroup = new QGroupBox(QStringLiteral("Logger Name"), this);
     EditName = new QLineEdit(nameGroup);
     EditName->setMaxLength(MaxNameLength);

@@ -8,6 +8,7 @@
 #include "kestrum/metering/TEnergyLogger.h"
 #include "platform/DayTime.h"
 #include "platform/ui/IntervalTimer.h"
+#include "platform/ui/TabPage.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -68,18 +69,18 @@ TFormMultChanSelect::TFormMultChanSelect(QWidget* parent)
     accumulatedLayout->addWidget(nameGroup);
     accumulatedLayout->addWidget(TableGroup(QStringLiteral("Table 2 : Accumulated Energy Readings"), 0, 3));
     accumulatedLayout->addStretch();
-    PageControl->addTab(accumulated, QStringLiteral("Accumulated"));
+    platform::ui::addTabPage(PageControl, accumulated, QStringLiteral("Accumulated"));
 
     auto* instantaneous = new QWidget(PageControl);
     auto* instantaneousLayout = new QVBoxLayout(instantaneous);
     instantaneousLayout->addWidget(TableGroup(QStringLiteral("Table 11 : Instantaneous Meter Values"), 4, 24));
-    PageControl->addTab(instantaneous, QStringLiteral("Instantaneous"));
+    platform::ui::addTabPage(PageControl, instantaneous, QStringLiteral("Instantaneous"));
 
     auto* peak = new QWidget(PageControl);
     auto* peakLayout = new QVBoxLayout(peak);
     peakLayout->addWidget(TableGroup(QStringLiteral("Table 12 : Additional Instantaneous Values"), 25, 30));
     peakLayout->addWidget(TableGroup(QStringLiteral("Table 13 : Peak Values"), 31, 39));
-    PageControl->addTab(peak, QStringLiteral("Additional / Peak"));
+    platform::ui::addTabPage(PageControl, peak, QStringLiteral("Additional / Peak"));
 
     LabelTotalLog = new QLabel(this);
     ButtonOK = new QPushButton(QStringLiteral("OK"), this);

@@ -17,6 +17,7 @@
 #include "platform/ui/GrayedCheckBox.h"
 #include "platform/ui/HelpContext.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/TabPage.h"
 #include "platform/ui/TextRoom.h"
 
 #include <QComboBox>
@@ -99,8 +100,8 @@ void TFormChannelEdit::createControls()
     setHelpContext(PageChannelEdit, 3880);
     TabSheetRange = createRangePage();
     TabSheetAlarm = createAlarmPage();
-    PageChannelEdit->addTab(TabSheetRange, langText(959));
-    PageChannelEdit->addTab(TabSheetAlarm, langText(TextAlarmPage));
+    platform::ui::addTabPage(PageChannelEdit, TabSheetRange, langText(959));
+    platform::ui::addTabPage(PageChannelEdit, TabSheetAlarm, langText(TextAlarmPage));
 
     ButtonOK = new QPushButton(langText(954), this);
     ButtonOK->setDefault(true);

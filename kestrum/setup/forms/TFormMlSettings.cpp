@@ -14,6 +14,7 @@
 #include "platform/ui/HelpContext.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/SpinEdit.h"
+#include "platform/ui/TabPage.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -105,7 +106,7 @@ void TFormMlSettings::CreateControls()
     TabAdvanced = CreateAdvancedPage();
     TabSpecial = CreateSpecialPage();
     for (QWidget* page : {TabTimeDate, TabModeInt, TabMemory, TabAdvanced, TabSpecial})
-        PageMarlot->addTab(page, QString());
+        platform::ui::addTabPage(PageMarlot, page, QString());
     ButtonOK = new QPushButton(this);
     ButtonOK->setDefault(true);
     ButtonCancel = new QPushButton(this);
