@@ -14,6 +14,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -325,7 +326,7 @@ RegistryStore RegistryStore::parse(const QByteArray& text)
 QByteArray RegistryStore::serialise() const
 {
     QString text;
-    for (const auto& [folded, key] : keys_) {
+    for (const auto& [folded, key] : keys_->byFoldedPath) {
         text += u'\n' + (u'[' + key.path + u']') + u'\n';
         for (const RegistryValue& value : key.values)
             text += escaped(value.name) + u'=' + dataText(value) + u'\n';
@@ -343,7 +344,7 @@ bool RegistryStore::update(const QString& fileName, const std::function<void(Reg
     RegistryStore store = load(fileName);
     const RegistryStore before = store;
     change(store);
-    if (store.keys_ == before.keys_ && QFileInfo::exists(fileName))
+    if (std::as_const(store).keys_->byFoldedPath == before.keys_->byFoldedPath && QFileInfo::exists(fileName))
         return true;
     if (!writeAtomically(fileName, store.serialise()))
         return false;
@@ -373,20 +374,20 @@ bool RegistryStore::isWithin(const QString& path, const QString& ancestor)
 
 const RegistryStore::Key* RegistryStore::find(const QString& path) const
 {
-    const auto it = keys_.find(keyOf(path));
-    return it == keys_.end() ? nullptr : &it->second;
+    const auto it = keys_->byFoldedPath.find(keyOf(path));
+    return it == keys_->byFoldedPath.end() ? nullptr : &it->second;
 }
 
 RegistryStore::Key& RegistryStore::ensure(const QString& path)
 {
-    if (const auto it = keys_.find(keyOf(path)); it != keys_.end())
+    if (const auto it = keys_->byFoldedPath.find(keyOf(path)); it != keys_->byFoldedPath.end())
         return it->second;
     const QStringList names = path.split(u'\\');
     Key* key = nullptr;
     QString partial;
     for (const QString& name : names) {
         partial += (partial.isEmpty() ? QString() : QStringLiteral("\\")) + name;
-        auto [it, inserted] = keys_.try_emplace(keyOf(partial));
+        auto [it, inserted] = keys_->byFoldedPath.try_emplace(keyOf(partial));
         if (inserted)
             it->second.path = (key ? key->path + u'\\' : QString()) + name;
         key = &it->second;
@@ -408,17 +409,18 @@ void RegistryStore::createKey(const QString& path) { ensure(path); }
 void RegistryStore::deleteKey(const QString& path)
 {
     const QString prefix = keyOf(path) + u'\\';
-    keys_.erase(keyOf(path));
-    auto it = keys_.lower_bound(prefix);
-    while (it != keys_.end() && it->first.startsWith(prefix))
-        it = keys_.erase(it);
+    keys_->byFoldedPath.erase(keyOf(path));
+    auto it = keys_->byFoldedPath.lower_bound(prefix);
+    while (it != keys_->byFoldedPath.end() && it->first.startsWith(prefix))
+        it = keys_->byFoldedPath.erase(it);
 }
 
 QStringList RegistryStore::subKeyNames(const QString& path) const
 {
     const QString prefix = keyOf(path) + u'\\';
     QStringList names;
-    for (auto it = keys_.lower_bound(prefix); it != keys_.end() && it->first.startsWith(prefix); ++it) {
+    const auto& keys = keys_->byFoldedPath;
+    for (auto it = keys.lower_bound(prefix); it != keys.end() && it->first.startsWith(prefix); ++it) {
         const QString name = it->second.path.mid(prefix.size()).section(u'\\', 0, 0);
         if (!names.contains(name, Qt::CaseInsensitive))
             names << name;
@@ -463,8 +465,8 @@ void RegistryStore::putValue(Key& key, const RegistryValue& value)
 
 void RegistryStore::deleteValue(const QString& path, const QString& name)
 {
-    auto it = keys_.find(keyOf(path));
-    if (it == keys_.end())
+    auto it = keys_->byFoldedPath.find(keyOf(path));
+    if (it == keys_->byFoldedPath.end())
         return;
     std::erase_if(it->second.values, [&](const RegistryValue& value) { return value.name.compare(name, Qt::CaseInsensitive) == 0; });
 }

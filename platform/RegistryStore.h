@@ -12,6 +12,8 @@
 // read are skipped. update() is the only writer: it merges a change into the file under an exclusive lock.
 
 #include <QByteArray>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -74,7 +76,11 @@ private:
     Key& ensure(const QString& path);
     static void putValue(Key& key, const RegistryValue& value); // replaces a value of the same name
 
-    std::map<QString, Key> keys_; // by folded path: a parent sorts before its children
+    // Shared by copies until one of them changes: a store is copied on every read of the settings.
+    struct Keys : QSharedData {
+        std::map<QString, Key> byFoldedPath; // a parent sorts before its children
+    };
+    QSharedDataPointer<Keys> keys_{new Keys};
 };
 
 } // namespace platform
