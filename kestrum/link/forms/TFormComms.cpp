@@ -115,14 +115,19 @@ void TFormComms::CreateControls()
     for (int port = 1; port <= PortCount; ++port)
         ComboDirectPort->addItem(QStringLiteral("COM%1").arg(port));
     LabelPortDevice = new QLabel(QStringLiteral("De&vice:"), GroupDirect);
-    ComboPortDevice = new platform::ui::SerialDeviceBox(GroupDirect);
-    LabelPortDevice->setBuddy(ComboPortDevice);
-    CheckBoxFlowControl = new QCheckBox(langText(489), GroupDirect);
-    CheckBoxFlowControl->setEnabled(false);
     auto* directLayout = new QFormLayout(GroupDirect);
     directLayout->addRow(LabelBaud, ComboDirectBaud);
     directLayout->addRow(LabelPort, ComboDirectPort);
-    directLayout->addRow(LabelPortDevice, ComboPortDevice);
+    // The box lists the serial devices present, which the window lists again each time it is shown.
+    ComboPortDevice.makeWhenNeeded(this, [this, directLayout, row = directLayout->rowCount()] {
+        auto* box = new platform::ui::SerialDeviceBox(GroupDirect);
+        LabelPortDevice->setBuddy(box);
+        directLayout->insertRow(row, LabelPortDevice, box);
+        connect(box, &QComboBox::currentTextChanged, this, &TFormComms::KeepPortDevice);
+        return box;
+    });
+    CheckBoxFlowControl = new QCheckBox(langText(489), GroupDirect);
+    CheckBoxFlowControl->setEnabled(false);
     directLayout->addRow(CheckBoxFlowControl);
 
     GroupModem = new QGroupBox(langText(TextModemConnection), this);
@@ -156,7 +161,6 @@ void TFormComms::CreateControls()
     connect(ButtonModemSettings, &QPushButton::clicked, this, &TFormComms::ButtonModemSettingsClick);
     connect(ComboBoxModem, &QComboBox::activated, this, &TFormComms::ComboBoxModemChange);
     connect(ComboDirectPort, &QComboBox::currentIndexChanged, this, &TFormComms::ShowPortDevice);
-    connect(ComboPortDevice, &QComboBox::currentTextChanged, this, &TFormComms::KeepPortDevice);
 }
 
 void TFormComms::showEvent(QShowEvent* event)

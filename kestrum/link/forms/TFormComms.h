@@ -13,6 +13,7 @@
 #include "kestrum/link/MarlotReplyHost.h"
 #include "kestrum/link/ModemLine.h"
 #include "kestrum/link/TCommsLink.h"
+#include "platform/ui/LazyPart.h"
 
 #include <QDialog>
 #include <array>
@@ -95,7 +96,8 @@ public:
     QLabel* LabelPort;
     QComboBox* ComboDirectPort;
     QLabel* LabelPortDevice;
-    platform::ui::SerialDeviceBox* ComboPortDevice; // the device that the chosen port opens
+    // The device that the chosen port opens; made when the window is first shown or the box first used.
+    platform::ui::LazyPart<platform::ui::SerialDeviceBox> ComboPortDevice;
     QCheckBox* CheckBoxFlowControl;
     QGroupBox* GroupModem;
     QLabel* LabelModem;
