@@ -19,12 +19,6 @@ QWidget* lastTabStop(QWidget* widget)
 
 } // namespace
 
-LazyParts::LazyParts(QWidget* window)
-    : QObject(window)
-{
-    window->installEventFilter(this);
-}
-
 std::shared_ptr<LazyParts::Part> LazyParts::add(QWidget* window, std::function<QWidget*()> make)
 {
     auto* parts = window->findChild<LazyParts*>(QString(), Qt::FindDirectChildrenOnly);
@@ -34,13 +28,15 @@ std::shared_ptr<LazyParts::Part> LazyParts::add(QWidget* window, std::function<Q
     parts->parts_.push_back(part);
     if (window->testAttribute(Qt::WA_WState_Polished))
         parts->makeAll();
+    else
+        window->installEventFilter(parts); // once only, however many parts wait
     return part;
 }
 
 void LazyParts::make(Part& part)
 {
-    if (!part.made && part.window)
-        part.window->makeAll();
+    if (!part.made && part.owner)
+        part.owner->makeAll();
 }
 
 // Every widget asks to be polished as soon as the event loop runs; the window's own polish waits for its

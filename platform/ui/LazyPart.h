@@ -2,10 +2,10 @@
 // Heavy inner parts of a window (grids, tables and their models) made when they are first needed: as the
 // window is first polished, which comes with its first show before its first layout and paint (the window's
 // polish no longer comes with the event loop's start), or when code first uses one of them, whichever comes
-// first. The many long-lived windows made at start-up then make such parts when
-// they are first shown. A window's parts are made together, in the order they were asked for, and each takes
-// the place in the tab order it would have had if made at once. A LazyPart stands for the plain pointer to
-// its part: ->, * and the conversion to T* make the window's parts first, and copies stand for the same part.
+// first. The many long-lived windows made at start-up then make such parts when they are first shown. A
+// window's parts are made together, in the order they were asked for, and each takes the place in the tab
+// order it would have had if made at once. A LazyPart stands for the plain pointer to its part: ->, * and the
+// conversion to T* make the window's parts first, and copies stand for the same part.
 
 #include <QObject>
 #include <QPointer>
@@ -23,7 +23,7 @@ public:
     struct Part {
         std::function<QWidget*()> make;
         QPointer<QWidget> tabStop; // the last widget that took focus by Tab when the part was asked for
-        QPointer<LazyParts> window;
+        QPointer<LazyParts> owner;
         QPointer<QWidget> widget;
         bool made = false;
     };
@@ -38,7 +38,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit LazyParts(QWidget* window);
+    explicit LazyParts(QWidget* window)
+        : QObject(window)
+    {
+    }
     void makeAll();
     void makeOne(size_t index);
 
@@ -49,7 +52,6 @@ private:
 template <class T>
 class LazyPart {
 public:
-
     // window is the widget whose first polish makes the part (the window, or the widget holding the part).
     // Call this where the part would be made at once: its place in the tab order is taken from there.
     void makeWhenNeeded(QWidget* window, std::function<T*()> make)

@@ -102,8 +102,9 @@ TEST(LazyPart, IsMadeWhenTheWindowIsFirstShownAndInPlaceAtItsFirstPaint)
     EXPECT_EQ(window.made, 2);
 }
 
-// Code that uses a part before the window is shown gets the window's parts made; a window polished before
-// its parts were asked for makes them at once (no polish would come to make them later).
+// Code that uses a part before the window is shown gets the window's parts made (a part asked for after that
+// still waits for the show); a window polished before its parts were asked for makes them at once (no polish
+// would come to make them later).
 TEST(LazyPart, IsMadeAtOnceWhenUsedOrWhenTheWindowIsAlreadyPolished)
 {
     WindowWithTable used;
@@ -112,6 +113,11 @@ TEST(LazyPart, IsMadeAtOnceWhenUsedOrWhenTheWindowIsAlreadyPolished)
     QTableView* view = used.table;
     EXPECT_EQ(view->parentWidget(), &used);
     EXPECT_EQ(used.made, 2);
+    LazyPart<QTableView> later;
+    later.makeWhenNeeded(&used, [&used] { return new QTableView(&used); });
+    EXPECT_FALSE(later.isMade());
+    used.show();
+    EXPECT_TRUE(later.isMade());
 
     WindowWithTable polished(true);
     EXPECT_TRUE(polished.table.isMade());
