@@ -27,6 +27,7 @@ void ColumnDecimator::clear()
     points_.clear();
     gaps_.clear();
     pyramid_.clear();
+    kept_.clear();
     indexed_ = 0;
 }
 
@@ -85,7 +86,7 @@ bool ColumnDecimator::valueRange(double& lowest, double& highest) const
 
 size_t ColumnDecimator::indexBytes() const
 {
-    return pyramid_.bytes() + gaps_.size() * sizeof(size_t);
+    return pyramid_.bytes() + gaps_.size() * sizeof(size_t) + kept_.capacity() * sizeof(KeptColumn);
 }
 
 size_t ColumnDecimator::firstIndexAtOrAfter(double x, size_t from) const
@@ -134,7 +135,7 @@ size_t ColumnDecimator::firstIndexAtOrAfter(double x, size_t from, size_t guess)
     return low;
 }
 
-void ColumnDecimator::visiblePoints(double lower, double upper, int columns, std::vector<PlotPoint>& out) const
+void ColumnDecimator::visiblePoints(double lower, double upper, int columns, std::vector<PlotPoint>& out)
 {
     out.clear();
     const size_t count = size();
@@ -160,13 +161,18 @@ void ColumnDecimator::visiblePoints(double lower, double upper, int columns, std
         out.push_back(point(begin));
     const double width = (upper - lower) / columns;
     const double pointsPerColumn = double(after - inside) / columns; // the guess for evenly spaced points
+    if (kept_.size() != size_t(columns) + 1)
+        kept_.resize(size_t(columns) + 1);
     size_t columnBegin = inside;
     for (int column = 0; column < columns && columnBegin < after; ++column) {
-        const size_t guess = inside + size_t(pointsPerColumn * (column + 1));
+        const size_t nextColumn = size_t(column) + 1;
+        const size_t guess = nextColumn < kept_.size() && kept_[nextColumn].end != 0
+                                 ? kept_[nextColumn].begin
+                                 : inside + size_t(pointsPerColumn * double(nextColumn));
         const size_t columnEnd = column + 1 == columns
                                      ? after
                                      : std::min(after, firstIndexAtOrAfter(lower + (column + 1) * width, columnBegin, guess));
-        appendRange(columnBegin, columnEnd, out);
+        appendColumn(size_t(column), columnBegin, columnEnd, out);
         columnBegin = columnEnd;
     }
     if (after < end)
@@ -181,6 +187,63 @@ void ColumnDecimator::appendPoints(size_t begin, size_t end, std::vector<PlotPoi
     }
     for (size_t index = begin; index < end; ++index)
         out.push_back(point(index));
+}
+
+bool ColumnDecimator::gapIn(size_t begin, size_t end) const
+{
+    const auto firstGap = std::lower_bound(gaps_.begin(), gaps_.end(), begin);
+    return firstGap != gaps_.end() && *firstGap < end;
+}
+
+void ColumnDecimator::appendColumn(size_t column, size_t begin, size_t end, std::vector<PlotPoint>& out)
+{
+    KeptColumn& kept = kept_[column];
+    if (end - begin <= 4 || gapIn(begin, end)) {
+        kept = {};
+        appendRange(begin, end, out);
+        return;
+    }
+    if (!movedOn(kept, kept_[column + 1], begin, end))
+        keepAfresh(kept, begin, end);
+    Extremes inside = kept.body;
+    for (size_t index = begin + 1; index < kept.middle; ++index)
+        inside.take(kept.head[index - kept.headBase]);
+    appendStroke({xAt(begin), kept.head[begin - kept.headBase]}, {xAt(end - 1), kept.last}, inside, out);
+}
+
+// Brings a kept column to the points begin..end - 1, when its kept head still holds the new first point and the
+// column gained a few points at its end. The next column, not yet brought on, holds most of those.
+bool ColumnDecimator::movedOn(KeptColumn& kept, const KeptColumn& next, size_t begin, size_t end) const
+{
+    if (kept.end == 0 || begin < kept.headBase || begin >= kept.middle || end < kept.end || end - kept.end > KeptHead)
+        return false;
+    if (end > kept.end) {
+        kept.body.take(kept.last);
+        for (size_t index = kept.end; index + 1 < end; ++index)
+            kept.body.take(valueNear(index, next));
+        kept.last = valueNear(end - 1, next);
+    }
+    kept.begin = begin;
+    kept.end = end;
+    return true;
+}
+
+void ColumnDecimator::keepAfresh(KeptColumn& kept, size_t begin, size_t end) const
+{
+    kept.headBase = kept.begin = begin;
+    kept.end = end;
+    kept.middle = std::min(begin + KeptHead, end - 1);
+    for (size_t index = begin; index < kept.middle; ++index)
+        kept.head[index - begin] = yAt(index);
+    kept.body = extremesOf(kept.middle, end - 1);
+    kept.last = yAt(end - 1);
+}
+
+double ColumnDecimator::valueNear(size_t index, const KeptColumn& next) const
+{
+    if (next.end != 0 && index >= next.headBase && index < next.middle)
+        return next.head[index - next.headBase];
+    return yAt(index);
 }
 
 // One column's points: the stretch before its first gap and after its last in full detail, what lies between
@@ -217,11 +280,16 @@ void ColumnDecimator::appendGapless(size_t begin, size_t end, std::vector<PlotPo
         appendPoints(begin, end, out);
         return;
     }
-    const Extremes extremes = extremesOf(begin + 1, end - 1);
-    const PlotPoint first = point(begin), last = point(end - 1);
+    appendStroke(point(begin), point(end - 1), extremesOf(begin + 1, end - 1), out);
+}
+
+// The first and last point, and between them the extremes of what lies inside, half-way.
+void ColumnDecimator::appendStroke(const PlotPoint& first, const PlotPoint& last, const Extremes& inside,
+                                   std::vector<PlotPoint>& out)
+{
     const double middle = (first.x + last.x) / 2;
     out.push_back(first);
-    out.push_back({middle, extremes.lowest});
-    out.push_back({middle, extremes.highest});
+    out.push_back({middle, inside.lowest});
+    out.push_back({middle, inside.highest});
     out.push_back(last);
 }

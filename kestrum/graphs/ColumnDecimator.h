@@ -3,7 +3,8 @@
 // a few points per pixel column, each column's first, lowest, highest and last point, with gaps kept. Lowest
 // and highest come from a min/max pyramid that grows with every appended point, so a point appended at the end
 // costs amortised constant time and a view costs columns x a few steps per pyramid level, whatever the number
-// of points.
+// of points. Most of each column's extremes are kept for the next view: while a view scrolls on by a reading at
+// a time, a column then costs the few points at its edges.
 //
 // The points are either the decimator's own (append) or read in place from a PlotPointSource that another
 // model fills (catchUp indexes what it gained). Own points are indexed in pairs, and pairs of pairs, for the
@@ -12,6 +13,7 @@
 
 #include "MinMaxPyramid.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <deque>
@@ -60,8 +62,8 @@ public:
 
     // The points to draw for the time range lower..upper over `columns` pixel columns: the points inside the
     // range and the nearest one beyond each end (so lines reach the edges), decimated per column when they are
-    // more than ExactPointsPerColumn per column.
-    void visiblePoints(double lower, double upper, int columns, std::vector<PlotPoint>& out) const;
+    // more than ExactPointsPerColumn per column. Not to be called for one decimator from two threads at once.
+    void visiblePoints(double lower, double upper, int columns, std::vector<PlotPoint>& out);
 
     // The lowest and highest values of all points, gaps left out; false when there is none.
     bool valueRange(double& lowest, double& highest) const;
@@ -73,15 +75,36 @@ private:
 
     static constexpr size_t OwnBlockShift = 1, OwnFanoutShift = 1;
     static constexpr size_t SourceBlockShift = 6, SourceFanoutShift = 3;
+    // What is kept of a column of the last view drawn in columns, so that the next view, whose column edges moved
+    // on by a few points (a view that scrolls on by a reading at a time), costs a few steps a column and reads
+    // hardly a point it has not read before. The column held the points begin..end - 1 and no gap; kept are the
+    // values of the points headBase..middle - 1 (its first point among them), the extremes of the points
+    // middle..end - 2 and the value of its last point.
+    static constexpr size_t KeptHead = 8;
+    struct KeptColumn {
+        size_t headBase = 0;
+        size_t middle = 0;
+        size_t begin = 0;
+        size_t end = 0; // 0: nothing kept
+        Extremes body;
+        double last = 0;
+        std::array<double, KeptHead> head{};
+    };
 
     double xAt(size_t index) const { return source_ ? source_->x(index) : points_[index].x; }
     double yAt(size_t index) const { return source_ ? source_->y(index) : points_[index].y; }
     void indexLast();
     Extremes extremesOf(size_t begin, size_t end) const;
     Extremes scannedExtremes(size_t begin, size_t end) const;
+    bool gapIn(size_t begin, size_t end) const;
+    void appendColumn(size_t column, size_t begin, size_t end, std::vector<PlotPoint>& out);
+    bool movedOn(KeptColumn& kept, const KeptColumn& next, size_t begin, size_t end) const;
+    void keepAfresh(KeptColumn& kept, size_t begin, size_t end) const;
+    double valueNear(size_t index, const KeptColumn& next) const;
     void appendRange(size_t begin, size_t end, std::vector<PlotPoint>& out) const;
     void appendPoints(size_t begin, size_t end, std::vector<PlotPoint>& out) const;
     void appendGapless(size_t begin, size_t end, std::vector<PlotPoint>& out) const;
+    static void appendStroke(const PlotPoint& first, const PlotPoint& last, const Extremes& inside, std::vector<PlotPoint>& out);
     size_t firstIndexAtOrAfter(double x, size_t from) const;
     size_t firstIndexAtOrAfter(double x, size_t from, size_t guess) const;
 
@@ -91,4 +114,5 @@ private:
     std::deque<PlotPoint> points_;
     std::deque<size_t> gaps_; // indexes of the gap points, ascending
     MinMaxPyramid pyramid_{OwnBlockShift, OwnFanoutShift};
+    std::vector<KeptColumn> kept_; // by column, and one more
 };

@@ -1,4 +1,5 @@
 #include "kestrum/graphs/forms/DecimatedGraph.h"
+#include "kestrum/graphs/forms/LineCanvas.h"
 
 #include <QImage>
 #include <cmath>
@@ -66,22 +67,92 @@ TEST(DecimatedGraphDrawing, PointsFarApartAreJoinedByStraightLines)
     }
 }
 
-// Points worked out ahead of a drawing are drawn only while the view is the one they were worked out for.
-TEST(DecimatedGraphDrawing, PointsWorkedOutAheadAreUsedOnlyForTheViewTheyWereMadeFor)
-{
-    DrawnLine drawn(1000, 3);
-    const std::vector<PlotPoint> whole = drawn.line->lastDrawnPoints();
-    drawn.line->prepareDrawing();
-    drawn.chart.replot();
-    EXPECT_EQ(drawn.line->lastDrawnPoints().size(), whole.size());
+// A chart of several lines, drawn through a canvas or by the lines themselves: a crowded line (upright bars), a
+// line with runs of gaps, and over the first part of the keys only a translucent crowded line, a few points far
+// apart (antialiased strokes) and stairs with markers.
+struct LinesChart {
+    QCustomPlot chart;
 
-    drawn.line->prepareDrawing();
-    drawn.chart.xAxis->setRange(100, 199); // the view changes after the points were worked out
-    drawn.chart.replot();
-    const std::vector<PlotPoint>& zoomed = drawn.line->lastDrawnPoints();
-    ASSERT_EQ(zoomed.size(), 102u) << "the points in view and one beyond each end";
-    EXPECT_EQ(zoomed.front().x, 99);
-    EXPECT_EQ(zoomed.back().x, 200);
+    explicit LinesChart(bool onCanvas)
+    {
+        chart.resize(520, 300);
+        const LineCanvas* canvas = onCanvas ? new LineCanvas(&chart) : nullptr;
+        const auto addLine = [&](QColor colour, double width) {
+            auto* line = new DecimatedGraph(chart.xAxis, chart.yAxis);
+            line->setCanvas(canvas);
+            line->setPen(QPen(colour, width));
+            return line;
+        };
+        DecimatedGraph* crowded = addLine(QColor(200, 0, 0), 2);
+        DecimatedGraph* translucent = addLine(QColor(0, 0, 200, 110), 3);
+        DecimatedGraph* gaps = addLine(QColor(0, 150, 0), 1);
+        for (int i = 0; i < 100'000; ++i) {
+            crowded->data().append(i / 100.0, std::sin(i / 900.0));
+            if (i < 40'000)
+                translucent->data().append(i / 100.0, std::cos(i / 700.0) * 0.8);
+            gaps->data().append(i / 100.0, (i / 3000) % 3 == 1 ? ColumnDecimator::Gap : std::sin(i / 300.0) * 0.5);
+        }
+        DecimatedGraph* sparse = addLine(QColor(120, 60, 0), 3);
+        DecimatedGraph* stairs = addLine(QColor(0, 120, 120), 2);
+        stairs->setStairs(true);
+        stairs->setShowPoints(true);
+        for (int i = 0; i <= 30; ++i) {
+            sparse->data().append(i * 10.0, std::sin(i * 0.7));
+            stairs->data().append(i * 7.0, std::cos(i * 0.5) * 0.6);
+        }
+        chart.yAxis->setRange(-1.3, 1.3);
+    }
+
+    QImage picture(double fromKey, double toKey, double scale = 1)
+    {
+        chart.xAxis->setRange(fromKey, toKey);
+        return chart.toPixmap(520, 300, scale).toImage();
+    }
+};
+
+int differentPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int different = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            different += a.pixel(x, y) != b.pixel(x, y);
+    return different;
+}
+
+// The canvas paints the lines in strips side by side and fills bars in itself; the chart looks exactly as when
+// each line draws itself, at any view, and when the chart is drawn scaled (where the lines draw themselves).
+TEST(LineCanvas, DrawsTheSamePixelsAsTheLinesDrawingThemselves)
+{
+    LinesChart together(true), apart(false);
+    struct View {
+        double fromKey, toKey, scale;
+    };
+    for (const View& view : {View{0, 1000, 1}, View{3.3, 397.1, 1}, View{120, 121.5, 1}, View{500, 1000, 1}, View{0, 1000, 2}}) {
+        const QImage drawn = together.picture(view.fromKey, view.toKey, view.scale);
+        const QImage other = apart.picture(view.fromKey, view.toKey, view.scale);
+        EXPECT_EQ(differentPixels(drawn, other), 0)
+            << view.fromKey << ".." << view.toKey << " at scale " << view.scale;
+        ASSERT_FALSE(drawn.isNull());
+    }
+}
+
+// On a screen of two device pixels a pixel, the canvas paints a picture of twice the size.
+TEST(LineCanvas, DrawsTheSamePixelsOnAScreenOfTwoDevicePixelsAPixel)
+{
+    LinesChart together(true), apart(false);
+    QImage pictures[2];
+    for (int chart : {0, 1}) {
+        QCustomPlot& plot = (chart == 0 ? together : apart).chart;
+        plot.setBufferDevicePixelRatio(2);
+        plot.xAxis->setRange(2, 600);
+        plot.replot();
+        pictures[chart] = QImage(plot.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        pictures[chart].setDevicePixelRatio(2);
+        plot.render(&pictures[chart]);
+    }
+    EXPECT_EQ(differentPixels(pictures[0], pictures[1]), 0);
 }
 
 } // namespace

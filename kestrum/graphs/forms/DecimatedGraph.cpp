@@ -9,6 +9,39 @@ constexpr double MarkerRadius = 2.5;
 constexpr double LegendLineWidth = 5;
 constexpr double LegendCircleRadius = 2;
 
+// An axis' pixel for a value, worked out for a linear scale with the axis' own steps in its own order (so to the
+// same pixel) but without a call per value.
+class AxisPixels {
+public:
+    explicit AxisPixels(const QCPAxis& axis)
+        : axis_(axis)
+        , linear_(axis.scaleType() == QCPAxis::stLinear)
+        , horizontal_(axis.orientation() == Qt::Horizontal)
+        , reversed_(axis.rangeReversed())
+        , range_(axis.range())
+        , size_(range_.size())
+        , rect_(axis.axisRect()->rect())
+    {
+    }
+
+    double operator()(double value) const
+    {
+        if (!linear_)
+            return axis_.coordToPixel(value);
+        const double along = (reversed_ ? range_.upper - value : value - range_.lower) / size_;
+        return horizontal_ ? along * rect_.width() + rect_.left() : rect_.bottom() - along * rect_.height();
+    }
+
+private:
+    const QCPAxis& axis_;
+    bool linear_;
+    bool horizontal_;
+    bool reversed_;
+    QCPRange range_;
+    double size_;
+    QRect rect_;
+};
+
 } // namespace
 
 DecimatedGraph::DecimatedGraph(QCPAxis* keyAxis, QCPAxis* valueAxis)
@@ -39,12 +72,9 @@ QCPRange DecimatedGraph::getValueRange(bool& foundRange, QCP::SignDomain, const 
 
 void DecimatedGraph::draw(QCPPainter* painter)
 {
-    if (!mKeyAxis || !mValueAxis)
+    if (canvas_)
         return;
-    const View view = currentView();
-    if (prepared_ != view)
-        workOut(view);
-    prepared_.reset();
+    workOutDrawing();
     paint(painter);
 }
 
@@ -55,17 +85,15 @@ DecimatedGraph::View DecimatedGraph::currentView() const
             mPen.style() == Qt::SolidLine, stairs_, showPoints_};
 }
 
-void DecimatedGraph::prepareDrawing()
+void DecimatedGraph::workOutDrawing()
 {
+    drawn_.clear();
+    segments_.clear();
+    bars_.clear();
+    markers_.clear();
     if (!mKeyAxis || !mValueAxis)
         return;
     const View view = currentView();
-    workOut(view);
-    prepared_ = view;
-}
-
-void DecimatedGraph::workOut(const View& view)
-{
     data_.visiblePoints(view.keys.lower, view.keys.upper, view.area.width(), drawn_);
     workOutShapes(view);
 }
@@ -77,9 +105,7 @@ void DecimatedGraph::workOut(const View& view)
 // segments would cover the same pixels, and a filled bar costs a fraction of a stroke with a wide pen.
 void DecimatedGraph::workOutShapes(const View& view)
 {
-    segments_.clear();
-    bars_.clear();
-    markers_.clear();
+    leftToRight_ = true;
     const bool barsAllowed = !view.stairs && view.solidPen;
     const int penWidth = std::max(1, qRound(view.penWidth));
     ColumnBar bar;
@@ -88,7 +114,10 @@ void DecimatedGraph::workOutShapes(const View& view)
             bars_.append(bar.rect(penWidth));
         bar = ColumnBar();
     };
+    const AxisPixels keyPixels(*mKeyAxis), valuePixels(*mValueAxis);
+    const bool keysAcross = mKeyAxis->orientation() == Qt::Horizontal;
     QPointF from;
+    double lastX = -std::numeric_limits<double>::infinity();
     bool joined = false; // the previous point was not a gap
     for (const PlotPoint& point : drawn_) {
         if (point.isGap()) {
@@ -96,7 +125,10 @@ void DecimatedGraph::workOutShapes(const View& view)
             joined = false;
             continue;
         }
-        const QPointF to = coordsToPixels(point.x, point.y);
+        const double keyPixel = keyPixels(point.x), valuePixel = valuePixels(point.y);
+        const QPointF to = keysAcross ? QPointF(keyPixel, valuePixel) : QPointF(valuePixel, keyPixel);
+        leftToRight_ = leftToRight_ && to.x() >= lastX;
+        lastX = to.x();
         if (view.showPoints)
             markers_.append(to);
         if (!joined) {
@@ -122,27 +154,85 @@ void DecimatedGraph::workOutShapes(const View& view)
     flushBar();
 }
 
-void DecimatedGraph::paint(QCPPainter* painter) const
+void DecimatedGraph::paint(QCPPainter* painter, int left, int right) const
 {
+    paintStrokes(painter, left, right);
+    paintBars(painter, left, right);
+    paintMarkers(painter, left, right);
+}
+
+void DecimatedGraph::paintStrokes(QCPPainter* painter, int left, int right) const
+{
+    const std::span<const QLineF> segments = segmentsReaching(left, right);
+    if (segments.empty())
+        return;
     applyDefaultAntialiasingHint(painter);
     painter->setPen(mPen);
     painter->setBrush(Qt::NoBrush);
-    painter->drawLines(segments_);
-    if (!bars_.isEmpty()) {
-        painter->save();
-        painter->setAntialiasing(false);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(mPen.color());
-        painter->drawRects(bars_);
-        painter->restore();
-    }
-    if (markers_.isEmpty())
+    painter->drawLines(segments.data(), int(segments.size()));
+}
+
+void DecimatedGraph::paintBars(QCPPainter* painter, int left, int right) const
+{
+    const std::span<const QRect> shown = bars(left, right);
+    if (shown.empty())
+        return;
+    painter->save();
+    painter->setAntialiasing(false);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(mPen.color());
+    painter->drawRects(shown.data(), int(shown.size()));
+    painter->restore();
+}
+
+std::span<const QRect> DecimatedGraph::bars(int left, int right) const
+{
+    return reaching(bars_, left, right, [](const QRect& bar) { return std::pair{double(bar.left()), bar.right() + 1.0}; });
+}
+
+void DecimatedGraph::paintMarkers(QCPPainter* painter, int left, int right) const
+{
+    const std::span<const QPointF> markers = markersReaching(left, right);
+    if (markers.empty())
         return;
     applyScattersAntialiasingHint(painter);
     painter->setPen(QPen(Qt::black, 1));
     painter->setBrush(mPen.color());
-    for (const QPointF& marker : markers_)
+    for (const QPointF& marker : markers)
         painter->drawEllipse(marker, MarkerRadius, MarkerRadius);
+}
+
+bool DecimatedGraph::strokesOrMarkersReach(int left, int right) const
+{
+    return !segmentsReaching(left, right).empty() || !markersReaching(left, right).empty();
+}
+
+// What a pen stroke or a marker covers beyond its geometry, antialiasing included.
+std::span<const QLineF> DecimatedGraph::segmentsReaching(int left, int right) const
+{
+    const double reach = std::max(1.0, mPen.widthF()) / 2 + 2;
+    return reaching(segments_, left, right, [reach](const QLineF& segment) {
+        return std::pair{std::min(segment.x1(), segment.x2()) - reach, std::max(segment.x1(), segment.x2()) + reach};
+    });
+}
+
+std::span<const QPointF> DecimatedGraph::markersReaching(int left, int right) const
+{
+    constexpr double Reach = MarkerRadius + 3;
+    return reaching(markers_, left, right, [](const QPointF& marker) { return std::pair{marker.x() - Reach, marker.x() + Reach}; });
+}
+
+// reach(shape) gives the leftmost and rightmost pixel column the shape covers, as a pair. Shapes in order from
+// left to right are searched for the columns; otherwise all of them are taken.
+template <class Shape, class Reach>
+std::span<const Shape> DecimatedGraph::reaching(const QVector<Shape>& shapes, int left, int right, Reach reach) const
+{
+    const std::span<const Shape> all(shapes.constData(), size_t(shapes.size()));
+    if (!leftToRight_)
+        return all;
+    const auto first = std::partition_point(all.begin(), all.end(), [&](const Shape& shape) { return reach(shape).second < left; });
+    const auto end = std::partition_point(first, all.end(), [&](const Shape& shape) { return reach(shape).first < right; });
+    return {first, end};
 }
 
 void DecimatedGraph::ColumnBar::take(int inColumn, double y1, double y2)

@@ -7,7 +7,10 @@
 
 #include <qcustomplot.h>
 
-#include <optional>
+#include <limits>
+#include <span>
+
+class LineCanvas;
 
 class DecimatedGraph : public QCPAbstractPlottable {
     Q_OBJECT
@@ -25,10 +28,23 @@ public:
     void setShowPoints(bool show) { showPoints_ = show; }
     void setLegendMark(LegendMark mark) { legendMark_ = mark; }
 
-    // Works out the next drawing for the chart's current view ahead of it, down to the pixels, so that many lines
-    // can do so side by side (it only reads the points and the axes). The drawing uses it while the view, the axes
-    // and the look are unchanged.
-    void prepareDrawing();
+    // The canvas draws this line together with its chart's other lines; the line then draws nothing itself.
+    void setCanvas(const LineCanvas* canvas) { canvas_ = canvas; }
+    const LineCanvas* canvas() const { return canvas_; }
+
+    // Works out the drawing for the chart's current view, down to the pixels. Lines may do so side by side: it
+    // reads the axes and changes nothing but the line's own drawing.
+    void workOutDrawing();
+    // Paints the drawing worked out last, as far as it reaches into the pixel columns left..right - 1 of the chart.
+    void paint(QCPPainter* painter, int left = std::numeric_limits<int>::min(),
+               int right = std::numeric_limits<int>::max()) const;
+    // The same in its three layers, for a canvas that fills bars itself: the strokes, then the bars (rectangles of
+    // pixels in the pen's colour, filled without antialiasing), then the markers.
+    void paintStrokes(QCPPainter* painter, int left, int right) const;
+    void paintBars(QCPPainter* painter, int left, int right) const;
+    std::span<const QRect> bars(int left, int right) const;
+    void paintMarkers(QCPPainter* painter, int left, int right) const;
+    bool strokesOrMarkersReach(int left, int right) const;
 
     // The points of the last drawing, in chart coordinates.
     const std::vector<PlotPoint>& lastDrawnPoints() const { return drawn_; }
@@ -39,6 +55,7 @@ public:
                            const QCPRange& inKeyRange = QCPRange()) const override;
 
 protected:
+    friend class LegendEntry;
     void draw(QCPPainter* painter) override;
     void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
 
@@ -61,22 +78,26 @@ private:
         bool solidPen = true;
         bool stairs = false;
         bool showPoints = false;
-        bool operator==(const View&) const = default;
     };
 
+    // The shapes that reach into the columns left..right - 1.
+    template <class Shape, class Reach>
+    std::span<const Shape> reaching(const QVector<Shape>& shapes, int left, int right, Reach reach) const;
+    std::span<const QLineF> segmentsReaching(int left, int right) const;
+    std::span<const QPointF> markersReaching(int left, int right) const;
+
     View currentView() const;
-    void workOut(const View& view);
     void workOutShapes(const View& view);
-    void paint(QCPPainter* painter) const;
 
     ColumnDecimator data_;
     bool stairs_ = false;
     bool showPoints_ = false;
     LegendMark legendMark_ = LegendMark::Plain;
+    const LineCanvas* canvas_ = nullptr;
     std::vector<PlotPoint> drawn_;
-    std::optional<View> prepared_; // the view the shapes were worked out for ahead of the drawing
     // The shapes of the drawing in pixels, kept from one drawing to the next so that a redraw allocates nothing.
     QVector<QLineF> segments_;
     QVector<QRect> bars_;
     QVector<QPointF> markers_;
+    bool leftToRight_ = true; // the shapes lie in order from left to right
 };

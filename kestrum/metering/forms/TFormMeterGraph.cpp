@@ -12,6 +12,8 @@
 #include "kestrum/graphs/forms/DecimatedGraph.h"
 #include "kestrum/graphs/forms/GraphChart.h"
 #include "kestrum/graphs/forms/GraphTimeTicker.h"
+#include "kestrum/graphs/forms/LegendEntry.h"
+#include "kestrum/graphs/forms/LineCanvas.h"
 #include "kestrum/graphs/forms/StoredColour.h"
 #include "kestrum/link/TMarlot.h"
 #include "platform/DayTime.h"
@@ -24,7 +26,6 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentMap>
 #include <QToolButton>
 #include <qcustomplot.h>
 
@@ -100,6 +101,8 @@ void TFormMeterGraph::makeControls()
     Splitter1->setChildrenCollapsible(false);
     ChartEvent = makeChart("ChartEvent");
     Chart1 = makeChart("Chart1");
+    mainCanvas_ = new LineCanvas(Chart1);
+    eventCanvas_ = new LineCanvas(ChartEvent);
     Chart1->show();
     layout->addWidget(Splitter1, 1);
 
@@ -124,6 +127,7 @@ QCustomPlot* TFormMeterGraph::makeChart(const char* name)
     chart->setMinimumHeight(MinimumChartHeight);
     chart->setInteractions({});
     chart->setNoAntialiasingOnDrag(true);
+    chart->setAutoAddPlottableToLegend(false);
     chart->hide();
     Splitter1->addWidget(chart);
     gestures_->watch(chart);
@@ -334,9 +338,11 @@ void TFormMeterGraph::syncMainLine(int n)
     const ChanGraphSettings& entry = Graph.ChanSettings[size_t(n)];
     if (!line) {
         line = new DecimatedGraph(Chart1->xAxis, Chart1->yAxis);
+        line->setCanvas(mainCanvas_);
         line->setData(ColumnDecimator(series));
         line->setName(MarlotModel->Channels[size_t(n)].Ident + QStringLiteral(" (") + ChannelUnits(n) + QLatin1Char(')'));
         line->setPen(QPen(colourOfStored(entry.Colour), Appearance.LineWidth));
+        LegendEntry::add(Chart1->legend, line);
     }
     if (!Graph.Paused) {
         line->setShowPoints(entry.ShowPoints);
@@ -345,11 +351,11 @@ void TFormMeterGraph::syncMainLine(int n)
         line->setPen(pen);
         // The legend names only the lines drawn here, so its entries follow the channels on the two axes.
         const bool drawn = entry.AxisCode != AxisCode::NotPlotted;
-        line->setVisible(drawn);
-        if (drawn)
-            line->addToLegend();
-        else
+        if (drawn && !line->visible())
+            LegendEntry::add(Chart1->legend, line);
+        else if (!drawn && line->visible())
             line->removeFromLegend();
+        line->setVisible(drawn);
         line->setValueAxis(entry.AxisCode == AxisCode::Right ? Chart1->yAxis2 : Chart1->yAxis);
     }
     line->data().catchUp();
@@ -377,9 +383,11 @@ void TFormMeterGraph::syncBitLines()
         ChartEvent->yAxis2->setLabel(langText(373));
         for (int bit = 0; bit < MeterGraphModel::EventBits; ++bit) {
             auto* line = new DecimatedGraph(ChartEvent->xAxis, ChartEvent->yAxis);
+            line->setCanvas(eventCanvas_);
             line->setData(ColumnDecimator(&Graph.BitSeries(bit)));
             line->setStairs(true);
             line->setName(langText(930) + QLatin1Char(' ') + QString::number(bit + 1));
+            LegendEntry::add(ChartEvent->legend, line);
             BitSeries[size_t(bit)] = line;
         }
     }
@@ -447,24 +455,9 @@ void TFormMeterGraph::requestReplot()
 void TFormMeterGraph::replotCharts()
 {
     sinceReplot_.start();
-    prepareLines();
     for (QCustomPlot* chart : {Chart1, ChartEvent})
         if (chart->isVisible())
             chart->replot();
-}
-
-// With a day of readings on many lines, working out what each line draws is most of a replot: the lines do it side
-// by side while the window waits, then the charts draw them.
-void TFormMeterGraph::prepareLines()
-{
-    std::vector<DecimatedGraph*> lines;
-    for (DecimatedGraph* line : MainSeries)
-        if (line && line->visible() && Chart1->isVisible())
-            lines.push_back(line);
-    for (DecimatedGraph* line : BitSeries)
-        if (line && ChartEvent->isVisible())
-            lines.push_back(line);
-    QtConcurrent::blockingMap(lines, [](DecimatedGraph* line) { line->prepareDrawing(); });
 }
 
 // ---- Pause ----

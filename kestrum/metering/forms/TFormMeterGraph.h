@@ -17,6 +17,7 @@
 class ChartGestures;
 class ChartNotes;
 class DecimatedGraph;
+class LineCanvas;
 class GraphTimeTicker;
 class QCPTextElement;
 class QCustomPlot;
@@ -120,9 +121,10 @@ private:
     void pauseByGesture();
     void requestReplot();
     void replotCharts();
-    void prepareLines();
 
     ChartGestures* gestures_ = nullptr;
+    LineCanvas* mainCanvas_ = nullptr; // draws the lines of Chart1
+    LineCanvas* eventCanvas_ = nullptr;
     QCPTextElement* title_ = nullptr;
     GraphTimeTicker* mainTicker_ = nullptr;
     GraphTimeTicker* eventTicker_ = nullptr;

@@ -217,4 +217,42 @@ TEST_F(MeterGraphModelTest, LinesDecimateToThePointsOfAPlainScanWhileTheyGrow)
     }
 }
 
+// A line drawn again for every reading, as a running graph is: the view's column edges move on a point or two at
+// a time (the whole run growing, a window of fixed width scrolling) or jump (back, narrower), and each drawing
+// is still the plain scan's.
+TEST_F(MeterGraphModelTest, ViewsMovedOnReadingByReadingGiveThePointsOfAPlainScan)
+{
+    start({DegC, Events, Humidity});
+    const auto timeOf = [](double reading) { return Start + reading * Second; };
+    int readings = 0;
+    const auto readUpTo = [&](int count) {
+        for (; readings < count; ++readings)
+            read(timeOf(readings), {waveReading(readings), eventReading(readings), sawtoothReading(readings)});
+    };
+    readUpTo(12'000);
+    std::vector<ColumnDecimator> lines;
+    lines.emplace_back(graph.MainSeries(0));
+    lines.emplace_back(graph.MainSeries(2));
+    lines.emplace_back(&graph.BitSeries(1));
+    const auto drawAll = [&](double lower, double upper, int columns, const std::string& what) {
+        for (ColumnDecimator& line : lines) {
+            line.catchUp();
+            std::vector<PlotPoint> drawn;
+            line.visiblePoints(lower, upper, columns, drawn);
+            expectSamePoints(drawn, plainScanPoints(*line.source(), lower, upper, columns), what);
+        }
+    };
+    for (int step = 0; step < 60; ++step) { // the whole run, a reading more each time
+        readUpTo(readings + 1 + step % 3);
+        drawAll(timeOf(0), timeOf(readings - 1), 150, "whole run at " + std::to_string(readings));
+    }
+    for (int step = 0; step < 60; ++step) { // a window of 3,000 readings scrolling on
+        readUpTo(readings + 1 + step % 2);
+        drawAll(timeOf(readings - 3000.5), timeOf(readings - 1), 150, "window at " + std::to_string(readings));
+    }
+    drawAll(timeOf(2000), timeOf(9000.5), 150, "back");
+    drawAll(timeOf(2003), timeOf(8000), 150, "narrower");
+    drawAll(timeOf(2003), timeOf(8000), 90, "fewer columns");
+}
+
 } // namespace
