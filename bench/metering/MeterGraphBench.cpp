@@ -20,6 +20,7 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <ctime>
 #include <unistd.h>
 #include <qcustomplot.h>
 
@@ -37,6 +38,13 @@ double residentMB()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
+}
+
+double processMilliseconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
 }
 
 void fillModel(TMarlot& model)
@@ -84,6 +92,7 @@ void BM_MeterGraphReading(benchmark::State& state)
     window.Chart1->replot();
     const double filled = residentMB();
 
+    double processorMs = 0; // every thread's processor time in the timed part
     int replots = 0;
     QObject::connect(window.Chart1, &QCustomPlot::afterReplot, [&replots] { ++replots; });
     for (auto _ : state) {
@@ -92,8 +101,11 @@ void BM_MeterGraphReading(benchmark::State& state)
         ++reading;
         setReadings(model, reading);
         state.ResumeTiming();
+        const double processorBefore = processMilliseconds();
         window.AddReadings(); // adds the points and replots what is due
+        processorMs += processMilliseconds() - processorBefore;
     }
+    state.counters["all_threads_ms"] = processorMs / double(state.iterations());
     state.counters["replots_per_reading"] = double(replots) / double(state.iterations());
     double lines = double(window.Graph.Times().size()) * sizeof(double), index = 0;
     for (int channel = 0; channel + 1 < Channels; ++channel) {

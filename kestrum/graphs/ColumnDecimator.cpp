@@ -150,33 +150,42 @@ void ColumnDecimator::visiblePoints(double lower, double upper, int columns, std
         else
             high = middle;
     }
-    const size_t begin = inside > 0 ? inside - 1 : 0;
-    const size_t end = std::min(after + 1, count);
-    if (columns <= 0 || end - begin <= size_t(columns) * ExactPointsPerColumn) {
-        appendPoints(begin, end, out);
+    const size_t before = inside > 0 ? inside - 1 : 0;
+    const size_t beyond = std::min(after + 1, count);
+    if (columns <= 0 || beyond - before <= size_t(columns) * ExactPointsPerColumn) {
+        appendPoints(before, beyond, out);
         return;
     }
     out.reserve(size_t(columns) * 6 + 4);
-    if (begin < inside)
-        out.push_back(point(begin));
+    if (before < inside)
+        out.push_back(point(before));
     const double width = (upper - lower) / columns;
     const double pointsPerColumn = double(after - inside) / columns; // the guess for evenly spaced points
     if (kept_.size() != size_t(columns) + 1)
         kept_.resize(size_t(columns) + 1);
     size_t columnBegin = inside;
     for (int column = 0; column < columns && columnBegin < after; ++column) {
-        const size_t nextColumn = size_t(column) + 1;
-        const size_t guess = nextColumn < kept_.size() && kept_[nextColumn].end != 0
-                                 ? kept_[nextColumn].begin
-                                 : inside + size_t(pointsPerColumn * double(nextColumn));
-        const size_t columnEnd = column + 1 == columns
-                                     ? after
-                                     : std::min(after, firstIndexAtOrAfter(lower + (column + 1) * width, columnBegin, guess));
-        appendColumn(size_t(column), columnBegin, columnEnd, out);
-        columnBegin = columnEnd;
+        const size_t guess = inside + size_t(pointsPerColumn * double(column + 1));
+        const size_t end = column + 1 == columns
+                               ? after
+                               : std::min(after, columnEnd(size_t(column), lower + (column + 1) * width, columnBegin, guess));
+        appendColumn(size_t(column), columnBegin, end, out);
+        columnBegin = end;
     }
-    if (after < end)
+    if (after < beyond)
         out.push_back(point(after));
+}
+
+// The first point at or after the column's right edge. Where the edge still falls between the two points the
+// column and the next one were last kept with, that is the next column's first point again.
+size_t ColumnDecimator::columnEnd(size_t column, double edge, size_t columnBegin, size_t guess) const
+{
+    const KeptColumn& kept = kept_[column];
+    const KeptColumn& next = kept_[column + 1];
+    if (kept.end != 0 && next.end != 0 && kept.end == next.begin && next.begin >= columnBegin && kept.lastX < edge
+        && edge <= next.firstX)
+        return next.begin;
+    return firstIndexAtOrAfter(edge, columnBegin, next.end != 0 ? next.begin : guess);
 }
 
 void ColumnDecimator::appendPoints(size_t begin, size_t end, std::vector<PlotPoint>& out) const
@@ -208,7 +217,7 @@ void ColumnDecimator::appendColumn(size_t column, size_t begin, size_t end, std:
     Extremes inside = kept.body;
     for (size_t index = begin + 1; index < kept.middle; ++index)
         inside.take(kept.head[index - kept.headBase]);
-    appendStroke({xAt(begin), kept.head[begin - kept.headBase]}, {xAt(end - 1), kept.last}, inside, out);
+    appendStroke({kept.firstX, kept.head[begin - kept.headBase]}, {kept.lastX, kept.last}, inside, out);
 }
 
 // Brings a kept column to the points begin..end - 1, when its kept head still holds the new first point and the
@@ -222,7 +231,10 @@ bool ColumnDecimator::movedOn(KeptColumn& kept, const KeptColumn& next, size_t b
         for (size_t index = kept.end; index + 1 < end; ++index)
             kept.body.take(valueNear(index, next));
         kept.last = valueNear(end - 1, next);
+        kept.lastX = end - 1 == next.begin && next.end != 0 ? next.firstX : xAt(end - 1);
     }
+    if (begin != kept.begin)
+        kept.firstX = xAt(begin);
     kept.begin = begin;
     kept.end = end;
     return true;
@@ -237,6 +249,8 @@ void ColumnDecimator::keepAfresh(KeptColumn& kept, size_t begin, size_t end) con
         kept.head[index - begin] = yAt(index);
     kept.body = extremesOf(kept.middle, end - 1);
     kept.last = yAt(end - 1);
+    kept.firstX = xAt(begin);
+    kept.lastX = xAt(end - 1);
 }
 
 double ColumnDecimator::valueNear(size_t index, const KeptColumn& next) const

@@ -8,8 +8,8 @@
 //
 // The points are either the decimator's own (append) or read in place from a PlotPointSource that another
 // model fills (catchUp indexes what it gained). Own points are indexed in pairs, and pairs of pairs, for the
-// fewest steps; a source's pyramid starts at blocks of 64 points, eight to a block above, so that its index
-// costs under a third of a byte per point.
+// fewest steps; a source's pyramid starts at blocks of 128 points, eight to a block above, so that its index
+// costs under a sixth of a byte per point.
 
 #include "MinMaxPyramid.h"
 
@@ -74,13 +74,13 @@ private:
     using Extremes = MinMaxPyramid::Extremes;
 
     static constexpr size_t OwnBlockShift = 1, OwnFanoutShift = 1;
-    static constexpr size_t SourceBlockShift = 6, SourceFanoutShift = 3;
+    static constexpr size_t SourceBlockShift = 7, SourceFanoutShift = 3;
     // What is kept of a column of the last view drawn in columns, so that the next view, whose column edges moved
     // on by a few points (a view that scrolls on by a reading at a time), costs a few steps a column and reads
     // hardly a point it has not read before. The column held the points begin..end - 1 and no gap; kept are the
     // values of the points headBase..middle - 1 (its first point among them), the extremes of the points
-    // middle..end - 2 and the value of its last point.
-    static constexpr size_t KeptHead = 8;
+    // middle..end - 2, the value of its last point and the x of its first and last point.
+    static constexpr size_t KeptHead = 16;
     struct KeptColumn {
         size_t headBase = 0;
         size_t middle = 0;
@@ -88,6 +88,8 @@ private:
         size_t end = 0; // 0: nothing kept
         Extremes body;
         double last = 0;
+        double firstX = 0; // the x of the first and last point
+        double lastX = 0;
         std::array<double, KeptHead> head{};
     };
 
@@ -107,6 +109,7 @@ private:
     static void appendStroke(const PlotPoint& first, const PlotPoint& last, const Extremes& inside, std::vector<PlotPoint>& out);
     size_t firstIndexAtOrAfter(double x, size_t from) const;
     size_t firstIndexAtOrAfter(double x, size_t from, size_t guess) const;
+    size_t columnEnd(size_t column, double edge, size_t columnBegin, size_t guess) const;
 
     const PlotPointSource* source_ = nullptr;
     size_t indexed_ = 0; // source points in the index

@@ -138,21 +138,23 @@ TEST(LineCanvas, DrawsTheSamePixelsAsTheLinesDrawingThemselves)
     }
 }
 
-// On a screen of two device pixels a pixel, the canvas paints a picture of twice the size.
+// On a screen of two device pixels a pixel, the canvas fills a picture of twice the size.
 TEST(LineCanvas, DrawsTheSamePixelsOnAScreenOfTwoDevicePixelsAPixel)
 {
     LinesChart together(true), apart(false);
-    QImage pictures[2];
-    for (int chart : {0, 1}) {
-        QCustomPlot& plot = (chart == 0 ? together : apart).chart;
-        plot.setBufferDevicePixelRatio(2);
-        plot.xAxis->setRange(2, 600);
-        plot.replot();
-        pictures[chart] = QImage(plot.size() * 2, QImage::Format_ARGB32_Premultiplied);
-        pictures[chart].setDevicePixelRatio(2);
-        plot.render(&pictures[chart]);
+    for (const auto& [fromKey, toKey] : {std::pair{2.0, 600.0}, std::pair{500.0, 1000.0}}) {
+        QImage pictures[2];
+        for (int chart : {0, 1}) {
+            QCustomPlot& plot = (chart == 0 ? together : apart).chart;
+            plot.setBufferDevicePixelRatio(2);
+            plot.xAxis->setRange(fromKey, toKey);
+            plot.replot();
+            pictures[chart] = QImage(plot.size() * 2, QImage::Format_ARGB32_Premultiplied);
+            pictures[chart].setDevicePixelRatio(2);
+            plot.render(&pictures[chart]);
+        }
+        EXPECT_EQ(differentPixels(pictures[0], pictures[1]), 0) << fromKey << ".." << toKey;
     }
-    EXPECT_EQ(differentPixels(pictures[0], pictures[1]), 0);
 }
 
 } // namespace

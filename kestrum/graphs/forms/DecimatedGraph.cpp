@@ -9,6 +9,15 @@ constexpr double MarkerRadius = 2.5;
 constexpr double LegendLineWidth = 5;
 constexpr double LegendCircleRadius = 2;
 
+// floor() of a pixel coordinate without a library call; coordinates beyond a billion pixels are held there.
+int floorToInt(double pixel)
+{
+    constexpr double Farthest = 1e9;
+    const double held = pixel < -Farthest ? -Farthest : (pixel > Farthest ? Farthest : pixel);
+    const int truncated = int(held);
+    return truncated - (held < truncated ? 1 : 0);
+}
+
 // An axis' pixel for a value, worked out for a linear scale with the axis' own steps in its own order (so to the
 // same pixel) but without a call per value.
 class AxisPixels {
@@ -105,7 +114,6 @@ void DecimatedGraph::workOutDrawing()
 // segments would cover the same pixels, and a filled bar costs a fraction of a stroke with a wide pen.
 void DecimatedGraph::workOutShapes(const View& view)
 {
-    leftToRight_ = true;
     const bool barsAllowed = !view.stairs && view.solidPen;
     const int penWidth = std::max(1, qRound(view.penWidth));
     ColumnBar bar;
@@ -118,6 +126,7 @@ void DecimatedGraph::workOutShapes(const View& view)
     const bool keysAcross = mKeyAxis->orientation() == Qt::Horizontal;
     QPointF from;
     double lastX = -std::numeric_limits<double>::infinity();
+    bool leftToRight = true;
     bool joined = false; // the previous point was not a gap
     for (const PlotPoint& point : drawn_) {
         if (point.isGap()) {
@@ -127,7 +136,7 @@ void DecimatedGraph::workOutShapes(const View& view)
         }
         const double keyPixel = keyPixels(point.x), valuePixel = valuePixels(point.y);
         const QPointF to = keysAcross ? QPointF(keyPixel, valuePixel) : QPointF(valuePixel, keyPixel);
-        leftToRight_ = leftToRight_ && to.x() >= lastX;
+        leftToRight = leftToRight && to.x() >= lastX;
         lastX = to.x();
         if (view.showPoints)
             markers_.append(to);
@@ -141,7 +150,7 @@ void DecimatedGraph::workOutShapes(const View& view)
             segments_.append(QLineF(from, corner));
             segments_.append(QLineF(corner, to));
         } else if (barsAllowed && std::abs(to.x() - from.x()) <= 1) {
-            const int column = int(std::floor(to.x()));
+            const int column = floorToInt(to.x());
             if (bar.used && bar.column != column)
                 flushBar();
             bar.take(column, from.y(), to.y());
@@ -152,6 +161,7 @@ void DecimatedGraph::workOutShapes(const View& view)
         from = to;
     }
     flushBar();
+    leftToRight_ = leftToRight;
 }
 
 void DecimatedGraph::paint(QCPPainter* painter, int left, int right) const
@@ -237,15 +247,16 @@ std::span<const Shape> DecimatedGraph::reaching(const QVector<Shape>& shapes, in
 
 void DecimatedGraph::ColumnBar::take(int inColumn, double y1, double y2)
 {
+    const double upper = y1 < y2 ? y1 : y2, lower = y1 < y2 ? y2 : y1;
     if (!used) {
         column = inColumn;
-        top = std::min(y1, y2);
-        bottom = std::max(y1, y2);
+        top = upper;
+        bottom = lower;
         used = true;
         return;
     }
-    top = std::min({top, y1, y2});
-    bottom = std::max({bottom, y1, y2});
+    top = upper < top ? upper : top;
+    bottom = lower > bottom ? lower : bottom;
 }
 
 // The pixels a pen of this width covers along the column's run: as wide as the pen, reaching half the pen past
@@ -253,8 +264,8 @@ void DecimatedGraph::ColumnBar::take(int inColumn, double y1, double y2)
 QRect DecimatedGraph::ColumnBar::rect(int penWidth) const
 {
     const int left = column - (penWidth - 1) / 2;
-    const int upper = int(std::floor(top - penWidth / 2.0));
-    const int lower = std::max(int(std::ceil(bottom + penWidth / 2.0)), upper + penWidth);
+    const int upper = floorToInt(top - penWidth / 2.0);
+    const int lower = std::max(-floorToInt(-(bottom + penWidth / 2.0)), upper + penWidth);
     return QRect(left, upper, penWidth, lower - upper);
 }
 

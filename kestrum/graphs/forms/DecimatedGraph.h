@@ -38,12 +38,9 @@ public:
     // Paints the drawing worked out last, as far as it reaches into the pixel columns left..right - 1 of the chart.
     void paint(QCPPainter* painter, int left = std::numeric_limits<int>::min(),
                int right = std::numeric_limits<int>::max()) const;
-    // The same in its three layers, for a canvas that fills bars itself: the strokes, then the bars (rectangles of
-    // pixels in the pen's colour, filled without antialiasing), then the markers.
-    void paintStrokes(QCPPainter* painter, int left, int right) const;
-    void paintBars(QCPPainter* painter, int left, int right) const;
+    // The bars of the drawing (rectangles of pixels the pen's colour fills without antialiasing) that reach into
+    // the columns left..right - 1, and whether any stroke or marker does.
     std::span<const QRect> bars(int left, int right) const;
-    void paintMarkers(QCPPainter* painter, int left, int right) const;
     bool strokesOrMarkersReach(int left, int right) const;
 
     // The points of the last drawing, in chart coordinates.
@@ -85,6 +82,9 @@ private:
     std::span<const Shape> reaching(const QVector<Shape>& shapes, int left, int right, Reach reach) const;
     std::span<const QLineF> segmentsReaching(int left, int right) const;
     std::span<const QPointF> markersReaching(int left, int right) const;
+    void paintStrokes(QCPPainter* painter, int left, int right) const;
+    void paintBars(QCPPainter* painter, int left, int right) const;
+    void paintMarkers(QCPPainter* painter, int left, int right) const;
 
     View currentView() const;
     void workOutShapes(const View& view);

@@ -23,8 +23,7 @@ void GraphTimeTicker::generate(const QCPRange& range, const QLocale&, QChar, int
 {
     plotArea_ = axis_->axisRect() ? axis_->axisRect()->rect() : QRect();
     chartWidth_ = axis_->parentPlot()->width();
-    const QFontMetrics metrics(axis_->tickLabelFont());
-    const auto labelWidth = [&](double value) { return double(drawnWidth(metrics, drawnLabel(value))); };
+    const auto labelWidth = [this](double value) { return double(drawnWidth(drawnLabel(value))); };
     ticks.clear();
     for (double value : graphrules::TimeLabelPositions(range.lower, range.upper, plotArea_.width(), labelSteps_,
                                                        rule_, labelWidth)) {
@@ -43,9 +42,20 @@ void GraphTimeTicker::generate(const QCPRange& range, const QLocale&, QChar, int
     }
 }
 
-int GraphTimeTicker::drawnWidth(const QFontMetrics& metrics, const QString& label)
+int GraphTimeTicker::drawnWidth(const QString& label)
 {
-    return metrics.boundingRect(QRect(), Qt::TextDontClip | Qt::AlignHCenter, label).width();
+    constexpr int MostKept = 1000;
+    const QFont font = axis_->tickLabelFont();
+    if (font != measuredFont_ || widths_.size() > MostKept) {
+        widths_.clear();
+        measuredFont_ = font;
+    }
+    const auto kept = widths_.constFind(label);
+    if (kept != widths_.constEnd())
+        return *kept;
+    const int width = QFontMetrics(font).boundingRect(QRect(), Qt::TextDontClip | Qt::AlignHCenter, label).width();
+    widths_.insert(label, width);
+    return width;
 }
 
 QString GraphTimeTicker::labelText(double value) const

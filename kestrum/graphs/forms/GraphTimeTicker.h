@@ -5,6 +5,8 @@
 
 #include "kestrum/graphs/GraphRules.h"
 
+#include <QFont>
+#include <QHash>
 #include <qcustomplot.h>
 
 class GraphTimeTicker : public QCPAxisTicker {
@@ -25,8 +27,9 @@ public:
 private:
     // The label as the axis draws it: the date above the time.
     QString drawnLabel(double value) const;
-    // The width of a drawn label, its lines included, in the axis' label font.
-    static int drawnWidth(const QFontMetrics& metrics, const QString& label);
+    // The width of a drawn label, its lines included, in the axis' label font. Widths are kept while the font
+    // stays: a running graph lays out its axis at every reading, mostly with the labels of the reading before.
+    int drawnWidth(const QString& label);
 
     QCPAxis* axis_;
     // The plotting area and chart width the ticks were made for.
@@ -35,4 +38,6 @@ private:
     int labelSteps_ = 5;
     bool elapsed_ = false;
     graphrules::TimeLabelRule rule_ = graphrules::TimeLabelRule::DatFile;
+    QFont measuredFont_;
+    QHash<QString, int> widths_;
 };

@@ -11,30 +11,24 @@ namespace {
 
 constexpr int NarrowestStrip = 32; // pixels
 
-bool opaque(const DecimatedGraph* line)
-{
-    return line->pen().color().alpha() == 255;
-}
-
 } // namespace
 
-// The chart's pixel columns `columns` (and the rows of the plotting area) in a picture of the whole chart,
-// `ratio` pixels of the picture a pixel of the chart. Strips side by side fill bars into one picture at once.
+// The chart's pixel columns `columns` (and the rows of the plotting area), in the picture of the plotting area
+// whose first pixel is the chart's pixel `origin`, `ratio` pixels of the picture a pixel of the chart.
 struct LineCanvas::Strip {
     QImage* picture = nullptr;
+    QPoint origin;
     QRect columns;
     int ratio = 1;
-    QCPPainter::PainterModes modes;
 
-    // A rectangle of the chart's pixels as the picture's pixels in the strip.
+    // A rectangle of the chart's pixels as the picture's pixels in the strip; empty where it lies outside.
     QRect pixels(const QRect& chartPixels) const
     {
-        const QRect inside = chartPixels & columns;
-        return {inside.topLeft() * ratio, inside.size() * ratio};
-    }
-    quint32* row(int y) const
-    {
-        return reinterpret_cast<quint32*>(const_cast<uchar*>(picture->constBits()) + y * picture->bytesPerLine());
+        const int left = std::max(chartPixels.left(), columns.left()), right = std::min(chartPixels.right(), columns.right());
+        const int top = std::max(chartPixels.top(), columns.top()), bottom = std::min(chartPixels.bottom(), columns.bottom());
+        if (left > right || top > bottom)
+            return {};
+        return QRect((left - origin.x()) * ratio, (top - origin.y()) * ratio, (right - left + 1) * ratio, (bottom - top + 1) * ratio);
     }
 };
 
@@ -63,8 +57,9 @@ void LineCanvas::draw(QCPPainter* painter)
 {
     const std::vector<DecimatedGraph*> lines = linesInOrder();
     QtConcurrent::blockingMap(lines, [](DecimatedGraph* line) { line->workOutDrawing(); });
-    if (paintsPicture(painter)) {
-        paintPicture(painter, lines);
+    const QRect area = painter->hasClipping() ? painter->clipBoundingRect().toAlignedRect() : clipRect();
+    if (fillsBars(painter, lines, area)) {
+        fillBars(painter, lines, area);
         return;
     }
     for (const DecimatedGraph* line : lines) {
@@ -74,103 +69,64 @@ void LineCanvas::draw(QCPPainter* painter)
     }
 }
 
-bool LineCanvas::paintsPicture(QCPPainter* painter)
+// Bars alone, in opaque colours, on a raster picture at a whole number of its pixels a pixel of the chart.
+bool LineCanvas::fillsBars(QCPPainter* painter, const std::vector<DecimatedGraph*>& lines, const QRect& area)
 {
-    const int device = painter->device()->devType();
     const double ratio = painter->device()->devicePixelRatio();
-    return (device == QInternal::Pixmap || device == QInternal::Image) && painter->paintEngine()->type() == QPaintEngine::Raster
-           && !painter->modes().testFlag(QCPPainter::pmVectorized) && ratio == std::round(ratio)
-           && painter->transform().isIdentity();
-}
-
-// A copy of what the painter has painted so far. The lines are painted over it where each would draw itself, and
-// the plotting area of it then replaces the painter's: every pixel meets the same steps as when the lines are
-// drawn in their turn, antialiased edges and translucent colours included.
-QImage LineCanvas::pixelsSoFar(QCPPainter* painter)
-{
-    QPaintDevice* device = painter->device();
-    QImage picture = device->devType() == QInternal::Pixmap ? static_cast<QPixmap*>(device)->toImage()
-                                                            : static_cast<QImage*>(device)->copy();
-    picture.convertTo(QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(device->devicePixelRatio());
-    return picture;
-}
-
-void LineCanvas::paintPicture(QCPPainter* painter, const std::vector<DecimatedGraph*>& lines) const
-{
-    const QRect area = painter->hasClipping() ? painter->clipBoundingRect().toAlignedRect() : clipRect();
-    if (area.isEmpty() || lines.empty())
-        return;
-    QImage picture = pixelsSoFar(painter);
-    const int ratio = int(picture.devicePixelRatio());
-    const bool barsOnly = std::all_of(lines.begin(), lines.end(), [&area](const DecimatedGraph* line) {
-        const int left = area.left(), right = area.right() + 1;
-        return !line->strokesOrMarkersReach(left, right) && (opaque(line) || line->bars(left, right).empty());
+    if (painter->paintEngine()->type() != QPaintEngine::Raster || painter->modes().testFlag(QCPPainter::pmVectorized)
+        || ratio != std::round(ratio) || !painter->transform().isIdentity() || area.isEmpty())
+        return false;
+    const int left = area.left(), right = area.right() + 1;
+    return std::all_of(lines.begin(), lines.end(), [left, right](const DecimatedGraph* line) {
+        return !line->strokesOrMarkersReach(left, right) && (line->pen().color().alpha() == 255 || line->bars(left, right).empty());
     });
-    if (barsOnly) {
-        const int count = std::clamp(area.width() * ratio / NarrowestStrip, 1, 2 * QThreadPool::globalInstance()->maxThreadCount());
-        std::vector<Strip> strips;
-        for (int strip = 0; strip < count; ++strip) {
-            const int first = area.left() + area.width() * strip / count, end = area.left() + area.width() * (strip + 1) / count;
-            strips.push_back({&picture, QRect(first, area.top(), end - first, area.height()), ratio, painter->modes()});
-        }
-        QtConcurrent::blockingMap(strips, [&lines](const Strip& strip) { fillStripByColumns(strip, lines); });
-    } else {
-        paintStripByRows({&picture, area, ratio, painter->modes()}, lines);
-    }
-    painter->save();
-    painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->drawImage(area, picture, QRect(area.topLeft() * ratio, area.size() * ratio));
-    painter->restore();
 }
 
-// Each line's strokes and markers by a painter, its bars between them filled in directly: the pixels the painter
-// would fill without antialiasing, at a fraction of its cost per row. The strip is the whole plotting area: an
-// antialiased stroke cut at the edge of a narrower strip would come out a shade different.
-void LineCanvas::paintStripByRows(const Strip& strip, const std::vector<DecimatedGraph*>& lines)
+// The picture of the plotting area is filled in strips side by side, transparent where no bar lies, and goes
+// onto the chart over what lies under it: every pixel comes out as when each line fills its bars in its turn.
+void LineCanvas::fillBars(QCPPainter* painter, const std::vector<DecimatedGraph*>& lines, const QRect& area)
 {
-    QCPPainter painter(strip.picture);
-    painter.setModes(strip.modes);
-    painter.setClipRect(strip.columns);
-    const int left = strip.columns.left(), right = strip.columns.right() + 1;
-    for (const DecimatedGraph* line : lines) {
-        line->paintStrokes(&painter, left, right);
-        if (opaque(line)) {
-            const quint32 pixel = line->pen().color().rgba(); // opaque: its premultiplied pixel is the same
-            for (const QRect& bar : line->bars(left, right)) {
-                const QRect area = strip.pixels(bar);
-                for (int y = area.top(); y <= area.bottom(); ++y)
-                    std::fill_n(strip.row(y) + area.left(), area.width(), pixel);
-            }
-        } else {
-            line->paintBars(&painter, left, right);
-        }
-        line->paintMarkers(&painter, left, right);
+    const int ratio = int(painter->device()->devicePixelRatio());
+    if (picture_.size() != area.size() * ratio)
+        picture_ = QImage(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture_.setDevicePixelRatio(1);
+    const int count = std::clamp(area.width() * ratio / NarrowestStrip, 1, 2 * QThreadPool::globalInstance()->maxThreadCount());
+    std::vector<Strip> strips;
+    for (int strip = 0; strip < count; ++strip) {
+        const int first = area.left() + area.width() * strip / count, end = area.left() + area.width() * (strip + 1) / count;
+        strips.push_back({&picture_, area.topLeft(), QRect(first, area.top(), end - first, area.height()), ratio});
     }
+    picture_.bits(); // unshared before the strips write to it
+    std::vector<quint32> colours; // opaque: each premultiplied pixel is the plain colour
+    for (const DecimatedGraph* line : lines)
+        colours.push_back(line->pen().color().rgba());
+    QtConcurrent::blockingMap(strips, [&lines, &colours](const Strip& strip) { fillStrip(strip, lines, colours); });
+    picture_.setDevicePixelRatio(ratio);
+    painter->drawImage(area.topLeft(), picture_);
 }
 
-// Bars alone: filled into a picture of the strip laid out by columns, where each bar's pixels lie side by side,
-// then turned into the picture's rows where a bar covers them (a bar's opaque pixel is never 0).
-void LineCanvas::fillStripByColumns(const Strip& strip, const std::vector<DecimatedGraph*>& lines)
+// Into a picture of the strip laid out by columns, where each bar's pixels lie side by side; then turned into the
+// picture's rows.
+void LineCanvas::fillStrip(const Strip& strip, const std::vector<DecimatedGraph*>& lines, const std::vector<quint32>& colours)
 {
     const QRect pixels = strip.pixels(strip.columns);
     const size_t height = size_t(pixels.height());
     thread_local std::vector<quint32> columns;
     columns.assign(size_t(pixels.width()) * height, 0);
     const int left = strip.columns.left(), right = strip.columns.right() + 1;
-    for (const DecimatedGraph* line : lines) {
-        const quint32 pixel = line->pen().color().rgba();
-        for (const QRect& bar : line->bars(left, right)) {
+    for (size_t line = 0; line < lines.size(); ++line) {
+        const quint32 pixel = colours[line];
+        for (const QRect& bar : lines[line]->bars(left, right)) {
             const QRect area = strip.pixels(bar).translated(-pixels.topLeft());
             for (int x = area.left(); x <= area.right(); ++x)
                 std::fill_n(columns.data() + size_t(x) * height + size_t(area.top()), area.height(), pixel);
         }
     }
+    uchar* const rows = const_cast<uchar*>(strip.picture->constBits()); // the strips share the picture's pixels
     for (int y = 0; y < pixels.height(); ++y) {
-        quint32* const row = strip.row(pixels.top() + y) + pixels.left();
+        auto* const row = reinterpret_cast<quint32*>(rows + (pixels.top() + y) * strip.picture->bytesPerLine()) + pixels.left();
         const quint32* column = columns.data() + y;
         for (int x = 0; x < pixels.width(); ++x, column += height)
-            if (*column != 0)
-                row[x] = *column;
+            row[x] = *column;
     }
 }

@@ -1,16 +1,16 @@
 #pragma once
 // Draws the lines of one chart together. At each drawing the lines work out their shapes side by side. Lines of
-// many points a pixel column are then upright bars, one a column, which the canvas fills in itself onto a copy
-// of the chart as painted so far: in upright strips side by side, each strip into a picture laid out by columns
-// (where a bar's pixels lie next to each other), turned into rows at the end. Where any line also has strokes or
-// markers in view, the lines are painted in their turn over the whole plotting area, the bars still filled in
-// directly. The plotting area of the copy then goes back onto the chart in one step: every pixel comes out as if
-// each line had drawn itself, and a chart of many long lines costs the window's thread little more than one
-// picture. On anything but a raster picture (a printer, a PDF, SVG) the lines draw themselves in their turn.
+// many points a pixel column are then upright bars, one a column; while the lines in view are bars alone, in
+// opaque colours, the canvas fills them in itself: into one picture of the plotting area, in upright strips side
+// by side, each strip into a picture laid out by columns (where a bar's pixels lie next to each other) turned
+// into rows at the end; the picture then goes onto the chart in one step. Every pixel comes out as if each line
+// had drawn itself, and a chart of many long lines costs the window's thread little more than one picture.
+// Otherwise (lines of fewer points, markers, translucent colours, printing) the lines draw themselves in turn.
 //
 // The canvas is made on the lines' layer before them, and lines join it with DecimatedGraph::setCanvas; it
 // draws them in their order on the layer.
 
+#include <QImage>
 #include <qcustomplot.h>
 #include <vector>
 
@@ -30,9 +30,9 @@ private:
     struct Strip;
 
     std::vector<DecimatedGraph*> linesInOrder() const;
-    static bool paintsPicture(QCPPainter* painter);
-    static QImage pixelsSoFar(QCPPainter* painter);
-    void paintPicture(QCPPainter* painter, const std::vector<DecimatedGraph*>& lines) const;
-    static void paintStripByRows(const Strip& strip, const std::vector<DecimatedGraph*>& lines);
-    static void fillStripByColumns(const Strip& strip, const std::vector<DecimatedGraph*>& lines);
+    static bool fillsBars(QCPPainter* painter, const std::vector<DecimatedGraph*>& lines, const QRect& area);
+    void fillBars(QCPPainter* painter, const std::vector<DecimatedGraph*>& lines, const QRect& area);
+    static void fillStrip(const Strip& strip, const std::vector<DecimatedGraph*>& lines, const std::vector<quint32>& colours);
+
+    QImage picture_; // kept from one drawing to the next
 };
