@@ -3,8 +3,9 @@
 //                          days at the fastest rate (864,000 readings a day), Auto scroll, and the replot of its
 //                          main chart at 1280 x 800 with line width 2; "replots_per_reading" 1; "lines_MB" (what
 //                          the lines hold) and "rss_MB" (the process's growth while the days were filled in)
-//                          under 512 for a day; "index_MB" (the lines' min/max pyramids) at most an eighth of
-//                          "lines_MB".
+//                          under 512 for a day; "index_MB" (the lines' min/max pyramids, and what each line
+//                          keeps of its last drawing) at most an eighth of "lines_MB"; "all_threads_ms", the
+//                          processor time of every thread per reading, for comparing on a busy machine.
 //   BM_MeterGraphReading/days:1   at most 5 ms wall per reading;
 //   BM_MeterGraphReading/days:2   within 1.5 times the one-day figure.
 
