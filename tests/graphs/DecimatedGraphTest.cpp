@@ -68,7 +68,7 @@ TEST(DecimatedGraphDrawing, PointsFarApartAreJoinedByStraightLines)
 }
 
 // A chart of several lines, drawn through a canvas or by the lines themselves: a crowded line (upright bars), a
-// line with runs of gaps, and over the first part of the keys only a translucent crowded line, a few points far
+// line with runs of gaps, one with single gaps where its level jumps, and over the first part of the keys only a translucent crowded line, a few points far
 // apart (antialiased strokes) and stairs with markers.
 struct LinesChart {
     QCustomPlot chart;
@@ -86,8 +86,12 @@ struct LinesChart {
         DecimatedGraph* crowded = addLine(QColor(200, 0, 0), 2);
         DecimatedGraph* translucent = addLine(QColor(0, 0, 200, 110), 3);
         DecimatedGraph* gaps = addLine(QColor(0, 150, 0), 1);
+        DecimatedGraph* steps = addLine(QColor(90, 0, 90), 2);
         for (int i = 0; i < 100'000; ++i) {
             crowded->data().append(i / 100.0, std::sin(i / 900.0));
+            // A gap where the level jumps: the bars either side of it in one pixel column do not meet.
+            steps->data().append(i / 100.0, i % 3000 == 1500 ? ColumnDecimator::Gap
+                                                              : ((i + 1500) / 3000 % 2 ? 0.7 : -0.7) + 0.05 * std::sin(i / 50.0));
             if (i < 40'000)
                 translucent->data().append(i / 100.0, std::cos(i / 700.0) * 0.8);
             gaps->data().append(i / 100.0, (i / 3000) % 3 == 1 ? ColumnDecimator::Gap : std::sin(i / 300.0) * 0.5);

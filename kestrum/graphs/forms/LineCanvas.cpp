@@ -106,21 +106,44 @@ void LineCanvas::fillBars(QCPPainter* painter, const std::vector<DecimatedGraph*
 }
 
 // Into a picture of the strip laid out by columns, where each bar's pixels lie side by side; then turned into the
-// picture's rows.
+// picture's rows. A line's bars in neighbouring columns overlap where the pen is wider than a pixel: in each
+// pixel column the rows its bars cover are gathered into one run while they meet, and filled once.
 void LineCanvas::fillStrip(const Strip& strip, const std::vector<DecimatedGraph*>& lines, const std::vector<quint32>& colours)
 {
     const QRect pixels = strip.pixels(strip.columns);
     const size_t height = size_t(pixels.height());
+    const int width = pixels.width();
     thread_local std::vector<quint32> columns;
-    columns.assign(size_t(pixels.width()) * height, 0);
+    thread_local std::vector<std::pair<int, int>> runs; // per pixel column: the first and last row gathered
+    columns.assign(size_t(width) * height, 0);
+    runs.assign(size_t(width), {0, -1});
+    const auto fillRun = [&](int x, quint32 pixel) {
+        auto& [top, bottom] = runs[size_t(x)];
+        if (top <= bottom)
+            std::fill_n(columns.data() + size_t(x) * height + size_t(top), bottom - top + 1, pixel);
+        top = 0;
+        bottom = -1;
+    };
     const int left = strip.columns.left(), right = strip.columns.right() + 1;
     for (size_t line = 0; line < lines.size(); ++line) {
         const quint32 pixel = colours[line];
         for (const QRect& bar : lines[line]->bars(left, right)) {
             const QRect area = strip.pixels(bar).translated(-pixels.topLeft());
-            for (int x = area.left(); x <= area.right(); ++x)
-                std::fill_n(columns.data() + size_t(x) * height + size_t(area.top()), area.height(), pixel);
+            for (int x = area.left(); x <= area.right(); ++x) {
+                auto& [top, bottom] = runs[size_t(x)];
+                if (top <= bottom && (area.top() > bottom + 1 || area.bottom() < top - 1))
+                    fillRun(x, pixel);
+                if (top > bottom) {
+                    top = area.top();
+                    bottom = area.bottom();
+                } else {
+                    top = std::min(top, area.top());
+                    bottom = std::max(bottom, area.bottom());
+                }
+            }
         }
+        for (int x = 0; x < width; ++x)
+            fillRun(x, pixel);
     }
     uchar* const rows = const_cast<uchar*>(strip.picture->constBits()); // the strips share the picture's pixels
     for (int y = 0; y < pixels.height(); ++y) {
