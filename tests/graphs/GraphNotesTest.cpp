@@ -72,6 +72,31 @@ protected:
     TFormEnterNote enterNote_;
 };
 
+// While a note is dragged out a line joins its anchor to the mouse, drawn as the mouse moves; when the drag ends
+// (here without a note: its text was left empty) the line is gone.
+TEST_F(GraphNotesTest, ALineJoinsTheAnchorToTheMouseOnlyWhileANoteIsDragged)
+{
+    TFormGraphView& view = openGraph();
+    const QPoint anchor = plotPoint(view, 0.2, 0.85), mouse = plotPoint(view, 0.6, 0.85), between = plotPoint(view, 0.4, 0.85);
+    const auto blackAt = [&view](QPoint point) { return view.Chart1->grab().toImage().pixelColor(point) == Qt::black; };
+    ASSERT_FALSE(blackAt(between));
+    view.GraphNotes->mnuAddClick();
+    QMouseEvent press(QEvent::MouseButtonPress, anchor, view.Chart1->mapToGlobal(anchor), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(view.Chart1, &press);
+    for (const QPoint& at : {plotPoint(view, 0.3, 0.85), mouse}) {
+        QMouseEvent move(QEvent::MouseMove, at, view.Chart1->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.Chart1, &move);
+    }
+    EXPECT_TRUE(blackAt(between)) << "the line reaches the mouse as it moves";
+    noteText.clear();
+    QMouseEvent release(QEvent::MouseButtonRelease, mouse, view.Chart1->mapToGlobal(mouse), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(view.Chart1, &release);
+    EXPECT_FALSE(blackAt(between));
+    EXPECT_TRUE(view.GraphNotes->Notes.empty());
+}
+
 TEST_F(GraphNotesTest, ANotePlacedWithTheMouseHoldsTheTimesAndValuesOfItsTwoPixels)
 {
     TFormGraphView& view = openGraph();

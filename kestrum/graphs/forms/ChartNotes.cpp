@@ -96,6 +96,7 @@ void ChartNotes::attach(QCustomPlot* chart)
         chart->addLayer(NotesLayerName, chart->layer("legend"), QCustomPlot::limAbove);
     new NotesLayerable(chart, this);
     new RubberBandLine(chart);
+    chart->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
 }
 
 void ChartNotes::popUpBelow(QWidget* button)
@@ -204,9 +205,19 @@ void ChartNotes::showRubberBand(QCustomPlot* chart, bool shown)
 {
     if (!chart)
         return;
-    if (auto* band = chart->findChild<RubberBandLine*>(RubberBandName)) {
-        band->setVisible(shown);
-        band->layer()->replot();
+    auto* band = chart->findChild<RubberBandLine*>(RubberBandName);
+    if (!band)
+        return;
+    const bool wasShown = band->visible();
+    band->setVisible(shown);
+    // The overlay has a picture of its own only while the band is drawn: an empty one would be cleared and put on
+    // the chart at every replot. While it has its picture, moving the band repaints only that.
+    QCPLayer* overlay = band->layer();
+    if (shown && overlay->mode() == QCPLayer::lmBuffered) {
+        overlay->replot();
+    } else if (shown || wasShown) {
+        overlay->setMode(shown ? QCPLayer::lmBuffered : QCPLayer::lmLogical);
+        chart->replot();
     }
 }
 
