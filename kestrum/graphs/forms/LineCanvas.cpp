@@ -90,7 +90,7 @@ void LineCanvas::fillBars(QCPPainter* painter, const std::vector<DecimatedGraph*
     if (picture_.size() != area.size() * ratio)
         picture_ = QImage(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     picture_.setDevicePixelRatio(1);
-    const int count = std::clamp(area.width() * ratio / NarrowestStrip, 1, 2 * QThreadPool::globalInstance()->maxThreadCount());
+    const int count = std::clamp(area.width() * ratio / NarrowestStrip, 1, QThreadPool::globalInstance()->maxThreadCount());
     std::vector<Strip> strips;
     for (int strip = 0; strip < count; ++strip) {
         const int first = area.left() + area.width() * strip / count, end = area.left() + area.width() * (strip + 1) / count;
