@@ -33,6 +33,7 @@ const QRect& LegendEntry::textRect() const
 
 const QStaticText& LegendEntry::laidOutText() const
 {
+    textRect(); // measures again when the text or font changed, which drops the old layout
     if (laidOut_.text().isEmpty() && !measuredText_.isEmpty()) {
         laidOut_ = QStaticText(measuredText_);
         laidOut_.setTextFormat(Qt::PlainText);
@@ -55,7 +56,6 @@ void LegendEntry::draw(QCPPainter* painter)
 {
     if (!mPlottable)
         return;
-    textRect();
     painter->setFont(getFont());
     painter->setPen(QPen(getTextColor()));
     const QSize iconSize = mParentLegend->iconSize();

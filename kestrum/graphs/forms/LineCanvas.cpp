@@ -89,7 +89,6 @@ void LineCanvas::fillBars(QCPPainter* painter, const std::vector<DecimatedGraph*
     const int ratio = int(painter->device()->devicePixelRatio());
     if (picture_.size() != area.size() * ratio)
         picture_ = QImage(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    picture_.setDevicePixelRatio(1);
     const int count = std::clamp(area.width() * ratio / NarrowestStrip, 1, QThreadPool::globalInstance()->maxThreadCount());
     std::vector<Strip> strips;
     for (int strip = 0; strip < count; ++strip) {
