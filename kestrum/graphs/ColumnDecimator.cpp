@@ -164,27 +164,40 @@ void ColumnDecimator::visiblePoints(double lower, double upper, int columns, std
     if (kept_.size() != size_t(columns) + 1)
         kept_.resize(size_t(columns) + 1);
     size_t columnBegin = inside;
+    KnownX beginX;
     for (int column = 0; column < columns && columnBegin < after; ++column) {
         const size_t guess = inside + size_t(pointsPerColumn * double(column + 1));
+        KnownX endX;
         const size_t end = column + 1 == columns
                                ? after
-                               : std::min(after, columnEnd(size_t(column), lower + (column + 1) * width, columnBegin, guess));
-        appendColumn(size_t(column), columnBegin, end, out);
+                               : std::min(after, columnEnd(size_t(column), lower + (column + 1) * width, columnBegin, guess, endX));
+        appendColumn(size_t(column), columnBegin, end, beginX, out);
         columnBegin = end;
+        beginX = endX;
     }
     if (after < beyond)
         out.push_back(point(after));
 }
 
-// The first point at or after the column's right edge. Where the edge still falls between the two points the
-// column and the next one were last kept with, that is the next column's first point again.
-size_t ColumnDecimator::columnEnd(size_t column, double edge, size_t columnBegin, size_t guess) const
+// The first point at or after the column's right edge, and its x when read. Where the edge still falls between
+// the two points the column and the next one were last kept with, that is the next column's first point again;
+// where it moved on past that point alone (a view scrolled on by a reading), the point after it.
+size_t ColumnDecimator::columnEnd(size_t column, double edge, size_t columnBegin, size_t guess, KnownX& endX) const
 {
     const KeptColumn& kept = kept_[column];
     const KeptColumn& next = kept_[column + 1];
-    if (kept.end != 0 && next.end != 0 && kept.end == next.begin && next.begin >= columnBegin && kept.lastX < edge
-        && edge <= next.firstX)
-        return next.begin;
+    if (kept.end != 0 && next.end != 0 && kept.end == next.begin && next.begin >= columnBegin && kept.lastX < edge) {
+        if (edge <= next.firstX) {
+            endX = {next.begin, next.firstX};
+            return next.begin;
+        }
+        const size_t second = next.begin + 1;
+        if (second < size()) {
+            endX = {second, xAt(second)};
+            if (edge <= endX.x)
+                return second;
+        }
+    }
     return firstIndexAtOrAfter(edge, columnBegin, next.end != 0 ? next.begin : guess);
 }
 
@@ -204,7 +217,7 @@ bool ColumnDecimator::gapIn(size_t begin, size_t end) const
     return firstGap != gaps_.end() && *firstGap < end;
 }
 
-void ColumnDecimator::appendColumn(size_t column, size_t begin, size_t end, std::vector<PlotPoint>& out)
+void ColumnDecimator::appendColumn(size_t column, size_t begin, size_t end, const KnownX& beginX, std::vector<PlotPoint>& out)
 {
     KeptColumn& kept = kept_[column];
     if (end - begin <= 4 || gapIn(begin, end)) {
@@ -212,8 +225,8 @@ void ColumnDecimator::appendColumn(size_t column, size_t begin, size_t end, std:
         appendRange(begin, end, out);
         return;
     }
-    if (!movedOn(kept, kept_[column + 1], begin, end))
-        keepAfresh(kept, begin, end);
+    if (!movedOn(kept, kept_[column + 1], begin, end, beginX))
+        keepAfresh(kept, begin, end, beginX);
     Extremes inside = kept.body;
     for (size_t index = begin + 1; index < kept.middle; ++index)
         inside.take(kept.head[index - kept.headBase]);
@@ -222,7 +235,7 @@ void ColumnDecimator::appendColumn(size_t column, size_t begin, size_t end, std:
 
 // Brings a kept column to the points begin..end - 1, when its kept head still holds the new first point and the
 // column gained a few points at its end. The next column, not yet brought on, holds most of those.
-bool ColumnDecimator::movedOn(KeptColumn& kept, const KeptColumn& next, size_t begin, size_t end) const
+bool ColumnDecimator::movedOn(KeptColumn& kept, const KeptColumn& next, size_t begin, size_t end, const KnownX& beginX) const
 {
     if (kept.end == 0 || begin < kept.headBase || begin >= kept.middle || end < kept.end || end - kept.end > KeptHead)
         return false;
@@ -234,13 +247,13 @@ bool ColumnDecimator::movedOn(KeptColumn& kept, const KeptColumn& next, size_t b
         kept.lastX = end - 1 == next.begin && next.end != 0 ? next.firstX : xAt(end - 1);
     }
     if (begin != kept.begin)
-        kept.firstX = xAt(begin);
+        kept.firstX = xAt(begin, beginX);
     kept.begin = begin;
     kept.end = end;
     return true;
 }
 
-void ColumnDecimator::keepAfresh(KeptColumn& kept, size_t begin, size_t end) const
+void ColumnDecimator::keepAfresh(KeptColumn& kept, size_t begin, size_t end, const KnownX& beginX) const
 {
     kept.headBase = kept.begin = begin;
     kept.end = end;
@@ -249,7 +262,7 @@ void ColumnDecimator::keepAfresh(KeptColumn& kept, size_t begin, size_t end) con
         kept.head[index - begin] = yAt(index);
     kept.body = extremesOf(kept.middle, end - 1);
     kept.last = yAt(end - 1);
-    kept.firstX = xAt(begin);
+    kept.firstX = xAt(begin, beginX);
     kept.lastX = xAt(end - 1);
 }
 

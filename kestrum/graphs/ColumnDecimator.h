@@ -93,15 +93,22 @@ private:
         std::array<double, KeptHead> head{};
     };
 
+    // A point's index and x, once read.
+    struct KnownX {
+        size_t index = std::numeric_limits<size_t>::max();
+        double x = 0;
+    };
+
     double xAt(size_t index) const { return source_ ? source_->x(index) : points_[index].x; }
     double yAt(size_t index) const { return source_ ? source_->y(index) : points_[index].y; }
     void indexLast();
     Extremes extremesOf(size_t begin, size_t end) const;
     Extremes scannedExtremes(size_t begin, size_t end) const;
     bool gapIn(size_t begin, size_t end) const;
-    void appendColumn(size_t column, size_t begin, size_t end, std::vector<PlotPoint>& out);
-    bool movedOn(KeptColumn& kept, const KeptColumn& next, size_t begin, size_t end) const;
-    void keepAfresh(KeptColumn& kept, size_t begin, size_t end) const;
+    void appendColumn(size_t column, size_t begin, size_t end, const KnownX& beginX, std::vector<PlotPoint>& out);
+    bool movedOn(KeptColumn& kept, const KeptColumn& next, size_t begin, size_t end, const KnownX& beginX) const;
+    void keepAfresh(KeptColumn& kept, size_t begin, size_t end, const KnownX& beginX) const;
+    double xAt(size_t index, const KnownX& known) const { return index == known.index ? known.x : xAt(index); }
     double valueNear(size_t index, const KeptColumn& next) const;
     void appendRange(size_t begin, size_t end, std::vector<PlotPoint>& out) const;
     void appendPoints(size_t begin, size_t end, std::vector<PlotPoint>& out) const;
@@ -109,7 +116,7 @@ private:
     static void appendStroke(const PlotPoint& first, const PlotPoint& last, const Extremes& inside, std::vector<PlotPoint>& out);
     size_t firstIndexAtOrAfter(double x, size_t from) const;
     size_t firstIndexAtOrAfter(double x, size_t from, size_t guess) const;
-    size_t columnEnd(size_t column, double edge, size_t columnBegin, size_t guess) const;
+    size_t columnEnd(size_t column, double edge, size_t columnBegin, size_t guess, KnownX& endX) const;
 
     const PlotPointSource* source_ = nullptr;
     size_t indexed_ = 0; // source points in the index
