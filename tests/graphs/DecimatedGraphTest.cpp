@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -158,6 +159,31 @@ TEST(LineCanvas, DrawsTheSamePixelsOnAScreenOfTwoDevicePixelsAPixel)
             plot.render(&pictures[chart]);
         }
         EXPECT_EQ(differentPixels(pictures[0], pictures[1]), 0) << fromKey << ".." << toKey;
+    }
+}
+
+// The canvas starts working out the lines when a replot starts, for the plotting area of the last layout; where
+// the replot's layout moves or resizes that area, the lines are worked out again for the new one.
+TEST(LineCanvas, DrawsTheLinesWhereTheReplotsLayoutPutsThePlottingArea)
+{
+    LinesChart together(true), apart(false);
+    const std::vector<std::pair<const char*, std::function<void(QCustomPlot&)>>> changes = {
+        {"nothing", [](QCustomPlot&) {}},
+        {"a label beside the values", [](QCustomPlot& plot) { plot.yAxis->setLabel("Temperature of the first probe"); }},
+        {"a smaller chart", [](QCustomPlot& plot) { plot.resize(470, 260); }},
+    };
+    for (const auto& [name, change] : changes) {
+        QImage pictures[2];
+        for (int chart : {0, 1}) {
+            QCustomPlot& plot = (chart == 0 ? together : apart).chart;
+            plot.xAxis->setRange(0, 1000);
+            plot.replot();
+            change(plot);
+            plot.replot();
+            pictures[chart] = QImage(plot.size(), QImage::Format_ARGB32_Premultiplied);
+            plot.render(&pictures[chart]);
+        }
+        EXPECT_EQ(differentPixels(pictures[0], pictures[1]), 0) << name;
     }
 }
 

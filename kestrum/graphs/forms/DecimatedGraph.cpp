@@ -22,34 +22,32 @@ int floorToInt(double pixel)
 // same pixel) but without a call per value.
 class AxisPixels {
 public:
-    explicit AxisPixels(const QCPAxis& axis)
-        : axis_(axis)
-        , linear_(axis.scaleType() == QCPAxis::stLinear)
-        , horizontal_(axis.orientation() == Qt::Horizontal)
-        , reversed_(axis.rangeReversed())
-        , range_(axis.range())
-        , size_(range_.size())
-        , rect_(axis.axisRect()->rect())
+    explicit AxisPixels(const DecimatedGraph::AxisScale& scale)
+        : scale_(scale)
+        , size_(scale.range.size())
     {
     }
 
     double operator()(double value) const
     {
-        if (!linear_)
-            return axis_.coordToPixel(value);
-        const double along = (reversed_ ? range_.upper - value : value - range_.lower) / size_;
-        return horizontal_ ? along * rect_.width() + rect_.left() : rect_.bottom() - along * rect_.height();
+        if (!scale_.linear)
+            return scale_.axis->coordToPixel(value);
+        const QCPRange& range = scale_.range;
+        const QRect& rect = scale_.rect;
+        const double along = (scale_.reversed ? range.upper - value : value - range.lower) / size_;
+        return scale_.horizontal ? along * rect.width() + rect.left() : rect.bottom() - along * rect.height();
     }
 
 private:
-    const QCPAxis& axis_;
-    bool linear_;
-    bool horizontal_;
-    bool reversed_;
-    QCPRange range_;
+    const DecimatedGraph::AxisScale& scale_;
     double size_;
-    QRect rect_;
 };
+
+DecimatedGraph::AxisScale scaleOf(const QCPAxis& axis)
+{
+    return {&axis, axis.scaleType() == QCPAxis::stLinear, axis.orientation() == Qt::Horizontal, axis.rangeReversed(),
+            axis.range(), axis.axisRect()->rect()};
+}
 
 } // namespace
 
@@ -87,23 +85,29 @@ void DecimatedGraph::draw(QCPPainter* painter)
     paint(painter);
 }
 
-DecimatedGraph::View DecimatedGraph::currentView() const
+bool DecimatedGraph::AxisScale::operator==(const AxisScale& other) const
 {
-    const QCPAxis* keyAxis = mKeyAxis.data();
-    return {keyAxis->range(), mValueAxis->range(),   keyAxis->axisRect()->rect(), mPen.widthF(),
-            mPen.style() == Qt::SolidLine, stairs_, showPoints_};
+    return axis == other.axis && linear == other.linear && horizontal == other.horizontal && reversed == other.reversed
+           && range.lower == other.range.lower && range.upper == other.range.upper && rect == other.rect;
 }
 
-void DecimatedGraph::workOutDrawing()
+DecimatedGraph::View DecimatedGraph::currentView() const
+{
+    if (!mKeyAxis || !mValueAxis)
+        return {};
+    return {scaleOf(*mKeyAxis), scaleOf(*mValueAxis), mPen.widthF(), mPen.style() == Qt::SolidLine, stairs_, showPoints_};
+}
+
+void DecimatedGraph::workOutDrawing(const View& view)
 {
     drawn_.clear();
     segments_.clear();
     bars_.clear();
     markers_.clear();
-    if (!mKeyAxis || !mValueAxis)
+    if (!view.keys.axis || !view.values.axis)
         return;
-    const View view = currentView();
-    data_.visiblePoints(view.keys.lower, view.keys.upper, view.area.width(), drawn_);
+    const QCPRange& keys = view.keys.range;
+    data_.visiblePoints(keys.lower, keys.upper, view.keys.rect.width(), drawn_);
     workOutShapes(view);
 }
 
@@ -122,8 +126,8 @@ void DecimatedGraph::workOutShapes(const View& view)
             bars_.append(bar.rect(penWidth));
         bar = ColumnBar();
     };
-    const AxisPixels keyPixels(*mKeyAxis), valuePixels(*mValueAxis);
-    const bool keysAcross = mKeyAxis->orientation() == Qt::Horizontal;
+    const AxisPixels keyPixels(view.keys), valuePixels(view.values);
+    const bool keysAcross = view.keys.horizontal;
     QPointF from;
     double lastX = -std::numeric_limits<double>::infinity();
     bool leftToRight = true;

@@ -32,9 +32,34 @@ public:
     void setCanvas(const LineCanvas* canvas) { canvas_ = canvas; }
     const LineCanvas* canvas() const { return canvas_; }
 
-    // Works out the drawing for the chart's current view, down to the pixels. Lines may do so side by side: it
-    // reads the axes and changes nothing but the line's own drawing.
-    void workOutDrawing();
+    // An axis as far as it places values on pixels.
+    struct AxisScale {
+        const QCPAxis* axis = nullptr; // asked for the pixels of a scale other than linear
+        bool linear = true;
+        bool horizontal = true;
+        bool reversed = false;
+        QCPRange range;
+        QRect rect;
+        bool operator==(const AxisScale& other) const;
+    };
+    // What a drawing depends on besides the points.
+    struct View {
+        AxisScale keys;
+        AxisScale values;
+        double penWidth = 0;
+        bool solidPen = true;
+        bool stairs = false;
+        bool showPoints = false;
+        bool operator==(const View& other) const = default;
+        // Whether a drawing for this view can be worked out while the axes may be in use elsewhere.
+        bool linear() const { return keys.linear && values.linear; }
+    };
+    View currentView() const;
+
+    // Works out the drawing for the view, down to the pixels. Lines may do so side by side, and while the chart
+    // lays itself out where the view's scales are linear: it changes nothing but the line's own drawing.
+    void workOutDrawing(const View& view);
+    void workOutDrawing() { workOutDrawing(currentView()); }
     // Paints the drawing worked out last, as far as it reaches into the pixel columns left..right - 1 of the chart.
     void paint(QCPPainter* painter, int left = std::numeric_limits<int>::min(),
                int right = std::numeric_limits<int>::max()) const;
@@ -66,17 +91,6 @@ private:
         void take(int inColumn, double y1, double y2);
         QRect rect(int penWidth) const;
     };
-    // What a drawing depends on besides the points.
-    struct View {
-        QCPRange keys;
-        QCPRange values;
-        QRect area;
-        double penWidth = 0;
-        bool solidPen = true;
-        bool stairs = false;
-        bool showPoints = false;
-    };
-
     // The shapes that reach into the columns left..right - 1.
     template <class Shape, class Reach>
     std::span<const Shape> reaching(const QVector<Shape>& shapes, int left, int right, Reach reach) const;
@@ -86,7 +100,6 @@ private:
     void paintBars(QCPPainter* painter, int left, int right) const;
     void paintMarkers(QCPPainter* painter, int left, int right) const;
 
-    View currentView() const;
     void workOutShapes(const View& view);
 
     ColumnDecimator data_;

@@ -1,11 +1,10 @@
 #include "LineCanvas.h"
 
-#include "DecimatedGraph.h"
-
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -32,9 +31,129 @@ struct LineCanvas::Strip {
     }
 };
 
+// What a drawing depends on: the lines in their order, each one's view and colour, the plotting area, the
+// picture's pixels a pixel of the chart, and whether the painter takes a picture pixel for pixel.
+struct LineCanvas::Scene {
+    std::vector<DecimatedGraph*> lines;
+    std::vector<DecimatedGraph::View> views;
+    std::vector<quint32> colours;
+    QRect area;
+    int ratio = 1;
+    bool onPixels = false;
+    bool operator==(const Scene& other) const = default;
+};
+
+// The lines' drawings worked out side by side on the pool's threads and the thread that finishes it; then, where
+// the lines are bars alone and the painter takes pixels, the picture filled in strips. Threads take the next line
+// or strip until none is left; a thread that runs out of lines waits for the last one to be worked out (a short
+// wait: a sleeping thread can take milliseconds to wake) and goes on to the strips. A thread that starts late
+// finds nothing left to do.
+class LineCanvas::Drawing : public std::enable_shared_from_this<Drawing> {
+public:
+    Drawing(Scene scene, QImage& picture);
+    const Scene& scene() const { return scene_; }
+    void callHelpers();
+    // Takes part in the work until it is all done.
+    void finish();
+    bool filled() const { return fills_.load(std::memory_order_acquire) == Fills::Yes; }
+
+private:
+    enum class Fills { Undecided, Yes, No };
+
+    void work();
+    bool barsAlone() const;
+    bool done() const;
+
+    const Scene scene_;
+    std::vector<Strip> strips_;
+    std::atomic<size_t> nextLine_{0};
+    std::atomic<size_t> linesDone_{0};
+    std::atomic<size_t> nextStrip_{0};
+    std::atomic<size_t> stripsDone_{0};
+    std::atomic<Fills> fills_{Fills::Undecided};
+};
+
+LineCanvas::Drawing::Drawing(Scene scene, QImage& picture)
+    : scene_(std::move(scene))
+{
+    const QRect& area = scene_.area;
+    if (scene_.onPixels) {
+        if (picture.size() != area.size() * scene_.ratio)
+            picture = QImage(area.size() * scene_.ratio, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(scene_.ratio);
+        picture.bits(); // unshared before the strips write to it
+        const int count = std::clamp(area.width() * scene_.ratio / NarrowestStrip, 1, QThreadPool::globalInstance()->maxThreadCount());
+        for (int strip = 0; strip < count; ++strip) {
+            const int first = area.left() + area.width() * strip / count, end = area.left() + area.width() * (strip + 1) / count;
+            strips_.push_back({&picture, area.topLeft(), QRect(first, area.top(), end - first, area.height()), scene_.ratio});
+        }
+    }
+    if (scene_.lines.empty())
+        fills_ = Fills::No;
+}
+
+void LineCanvas::Drawing::callHelpers()
+{
+    const size_t items = std::max(scene_.lines.size(), strips_.size());
+    const size_t threads = std::min(items, size_t(std::max(QThreadPool::globalInstance()->maxThreadCount(), 1)));
+    for (size_t helper = 1; helper < threads; ++helper)
+        QThreadPool::globalInstance()->start([drawing = shared_from_this()] { drawing->work(); });
+}
+
+void LineCanvas::Drawing::finish()
+{
+    work();
+    while (!done())
+        std::this_thread::yield();
+}
+
+void LineCanvas::Drawing::work()
+{
+    const size_t lines = scene_.lines.size();
+    for (size_t line; (line = nextLine_.fetch_add(1, std::memory_order_relaxed)) < lines;) {
+        scene_.lines[line]->workOutDrawing(scene_.views[line]);
+        if (linesDone_.fetch_add(1, std::memory_order_acq_rel) + 1 == lines)
+            fills_.store(scene_.onPixels && barsAlone() ? Fills::Yes : Fills::No, std::memory_order_release);
+    }
+    Fills fills;
+    while ((fills = fills_.load(std::memory_order_acquire)) == Fills::Undecided)
+        std::this_thread::yield();
+    if (fills == Fills::No)
+        return;
+    for (size_t strip; (strip = nextStrip_.fetch_add(1, std::memory_order_relaxed)) < strips_.size();) {
+        fillStrip(strips_[strip], scene_.lines, scene_.colours);
+        stripsDone_.fetch_add(1, std::memory_order_release);
+    }
+}
+
+// No line in view strokes or marks a point, and no translucent line has bars.
+bool LineCanvas::Drawing::barsAlone() const
+{
+    const int left = scene_.area.left(), right = scene_.area.right() + 1;
+    for (size_t line = 0; line < scene_.lines.size(); ++line) {
+        const DecimatedGraph* drawn = scene_.lines[line];
+        if (drawn->strokesOrMarkersReach(left, right) || (qAlpha(scene_.colours[line]) != 255 && !drawn->bars(left, right).empty()))
+            return false;
+    }
+    return true;
+}
+
+bool LineCanvas::Drawing::done() const
+{
+    const Fills fills = fills_.load(std::memory_order_acquire);
+    return fills == Fills::No || (fills == Fills::Yes && stripsDone_.load(std::memory_order_acquire) == strips_.size());
+}
+
 LineCanvas::LineCanvas(QCustomPlot* chart)
     : QCPLayerable(chart)
 {
+    connect(chart, &QCustomPlot::beforeReplot, this, &LineCanvas::startAhead);
+    connect(chart, &QCustomPlot::afterReplot, this, &LineCanvas::finishAhead);
+}
+
+LineCanvas::~LineCanvas()
+{
+    finishAhead();
 }
 
 QRect LineCanvas::clipRect() const
@@ -53,55 +172,72 @@ std::vector<DecimatedGraph*> LineCanvas::linesInOrder() const
     return lines;
 }
 
+LineCanvas::Scene LineCanvas::currentScene(const QRect& area, int ratio, bool onPixels) const
+{
+    Scene scene{linesInOrder(), {}, {}, area, ratio, onPixels};
+    for (const DecimatedGraph* line : scene.lines) {
+        scene.views.push_back(line->currentView());
+        scene.colours.push_back(line->pen().color().rgba()); // opaque: each premultiplied pixel is the plain colour
+    }
+    return scene;
+}
+
+std::shared_ptr<LineCanvas::Drawing> LineCanvas::start(Scene scene)
+{
+    auto drawing = std::make_shared<Drawing>(std::move(scene), picture_);
+    drawing->callHelpers();
+    return drawing;
+}
+
+// The chart draws each layer's parts clipped to their rectangle one pixel higher.
+void LineCanvas::startAhead()
+{
+    finishAhead();
+    const double ratio = mParentPlot->bufferDevicePixelRatio();
+    if (!realVisibility() || ratio != std::round(ratio))
+        return;
+    Scene scene = currentScene(clipRect().translated(0, -1), int(ratio), true);
+    if (scene.area.isEmpty())
+        return;
+    const bool linear = std::all_of(scene.views.begin(), scene.views.end(), [](const auto& view) { return view.linear(); });
+    if (!scene.lines.empty() && linear)
+        drawing_ = start(std::move(scene));
+}
+
+void LineCanvas::finishAhead()
+{
+    if (const std::shared_ptr<Drawing> drawing = std::exchange(drawing_, nullptr))
+        drawing->finish();
+}
+
 void LineCanvas::draw(QCPPainter* painter)
 {
-    const std::vector<DecimatedGraph*> lines = linesInOrder();
-    QtConcurrent::blockingMap(lines, [](DecimatedGraph* line) { line->workOutDrawing(); });
     const QRect area = painter->hasClipping() ? painter->clipBoundingRect().toAlignedRect() : clipRect();
-    if (fillsBars(painter, lines, area)) {
-        fillBars(painter, lines, area);
+    Scene scene = currentScene(area, int(painter->device()->devicePixelRatio()), paintsOnPixels(painter, area));
+    std::shared_ptr<Drawing> drawing = std::exchange(drawing_, nullptr);
+    if (!drawing || drawing->scene() != scene) {
+        if (drawing)
+            drawing->finish();
+        drawing = start(std::move(scene));
+    }
+    drawing->finish();
+    if (drawing->filled()) {
+        painter->drawImage(area.topLeft(), picture_);
         return;
     }
-    for (const DecimatedGraph* line : lines) {
+    for (const DecimatedGraph* line : drawing->scene().lines) {
         painter->save();
         line->paint(painter);
         painter->restore();
     }
 }
 
-// Bars alone, in opaque colours, on a raster picture at a whole number of its pixels a pixel of the chart.
-bool LineCanvas::fillsBars(QCPPainter* painter, const std::vector<DecimatedGraph*>& lines, const QRect& area)
+// A raster picture at a whole number of its pixels a pixel of the chart.
+bool LineCanvas::paintsOnPixels(QCPPainter* painter, const QRect& area)
 {
     const double ratio = painter->device()->devicePixelRatio();
-    if (painter->paintEngine()->type() != QPaintEngine::Raster || painter->modes().testFlag(QCPPainter::pmVectorized)
-        || ratio != std::round(ratio) || !painter->transform().isIdentity() || area.isEmpty())
-        return false;
-    const int left = area.left(), right = area.right() + 1;
-    return std::all_of(lines.begin(), lines.end(), [left, right](const DecimatedGraph* line) {
-        return !line->strokesOrMarkersReach(left, right) && (line->pen().color().alpha() == 255 || line->bars(left, right).empty());
-    });
-}
-
-// The picture of the plotting area is filled in strips side by side, transparent where no bar lies, and goes
-// onto the chart over what lies under it: every pixel comes out as when each line fills its bars in its turn.
-void LineCanvas::fillBars(QCPPainter* painter, const std::vector<DecimatedGraph*>& lines, const QRect& area)
-{
-    const int ratio = int(painter->device()->devicePixelRatio());
-    if (picture_.size() != area.size() * ratio)
-        picture_ = QImage(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    const int count = std::clamp(area.width() * ratio / NarrowestStrip, 1, QThreadPool::globalInstance()->maxThreadCount());
-    std::vector<Strip> strips;
-    for (int strip = 0; strip < count; ++strip) {
-        const int first = area.left() + area.width() * strip / count, end = area.left() + area.width() * (strip + 1) / count;
-        strips.push_back({&picture_, area.topLeft(), QRect(first, area.top(), end - first, area.height()), ratio});
-    }
-    picture_.bits(); // unshared before the strips write to it
-    std::vector<quint32> colours; // opaque: each premultiplied pixel is the plain colour
-    for (const DecimatedGraph* line : lines)
-        colours.push_back(line->pen().color().rgba());
-    QtConcurrent::blockingMap(strips, [&lines, &colours](const Strip& strip) { fillStrip(strip, lines, colours); });
-    picture_.setDevicePixelRatio(ratio);
-    painter->drawImage(area.topLeft(), picture_);
+    return painter->paintEngine()->type() == QPaintEngine::Raster && !painter->modes().testFlag(QCPPainter::pmVectorized)
+           && ratio == std::round(ratio) && painter->transform().isIdentity() && !area.isEmpty();
 }
 
 // Into a picture of the strip laid out by columns, where each bar's pixels lie side by side; then turned into the
