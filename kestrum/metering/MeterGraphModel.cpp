@@ -24,14 +24,6 @@ QString unitsText(const char* units, size_t size)
 
 // ---- Lines as point sources ----
 
-void LineValues::push_back(float value)
-{
-    if ((size_ & BlockMask) == 0)
-        blocks_.push_back(std::make_unique_for_overwrite<float[]>(BlockMask + 1));
-    blocks_.back()[size_ & BlockMask] = value;
-    ++size_;
-}
-
 // Four lowest and highest values side by side, so that each comparison need not wait for the one before. A gap
 // fails both comparisons and changes nothing.
 void LineValues::extremes(size_t begin, size_t end, float& low, float& high) const

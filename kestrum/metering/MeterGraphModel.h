@@ -16,30 +16,48 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
 class MeterGraphModel;
 class TMarlot;
 
-// A line's values in blocks that never move, so that a long line grows without copying what it holds and the
-// values of a block lie side by side for quick scans.
-class LineValues {
+// Values in blocks that never move, so that a long list grows without copying what it holds, the values of a
+// block lie side by side for quick scans, and a value is found in two steps.
+template <class T>
+class BlockList {
 public:
-    void push_back(float value);
-    float& back() { return blocks_.back()[(size_ - 1) & BlockMask]; }
-    float back() const { return blocks_.back()[(size_ - 1) & BlockMask]; }
-    float operator[](size_t index) const { return blocks_[index >> BlockShift][index & BlockMask]; }
+    void push_back(T value)
+    {
+        if ((size_ & BlockMask) == 0)
+            blocks_.push_back(std::make_unique_for_overwrite<T[]>(BlockMask + 1));
+        blocks_.back()[size_ & BlockMask] = value;
+        ++size_;
+    }
+    void clear()
+    {
+        blocks_.clear();
+        size_ = 0;
+    }
+    T& back() { return blocks_.back()[(size_ - 1) & BlockMask]; }
+    T back() const { return blocks_.back()[(size_ - 1) & BlockMask]; }
+    T front() const { return blocks_.front()[0]; }
+    T operator[](size_t index) const { return blocks_[index >> BlockShift][index & BlockMask]; }
     size_t size() const { return size_; }
-    // The lowest and highest value of begin to end - 1, gaps left out; low above high when there is none.
-    void extremes(size_t begin, size_t end, float& low, float& high) const;
+    bool empty() const { return size_ == 0; }
 
-private:
+protected:
     static constexpr size_t BlockShift = 12;
     static constexpr size_t BlockMask = (size_t(1) << BlockShift) - 1;
-    std::vector<std::unique_ptr<float[]>> blocks_;
+    std::vector<std::unique_ptr<T[]>> blocks_;
     size_t size_ = 0;
+};
+
+// A line's values.
+class LineValues : public BlockList<float> {
+public:
+    // The lowest and highest value of begin to end - 1, gaps left out; low above high when there is none.
+    void extremes(size_t begin, size_t end, float& low, float& high) const;
 };
 
 // One line: the channel's values (or the event channel's raw words) from reading FirstReading on. As a point
@@ -106,7 +124,7 @@ public:
     int GraphChannelCount() const;
 
     // Readings.
-    const std::deque<double>& Times() const { return times_; }
+    const BlockList<double>& Times() const { return times_; }
     size_t ShownReadings() const { return shown_; }
     MeterGraphSeries* MainSeries(int channel) const;
     bool HasBitSeries() const { return bits_ != nullptr; }
@@ -166,7 +184,7 @@ private:
     void MatchAxisRanges();
 
     const TMarlot* logger_ = nullptr;
-    std::deque<double> times_;
+    BlockList<double> times_;
     size_t shown_ = 0;
     std::vector<std::unique_ptr<MeterGraphSeries>> series_;
     std::unique_ptr<EventLines> bits_;

@@ -160,7 +160,7 @@ QByteArray meteredRunFile(const MeterGraphModel& graph, const TMarlot& logger, c
 {
     const std::vector<int> channels = plottedChannels(graph, logger);
     const QByteArray text = platform::toCp1252(runText).left(MaxRunTextLength);
-    const std::deque<double>& times = graph.Times();
+    const BlockList<double>& times = graph.Times();
     const int records = int(channels.size()) + 1;
     const int sets = int(times.size());
     const int miniheaderLength = MiniheaderFixedLength + int(text.size());

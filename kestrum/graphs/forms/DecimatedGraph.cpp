@@ -23,24 +23,33 @@ int floorToInt(double pixel)
 class AxisPixels {
 public:
     explicit AxisPixels(const DecimatedGraph::AxisScale& scale)
-        : scale_(scale)
+        : axis_(scale.axis)
+        , linear_(scale.linear)
+        , reversed_(scale.reversed)
+        , lower_(scale.range.lower)
+        , upper_(scale.range.upper)
         , size_(scale.range.size())
+        , start_(scale.horizontal ? scale.rect.left() : scale.rect.bottom())
+        , extent_(scale.horizontal ? scale.rect.width() : -scale.rect.height()) // upward from the bottom
     {
     }
 
     double operator()(double value) const
     {
-        if (!scale_.linear)
-            return scale_.axis->coordToPixel(value);
-        const QCPRange& range = scale_.range;
-        const QRect& rect = scale_.rect;
-        const double along = (scale_.reversed ? range.upper - value : value - range.lower) / size_;
-        return scale_.horizontal ? along * rect.width() + rect.left() : rect.bottom() - along * rect.height();
+        if (!linear_)
+            return axis_->coordToPixel(value);
+        return (reversed_ ? upper_ - value : value - lower_) / size_ * extent_ + start_;
     }
 
 private:
-    const DecimatedGraph::AxisScale& scale_;
+    const QCPAxis* axis_;
+    bool linear_;
+    bool reversed_;
+    double lower_;
+    double upper_;
     double size_;
+    double start_;
+    double extent_;
 };
 
 DecimatedGraph::AxisScale scaleOf(const QCPAxis& axis)
@@ -118,7 +127,8 @@ void DecimatedGraph::workOutDrawing(const View& view)
 // segments would cover the same pixels, and a filled bar costs a fraction of a stroke with a wide pen.
 void DecimatedGraph::workOutShapes(const View& view)
 {
-    const bool barsAllowed = !view.stairs && view.solidPen;
+    const bool stairs = view.stairs, showPoints = view.showPoints;
+    const bool barsAllowed = !stairs && view.solidPen;
     const int penWidth = std::max(1, qRound(view.penWidth));
     ColumnBar bar;
     const auto flushBar = [&] {
@@ -142,14 +152,14 @@ void DecimatedGraph::workOutShapes(const View& view)
         const QPointF to = keysAcross ? QPointF(keyPixel, valuePixel) : QPointF(valuePixel, keyPixel);
         leftToRight = leftToRight && to.x() >= lastX;
         lastX = to.x();
-        if (view.showPoints)
+        if (showPoints)
             markers_.append(to);
         if (!joined) {
             from = to;
             joined = true;
             continue;
         }
-        if (view.stairs) {
+        if (stairs) {
             const QPointF corner(to.x(), from.y());
             segments_.append(QLineF(from, corner));
             segments_.append(QLineF(corner, to));
@@ -247,20 +257,6 @@ std::span<const Shape> DecimatedGraph::reaching(const QVector<Shape>& shapes, in
     const auto first = std::partition_point(all.begin(), all.end(), [&](const Shape& shape) { return reach(shape).second < left; });
     const auto end = std::partition_point(first, all.end(), [&](const Shape& shape) { return reach(shape).first < right; });
     return {first, end};
-}
-
-void DecimatedGraph::ColumnBar::take(int inColumn, double y1, double y2)
-{
-    const double upper = y1 < y2 ? y1 : y2, lower = y1 < y2 ? y2 : y1;
-    if (!used) {
-        column = inColumn;
-        top = upper;
-        bottom = lower;
-        used = true;
-        return;
-    }
-    top = upper < top ? upper : top;
-    bottom = lower > bottom ? lower : bottom;
 }
 
 // The pixels a pen of this width covers along the column's run: as wide as the pen, reaching half the pen past

@@ -88,7 +88,19 @@ private:
         double top = 0;
         double bottom = 0;
         bool used = false;
-        void take(int inColumn, double y1, double y2);
+        void take(int inColumn, double y1, double y2)
+        {
+            const double upper = y1 < y2 ? y1 : y2, lower = y1 < y2 ? y2 : y1;
+            if (!used) {
+                column = inColumn;
+                top = upper;
+                bottom = lower;
+                used = true;
+                return;
+            }
+            top = upper < top ? upper : top;
+            bottom = lower > bottom ? lower : bottom;
+        }
         QRect rect(int penWidth) const;
     };
     // The shapes that reach into the columns left..right - 1.
