@@ -1,8 +1,26 @@
 #include "LegendEntry.h"
 
-#include "DecimatedGraph.h"
-
 #include <QFontMetrics>
+#include <QPaintEngine>
+#include <cmath>
+
+namespace {
+
+// The colour an entry lying in the box is drawn on: the legend's brush inside its border, where that brush is a
+// plain opaque colour.
+std::optional<QColor> legendColourUnder(const QCPLegend& legend, const QRect& box)
+{
+    const bool boxSelected = legend.selectedParts().testFlag(QCPLegend::spLegendBox);
+    const QBrush& brush = boxSelected ? legend.selectedBrush() : legend.brush();
+    const QPen& border = boxSelected ? legend.selectedBorderPen() : legend.borderPen();
+    const int borderWidth = border.style() == Qt::NoPen ? 1 : int(std::ceil(std::max(1.0, border.widthF()))) + 1;
+    const QRect inside = legend.outerRect().adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth);
+    if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255 || !inside.contains(box))
+        return std::nullopt;
+    return brush.color();
+}
+
+} // namespace
 
 LegendEntry::LegendEntry(QCPLegend* legend, DecimatedGraph* line)
     : QCPPlottableLegendItem(legend, line)
@@ -56,6 +74,61 @@ void LegendEntry::draw(QCPPainter* painter)
 {
     if (!mPlottable)
         return;
+    if (const std::optional<Look> look = pictureLook(painter))
+        drawPicture(painter, *look);
+    else
+        drawItself(painter);
+}
+
+std::optional<LegendEntry::Look> LegendEntry::pictureLook(const QCPPainter* painter) const
+{
+    const QPaintEngine* engine = painter->paintEngine();
+    const QTransform& transform = painter->worldTransform();
+    if (!engine || engine->type() != QPaintEngine::Raster || !painter->hasClipping() || painter->viewTransformEnabled()
+        || transform.type() > QTransform::TxTranslate
+        || (painter->modes() & (QCPPainter::pmVectorized | QCPPainter::pmNoCaching)))
+        return std::nullopt;
+    // The chart lets an entry draw in its box moved up a pixel, where a thick icon border reaches.
+    const QRect drawnIn = mOuterRect.translated(0, -1);
+    const std::optional<QColor> background = legendColourUnder(*mParentLegend, drawnIn);
+    if (!background)
+        return std::nullopt;
+    const double ratio = painter->device()->devicePixelRatio();
+    const QTransform toPixels = transform * QTransform::fromScale(ratio, ratio);
+    const QRect pixels = toPixels.mapRect(painter->clipBoundingRect()).toAlignedRect()
+        & toPixels.mapRect(QRectF(drawnIn)).toAlignedRect();
+    return Look{mPlottable->name(), getFont(), getTextColor(), getIconBorderPen(), mParentLegend->iconSize(),
+                mParentLegend->iconTextPadding(), line_->pen(), line_->legendMark_, mRect, transform, ratio,
+                int(painter->renderHints()), int(painter->modes()), pixels, *background};
+}
+
+void LegendEntry::drawPicture(QCPPainter* painter, const Look& look)
+{
+    if (look.pixels.isEmpty())
+        return;
+    if (pictured_ != look) {
+        picture_ = QImage(look.pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        picture_.fill(look.background);
+        picture_.setDevicePixelRatio(look.pixelRatio);
+        QCPPainter picturePainter(&picture_);
+        picturePainter.setRenderHints(QPainter::RenderHints(look.renderHints));
+        picturePainter.setModes(QCPPainter::PainterModes(look.painterModes));
+        picturePainter.setAntialiasing(painter->antialiasing());
+        // The painter's own placing, moved by whole device pixels, so that every edge and glyph falls on the
+        // picture's pixels as it would on the painter's.
+        picturePainter.setWorldTransform(look.transform * QTransform::fromTranslate(-look.pixels.x() / look.pixelRatio,
+                                                                                     -look.pixels.y() / look.pixelRatio));
+        drawItself(&picturePainter);
+        pictured_ = look;
+    }
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    painter->drawImage(QPointF(look.pixels.topLeft()) / look.pixelRatio, picture_);
+    painter->restore();
+}
+
+void LegendEntry::drawItself(QCPPainter* painter)
+{
     painter->setFont(getFont());
     painter->setPen(QPen(getTextColor()));
     const QSize iconSize = mParentLegend->iconSize();

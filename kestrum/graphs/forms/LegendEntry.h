@@ -1,12 +1,14 @@
 #pragma once
-// A legend entry that measures and lays out its text once while the text and font stay the same. The legend asks
-// every entry for its size and draws it at each replot, and a chart of a hundred lines that replots ten times a
-// second would lay out a hundred texts twice over each time.
+// A legend entry that measures and lays out its text once while the text and font stay the same, and on screen
+// keeps a picture of itself that it copies while nothing the picture shows has changed. The legend asks every
+// entry for its size and draws it at each replot, and a chart of a hundred lines that replots ten times a second
+// would lay out and draw a hundred texts each time.
 
+#include "kestrum/graphs/forms/DecimatedGraph.h"
+
+#include <QImage>
 #include <QStaticText>
 #include <qcustomplot.h>
-
-class DecimatedGraph;
 
 class LegendEntry : public QCPPlottableLegendItem {
     Q_OBJECT
@@ -21,9 +23,37 @@ protected:
     QSize minimumOuterSizeHint() const override;
 
 private:
+    // Everything the entry's picture shows or is placed by: the entry's looks, where the painter puts it, in
+    // device pixels, and the legend's colour under it.
+    struct Look {
+        QString text;
+        QFont font;
+        QColor textColour;
+        QPen iconBorderPen;
+        QSize iconSize;
+        int iconTextPadding = 0;
+        QPen linePen;
+        DecimatedGraph::LegendMark legendMark = DecimatedGraph::LegendMark::Plain;
+        QRect rect;
+        QTransform transform;
+        double pixelRatio = 1;
+        int renderHints = 0;
+        int painterModes = 0;
+        QRect pixels;
+        QColor background;
+        bool operator==(const Look&) const = default;
+    };
+
     // The text's bounding box as the font draws it, and the text laid out, for the current text and font.
     const QRect& textRect() const;
     const QStaticText& laidOutText() const;
+
+    void drawItself(QCPPainter* painter);
+    // The look of the entry as the painter would draw it, unless a copy of a picture would not give the same
+    // pixels: on other devices than pictures in memory, when the legend's colour under the entry is not a plain
+    // opaque one, or when the painter turns or scales the drawing.
+    std::optional<Look> pictureLook(const QCPPainter* painter) const;
+    void drawPicture(QCPPainter* painter, const Look& look);
 
     DecimatedGraph* line_;
     mutable QString measuredText_;
@@ -31,4 +61,6 @@ private:
     mutable int measuredIconHeight_ = -1;
     mutable QRect textRect_;
     mutable QStaticText laidOut_;
+    QImage picture_;
+    std::optional<Look> pictured_;
 };
