@@ -96,6 +96,11 @@ TEST(LegendEntry, OnScreenLooksAsDrawnForExportAfterEveryChange)
              legend.lines[0]->setLegendMark(DecimatedGraph::LegendMark::RightEnd);
          }},
         {"an entry selected", [&] { chart.legend->item(2)->setSelected(true); }},
+        {"the legend's box selected",
+         [&] {
+             chart.legend->setSelectedBrush(QColor(225, 235, 255));
+             chart.legend->setSelectedParts(QCPLegend::spLegendBox);
+         }},
     };
     for (const auto& [change, make] : changes) {
         make();

@@ -6,13 +6,19 @@
 
 namespace {
 
+// The legend's brush and border as it draws them. (Asking the legend which of its parts are selected walks all
+// its entries, and every entry would ask at every replot.)
+struct LegendBox : QCPLegend {
+    static QBrush brush(const QCPLegend& legend) { return (legend.*&LegendBox::getBrush)(); }
+    static QPen border(const QCPLegend& legend) { return (legend.*&LegendBox::getBorderPen)(); }
+};
+
 // The colour an entry lying in the box is drawn on: the legend's brush inside its border, where that brush is a
 // plain opaque colour.
 std::optional<QColor> legendColourUnder(const QCPLegend& legend, const QRect& box)
 {
-    const bool boxSelected = legend.selectedParts().testFlag(QCPLegend::spLegendBox);
-    const QBrush& brush = boxSelected ? legend.selectedBrush() : legend.brush();
-    const QPen& border = boxSelected ? legend.selectedBorderPen() : legend.borderPen();
+    const QBrush brush = LegendBox::brush(legend);
+    const QPen border = LegendBox::border(legend);
     const int borderWidth = border.style() == Qt::NoPen ? 1 : int(std::ceil(std::max(1.0, border.widthF()))) + 1;
     const QRect inside = legend.outerRect().adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth);
     if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255 || !inside.contains(box))
@@ -107,7 +113,8 @@ void LegendEntry::drawPicture(QCPPainter* painter, const Look& look)
     if (look.pixels.isEmpty())
         return;
     if (pictured_ != look) {
-        picture_ = QImage(look.pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        // Opaque, so that a copy needs no blending.
+        picture_ = QImage(look.pixels.size(), QImage::Format_RGB32);
         picture_.fill(look.background);
         picture_.setDevicePixelRatio(look.pixelRatio);
         QCPPainter picturePainter(&picture_);
@@ -116,15 +123,18 @@ void LegendEntry::drawPicture(QCPPainter* painter, const Look& look)
         picturePainter.setAntialiasing(painter->antialiasing());
         // The painter's own placing, moved by whole device pixels, so that every edge and glyph falls on the
         // picture's pixels as it would on the painter's.
-        picturePainter.setWorldTransform(look.transform * QTransform::fromTranslate(-look.pixels.x() / look.pixelRatio,
-                                                                                     -look.pixels.y() / look.pixelRatio));
+        picturePainter.setWorldTransform(look.transform * QTransform::fromScale(look.pixelRatio, look.pixelRatio)
+                                         * QTransform::fromTranslate(-look.pixels.x(), -look.pixels.y())
+                                         * QTransform::fromScale(1 / look.pixelRatio, 1 / look.pixelRatio));
         drawItself(&picturePainter);
+        picturePainter.end();
+        picture_.setDevicePixelRatio(1);
         pictured_ = look;
     }
-    painter->save();
-    painter->setWorldTransform(QTransform());
-    painter->drawImage(QPointF(look.pixels.topLeft()) / look.pixelRatio, picture_);
-    painter->restore();
+    // Copied in device pixels.
+    painter->setWorldTransform(QTransform::fromScale(1 / look.pixelRatio, 1 / look.pixelRatio));
+    painter->drawImage(look.pixels.topLeft(), picture_);
+    painter->setWorldTransform(look.transform);
 }
 
 void LegendEntry::drawItself(QCPPainter* painter)

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QStaticText>
+#include <optional>
 #include <qcustomplot.h>
 
 class LegendEntry : public QCPPlottableLegendItem {
@@ -49,9 +50,9 @@ private:
     const QStaticText& laidOutText() const;
 
     void drawItself(QCPPainter* painter);
-    // The look of the entry as the painter would draw it, unless a copy of a picture would not give the same
-    // pixels: on other devices than pictures in memory, when the legend's colour under the entry is not a plain
-    // opaque one, or when the painter turns or scales the drawing.
+    // The look of the entry as the painter would draw it, where a copy of a kept picture gives the same pixels: in
+    // memory and not for print or export, on the legend's plain opaque colour, with the painter only moving the
+    // drawing. Elsewhere the entry draws itself.
     std::optional<Look> pictureLook(const QCPPainter* painter) const;
     void drawPicture(QCPPainter* painter, const Look& look);
 
