@@ -18,6 +18,7 @@ bool PlotPointSource::extremes(size_t begin, size_t end, double& lowest, double&
 
 ColumnDecimator::ColumnDecimator(const PlotPointSource* source)
     : source_(source)
+    , floatValues_(source && source->floatValues())
     , pyramid_(source ? MinMaxPyramid(SourceBlockShift, SourceFanoutShift) : MinMaxPyramid(OwnBlockShift, OwnFanoutShift))
 {
 }
@@ -28,6 +29,7 @@ void ColumnDecimator::clear()
     gaps_.clear();
     pyramid_.clear();
     kept_.clear();
+    keptFloats_.clear();
     indexed_ = 0;
 }
 
@@ -86,7 +88,8 @@ bool ColumnDecimator::valueRange(double& lowest, double& highest) const
 
 size_t ColumnDecimator::indexBytes() const
 {
-    return pyramid_.bytes() + gaps_.size() * sizeof(size_t) + kept_.capacity() * sizeof(KeptColumn);
+    return pyramid_.bytes() + gaps_.size() * sizeof(size_t) + kept_.capacity() * sizeof(KeptColumn<double>)
+           + keptFloats_.capacity() * sizeof(KeptColumn<float>);
 }
 
 size_t ColumnDecimator::firstIndexAtOrAfter(double x, size_t from) const
@@ -159,10 +162,23 @@ void ColumnDecimator::visiblePoints(double lower, double upper, int columns, std
     out.reserve(size_t(columns) * 6 + 4);
     if (before < inside)
         out.push_back(point(before));
+    if (floatValues_)
+        appendColumns(keptFloats_, inside, after, lower, upper, columns, out);
+    else
+        appendColumns(kept_, inside, after, lower, upper, columns, out);
+    if (after < beyond)
+        out.push_back(point(after));
+}
+
+// The columns of the points inside..after - 1, the view lower..upper cut into `columns`.
+template <class Value>
+void ColumnDecimator::appendColumns(KeptColumns<Value>& kept, size_t inside, size_t after, double lower, double upper,
+                                    int columns, std::vector<PlotPoint>& out)
+{
     const double width = (upper - lower) / columns;
     const double pointsPerColumn = double(after - inside) / columns; // the guess for evenly spaced points
-    if (kept_.size() != size_t(columns) + 1)
-        kept_.resize(size_t(columns) + 1);
+    if (kept.size() != size_t(columns) + 1)
+        kept.resize(size_t(columns) + 1);
     size_t columnBegin = inside;
     KnownX beginX;
     for (int column = 0; column < columns && columnBegin < after; ++column) {
@@ -170,22 +186,22 @@ void ColumnDecimator::visiblePoints(double lower, double upper, int columns, std
         KnownX endX;
         const size_t end = column + 1 == columns
                                ? after
-                               : std::min(after, columnEnd(size_t(column), lower + (column + 1) * width, columnBegin, guess, endX));
-        appendColumn(size_t(column), columnBegin, end, beginX, out);
+                               : std::min(after, columnEnd(kept, size_t(column), lower + (column + 1) * width, columnBegin, guess, endX));
+        appendColumn(kept, size_t(column), columnBegin, end, beginX, out);
         columnBegin = end;
         beginX = endX;
     }
-    if (after < beyond)
-        out.push_back(point(after));
 }
 
 // The first point at or after the column's right edge, and its x when read. Where the edge still falls between
 // the two points the column and the next one were last kept with, that is the next column's first point again;
 // where it moved on past that point alone (a view scrolled on by a reading), the point after it.
-size_t ColumnDecimator::columnEnd(size_t column, double edge, size_t columnBegin, size_t guess, KnownX& endX) const
+template <class Value>
+size_t ColumnDecimator::columnEnd(const KeptColumns<Value>& keptColumns, size_t column, double edge, size_t columnBegin,
+                                  size_t guess, KnownX& endX) const
 {
-    const KeptColumn& kept = kept_[column];
-    const KeptColumn& next = kept_[column + 1];
+    const KeptColumn<Value>& kept = keptColumns[column];
+    const KeptColumn<Value>& next = keptColumns[column + 1];
     if (kept.end != 0 && next.end != 0 && kept.end == next.begin && next.begin >= columnBegin && kept.lastX < edge) {
         if (edge <= next.firstX) {
             endX = {next.begin, next.firstX};
@@ -217,32 +233,42 @@ bool ColumnDecimator::gapIn(size_t begin, size_t end) const
     return firstGap != gaps_.end() && *firstGap < end;
 }
 
-void ColumnDecimator::appendColumn(size_t column, size_t begin, size_t end, const KnownX& beginX, std::vector<PlotPoint>& out)
+template <class Value>
+void ColumnDecimator::appendColumn(KeptColumns<Value>& keptColumns, size_t column, size_t begin, size_t end,
+                                   const KnownX& beginX, std::vector<PlotPoint>& out)
 {
-    KeptColumn& kept = kept_[column];
+    KeptColumn<Value>& kept = keptColumns[column];
     if (end - begin <= 4 || gapIn(begin, end)) {
         kept = {};
         appendRange(begin, end, out);
         return;
     }
-    if (!movedOn(kept, kept_[column + 1], begin, end, beginX))
+    if (!movedOn(kept, keptColumns[column + 1], begin, end, beginX))
         keepAfresh(kept, begin, end, beginX);
-    Extremes inside = kept.body;
-    for (size_t index = begin + 1; index < kept.middle; ++index)
-        inside.take(kept.head[index - kept.headBase]);
-    appendStroke({kept.firstX, kept.head[begin - kept.headBase]}, {kept.lastX, kept.last}, inside, out);
+    Value lowest = kept.lowest, highest = kept.highest; // of the points after the first, up to the last
+    for (size_t index = begin + 1; index < kept.middle; ++index) {
+        const Value value = kept.head[index - kept.headBase];
+        lowest = value < lowest ? value : lowest;
+        highest = value > highest ? value : highest;
+    }
+    Extremes inside;
+    inside.lowest = lowest;
+    inside.highest = highest;
+    appendStroke({kept.firstX, double(kept.head[begin - kept.headBase])}, {kept.lastX, double(kept.last)}, inside, out);
 }
 
 // Brings a kept column to the points begin..end - 1, when its kept head still holds the new first point and the
 // column gained a few points at its end. The next column, not yet brought on, holds most of those.
-bool ColumnDecimator::movedOn(KeptColumn& kept, const KeptColumn& next, size_t begin, size_t end, const KnownX& beginX) const
+template <class Value>
+bool ColumnDecimator::movedOn(KeptColumn<Value>& kept, const KeptColumn<Value>& next, size_t begin, size_t end,
+                              const KnownX& beginX) const
 {
     if (kept.end == 0 || begin < kept.headBase || begin >= kept.middle || end < kept.end || end - kept.end > KeptHead)
         return false;
     if (end > kept.end) {
-        kept.body.take(kept.last);
+        kept.takeIntoBody(kept.last);
         for (size_t index = kept.end; index + 1 < end; ++index)
-            kept.body.take(valueNear(index, next));
+            kept.takeIntoBody(valueNear(index, next));
         kept.last = valueNear(end - 1, next);
         kept.lastX = end - 1 == next.begin && next.end != 0 ? next.firstX : xAt(end - 1);
     }
@@ -253,24 +279,28 @@ bool ColumnDecimator::movedOn(KeptColumn& kept, const KeptColumn& next, size_t b
     return true;
 }
 
-void ColumnDecimator::keepAfresh(KeptColumn& kept, size_t begin, size_t end, const KnownX& beginX) const
+template <class Value>
+void ColumnDecimator::keepAfresh(KeptColumn<Value>& kept, size_t begin, size_t end, const KnownX& beginX) const
 {
     kept.headBase = kept.begin = begin;
     kept.end = end;
     kept.middle = std::min(begin + KeptHead, end - 1);
     for (size_t index = begin; index < kept.middle; ++index)
-        kept.head[index - begin] = yAt(index);
-    kept.body = extremesOf(kept.middle, end - 1);
-    kept.last = yAt(end - 1);
+        kept.head[index - begin] = Value(yAt(index));
+    const Extremes body = extremesOf(kept.middle, end - 1);
+    kept.lowest = Value(body.lowest);
+    kept.highest = Value(body.highest);
+    kept.last = Value(yAt(end - 1));
     kept.firstX = xAt(begin, beginX);
     kept.lastX = xAt(end - 1);
 }
 
-double ColumnDecimator::valueNear(size_t index, const KeptColumn& next) const
+template <class Value>
+Value ColumnDecimator::valueNear(size_t index, const KeptColumn<Value>& next) const
 {
     if (next.end != 0 && index >= next.headBase && index < next.middle)
         return next.head[index - next.headBase];
-    return yAt(index);
+    return Value(yAt(index));
 }
 
 // One column's points: the stretch before its first gap and after its last in full detail, what lies between

@@ -33,6 +33,8 @@ public:
     virtual size_t size() const = 0;
     virtual double x(size_t index) const = 0;
     virtual double y(size_t index) const = 0; // NaN: a gap
+    // Every value is a float's: what a decimator keeps of the values then takes half the memory.
+    virtual bool floatValues() const { return false; }
     // The lowest and highest value of the points begin..end, gaps left out; false when there is none.
     virtual bool extremes(size_t begin, size_t end, double& lowest, double& highest) const;
 };
@@ -79,19 +81,29 @@ private:
     // on by a few points (a view that scrolls on by a reading at a time), costs a few steps a column and reads
     // hardly a point it has not read before. The column held the points begin..end - 1 and no gap; kept are the
     // values of the points headBase..middle - 1 (its first point among them), the extremes of the points
-    // middle..end - 2, the value of its last point and the x of its first and last point.
+    // middle..end - 2, the value of its last point and the x of its first and last point. Values are kept as
+    // floats where the source's values are floats: the columns of every line are read and written at each view.
     static constexpr size_t KeptHead = 16;
+    template <class Value>
     struct KeptColumn {
         size_t headBase = 0;
         size_t middle = 0;
         size_t begin = 0;
         size_t end = 0; // 0: nothing kept
-        Extremes body;
-        double last = 0;
         double firstX = 0; // the x of the first and last point
         double lastX = 0;
-        std::array<double, KeptHead> head{};
+        Value lowest = 0; // of the points middle..end - 2
+        Value highest = 0;
+        Value last = 0;
+        std::array<Value, KeptHead> head{};
+        void takeIntoBody(Value value)
+        {
+            lowest = value < lowest ? value : lowest; // a NaN changes nothing
+            highest = value > highest ? value : highest;
+        }
     };
+    template <class Value>
+    using KeptColumns = std::vector<KeptColumn<Value>>; // by column, and one more
 
     // A point's index and x, once read.
     struct KnownX {
@@ -105,18 +117,28 @@ private:
     Extremes extremesOf(size_t begin, size_t end) const;
     Extremes scannedExtremes(size_t begin, size_t end) const;
     bool gapIn(size_t begin, size_t end) const;
-    void appendColumn(size_t column, size_t begin, size_t end, const KnownX& beginX, std::vector<PlotPoint>& out);
-    bool movedOn(KeptColumn& kept, const KeptColumn& next, size_t begin, size_t end, const KnownX& beginX) const;
-    void keepAfresh(KeptColumn& kept, size_t begin, size_t end, const KnownX& beginX) const;
+    template <class Value>
+    void appendColumns(KeptColumns<Value>& kept, size_t inside, size_t after, double lower, double upper, int columns,
+                       std::vector<PlotPoint>& out);
+    template <class Value>
+    void appendColumn(KeptColumns<Value>& kept, size_t column, size_t begin, size_t end, const KnownX& beginX,
+                      std::vector<PlotPoint>& out);
+    template <class Value>
+    bool movedOn(KeptColumn<Value>& kept, const KeptColumn<Value>& next, size_t begin, size_t end, const KnownX& beginX) const;
+    template <class Value>
+    void keepAfresh(KeptColumn<Value>& kept, size_t begin, size_t end, const KnownX& beginX) const;
     double xAt(size_t index, const KnownX& known) const { return index == known.index ? known.x : xAt(index); }
-    double valueNear(size_t index, const KeptColumn& next) const;
+    template <class Value>
+    Value valueNear(size_t index, const KeptColumn<Value>& next) const;
     void appendRange(size_t begin, size_t end, std::vector<PlotPoint>& out) const;
     void appendPoints(size_t begin, size_t end, std::vector<PlotPoint>& out) const;
     void appendGapless(size_t begin, size_t end, std::vector<PlotPoint>& out) const;
     static void appendStroke(const PlotPoint& first, const PlotPoint& last, const Extremes& inside, std::vector<PlotPoint>& out);
     size_t firstIndexAtOrAfter(double x, size_t from) const;
     size_t firstIndexAtOrAfter(double x, size_t from, size_t guess) const;
-    size_t columnEnd(size_t column, double edge, size_t columnBegin, size_t guess, KnownX& endX) const;
+    template <class Value>
+    size_t columnEnd(const KeptColumns<Value>& kept, size_t column, double edge, size_t columnBegin, size_t guess,
+                     KnownX& endX) const;
 
     const PlotPointSource* source_ = nullptr;
     size_t indexed_ = 0; // source points in the index
@@ -124,5 +146,7 @@ private:
     std::deque<PlotPoint> points_;
     std::deque<size_t> gaps_; // indexes of the gap points, ascending
     MinMaxPyramid pyramid_{OwnBlockShift, OwnFanoutShift};
-    std::vector<KeptColumn> kept_; // by column, and one more
+    bool floatValues_ = false;
+    KeptColumns<double> kept_;
+    KeptColumns<float> keptFloats_; // in place of kept_ where the values are floats
 };

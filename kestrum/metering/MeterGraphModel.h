@@ -72,6 +72,7 @@ public:
     size_t size() const override;
     double x(size_t index) const override;
     double y(size_t index) const override { return Values[index]; }
+    bool floatValues() const override { return true; }
     bool extremes(size_t begin, size_t end, double& lowest, double& highest) const override;
 
     // The value taken at a reading (shown or waiting); NaN where the line has none.
