@@ -70,7 +70,8 @@ TEST(DecimatedGraphDrawing, PointsFarApartAreJoinedByStraightLines)
 
 // A chart of several lines, drawn through a canvas or by the lines themselves: a crowded line (upright bars), a
 // line with runs of gaps, one with single gaps where its level jumps, and over the first part of the keys only a translucent crowded line, a few points far
-// apart (antialiased strokes) and stairs with markers.
+// apart (antialiased strokes) and stairs with markers; on top, from key 700 to 800, a line swinging beyond the
+// chart's top and bottom in every pixel column, which hides the lines under it there.
 struct LinesChart {
     QCustomPlot chart;
 
@@ -97,6 +98,9 @@ struct LinesChart {
                 translucent->data().append(i / 100.0, std::cos(i / 700.0) * 0.8);
             gaps->data().append(i / 100.0, (i / 3000) % 3 == 1 ? ColumnDecimator::Gap : std::sin(i / 300.0) * 0.5);
         }
+        DecimatedGraph* swinging = addLine(QColor(200, 120, 0), 2);
+        for (int i = 70'000; i < 80'000; ++i)
+            swinging->data().append(i / 100.0, i % 2 ? 2.0 : -2.0);
         DecimatedGraph* sparse = addLine(QColor(120, 60, 0), 3);
         DecimatedGraph* stairs = addLine(QColor(0, 120, 120), 2);
         stairs->setStairs(true);
@@ -127,14 +131,15 @@ int differentPixels(const QImage& a, const QImage& b)
 }
 
 // The canvas paints the lines in strips side by side and fills bars in itself; the chart looks exactly as when
-// each line draws itself, at any view, and when the chart is drawn scaled (where the lines draw themselves).
+// each line draws itself, at any view, also where the canvas fills its picture again after another view, and when
+// the chart is drawn scaled (where the lines draw themselves).
 TEST(LineCanvas, DrawsTheSamePixelsAsTheLinesDrawingThemselves)
 {
     LinesChart together(true), apart(false);
     struct View {
         double fromKey, toKey, scale;
     };
-    for (const View& view : {View{0, 1000, 1}, View{3.3, 397.1, 1}, View{120, 121.5, 1}, View{500, 1000, 1}, View{0, 1000, 2}}) {
+    for (const View& view : {View{0, 1000, 1}, View{3.3, 397.1, 1}, View{120, 121.5, 1}, View{500, 1000, 1}, View{560, 990, 1}, View{0, 1000, 2}}) {
         const QImage drawn = together.picture(view.fromKey, view.toKey, view.scale);
         const QImage other = apart.picture(view.fromKey, view.toKey, view.scale);
         EXPECT_EQ(differentPixels(drawn, other), 0)

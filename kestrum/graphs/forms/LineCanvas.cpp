@@ -10,6 +10,77 @@ namespace {
 
 constexpr int NarrowestStrip = 32; // pixels
 
+// The rows already filled in each pixel column of a strip: runs of rows apart from each other, from the top down.
+class FilledRows {
+public:
+    void reset(int columns, int rows)
+    {
+        columns_.resize(size_t(columns));
+        for (std::vector<Run>& runs : columns_)
+            runs.clear();
+        rows_ = rows;
+        fullColumns_ = 0;
+    }
+
+    bool allFull() const { return fullColumns_ == columns_.size(); }
+
+    // Rows top..bottom of the column become filled; fillRows(first, last) is called for each part of them that
+    // was not filled yet.
+    template <class FillRows>
+    void fill(int column, int top, int bottom, FillRows fillRows)
+    {
+        std::vector<Run>& runs = columns_[size_t(column)];
+        if (full(runs))
+            return;
+        // The first run that meets the rows or lies below them.
+        const auto first = std::lower_bound(runs.begin(), runs.end(), top - 1, [](const Run& run, int row) { return run.bottom < row; });
+        Run joined{top, bottom};
+        int row = top; // the first row not known to be filled
+        auto run = first;
+        for (; run != runs.end() && run->top <= bottom + 1; ++run) {
+            if (run->top > row)
+                fillRows(row, run->top - 1);
+            row = std::max(row, run->bottom + 1);
+            joined = {std::min(joined.top, run->top), std::max(joined.bottom, run->bottom)};
+        }
+        if (row <= bottom)
+            fillRows(row, bottom);
+        if (first == run) {
+            runs.insert(first, joined);
+        } else {
+            *first = joined;
+            runs.erase(first + 1, run);
+        }
+        if (full(runs))
+            ++fullColumns_;
+    }
+
+    // fillRows(first, last) for each part of the column not filled.
+    template <class FillRows>
+    void fillTheRest(int column, FillRows fillRows) const
+    {
+        int row = 0;
+        for (const Run& run : columns_[size_t(column)]) {
+            if (run.top > row)
+                fillRows(row, run.top - 1);
+            row = run.bottom + 1;
+        }
+        if (row < rows_)
+            fillRows(row, rows_ - 1);
+    }
+
+private:
+    struct Run {
+        int top, bottom;
+    };
+
+    bool full(const std::vector<Run>& runs) const { return runs.size() == 1 && runs[0].top == 0 && runs[0].bottom == rows_ - 1; }
+
+    std::vector<std::vector<Run>> columns_;
+    int rows_ = 0;
+    size_t fullColumns_ = 0;
+};
+
 } // namespace
 
 // The chart's pixel columns `columns` (and the rows of the plotting area), in the picture of the plotting area
@@ -240,27 +311,38 @@ bool LineCanvas::paintsOnPixels(QCPPainter* painter, const QRect& area)
            && ratio == std::round(ratio) && painter->transform().isIdentity() && !area.isEmpty();
 }
 
-// Into a picture of the strip laid out by columns, where each bar's pixels lie side by side; then turned into the
-// picture's rows. A line's bars in neighbouring columns overlap where the pen is wider than a pixel: in each
-// pixel column the rows its bars cover are gathered into one run while they meet, and filled once.
+// Straight into the picture's rows. A line's bars in neighbouring columns overlap where the pen is wider than a
+// pixel: in each pixel column the rows its bars cover are gathered into one run while they meet. The lines are
+// taken from the topmost down, and a run fills only the rows no line above it has filled, so that each pixel is
+// written once, and the rows no line covers are cleared at the end; once every column is filled from top to
+// bottom, the lines under them are left out.
 void LineCanvas::fillStrip(const Strip& strip, const std::vector<DecimatedGraph*>& lines, const std::vector<quint32>& colours)
 {
     const QRect pixels = strip.pixels(strip.columns);
-    const size_t height = size_t(pixels.height());
     const int width = pixels.width();
-    thread_local std::vector<quint32> columns;
     thread_local std::vector<std::pair<int, int>> runs; // per pixel column: the first and last row gathered
-    columns.assign(size_t(width) * height, 0);
+    thread_local FilledRows filled;
     runs.assign(size_t(width), {0, -1});
+    filled.reset(width, pixels.height());
+    const qsizetype bytesPerLine = strip.picture->bytesPerLine();
+    // The strips share the picture's pixels.
+    uchar* const topLeft = const_cast<uchar*>(strip.picture->constBits()) + pixels.top() * bytesPerLine + pixels.left() * 4;
+    const auto fillRows = [topLeft, bytesPerLine](int x, quint32 pixel) {
+        return [column = topLeft + x * 4, bytesPerLine, pixel](int top, int bottom) {
+            uchar* row = column + top * bytesPerLine;
+            for (int y = top; y <= bottom; ++y, row += bytesPerLine)
+                *reinterpret_cast<quint32*>(row) = pixel;
+        };
+    };
     const auto fillRun = [&](int x, quint32 pixel) {
         auto& [top, bottom] = runs[size_t(x)];
         if (top <= bottom)
-            std::fill_n(columns.data() + size_t(x) * height + size_t(top), bottom - top + 1, pixel);
+            filled.fill(x, top, bottom, fillRows(x, pixel));
         top = 0;
         bottom = -1;
     };
     const int left = strip.columns.left(), right = strip.columns.right() + 1;
-    for (size_t line = 0; line < lines.size(); ++line) {
+    for (size_t line = lines.size(); line-- > 0 && !filled.allFull();) {
         const quint32 pixel = colours[line];
         for (const QRect& bar : lines[line]->bars(left, right)) {
             const QRect area = strip.pixels(bar).translated(-pixels.topLeft());
@@ -280,11 +362,6 @@ void LineCanvas::fillStrip(const Strip& strip, const std::vector<DecimatedGraph*
         for (int x = 0; x < width; ++x)
             fillRun(x, pixel);
     }
-    uchar* const rows = const_cast<uchar*>(strip.picture->constBits()); // the strips share the picture's pixels
-    for (int y = 0; y < pixels.height(); ++y) {
-        auto* const row = reinterpret_cast<quint32*>(rows + (pixels.top() + y) * strip.picture->bytesPerLine()) + pixels.left();
-        const quint32* column = columns.data() + y;
-        for (int x = 0; x < pixels.width(); ++x, column += height)
-            row[x] = *column;
-    }
+    for (int x = 0; x < width; ++x)
+        filled.fillTheRest(x, fillRows(x, 0));
 }

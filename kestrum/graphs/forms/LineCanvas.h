@@ -2,9 +2,9 @@
 // Draws the lines of one chart together. At each drawing the lines work out their shapes side by side. Lines of
 // many points a pixel column are then upright bars, one a column; while the lines in view are bars alone, in
 // opaque colours, the canvas fills them in itself: into one picture of the plotting area, in upright strips side
-// by side, each strip into a picture laid out by columns (where a bar's pixels lie next to each other) turned
-// into rows at the end; the picture then goes onto the chart in one step. Every pixel comes out as if each line
-// had drawn itself, and a chart of many long lines costs the window's thread little more than one picture.
+// by side, from the topmost line down so that each pixel is written once; the picture then goes onto the chart
+// in one step. Every pixel comes out as if each line had drawn itself, and a chart of many long lines costs the
+// window's thread little more than one picture.
 // Otherwise (lines of fewer points, markers, translucent colours, printing) the lines draw themselves in turn.
 //
 // The work starts when the chart starts a replot, on the pool's threads, for the axes as they stand and the
