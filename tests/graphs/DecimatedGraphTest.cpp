@@ -70,8 +70,9 @@ TEST(DecimatedGraphDrawing, PointsFarApartAreJoinedByStraightLines)
 
 // A chart of several lines, drawn through a canvas or by the lines themselves: a crowded line (upright bars), a
 // line with runs of gaps, one with single gaps where its level jumps, and over the first part of the keys only a translucent crowded line, a few points far
-// apart (antialiased strokes) and stairs with markers; on top, from key 700 to 800, a line swinging beyond the
-// chart's top and bottom in every pixel column, which hides the lines under it there.
+// apart (antialiased strokes) and stairs with markers; from key 520 to 680, a bundle of crowded lines each a
+// little off the one before, which covers most of it; and on top, from key 700 to 800, a line swinging beyond
+// the chart's top and bottom in every pixel column, which hides the lines under it there.
 struct LinesChart {
     QCustomPlot chart;
 
@@ -97,6 +98,11 @@ struct LinesChart {
             if (i < 40'000)
                 translucent->data().append(i / 100.0, std::cos(i / 700.0) * 0.8);
             gaps->data().append(i / 100.0, (i / 3000) % 3 == 1 ? ColumnDecimator::Gap : std::sin(i / 300.0) * 0.5);
+        }
+        for (int bundled = 0; bundled < 12; ++bundled) {
+            DecimatedGraph* line = addLine(QColor(20 * bundled, 100, 250 - 20 * bundled), 2);
+            for (int i = 52'000; i < 68'000; ++i)
+                line->data().append(i / 100.0, 0.9 * std::sin(i / 400.0 + bundled * 0.04));
         }
         DecimatedGraph* swinging = addLine(QColor(200, 120, 0), 2);
         for (int i = 70'000; i < 80'000; ++i)

@@ -34,6 +34,8 @@ public:
             return;
         // The first run that meets the rows or lies below them.
         const auto first = std::lower_bound(runs.begin(), runs.end(), top - 1, [](const Run& run, int row) { return run.bottom < row; });
+        if (first != runs.end() && first->top <= top && first->bottom >= bottom) // mostly so, under many lines
+            return;
         Run joined{top, bottom};
         int row = top; // the first row not known to be filled
         auto run = first;
