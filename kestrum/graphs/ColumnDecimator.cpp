@@ -245,15 +245,9 @@ void ColumnDecimator::appendColumn(KeptColumns<Value>& keptColumns, size_t colum
     }
     if (!movedOn(kept, keptColumns[column + 1], begin, end, beginX))
         keepAfresh(kept, begin, end, beginX);
-    Value lowest = kept.lowest, highest = kept.highest; // of the points after the first, up to the last
-    for (size_t index = begin + 1; index < kept.middle; ++index) {
-        const Value value = kept.head[index - kept.headBase];
-        lowest = value < lowest ? value : lowest;
-        highest = value > highest ? value : highest;
-    }
-    Extremes inside;
-    inside.lowest = lowest;
-    inside.highest = highest;
+    Extremes inside{double(kept.lowest), double(kept.highest)}; // of the points after the first, up to the last
+    for (size_t index = begin + 1; index < kept.middle; ++index)
+        inside.take(double(kept.head[index - kept.headBase]));
     appendStroke({kept.firstX, double(kept.head[begin - kept.headBase])}, {kept.lastX, double(kept.last)}, inside, out);
 }
 
