@@ -1,6 +1,7 @@
 #include "SimCard.h"
 
 #include "SimPayloads.h"
+#include "platform/SaveFile.h"
 
 #include <QSaveFile>
 #include <algorithm>
@@ -72,13 +73,15 @@ QByteArray cardFile(const SimLogger& logger, const SimCardOptions& options)
     return QByteArray(std::max<qint64>(0, options.fileSize - image.size()), '\0') + image;
 }
 
-bool writeCard(const QString& folder, const SimLogger& logger, const SimCardOptions& options)
+bool writeCard(const QString& folder, const SimLogger& logger, const SimCardOptions& options, QString* reason)
 {
     QSaveFile file(folder + QStringLiteral("/Marlot.tad"));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(cardFile(logger, options));
-    return file.commit();
+    if (file.open(QIODevice::WriteOnly) && platform::writeWhole(file, cardFile(logger, options)) &&
+        platform::commitWhole(file))
+        return true;
+    if (reason)
+        *reason = file.errorString();
+    return false;
 }
 
 } // namespace SimCard

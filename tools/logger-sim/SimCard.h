@@ -24,7 +24,8 @@ QByteArray datChannelRecords(const SimLogger& logger);
 // Every run's miniheader and readings, in logging order.
 QByteArray runs(const SimLogger& logger);
 QByteArray cardFile(const SimLogger& logger, const SimCardOptions& options);
-// Writes folder/Marlot.tad; false when it cannot.
-bool writeCard(const QString& folder, const SimLogger& logger, const SimCardOptions& options);
+// Writes folder/Marlot.tad whole; false, with the reason, when it cannot, an earlier file being left as it was.
+bool writeCard(const QString& folder, const SimLogger& logger, const SimCardOptions& options,
+               QString* reason = nullptr);
 
 } // namespace SimCard

@@ -66,9 +66,11 @@ int writeCard(const SimOptions& options)
 {
     SimLogger logger;
     SimCommandLineParser::configure(logger, options);
-    if (SimCard::writeCard(QString::fromStdString(options.cardFolder), logger, options.card))
+    QString reason;
+    if (SimCard::writeCard(QString::fromStdString(options.cardFolder), logger, options.card, &reason))
         return 0;
-    std::fprintf(stderr, "logger-sim: cannot write %s/Marlot.tad\n", options.cardFolder.c_str());
+    std::fprintf(stderr, "logger-sim: cannot write %s/Marlot.tad: %s\n", options.cardFolder.c_str(),
+                 qPrintable(reason));
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/DataFolder.h"
 #include "kestrum/link/CardFileConverter.h"
+#include "platform/SaveFile.h"
 #include "platform/Volumes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TabPage.h"
@@ -268,7 +269,7 @@ bool TFormMemUtils::writeCardFile(const QString& path, qint64 blocks)
         return false;
     const QByteArray zeros(BlockSize, '\0');
     for (qint64 block = 0; block < blocks; ++block) {
-        if (file.write(zeros) != BlockSize)
+        if (!platform::writeWhole(file, zeros))
             return false;
         const int percent = blocks > 1 ? int(block * 100 / (blocks - 1)) : 100;
         if (percent != ProgressBar1->value()) {
@@ -276,7 +277,7 @@ bool TFormMemUtils::writeCardFile(const QString& path, qint64 blocks)
             Label4->setText(QString::number(percent) + QStringLiteral(" %"));
         }
     }
-    return file.commit();
+    return platform::commitWhole(file);
 }
 
 void TFormMemUtils::setPreparationProgress(int percent)

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -88,6 +90,34 @@ TEST_F(CardConversion, ACardWrittenByTheLoggerBecomesItsDatFile)
     EXPECT_EQ(readFile(dat), expectedDat(SimLogger()));
     TDATFile1000 model;
     EXPECT_TRUE(model.Open(dat, false));
+}
+
+// A card folder with room for only part of the file, whether the file goes out in one write or is held back
+// until the end: the simulator says why, ends with an error and leaves the earlier card file as it was.
+TEST_F(CardConversion, ACardTooSmallForTheFileKeepsTheEarlierOne)
+{
+    const QByteArray earlier = SimCard::cardFile(SimLogger(), {});
+    writeCard(earlier);
+    const struct {
+        QStringList options;
+        rlim_t room;
+    } cases[] = {{{"--runs", "3"}, 0}, {{"--runs", "3", "--card-size", "100000"}, 1000}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.options.join(' ').toStdString());
+        QProcess simulator;
+        simulator.setChildProcessModifier([room = test.room] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{room, room};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        simulator.start(QStringLiteral(LOGGER_SIM_PROGRAM), QStringList{"--write-card", folder} + test.options);
+        ASSERT_TRUE(simulator.waitForFinished(30000));
+        EXPECT_EQ(simulator.exitCode(), 1);
+        EXPECT_EQ(simulator.readAllStandardError(),
+                  "logger-sim: cannot write " + folder.toLocal8Bit() + "/Marlot.tad: File too large\n");
+        EXPECT_EQ(readFile(folder + "/Marlot.tad"), earlier);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Marlot.tad"});
+    }
 }
 
 TEST_F(CardConversion, HeaderForms)

@@ -1,6 +1,7 @@
 // The Memory Card Utilities window over volumes of the test's making: which volumes are listed, how a card is
 // judged and prepared, and the conversion page's checks.
 
+#include "FileSizeLimit.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/forms/TFormMemUtils.h"
 #include "platform/Volumes.h"
@@ -104,6 +105,24 @@ TEST_F(MemUtilsWindow, PreparationCases)
         window->ButtonPrepare->click();
         EXPECT_EQ(memoLines().value(0), test.memo);
         EXPECT_FALSE(QFile::exists(root + "/Marlot.tad"));
+    }
+}
+
+// The card fills before its file is whole: half-way, or only with the last bytes the file still buffers.
+TEST_F(MemUtilsWindow, ACardThatFillsUpIsReportedAndKeepsNoFile)
+{
+    const QString root = addCard("card", 100000, 100000); // 97 blocks: a file of 99,328 bytes
+    window->FormShow();
+    for (const rlim_t room : {40000, 99000}) {
+        SCOPED_TRACE(room);
+        window->Memo1->clear();
+        {
+            const FileSizeLimit full(room);
+            window->ButtonPrepare->click();
+        }
+        EXPECT_EQ(memoLines(), (QStringList{"Drive check successful.",
+                                            "An error occured whilst trying to create the file."}));
+        EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 }
 
