@@ -209,6 +209,8 @@ private:
             checkBox(spin, spin->findChild<QLineEdit*>(), spin->text());
         else if (auto* edit = qobject_cast<QLineEdit*>(widget))
             checkBox(edit, edit, edit->displayText());
+        else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && !combo->isEditable())
+            checkClosedCombo(combo);
         if (auto* table = qobject_cast<QTableView*>(widget))
             checkGrid(table, table->horizontalHeader());
         else if (auto* tree = qobject_cast<QTreeView*>(widget))
@@ -328,6 +330,30 @@ private:
         const int need = metrics.horizontalAdvance(longer) + 1; // and the cursor after it
         if (need > room.width())
             report(box, QStringLiteral("\"%1\" needs %2 px, the box shows %3").arg(longer).arg(need).arg(room.width()));
+    }
+
+    // A drop-down list shows its chosen item in the box while it is closed.
+    void checkClosedCombo(QComboBox* combo)
+    {
+        if (combo->currentText().isEmpty())
+            return;
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.currentText = combo->currentText();
+        option.currentIcon = combo->itemIcon(combo->currentIndex());
+        option.iconSize = combo->iconSize();
+        option.frame = combo->hasFrame();
+        option.subControls = QStyle::SC_All;
+        QRect room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        room = room.adjusted(1, 0, -1, 0) & shownRect(combo, window_); // the label's own side margin
+        int need = QFontMetrics(combo->font()).horizontalAdvance(option.currentText);
+        if (!option.currentIcon.isNull())
+            need += option.iconSize.width() + 4;
+        if (need > room.width())
+            report(combo, QStringLiteral("\"%1\" needs %2 px, the closed box shows %3")
+                              .arg(option.currentText)
+                              .arg(need)
+                              .arg(room.width()));
     }
 
     void checkGrid(QAbstractItemView* view, const QHeaderView* header)

@@ -1,9 +1,9 @@
 #pragma once
 // Walks a shown window's widgets and lists every place where a user would not see a whole text: a label,
-// button, check box, radio button, tab, group title, header or grid cell too small for its text; two visible
-// sibling controls on top of each other; a box narrower than the widest value its mask, range or validator
-// lets it take (or than the text it holds now). Every page of a tab widget is looked at in turn.
-// Everything is measured with the widget's own font and the style's own margins.
+// button, check box, radio button, tab, group title, header, grid cell or closed drop-down list too small for
+// its text; two visible sibling controls on top of each other; a box narrower than the widest value its mask,
+// range or validator lets it take (or than the text it holds now). Every page of a tab widget is looked at in
+// turn. Everything is measured with the widget's own font and the style's own margins.
 
 #include <QString>
 #include <QStringList>

@@ -8,6 +8,7 @@
 #include "platform/Volumes.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TabPage.h"
+#include "platform/ui/TextRoom.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -73,6 +74,7 @@ void TFormMemUtils::buildPreparationPage()
 {
     TabSheetPrep = new QWidget(PageControlMemCard);
     drivesBox = new QComboBox(TabSheetPrep);
+    drivesBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     EditSize = readOnlyEdit(TabSheetPrep);
     freeEdit = readOnlyEdit(TabSheetPrep);
     EditStatus = readOnlyEdit(TabSheetPrep);
@@ -177,6 +179,7 @@ void TFormMemUtils::RefreshDriveList()
     drivesBox->clear();
     DriveLetters = FindRemovableDrives();
     drivesBox->addItems(DriveLetters);
+    fitToListedDrives();
     if (DriveLetters.isEmpty()) {
         Memo1->appendPlainText(langText(686));
         ButtonFormat->setEnabled(false);
@@ -191,6 +194,19 @@ void TFormMemUtils::RefreshDriveList()
     EditTAD->setText(cardFileOf(DriveLetters.constFirst()));
     ButtonFormat->setEnabled(true);
     drivesBoxChange();
+}
+
+// The window, already shown when it lists the drives, widens so that the closed list and the card file's box
+// show the whole path of each card listed.
+void TFormMemUtils::fitToListedDrives()
+{
+    drivesBox->setMinimumWidth(drivesBox->sizeHint().width());
+    const QFontMetrics metrics = EditTAD->fontMetrics();
+    QString widest;
+    for (const QString& root : DriveLetters)
+        if (metrics.horizontalAdvance(cardFileOf(root)) > metrics.horizontalAdvance(widest))
+            widest = cardFileOf(root);
+    platform::ui::fitBoxTo(EditTAD, widest);
 }
 
 // Removable volumes that can be read and hold less than 50,000,000 free bytes: memory cards, not disks.

@@ -78,6 +78,7 @@ private:
     void buildConversionPage();
     QString selectedRoot() const;
     QString cardFileOf(const QString& root) const;
+    void fitToListedDrives();
     void setPreparationProgress(int percent);
     bool writeCardFile(const QString& path, qint64 blocks);
 

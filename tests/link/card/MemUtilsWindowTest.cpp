@@ -8,8 +8,10 @@
 #include "platform/ui/Dialogs.h"
 #include "SimCard.h"
 #include "TestEnvironment.h"
+#include "TextFitWalker.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -134,6 +136,17 @@ TEST_F(MemUtilsWindow, NoRemovableVolume)
     EXPECT_FALSE(window->ButtonFormat->isEnabled());
     EXPECT_FALSE(window->ButtonPrepare->isEnabled());
     EXPECT_TRUE(window->EditStatus->text().isEmpty());
+}
+
+// The window at its default size, as its menu command shows it, over a card the desktop mounted.
+TEST_F(MemUtilsWindow, TheClosedDriveListShowsTheWholeMountPoint)
+{
+    volumes += {"/media/root/CARD", "/dev/sdb1", true, true, 20000000, 20000000};
+    window->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->drivesBox->currentText(), "/media/root/CARD");
+    const QStringList cut = text_fit::findCutText(window);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
 
 TEST_F(MemUtilsWindow, FormatNamesTheDeviceAndFormatsNothing)
