@@ -304,7 +304,6 @@ void TFormMemUtils::setPreparationProgress(int percent)
 // This program never formats a device: the user is told to use the system's disk utility.
 void TFormMemUtils::ButtonFormatClick()
 {
-    MsgBox->Show(langText(313), MsgBoxStyle::MB_ICONERROR);
     const QString root = selectedRoot();
     const QString device = platform::volumeAt(root).device;
     MsgBox->Show(QStringLiteral("Kestrum does not format cards. To format the card in %1 (%2), use the system's "

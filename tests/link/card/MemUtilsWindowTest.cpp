@@ -149,15 +149,16 @@ TEST_F(MemUtilsWindow, TheClosedDriveListShowsTheWholeMountPoint)
     EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
 
+// One box, with the advice that holds on this system: no format command of another one.
 TEST_F(MemUtilsWindow, FormatNamesTheDeviceAndFormatsNothing)
 {
     const QString root = addCard("sdb1", 20000000, 20000000);
     window->FormShow();
     window->ButtonFormat->click();
-    ASSERT_EQ(boxes.size(), 2);
-    EXPECT_TRUE(boxes[0].startsWith("Sometimes cards will not format"));
-    EXPECT_TRUE(boxes[1].contains("/dev/sdb1")) << boxes[1].toStdString();
-    EXPECT_TRUE(boxes[1].contains(root));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("/dev/sdb1")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(root));
+    EXPECT_TRUE(boxes[0].contains("use the system's disk utility"));
 }
 
 TEST_F(MemUtilsWindow, TheConversionPageFindsTheCardsFileAndConvertsIt)
