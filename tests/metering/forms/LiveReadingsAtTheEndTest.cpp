@@ -66,6 +66,15 @@ protected:
         SimContactFixture::TearDown();
     }
 
+    // Disconnect with the confirmation asked or not, every box answered alike; true once the contact has ended.
+    bool disconnect(bool confirmations, int boxAnswer)
+    {
+        Core->Confirmations = confirmations;
+        answer = boxAnswer;
+        FormMain->ButtonDisconnect->click();
+        return spinUntil(idle);
+    }
+
     // Asked once, last; Save wrote every reading the graph held; the graph has closed and the contact ended.
     void expectAskedOnceAndEverythingSaved()
     {
@@ -97,10 +106,7 @@ TEST_F(LiveReadingsAtTheEndTest, AFailedLineAsksAfterItsMessageAndYesSavesTheRea
 
 TEST_F(LiveReadingsAtTheEndTest, DisconnectAsksAfterItsConfirmationAndYesSavesTheReadings)
 {
-    Core->Confirmations = true;
-    answer = MsgBoxStyle::IDYES;
-    FormMain->ButtonDisconnect->click();
-    ASSERT_TRUE(spinUntil(idle)) << messages.join('\n').toStdString();
+    ASSERT_TRUE(disconnect(true, MsgBoxStyle::IDYES)) << messages.join('\n').toStdString();
     EXPECT_EQ(messages.size(), 2);
     expectAskedOnceAndEverythingSaved();
 }
@@ -124,10 +130,7 @@ TEST_F(LiveReadingsAtTheEndTest, ExitAsksAfterItsConfirmationAndYesSavesTheReadi
 
 TEST_F(LiveReadingsAtTheEndTest, NoDropsTheReadingsWithoutTheSaveDialog)
 {
-    Core->Confirmations = false;
-    answer = MsgBoxStyle::IDNO;
-    FormMain->ButtonDisconnect->click();
-    ASSERT_TRUE(spinUntil(idle)) << messages.join('\n').toStdString();
+    ASSERT_TRUE(disconnect(false, MsgBoxStyle::IDNO)) << messages.join('\n').toStdString();
     EXPECT_EQ(messages, QStringList{UnsavedReadingsQuestion});
     EXPECT_TRUE(saveTitles.isEmpty());
     EXPECT_FALSE(QFile::exists(savedFile));
@@ -137,8 +140,6 @@ TEST_F(LiveReadingsAtTheEndTest, NoDropsTheReadingsWithoutTheSaveDialog)
 // Readings the user saved are not asked about again; a reading taken after the save is.
 TEST_F(LiveReadingsAtTheEndTest, OnlyReadingsTakenSinceTheLastSaveAreAskedAbout)
 {
-    Core->Confirmations = false;
-    answer = MsgBoxStyle::IDNO;
     FormMain->MeterTimer->setInterval(60 * 60 * 1000); // no further reading during the test
     ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning(); }));
     FormMeterGraph->SpeedButtonSaveDAT->click();
@@ -149,8 +150,7 @@ TEST_F(LiveReadingsAtTheEndTest, OnlyReadingsTakenSinceTheLastSaveAreAskedAbout)
     MarlotModel->QueueCommand('H', 0, nullptr, true);
     ASSERT_TRUE(spinUntil([saved] { return FormMeterGraph->Graph.ReadingCount > saved; }));
     EXPECT_TRUE(FormMeterGraph->HoldsUnsavedReadings());
-    FormMain->ButtonDisconnect->click();
-    ASSERT_TRUE(spinUntil(idle));
+    ASSERT_TRUE(disconnect(false, MsgBoxStyle::IDNO));
     EXPECT_EQ(messages, QStringList{UnsavedReadingsQuestion});
 }
 
