@@ -226,6 +226,7 @@ void MeterGraphModel::Restart()
     StartTime = 0;
     ElapsedStart = 0;
     ReadingCount = 0;
+    SavedReadingCount = 0;
     LatestTime = 0;
     TimeAxes = {};
     EventChartWanted = false;

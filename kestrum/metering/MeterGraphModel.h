@@ -141,6 +141,7 @@ public:
     double ElapsedStart = 0;
     double ElapsedEnd = 0;
     int ReadingCount = 0;
+    int SavedReadingCount = 0; // the readings in the file last saved from the graph
     int ScrollStyle = Auto;
     double PageWidth = 10.0 / (24 * 60);
     QString LeftUnits;

@@ -251,6 +251,7 @@ void TFormMain::SetCaption(const QString& suffix)
 
 void TFormMain::ResetToIdle()
 {
+    OfferToSaveLiveReadings();
     FormMetering->FreeMeters();
     CloseMeterWindows();
     ShowLoggerCommands();
@@ -275,6 +276,16 @@ void TFormMain::ResetToIdle()
     PanelConnecting->clear();
     unsetCursor();
     FormAuto->close();
+}
+
+// Asked before the meter windows close. The link has ended, so the metering cycle stops first and asks for
+// nothing while the question is open; an exit asked it already, before it stopped the comms.
+void TFormMain::OfferToSaveLiveReadings()
+{
+    if (Closing)
+        return;
+    MeterTimer->setEnabled(false);
+    FormMeterGraph->OfferToSaveReadings();
 }
 
 void TFormMain::CloseMeterWindows()

@@ -325,6 +325,7 @@ private:
     void LoadNetworkHistory();
     void ForgetNetworkSerial();
     void RestoreIdleStatusBar();
+    void OfferToSaveLiveReadings();
     void CloseMeterWindows();
     void CloseLoggerWindows();
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -119,6 +119,7 @@ void TFormMain::FormCloseQuery(bool& canClose)
         canClose = false;
         return;
     }
+    FormMeterGraph->OfferToSaveReadings();
     StopForExit(canClose);
 }
 

@@ -43,6 +43,11 @@ public:
     double ChannelValue(int channel, uint16_t raw) const { return Graph.ChannelValue(channel, raw); }
     QString ChannelUnits(int channel) const { return Graph.ChannelUnits(channel); }
     int ShowMessageBox(const QString& text, int flags);
+    // Readings taken since the last save, on lines a save would write.
+    bool HoldsUnsavedReadings() const;
+    // Before the readings are dropped (the link ends, the program exits) the user is asked whether to save them;
+    // Yes runs Save.
+    void OfferToSaveReadings();
 
     // The appearance dialog, its look stored and drawn; the channels and axes dialog over the logger's channels.
     // Readings go on arriving while either is open.

@@ -1,4 +1,5 @@
-// Save: the readings the graph holds written as a DAT file of one run, its notes in the notes file beside it.
+// Save: the readings the graph holds written as a DAT file of one run, its notes in the notes file beside it;
+// and the question that offers Save before unsaved readings are dropped.
 
 #include "TFormMeterGraph.h"
 
@@ -17,6 +18,9 @@
 #include <qcustomplot.h>
 
 namespace {
+
+const QString UnsavedReadingsQuestion =
+    QStringLiteral("The online graph holds readings that have not been saved. Do you want to save them?");
 
 bool writeWhole(const QString& fileName, const QByteArray& bytes)
 {
@@ -53,9 +57,25 @@ void TFormMeterGraph::SpeedButtonSaveDATClick()
         ShowMessageBox(QStringLiteral("Cannot create file %1.").arg(answer.path), MsgBoxStyle::MB_ICONERROR);
         return;
     }
+    Graph.SavedReadingCount = Graph.ReadingCount;
     if (GraphNotes->Notes.empty())
         return;
     const QString notesName = meterrecording::notesFileName(answer.path);
     if (!writeWhole(notesName, meterrecording::notesFile(GraphNotes->Notes, Graph.AxisStart)))
         ShowMessageBox(QStringLiteral("Cannot create file %1.").arg(notesName), MsgBoxStyle::MB_ICONERROR);
+}
+
+bool TFormMeterGraph::HoldsUnsavedReadings() const
+{
+    return Graph.ReadingCount > Graph.SavedReadingCount && MarlotModel
+           && !meterrecording::plottedChannels(Graph, *MarlotModel).empty();
+}
+
+void TFormMeterGraph::OfferToSaveReadings()
+{
+    if (!HoldsUnsavedReadings())
+        return;
+    if (ShowMessageBox(UnsavedReadingsQuestion, MsgBoxStyle::MB_ICONQUESTION | MsgBoxStyle::MB_YESNO)
+        == MsgBoxStyle::IDYES)
+        SpeedButtonSaveDATClick();
 }
