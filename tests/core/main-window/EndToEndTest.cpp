@@ -962,4 +962,25 @@ TEST_F(AutomatedContactTest, AnUnattendedDownloadWhoseFileCannotBeMadeEndsTheCon
     });
 }
 
+// Cancel while the logger is told to start logging stops that command's pass; the stop is no failure of the
+// command, so the contact logs only its abort.
+TEST_F(AutomatedContactTest, CancelWhileLoggingIsStartedLogsOnlyTheAbort)
+{
+    runner.withSim([](LoggerSim& sim) { sim.faults().add({SimFault::Silence, 'B', 0, -1}); });
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&cancel] {
+        if (FormAuto->Step == 20 && FormComms->Link.ThreadRunning()) {
+            cancel.stop();
+            FormAuto->ButtonCancel->click();
+        }
+    });
+    cancel.start(5);
+    loggerHolds(0, '1');
+    contactAutomatically();
+    EXPECT_EQ(autoLogLines().mid(2), (QStringList{" Channel details downloaded. Updating current time & date.",
+                                                  " Time & date update successful. Starting the Marlot logging.",
+                                                  " Automated Contact aborted by user.", ""}));
+    EXPECT_FALSE(messages.contains(warning));
+}
+
 } // namespace
