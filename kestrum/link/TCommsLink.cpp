@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QtGlobal>
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,7 @@ void TCommsLink::Shutdown()
     thread_->wait();
     thread_.reset();
     threadRunning_ = false;
+    stopRequested_ = false;
     std::lock_guard lock(ringMutex_);
     threadFinishing_ = false;
     moreQueued_ = false;
@@ -196,6 +198,7 @@ void TCommsLink::StopComms()
         host_.resetToIdle();
         return;
     }
+    stopRequested_ = true;
     static const uint8_t noData = 0;
     BufferCommand(3, 'Z', &noData);
     FlushCommands();
@@ -218,6 +221,7 @@ void TCommsLink::ThreadTerminated()
         thread_.reset();
     }
     threadRunning_ = false;
+    const bool stopped = std::exchange(stopRequested_, false);
     bool startAgain = false;
     {
         std::lock_guard lock(ringMutex_);
@@ -240,7 +244,7 @@ void TCommsLink::ThreadTerminated()
         return;
     }
     if (Status() != Success) {
-        EndOfFailedExchange();
+        EndOfFailedExchange(stopped);
     } else {
         host_.exchangeSucceeded();
         if (host_.automated())
@@ -264,10 +268,12 @@ void TCommsLink::EndOfDisconnect()
     }
 }
 
-void TCommsLink::EndOfFailedExchange()
+// A pass that a stop request ended has not failed: the automated contact learns of the stop from its own
+// Cancel.
+void TCommsLink::EndOfFailedExchange(bool stopped)
 {
     if (host_.automated())
-        host_.autoStepFailed();
+        stopped ? host_.autoStepSucceeded() : host_.autoStepFailed();
     if (host_.quitPending())
         host_.closeMainWindow();
     ReportCommsError(Status());

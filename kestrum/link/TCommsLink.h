@@ -82,7 +82,7 @@ private:
     void SpawnThread();
     void RunOffline();
     void EndOfDisconnect();
-    void EndOfFailedExchange();
+    void EndOfFailedExchange(bool stopped);
     void HangUpUnlessConnected();
     QString FailureText(CommsStatus status, int stringId) const; // the message of a failed exchange
 
@@ -90,6 +90,7 @@ private:
     platform::SerialPort port_;
     std::unique_ptr<TThreadComms> thread_;
     bool threadRunning_ = false;
+    bool stopRequested_ = false; // StopComms was called during the running exchange
     std::atomic<CommsStatus> status_{CommsResult::Success};
     std::atomic<int> wakeRetryCount_{0};
     std::atomic<int> commandRetryCount_{0};

@@ -48,6 +48,7 @@ QString MainWindowCommsHost::telephoneNumber() const { return FormMain->EditTele
 void MainWindowCommsHost::askForTelephoneNumber()
 {
     FormMain->EnableContactMenus();
+    FormMain->RestoreIdleStatusBar(); // nothing was dialled
     FormMain->ShowPanel(FormMain->PanelConnectMethod);
     FormMain->EditTelephone->setFocus();
 }

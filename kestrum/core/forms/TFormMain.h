@@ -55,6 +55,7 @@ public:
     void ResetToIdle();
     void EnableContactMenus();
     void DisableContactMenus();
+    void RestoreIdleStatusBar(); // "Disconnected", comms idle, no retries
     void EnablePhoneListConnect(bool enabled); // the phone list's Connect button and menu item
     void EnableModemUI(bool enabled);
     // The first good exchange of a contact: the connected panel, "Connected", the logger and View menus.
@@ -324,7 +325,6 @@ private:
     void UseButtonTextColour();
     void LoadNetworkHistory();
     void ForgetNetworkSerial();
-    void RestoreIdleStatusBar();
     void OfferToSaveLiveReadings();
     void CloseMeterWindows();
     void CloseLoggerWindows();

@@ -190,6 +190,12 @@ void TFormAuto::ChannelDetailsComplete()
 
 void TFormAuto::StepSucceeded()
 {
+    // After Cancel the pass that ends is the one the stop cut short, and what its action got done is not known:
+    // only the abort follows, after the download's own.
+    if (Aborted) {
+        Step = Step == 8 ? 35 : StepAborted;
+        return;
+    }
     switch (Step) {
     case 0: Step = 2; ExportWanted = false; break;
     case 2: if (channelDetailsComplete_) Step = 3; break;
@@ -198,9 +204,7 @@ void TFormAuto::StepSucceeded()
     // A download that ended without its end block (a failed write, a short reply, no file) has failed: the
     // memory must not be cleared after it.
     case 8:
-        if (Aborted)
-            Step = 35;
-        else if (host_->downloadCompleted())
+        if (host_->downloadCompleted())
             Step = 10;
         else
             StepFailed();

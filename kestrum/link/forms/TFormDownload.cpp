@@ -245,8 +245,8 @@ void TFormDownload::Prepare(bool automatic)
         RadioAllRuns->setChecked(allRuns);
         RadioRunNo->setChecked(!allRuns);
         EditRun->setText(QString::number(MarlotModel->RunCount));
-        ButtonDownloadClick();
-        show();
+        if (ButtonDownloadClick())
+            show();
         return;
     }
     // The dialog opens in the data folder, offering the name built for this download or none.
@@ -266,7 +266,8 @@ void TFormDownload::ShowRunList()
         PanelChooseRun->hide();
         PanelDownload->show();
         RadioRunNo->setChecked(true);
-        ButtonDownloadClick();
+        if (!ButtonDownloadClick())
+            return;
         show();
     } else {
         PanelChooseRun->show();
@@ -310,7 +311,7 @@ void TFormDownload::AddRunRow(int run)
 
 void TFormDownload::EditRunChange() { RadioRunNo->setChecked(true); }
 
-void TFormDownload::ButtonDownloadClick()
+bool TFormDownload::ButtonDownloadClick()
 {
     datStream_.reset();
     chosenFile_ = SaveDialogFileName;
@@ -319,19 +320,31 @@ void TFormDownload::ButtonDownloadClick()
     datStream_->setDirectWriteFallback(false);
     // Unbuffered, each block reaches the file as it comes, and a write that fails is known at that block.
     if (!datStream_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        MsgBox->ShowAlways(QStringLiteral("Cannot create file \"") + QDir::toNativeSeparators(chosenFile_)
-                               + QStringLiteral("\". ") + datStream_->errorString(),
-                           MsgBoxStyle::MB_ICONERROR);
+        ReportCreateFailure();
         datStream_.reset();
         if (Automatic)
             MarlotModel->RequestStatus(); // as when there is no free name
-        return;
+        if (isVisible())
+            close(); // the run list: nothing was queued, so there is nothing to wait for
+        return false;
     }
     FileOpen = AwaitingIdent = true;
     MarlotModel->QueueCommand('X', 0, nullptr, true);
     Filename->setText(chosenFile_);
     PanelChooseRun->hide();
     PanelDownload->show();
+    return true;
+}
+
+// An unattended download must not wait on a box: its contact logs the failed download and ends.
+void TFormDownload::ReportCreateFailure() const
+{
+    const QString text = QStringLiteral("Cannot create file \"") + QDir::toNativeSeparators(chosenFile_)
+                         + QStringLiteral("\". ") + datStream_->errorString();
+    if (Automatic)
+        qWarning("%s", qPrintable(text));
+    else
+        MsgBox->ShowAlways(text, MsgBoxStyle::MB_ICONERROR);
 }
 
 // ---- The transfer ----

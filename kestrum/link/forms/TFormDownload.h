@@ -49,7 +49,8 @@ public:
     void Prepare(bool automatic);
     void ShowRunList();
     void AddRunRow(int run);
-    void ButtonDownloadClick();
+    // Creates the file and asks for the identification; false, with nothing queued, when the file cannot be made.
+    bool ButtonDownloadClick();
     // The identification as the file's header, then one record per channel in use (an energy logger's records
     // are its meters'), then the run header is asked for.
     void WriteHeader(const uint8_t* data, int count);
@@ -109,6 +110,7 @@ private:
     void FinishCompletedFile();
     void ShowProgress();
     void ReportWriteFailure() const;
+    void ReportCreateFailure() const;
     int ChosenRun() const;
 
     QString chosenFile_;

@@ -179,6 +179,21 @@ TEST_F(ContactStartTest, AModemCallThatCannotStartLeavesTheWindowIdle)
     expectIdle();
 }
 
+// Without a number nothing is dialled: the wizard is back at the connection method, with the status bar idle
+// and every Contact item usable.
+TEST_F(ContactStartTest, AModemContactWithoutANumberReturnsToTheMethodIdle)
+{
+    FormComms->ModemFound = true;
+    FormMain->EditTelephone->clear();
+    FormMain->Modem1Click();
+    FormMain->ButtonNext2Click();
+    EXPECT_EQ(messages, QStringList{langText(115)});
+    EXPECT_EQ(FormMain->VisiblePanel(), FormMain->PanelConnectMethod);
+    EXPECT_EQ(FormMain->MainStatusBar->panelText(0), langText(918)); // "Disconnected"
+    for (QAction* item : {FormMain->Direct1, FormMain->Modem1, FormMain->ContactWizard1, FormMain->Automated1})
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+}
+
 // The start sets up the modem, so that Modem is there again after every contact; "/NO_MODEM" keeps it off.
 TEST_F(ContactStartTest, ModemIsUsableAfterAContactUnlessTheStartLeftTheModemOut)
 {

@@ -635,6 +635,36 @@ TEST_F(DownloadTest, ALoggerLostPartWayClosesTheWindowAndLeavesNoFile)
     EXPECT_EQ(messages, QStringList{"The Marlot on " + runner.devicePath() + " stopped answering, or the line to it failed."});
 }
 
+// A file that cannot be made (its folder is gone): the message says why, and as nothing is asked of the logger
+// no download window is left, and Clear is usable, whether the file was made at once or from the run list.
+TEST_F(DownloadTest, AFileThatCannotBeMadeLeavesNoWindow)
+{
+    datFile = programFile("gone/runs.dat");
+    for (const int runs : {1, 3}) {
+        SCOPED_TRACE(runs);
+        connectTo(runs);
+        ASSERT_TRUE(FormMain->BitBtnClear->isEnabled());
+        Core->StartDownload(false);
+        if (runs > 1) {
+            ASSERT_TRUE(spinUntil([] { return FormDownload->ButtonDownload->isEnabled() && !FormComms->Link.ThreadRunning(); }));
+            runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
+            FormDownload->ButtonDownload->click();
+        }
+        ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+        EXPECT_TRUE(messages[0].startsWith("Cannot create file \"" + datFile + "\". ")) << messages[0].toStdString();
+        EXPECT_FALSE(FormDownload->isVisible());
+        EXPECT_FALSE(FormDownload->FileOpen);
+        EXPECT_TRUE(FormMain->BitBtnClear->isEnabled());
+        EXPECT_TRUE(FormMain->ClearMemory1->isEnabled());
+        EXPECT_FALSE(FormComms->Link.ThreadRunning());
+        runner.withSim([](LoggerSim& sim) { EXPECT_EQ(sim.countFrames('X'), 0); });
+
+        FormMain->ButtonDisconnect->click();
+        ASSERT_TRUE(spinUntil(idle));
+        messages.clear();
+    }
+}
+
 // "Save Marlot Data As" opens in the data folder, with the name built for the download or with none.
 TEST_F(DownloadTest, TheSaveDialogOpensInTheDataFolder)
 {
@@ -717,6 +747,23 @@ protected:
         for (const QString& line : lines)
             count += line.count(text);
         return count;
+    }
+
+    // A contact started with these parameters, as the scheduler starts the program; it ends with the main
+    // window closed.
+    void contactFromTheCommandLine(const QStringList& parameters)
+    {
+        FormUsers = new TFormUsers;
+        int closed = 0;
+        const QObject scope;
+        QObject::connect(FormMain, &TFormMain::Closed, &scope, [&closed] { ++closed; });
+        TCore::setParametersForTesting(parameters);
+        Core->ProcessCommandLine();
+        TCore::setParametersForTesting(std::nullopt);
+        EXPECT_TRUE(spinUntil([&closed] { return closed == 1 && !FormComms->Link.ThreadRunning(); }, 30000))
+            << autoLogLines().join('\n').toStdString();
+        delete FormUsers;
+        FormUsers = nullptr;
     }
 
     QByteArray download() const
@@ -895,17 +942,45 @@ TEST_F(AutomatedContactTest, NoFreeFileNameEndsTheContactAtTheDownload)
 
 TEST_F(AutomatedContactTest, AContactFromTheCommandLineClosesTheMainWindowAtItsEnd)
 {
-    FormUsers = new TFormUsers;
-    int closed = 0;
-    QObject::connect(FormMain, &TFormMain::Closed, [&closed] { ++closed; });
     runner.withSim([](LoggerSim& sim) { sim.logger().logStatus = '2'; });
-    TCore::setParametersForTesting(QStringList{"/AUTO_DIRECT"});
-    Core->ProcessCommandLine();
-    TCore::setParametersForTesting(std::nullopt);
-    EXPECT_TRUE(spinUntil([&closed] { return closed == 1 && !FormComms->Link.ThreadRunning(); }, 30000));
+    contactFromTheCommandLine({"/AUTO_DIRECT"});
     EXPECT_TRUE(autoLogLines().contains(" Connection closed. All done."));
-    delete FormUsers;
-    FormUsers = nullptr;
+}
+
+// Unattended, a DAT file that cannot be made (its folder is gone) shows no box: the failed download is logged
+// once, the program ends, and the logger keeps its runs.
+TEST_F(AutomatedContactTest, AnUnattendedDownloadWhoseFileCannotBeMadeEndsTheContactWithoutABox)
+{
+    FormDownload->DataFilePath = programFile("gone");
+    loggerHolds(2, '1');
+    contactFromTheCommandLine({"/AUTO_DIRECT", "/DOWNLOAD_ALL:ON"});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(autoLogLines().mid(2), (QStringList{" Channel details downloaded. Starting download.", " Downloading failed.", ""}));
+    runner.withSim([](LoggerSim& sim) {
+        EXPECT_EQ(sim.logger().runs.size(), 2u);
+        EXPECT_EQ(sim.countFrames('F'), 0);
+    });
+}
+
+// Cancel while the logger is told to start logging stops that command's pass; the stop is no failure of the
+// command, so the contact logs only its abort.
+TEST_F(AutomatedContactTest, CancelWhileLoggingIsStartedLogsOnlyTheAbort)
+{
+    runner.withSim([](LoggerSim& sim) { sim.faults().add({SimFault::Silence, 'B', 0, -1}); });
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&cancel] {
+        if (FormAuto->Step == 20 && FormComms->Link.ThreadRunning()) {
+            cancel.stop();
+            FormAuto->ButtonCancel->click();
+        }
+    });
+    cancel.start(5);
+    loggerHolds(0, '1');
+    contactAutomatically();
+    EXPECT_EQ(autoLogLines().mid(2), (QStringList{" Channel details downloaded. Updating current time & date.",
+                                                  " Time & date update successful. Starting the Marlot logging.",
+                                                  " Automated Contact aborted by user.", ""}));
+    EXPECT_FALSE(messages.contains(warning));
 }
 
 } // namespace
