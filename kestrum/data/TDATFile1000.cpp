@@ -194,6 +194,8 @@ int TDATFile1000::ParseHeader()
         CoefficientC = word(2);
         CoefficientD = word(3);
     }
+    if (LoggerType == LoggerTypeEnergy)
+        return LoadEnergyFile;
     // A header shorter than its own fixed fields, or one with no logged channel, cannot describe any data.
     if (LoggerType != LoggerType1000 || ChannelsLogged > NoChannels || !isRecordLength(ChannelRecordLength)
         || HeaderLength < MinHeaderLength || ChannelsLogged == 0)
@@ -331,7 +333,12 @@ uint16_t TDATFile1000::Reading(int run, int set, int channel) const
     return littleEndian16(reinterpret_cast<const uint8_t*>(readings.data()) + offset);
 }
 
-QString TDATFile1000::ErrorText(int code) { return langText(errorTextId(code)); }
+QString TDATFile1000::ErrorText(int code)
+{
+    if (code == LoadEnergyFile)
+        return QStringLiteral("That DAT File is from an energy logger. Energy loggers' DAT files are not graphed here.");
+    return langText(errorTextId(code));
+}
 
 void TDATFile1000::ShowError(int code) const { ShowMessage(ErrorText(code)); }
 

@@ -129,6 +129,12 @@ TEST_F(ExportDialogTest, ResultMessagesByModeAndFailure)
         << "an energy logger's file needs its own library, which is the one missing";
 
     messages.clear();
+    startGivenFile(writeFile(testing_env::tempDir() + "/sources", "empty.dat", QByteArray()));
+    ASSERT_TRUE(waitForExports());
+    EXPECT_EQ(messages, QStringList{"Export error occurred: Can't read in the main header"})
+        << "an empty file is there but is no DAT file";
+
+    messages.clear();
     startGivenFile(testing_env::tempDir() + "/sources/missing.dat");
     ASSERT_TRUE(waitForExports());
     EXPECT_EQ(messages, QStringList{"Export error occurred: Can't find DAT file"});
