@@ -22,6 +22,9 @@ constexpr int UnknownNameText = 972;
 constexpr int ChannelNameText = 903;
 constexpr int ErrorCaptionText = 148;
 constexpr int OtherErrorText = 146;
+// The string table has no text for an energy logger's file, which the 1000-series reader refuses by design.
+constexpr char EnergyFileText[] =
+    "That DAT File is from an energy logger. Energy loggers' DAT files are not graphed here.";
 
 int errorTextId(int code)
 {
@@ -335,9 +338,7 @@ uint16_t TDATFile1000::Reading(int run, int set, int channel) const
 
 QString TDATFile1000::ErrorText(int code)
 {
-    if (code == LoadEnergyFile)
-        return QStringLiteral("That DAT File is from an energy logger. Energy loggers' DAT files are not graphed here.");
-    return langText(errorTextId(code));
+    return code == LoadEnergyFile ? QString::fromLatin1(EnergyFileText) : langText(errorTextId(code));
 }
 
 void TDATFile1000::ShowError(int code) const { ShowMessage(ErrorText(code)); }
