@@ -62,23 +62,24 @@ void AlarmExcursions::addLine(std::int64_t lineSeconds, const std::uint8_t* set)
         const double value = state.channel->valueOf(raw);
         if (state.channel->highPairSet())
             follow(state.high, state.maximum, value > state.highStart, value > state.high.extreme,
-                   value < state.highStop, value, lineSeconds, Up);
+                   value < state.highStop, value, raw, lineSeconds, Up);
         if (state.channel->lowPairSet())
             follow(state.low, state.minimum, value < state.lowStart, value < state.low.extreme,
-                   value > state.lowStop, value, lineSeconds, Down);
+                   value > state.lowStop, value, raw, lineSeconds, Down);
     }
 }
 
 void AlarmExcursions::follow(Excursion& open, Excursion& overall, bool beyondStart, bool beyondExtreme,
-                             bool backInside, double value, std::int64_t time, int direction)
+                             bool backInside, double value, std::uint16_t raw, std::int64_t time, int direction)
 {
     if (!open.open) {
         if (beyondStart)
-            open = Excursion{true, value, time, time, time};
+            open = Excursion{true, value, raw, time, time, time};
         return;
     }
     if (beyondStart && beyondExtreme) {
         open.extreme = value;
+        open.extremeWord = raw;
         open.extremeTime = time;
     }
     open.last = time;
@@ -116,7 +117,7 @@ void AlarmExcursions::appendExtreme(std::string& out, const ChannelState& state,
     std::string time = prefix + " time:";
     std::string duration = prefix + " duration:";
     if (available) {
-        NumberText::appendFixed(value, extreme.extreme, state.channel->decimals);
+        NumberText::appendReading(value, state.channel->countsOf(extreme.extremeWord), state.channel->decimals, 0);
         appendTime(time, extreme.extremeTime, true);
         appendTime(duration, extreme.duration(), false);
     } else {

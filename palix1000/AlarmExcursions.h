@@ -30,6 +30,7 @@ private:
     struct Excursion {
         bool open = false;
         double extreme = 0.0; // the peak, or the low point
+        std::uint16_t extremeWord = 0; // its raw word, from which it prints
         std::int64_t extremeTime = 0;
         std::int64_t start = 0;
         std::int64_t last = 0;
@@ -43,7 +44,7 @@ private:
     };
 
     static void follow(Excursion& open, Excursion& overall, bool beyondStart, bool beyondExtreme, bool backInside,
-                       double value, std::int64_t time, int direction);
+                       double value, std::uint16_t raw, std::int64_t time, int direction);
     static void close(Excursion& open, Excursion& overall, int direction);
     void appendExtreme(std::string& out, const ChannelState& state, const Excursion& extreme, bool available,
                        const char* kind) const;

@@ -1,6 +1,8 @@
 #pragma once
 // One channel record of a DAT file as the translation uses it.
 
+#include "platform/ReadingCounts.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -19,6 +21,9 @@ struct Channel {
     int decimals = 0;
     double min = 0.0;    // Min / 10^decimals
     double scale = 1.0;  // Span / MaxVal / 10^decimals
+    std::uint16_t span = 1; // the record's own figures, from which a reading's digits are computed exactly
+    std::int16_t rawMin = 0;
+    std::uint16_t maxVal = 1;
     double rangeMin = 0.0; // Min / 10^decimals and (Span + Min) / 10^decimals, for every record
     double rangeMax = 0.0;
     std::string units;   // Windows-1252, trailing blanks dropped
@@ -31,6 +36,8 @@ struct Channel {
     bool logged() const { return rangeIndex != 0; }
     bool isEvent() const { return typeCode == EventType; }
     double valueOf(std::uint16_t raw) const { return min + raw * scale; }
+    // The reading in counts of its last decimal place, rounded as Kestrum shows it.
+    std::int64_t countsOf(std::uint16_t raw) const { return platform::readingCounts(raw, span, rawMin, maxVal); }
     // A pair whose two words are both 0xFFFF is not set, as in every other reader of the format.
     bool highPairSet() const { return pairSet(0); }
     bool lowPairSet() const { return pairSet(2); }

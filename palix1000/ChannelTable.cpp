@@ -91,6 +91,9 @@ int ChannelTable::readRecord(const std::uint8_t* record, int recordLength, Chann
         return Success; // counts print as they are: min 0, scale 1
     channel.min = min / power;
     channel.scale = static_cast<double>(span) / maxVal / power;
+    channel.span = span;
+    channel.rawMin = min;
+    channel.maxVal = maxVal;
     const bool printsValues = channel.kind == ChannelKind::Analogue || channel.kind == ChannelKind::Second;
     return printsValues && channel.scale == 0.0 ? ScaleZero : Success;
 }

@@ -69,8 +69,8 @@ void HeaderFileText::appendAlarmLine(std::string& out, const Channel& channel) c
     for (int i = 0; i < 4; ++i) {
         std::string field(texts.alarmLabels[static_cast<std::size_t>(i)]);
         if (channel.alarmWordSet(i))
-            NumberText::appendFixed(field, channel.valueOf(channel.alarmWords[static_cast<std::size_t>(i)]),
-                                    channel.decimals, 3);
+            NumberText::appendReading(field, channel.countsOf(channel.alarmWords[static_cast<std::size_t>(i)]),
+                                      channel.decimals, 3);
         else
             field += texts.notSet;
         appendQuotedField(out, options_.separator, field);

@@ -1,5 +1,7 @@
 #include "palix1000/NumberText.h"
 
+#include "platform/ReadingCounts.h"
+
 #include <array>
 #include <bit>
 #include <charconv>
@@ -99,6 +101,14 @@ void appendFixed(std::string& out, double value, int decimals, int minWidth)
     if (length < minWidth)
         out.append(static_cast<std::size_t>(minWidth - length), ' ');
     out.append(buffer, end);
+}
+
+void appendReading(std::string& out, std::int64_t counts, int decimals, int minWidth)
+{
+    const std::string text = platform::countsText(counts, decimals);
+    if (static_cast<int>(text.size()) < minWidth)
+        out.append(static_cast<std::size_t>(minWidth) - text.size(), ' ');
+    out += text;
 }
 
 } // namespace palix::NumberText

@@ -164,7 +164,10 @@ void ReadingLineFormatter::appendReading(std::string& out, const Channel& channe
         return;
     }
     const std::size_t start = out.size();
-    NumberText::appendFixed(out, channel.valueOf(raw), channel.decimals, ValueWidth);
+    if (channel.kind == ChannelKind::Count)
+        NumberText::appendFixed(out, raw, channel.decimals, ValueWidth); // counts print as they are
+    else
+        NumberText::appendReading(out, channel.countsOf(raw), channel.decimals, ValueWidth);
     if (options_.decimalSeparator != '.')
         std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '.', options_.decimalSeparator);
 }

@@ -19,6 +19,7 @@ constexpr int MaxFileSize = 10'000'000;
 // Global header offsets.
 constexpr char HeaderMark = 'J';
 constexpr char LoggerType1000 = 'K';
+constexpr char LoggerTypeEnergy = 'E'; // an energy logger's file: downloaded here, graphed and exported elsewhere
 constexpr int HdrLength = 1;
 constexpr int HdrLoggerType = 2;
 constexpr int HdrModel = 3;

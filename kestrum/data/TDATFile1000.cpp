@@ -22,6 +22,9 @@ constexpr int UnknownNameText = 972;
 constexpr int ChannelNameText = 903;
 constexpr int ErrorCaptionText = 148;
 constexpr int OtherErrorText = 146;
+// The string table has no text for an energy logger's file, which the 1000-series reader refuses by design.
+constexpr char EnergyFileText[] =
+    "That DAT File is from an energy logger. Energy loggers' DAT files are not graphed here.";
 
 int errorTextId(int code)
 {
@@ -194,6 +197,8 @@ int TDATFile1000::ParseHeader()
         CoefficientC = word(2);
         CoefficientD = word(3);
     }
+    if (LoggerType == LoggerTypeEnergy)
+        return LoadEnergyFile;
     // A header shorter than its own fixed fields, or one with no logged channel, cannot describe any data.
     if (LoggerType != LoggerType1000 || ChannelsLogged > NoChannels || !isRecordLength(ChannelRecordLength)
         || HeaderLength < MinHeaderLength || ChannelsLogged == 0)
@@ -331,7 +336,10 @@ uint16_t TDATFile1000::Reading(int run, int set, int channel) const
     return littleEndian16(reinterpret_cast<const uint8_t*>(readings.data()) + offset);
 }
 
-QString TDATFile1000::ErrorText(int code) { return langText(errorTextId(code)); }
+QString TDATFile1000::ErrorText(int code)
+{
+    return code == LoadEnergyFile ? QString::fromLatin1(EnergyFileText) : langText(errorTextId(code));
+}
 
 void TDATFile1000::ShowError(int code) const { ShowMessage(ErrorText(code)); }
 

@@ -35,6 +35,7 @@ public:
         LoadDataBeyondEnd = 16,
         LoadBadDateTime = 18,
         LoadOutOfMemory = 19,
+        LoadEnergyFile = 20,
     };
 
     TDATFile1000() = default;

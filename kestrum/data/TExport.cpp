@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr char EnergyLoggerType = 'E';
 constexpr int LibraryMissingTextId = 220;
 constexpr int FunctionMissingTextId = 221;
 constexpr int SourceNotFoundCode = 5;
@@ -47,16 +46,16 @@ QString TExport::ReadBuffer(const char* buffer, int size)
 
 void TExport::run() { success_ = Translate(); }
 
-// The logger type (header byte 2) picks the library; the runs in the file name the first exported file.
+// The logger type (header byte 2) picks the library; the runs in the file name the first exported file. A file
+// too short to hold its type goes to the 1000-series library, whose header codes say why it is not a DAT file.
 bool TExport::ReadSourceType(char& loggerType)
 {
     QFile file(source_);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(datformat::HdrRunsInFile + 1);
-    if (head.size() <= datformat::HdrLoggerType)
-        return false;
-    loggerType = head.at(datformat::HdrLoggerType);
+    if (head.size() > datformat::HdrLoggerType)
+        loggerType = head.at(datformat::HdrLoggerType);
     if (head.size() > datformat::HdrRunsInFile)
         runsInFile_ = static_cast<unsigned char>(head.at(datformat::HdrRunsInFile));
     return true;
@@ -71,7 +70,7 @@ bool TExport::Translate()
     }
     // Loaded at every export and never unloaded: the library keeps its state between calls.
     platform::SharedLibrary library;
-    const bool energy = loggerType == EnergyLoggerType;
+    const bool energy = loggerType == datformat::LoggerTypeEnergy;
     const QString libraryName = energy ? QStringLiteral("PalixEnergy.dll") : QStringLiteral("Palix1000.dll");
     if (!library.load(libraryName)) {
         // The energy loggers' library is not part of this system: the message names the file looked for.

@@ -1,6 +1,7 @@
 #include "ReadingConversions.h"
 
 #include "kestrum/core/services/TLangs.h"
+#include "platform/ReadingCounts.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -53,12 +54,6 @@ RangeInfoStruct euRangeOf(const channelmodel& channel)
     return range;
 }
 
-// Half away from zero, as an integer so that a value just below zero never shows as "-0".
-long long roundHalfAwayFromZero(double x)
-{
-    return static_cast<long long>(x >= 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5));
-}
-
 // The lower end is Min and the upper end Min + Span (not MaxVal), both in single precision.
 QString spanText(uint8_t decimal, int16_t min, uint16_t span, const QString& joiner)
 {
@@ -76,6 +71,16 @@ QString binaryDigits(double value)
     return whole < 0 ? u'-' + digits : digits;
 }
 
+// The reading's digits straight from its exact counts, as the export writes them; "0" for a range with MaxVal 0.
+QString valueText(const RangeInfoStruct& range, uint16_t raw)
+{
+    if (range.MaxVal == 0)
+        return formatValue(0.0, range.Decimal);
+    const std::string digits = platform::countsText(platform::readingCounts(raw, range.Span, range.Min, range.MaxVal),
+                                                    range.Decimal);
+    return QString::fromLatin1(digits.data(), qsizetype(digits.size())).replace(u'.', QLocale().decimalPoint());
+}
+
 } // namespace
 
 std::optional<QString> markerText(uint16_t raw)
@@ -91,8 +96,7 @@ std::optional<double> rangeRawToValue(const RangeInfoStruct& range, uint16_t raw
 {
     if (range.MaxVal == 0)
         return std::nullopt;
-    const double x = double(raw) * range.Span / range.MaxVal + range.Min;
-    return double(roundHalfAwayFromZero(x)) / std::pow(10.0, range.Decimal);
+    return double(platform::readingCounts(raw, range.Span, range.Min, range.MaxVal)) / std::pow(10.0, range.Decimal);
 }
 
 RangeInfoStruct conversionRange(const channelmodel& channel, const RangeTable& ranges, bool useHardwareRange)
@@ -142,18 +146,18 @@ QString rangeReadingToText(const RangeInfoStruct& range, uint16_t raw)
         return *marker;
     RangeInfoStruct capped = range;
     capped.Decimal = std::min<int>(range.Decimal, MaxDecimals);
-    const double value = rangeRawToValue(capped, raw).value_or(0.0);
     if (range.Type == RangeTypeBinary)
-        return binaryDigits(value);
-    return formatValue(value, capped.Decimal);
+        return binaryDigits(rangeRawToValue(capped, raw).value_or(0.0));
+    return valueText(capped, raw);
 }
 
 QString readingToText(const channelmodel& channel, const RangeTable& ranges, uint16_t raw, bool useHardwareRange)
 {
     if (auto marker = markerText(raw))
         return *marker;
-    const RangeInfoStruct range = conversionRange(channel, ranges, useHardwareRange);
-    return formatValue(rangeRawToValue(range, raw).value_or(0.0), range.Decimal);
+    RangeInfoStruct range = conversionRange(channel, ranges, useHardwareRange);
+    range.Decimal = std::min<int>(range.Decimal, MaxDecimals);
+    return valueText(range, raw);
 }
 
 QString rangeSpanText(const RangeInfoStruct& range)

@@ -288,7 +288,7 @@ const DamagedFile damagedFiles[] = {
     {"over-10MB", 4, [](DatFile&, QByteArray& b) { b.resize(10'000'001); }},
     {"no-header", 5, [](DatFile&, QByteArray& b) { setByte(b, 0, 'X'); }},
     {"header-longer-than-file", 8, [](DatFile&, QByteArray& b) { setByte(b, 1, 255); b = b.left(200); }},
-    {"energy-logger", 9, [](DatFile&, QByteArray& b) { setByte(b, 2, 'E'); }},
+    {"energy-logger", 20, [](DatFile&, QByteArray& b) { setByte(b, 2, 'E'); }},
     {"more-logged-than-channels", 9, [](DatFile&, QByteArray& b) { setByte(b, 9, 2); }},
     {"record-length-20", 9, [](DatFile&, QByteArray& b) { setByte(b, 18, 20); }},
     {"no-logged-channel", 9, [](DatFile&, QByteArray& b) { setByte(b, 10, 0); }},
@@ -325,6 +325,8 @@ TEST_F(TDATFile1000Test, ErrorTexts)
     EXPECT_EQ(TDATFile1000::ErrorText(3), "File is not big enough to be a DAT file.");
     EXPECT_EQ(TDATFile1000::ErrorText(11), "Error in the channel information. File possibly corrupted.");
     EXPECT_EQ(TDATFile1000::ErrorText(16), "Miniheader reported invalid file length. File possibly corrupted.");
-    for (int other : {0, 6, 7, 17, 20})
+    EXPECT_EQ(TDATFile1000::ErrorText(20),
+              "That DAT File is from an energy logger. Energy loggers' DAT files are not graphed here.");
+    for (int other : {0, 6, 7, 17, 21})
         EXPECT_EQ(TDATFile1000::ErrorText(other), "Error in the DAT. File possibly corrupted.");
 }

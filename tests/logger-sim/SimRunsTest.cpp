@@ -1,6 +1,8 @@
 // The simulated logger's recorded runs agree with themselves: each ends at its last reading set, and every
 // reading stays within its channel's range however long the run.
 
+#include "SimCommands.h"
+#include "SimOptions.h"
 #include "SimPayloads.h"
 #include "SimRuns.h"
 
@@ -70,6 +72,68 @@ TEST(SimRuns, TheDefaultRunReadsItsRuleAndEndsAtItsLastSet)
     EXPECT_EQ(word(run.readings, 0, false), 1000);
     EXPECT_EQ(word(run.readings, (8 * 49 + 7) * 2, false), 1000 + 70 + 49);
     EXPECT_EQ(timeOf(run.end), QDateTime(QDate(2024, 3, 16), QTime(16, 10))); // 08:00 and 49 intervals of 10 minutes
+}
+
+SimLogger loggerOf(const std::vector<std::string>& arguments)
+{
+    const SimCommandLine line = SimCommandLineParser::parse(arguments);
+    EXPECT_EQ(line.outcome, SimCommandLine::Outcome::Serve) << line.refusal;
+    SimLogger logger;
+    SimCommandLineParser::configure(logger, line.options);
+    return logger;
+}
+
+// The runs step by the interval and start at the time the options give, and the logger reports both.
+TEST(SimRuns, OptionsGiveTheRunsTheirIntervalInSecondsOrTenthsAndTheirStart)
+{
+    const SimLogger seconds = loggerOf({"--runs", "1x28800", "--interval", "1"});
+    ASSERT_EQ(seconds.runs.size(), 1u);
+    EXPECT_EQ(seconds.runs[0].logInterval, 1u);
+    EXPECT_EQ(timeOf(seconds.runs[0].start), QDateTime(QDate(2024, 3, 16), QTime(8, 0)));
+    EXPECT_EQ(timeOf(seconds.runs[0].end), QDateTime(QDate(2024, 3, 16), QTime(15, 59, 59))) << "an 8-hour run";
+
+    const SimLogger tenths = loggerOf({"--runs", "2x100", "--interval", "0.5", "--start", "2025-01-31T23:59:30"});
+    EXPECT_EQ(tenths.timeExponent, 0xFF) << "time counted in tenths of a second";
+    ASSERT_EQ(tenths.runs.size(), 2u);
+    EXPECT_EQ(tenths.runs[0].logInterval, 5u);
+    EXPECT_EQ(timeOf(tenths.runs[0].start), QDateTime(QDate(2025, 1, 31), QTime(23, 59, 30)));
+    EXPECT_EQ(timeOf(tenths.runs[0].end), QDateTime(QDate(2025, 2, 1), QTime(0, 0, 19))) << "99 sets of 0.5 s";
+    EXPECT_EQ(timeOf(tenths.runs[1].start), QDateTime(QDate(2025, 2, 1), QTime(0, 0, 20))) << "after the first run";
+    const QByteArray status = SimPayloads::compositeStatus(tenths, QDateTime(QDate(2025, 2, 2), QTime(9, 0)));
+    EXPECT_TRUE(status.contains("23:59:30")) << status.constData();
+    EXPECT_TRUE(status.contains("31/01/25")) << status.constData();
+    EXPECT_TRUE(status.contains("00:00:00.5")) << status.constData();
+
+    for (const char* bad : {"0", "0.0", "1.25", "86400", "x"})
+        EXPECT_EQ(SimCommandLineParser::parse({"--interval", bad}).outcome, SimCommandLine::Outcome::Refused) << bad;
+    for (const char* bad : {"2070-01-01T00:00", "16/03/24", "2024-02-30T08:00"})
+        EXPECT_EQ(SimCommandLineParser::parse({"--start", bad}).outcome, SimCommandLine::Outcome::Refused) << bad;
+}
+
+// Runs recorded after the program set the logger's interval step by that interval.
+TEST(SimRuns, RunsStepByTheIntervalTheLoggerWasSetTo)
+{
+    SimLogger logger;
+    const auto replies = SimCommands::answer(logger, 'n', "00:00:01", QDateTime::currentDateTime());
+    ASSERT_EQ(replies.size(), 1u);
+    SimRuns::setRuns(logger, 1, 3600);
+    EXPECT_EQ(logger.runs[0].logInterval, 1u);
+    EXPECT_EQ(timeOf(logger.runs[0].end), QDateTime(QDate(2024, 3, 16), QTime(8, 59, 59)));
+}
+
+// The memory the logger reports as used is the readings its runs hold, and its memory in use holds them.
+TEST(SimRuns, MemoryUsedIsTheReadingsTheRunsHold)
+{
+    const SimLogger logger = loggerOf({"--runs", "3x2000"});
+    EXPECT_EQ(logger.readingsUsed(), 48000u);
+    EXPECT_EQ(SimPayloads::memoryRecord(logger), "0048000,0000000");
+
+    const SimLogger small; // the default run of 50 sets keeps the default memory of 32000 readings
+    EXPECT_EQ(SimPayloads::memoryRecord(small), "0000400,0031600");
+
+    const SimLogger large = loggerOf({"--runs", "1x28800", "--interval", "1", "--in-use"});
+    EXPECT_EQ(SimPayloads::memoryRecord(large), "0259200,0000800");
+    EXPECT_GE(large.setup.physicalMemoryK, large.memoryK) << "the memory in use fits the whole memory";
 }
 
 } // namespace

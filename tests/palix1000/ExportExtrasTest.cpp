@@ -164,6 +164,18 @@ TEST_F(ExportExtras, ExtraAlarmInformationGivesThePeakItsTimeAndDuration)
               R"("Max value:Unavailable","Max time:Unavailable","Max duration:Unavailable")");
 }
 
+// A peak on an exact half of its last decimal (1034 x 3000 / 4000 - 200 = 575.5) prints as Kestrum shows it.
+TEST_F(ExportExtras, ExtraAlarmInformationPrintsThePeakWithKestrumsDigits)
+{
+    DatFile file = coldStoreFile();
+    file.channels[0] = {.number = 0, .span = 3000, .min = -200, .maxVal = 4000, .units = "'C",
+                        .alarms = {700, 680, NotSet, NotSet}}; // high start 32.5, high stop 31.0
+    file.runs[0].readings = interleaved({{600, 45}, {1034, 45}, {600, 45}});
+    const std::vector<std::string> header = lines(exportFile(file, "excursion-half", 1 << 5).at("EXPORT.x00"));
+    ASSERT_GE(header.size(), 2u);
+    EXPECT_NE(header[header.size() - 2].find(R"("Max value:57.6")"), std::string::npos) << header[header.size() - 2];
+}
+
 TEST_F(ExportExtras, ExtraAlarmInformationSpeaksTheExportsLanguage)
 {
     const auto french = lines(exportFile(excursionFile(), "excursion-fr", 1 << 5, 1).at("EXPORT.x00"));

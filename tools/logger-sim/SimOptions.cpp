@@ -3,6 +3,7 @@
 #include "SimEnergyCommands.h"
 #include "SimRuns.h"
 
+#include <QDateTime>
 #include <algorithm>
 #include <charconv>
 #include <functional>
@@ -46,6 +47,11 @@ The logger:
 Its memory:
   --runs N[xS]          N recorded runs (0 to 255) of S reading sets each (default 50), run k's text "Run k";
                         without it, one run of 50 sets
+  --interval S[.T]      the runs' log interval: S seconds (1 to 86399), or with tenths (0.1 to 86399.9) a
+                        logger that counts time in tenths of a second; the logger reports it as its interval
+                        (default 600, ten minutes)
+  --start DATE          the first run's start, such as 2024-03-16T08:00 (years 2000 to 2069); each later
+                        run starts one interval after the run before ends; the logger reports it as its start
   --write-card DIR      writes DIR/Marlot.tad as this logger writes its memory onto a card, and exits
   --card-header 20|26   the card header's length (26 carries the wrap offset; default 20)
   --card-wrap W         the card's data wrapped: the oldest data start at reverse index W
@@ -62,6 +68,10 @@ One example per road:
                                            card: Marlot.tad on a mounted card or USB stick, which File >
                                            Memory Card Utilities... turns into a DAT file
   logger-sim --runs 3x2000 --checksums     runs: Download Runs lists three runs of 2000 reading sets
+  logger-sim --runs 1x28800 --interval 1   an 8-hour run of one reading set a second
+  logger-sim --runs 2x600 --interval 0.5   runs in tenths of a second: a set every half second
+  logger-sim --runs 2 --start 2025-01-31T23:30
+                                           two runs from half past eleven on 31 Jan 2025
   logger-sim --special 3                   special code 3: download the run, File > View Graph, Summary;
                                            its Special page calculates the mean kinetic temperature
 )";
@@ -143,6 +153,49 @@ std::string runs(SimOptions& options, const std::string& value)
     return {};
 }
 
+constexpr int LongestIntervalSeconds = 86399;
+
+// "S" or "S.T": seconds, or seconds and tenths.
+std::string interval(SimOptions& options, const std::string& value)
+{
+    const size_t point = value.find('.');
+    const auto seconds = wholeNumber(std::string_view(value).substr(0, point), 0, LongestIntervalSeconds);
+    const auto tenths = point == std::string::npos ? std::optional<long long>(0)
+                                                   : wholeNumber(std::string_view(value).substr(point + 1), 0, 9);
+    const bool oneDigit = point == std::string::npos || point + 2 == value.size();
+    if (!seconds || !tenths || !oneDigit || 10 * *seconds + *tenths == 0 || (point == std::string::npos && *seconds == 0))
+        return "--interval takes S seconds (1 to 86399) or S.T with tenths (0.1 to 86399.9), not " + quoted(value);
+    options.intervalTenths = int(10 * *seconds + *tenths);
+    options.intervalInTenths = point != std::string::npos;
+    return {};
+}
+
+std::string start(SimOptions& options, const std::string& value)
+{
+    const QDateTime time = QDateTime::fromString(QString::fromStdString(value), Qt::ISODate);
+    if (!time.isValid() || time.date().year() < 2000 || time.date().year() > 2069)
+        return "--start takes a date and time from 2000 to 2069 such as 2024-03-16T08:00, not " + quoted(value);
+    options.start = value;
+    return {};
+}
+
+// The interval and start the options give, as the logger reports them.
+void setIntervalAndStart(SimLogger& logger, const SimOptions& options)
+{
+    if (options.intervalTenths > 0) {
+        const QTime time = QTime(0, 0).addSecs(options.intervalTenths / 10);
+        logger.logInterval = time.toString(QStringLiteral("HH:mm:ss")).toLatin1();
+        if (options.intervalInTenths)
+            logger.logInterval += '.' + QByteArray::number(options.intervalTenths % 10);
+        logger.timeExponent = options.intervalInTenths ? uint8_t(-1) : 0;
+    }
+    if (!options.start.empty()) {
+        const QDateTime time = QDateTime::fromString(QString::fromStdString(options.start), Qt::ISODate);
+        logger.startTime = time.toString(QStringLiteral("HH:mm:ss")).toLatin1();
+        logger.startDate = time.toString(QStringLiteral("dd/MM/yy")).toLatin1();
+    }
+}
+
 // One of a few numbers, stored by set.
 template <typename Set>
 Apply choice(const char* name, std::vector<int> values, Set set)
@@ -201,6 +254,8 @@ const std::vector<Option>& optionTable()
         {"--special", true, choice("--special", {1, 2, 3}, [](O& o, int c) { o.specialCode = uint8_t(c); })},
         {"--energy", false, flag(&O::energy)},
         {"--runs", true, runs},
+        {"--interval", true, interval},
+        {"--start", true, start},
         {"--write-card", true, text(&O::cardFolder)},
         {"--card-header", true, choice("--card-header", {20, 26}, [](O& o, int n) { o.card.headerLength = n; })},
         {"--card-wrap", true, number("--card-wrap", 0, LongestData, "a reverse index from 0",
@@ -305,6 +360,7 @@ void configure(SimLogger& logger, const SimOptions& options)
     if (options.energy)
         SimEnergyCommands::makeEnergyLogger(logger);
     logger.specialMode = options.specialCode;
+    setIntervalAndStart(logger, options);
     if (options.runs >= 0)
         SimRuns::setRuns(logger, options.runs, options.readingSets);
     else

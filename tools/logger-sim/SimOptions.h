@@ -18,6 +18,9 @@ struct SimOptions {
     SimCardOptions card;
     int runs = -1; // -1: the default run
     int readingSets = SimGuesses::SampleRunReadingSets;
+    int intervalTenths = 0; // 0: the logger's interval, 10 minutes
+    bool intervalInTenths = false;
+    std::string start;      // "YYYY-MM-DDTHH:MM[:SS]"; empty: the logger's, 16 Mar 2024 08:00
     char status = 0;
     int alarmLayout = 0;
     int channels = 0; // 0: the default count

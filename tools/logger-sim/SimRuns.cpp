@@ -19,11 +19,40 @@ uint16_t waveReading(size_t channel, int set, int k, uint16_t maxVal)
     return uint16_t(reading % (maxVal + 1)); // a narrow range, such as an event channel's, wraps
 }
 
-QDateTime startOf(const SimRun& run)
+int twoDigits(const QByteArray& text, int at) { return text.mid(at, 2).toInt(); }
+
+// The log interval the logger is set to ("HH:MM:SS", maybe with a separator and fractions of a second) in
+// its time units, at least one.
+uint32_t intervalUnits(const SimLogger& logger)
 {
-    const auto& [second, minute, hour, day, month, year] = run.start;
-    const int fullYear = year <= 90 ? 2000 + year : 1900 + year;
-    return QDateTime(QDate(fullYear, month, day), QTime(hour, minute, second));
+    const QByteArray& text = logger.logInterval;
+    const QByteArray fraction = text.mid(9);
+    double ms = 1000.0 * (3600 * twoDigits(text, 0) + 60 * twoDigits(text, 3) + twoDigits(text, 6));
+    if (!fraction.isEmpty())
+        ms += fraction.toInt() * std::pow(10.0, 3 - int(fraction.size()));
+    const double unitMs = 1000.0 * std::pow(10.0, int8_t(logger.timeExponent));
+    return uint32_t(std::max(1LL, std::llround(ms / unitMs)));
+}
+
+qint64 unitsToMs(const SimLogger& logger, double units)
+{
+    return qint64(std::llround(units * 1000.0 * std::pow(10.0, int8_t(logger.timeExponent))));
+}
+
+// The logger's start time and date ("HH:MM:SS", "dd/MM/yy").
+QDateTime loggerStart(const SimLogger& logger)
+{
+    return QDateTime(QDate(2000 + twoDigits(logger.startDate, 6), twoDigits(logger.startDate, 3), twoDigits(logger.startDate, 0)),
+                     QTime(twoDigits(logger.startTime, 0), twoDigits(logger.startTime, 3), twoDigits(logger.startTime, 6)),
+                     Qt::UTC);
+}
+
+// Just enough whole thousands of readings in use for the runs, and a memory that holds them.
+void fitMemoryToRuns(SimLogger& logger)
+{
+    const auto neededK = uint16_t((logger.readingsUsed() + 999) / 1000);
+    logger.memoryK = std::max(logger.memoryK, neededK);
+    logger.setup.physicalMemoryK = std::max(logger.setup.physicalMemoryK, logger.memoryK);
 }
 
 std::array<uint8_t, 6> fields(const QDateTime& time)
@@ -36,9 +65,11 @@ std::array<uint8_t, 6> fields(const QDateTime& time)
 
 } // namespace
 
-SimRun SimRuns::recordedRun(const SimLogger& logger, int k, int readingSets)
+SimRun SimRuns::recordedRun(const SimLogger& logger, int k, int readingSets, const QDateTime& start)
 {
     SimRun run;
+    run.logInterval = intervalUnits(logger);
+    run.start = fields(start);
     for (int set = 0; set < readingSets; ++set) {
         for (size_t channel = 0; channel < logger.channelRanges.size(); ++channel) {
             if (logger.channelRanges[channel] == 0)
@@ -51,22 +82,24 @@ SimRun SimRuns::recordedRun(const SimLogger& logger, int k, int readingSets)
             run.readings.append(char(reading & 0xFF)).append(char(reading >> 8));
         }
     }
-    const double unitMs = 1000.0 * std::pow(10.0, int8_t(logger.timeExponent));
-    const auto lastSetMs = qint64(std::llround(double(run.logInterval) * std::max(readingSets - 1, 0) * unitMs));
-    run.end = fields(startOf(run).addMSecs(lastSetMs));
+    run.end = fields(start.addMSecs(unitsToMs(logger, double(run.logInterval) * std::max(readingSets - 1, 0))));
     return run;
 }
 
 void SimRuns::setSampleRun(SimLogger& logger)
 {
-    logger.runs = {recordedRun(logger, 1, SimGuesses::SampleRunReadingSets)};
+    logger.runs = {recordedRun(logger, 1, SimGuesses::SampleRunReadingSets, loggerStart(logger))};
+    fitMemoryToRuns(logger);
 }
 
 void SimRuns::setRuns(SimLogger& logger, int count, int readingSets)
 {
     logger.runs.clear();
+    QDateTime start = loggerStart(logger);
     for (int k = 1; k <= count; ++k) {
-        logger.runs.push_back(recordedRun(logger, k, readingSets));
+        logger.runs.push_back(recordedRun(logger, k, readingSets, start));
         logger.runs.back().text = "Run " + QByteArray::number(k);
+        start = start.addMSecs(unitsToMs(logger, double(logger.runs.back().logInterval) * readingSets));
     }
+    fitMemoryToRuns(logger);
 }

@@ -115,6 +115,12 @@ TEST_F(ExportDialogTest, ResultMessagesByModeAndFailure)
     EXPECT_EQ(messages, QStringList{"Export error occurred: Unknown Marlot type (First byte is not a 'J')"});
 
     messages.clear();
+    startGivenFile(writeFile(testing_env::tempDir() + "/sources", "empty.dat", QByteArray()));
+    ASSERT_TRUE(waitForExports());
+    EXPECT_EQ(messages, QStringList{"Export error occurred: Can't read in the main header"})
+        << "an empty file is there but is no DAT file";
+
+    messages.clear();
     platform::SharedLibrary::setSearchDirForTesting(export_files::freshFolder("no-library"));
     startGivenFile(good);
     ASSERT_TRUE(waitForExports());
