@@ -238,6 +238,7 @@ private:
 
     SummaryInputs summaryInputs_{*this};
     QSplitter* splitter_ = nullptr;
+    QWidget* toolbar_ = nullptr;
     QLabel* statusText_ = nullptr;
     QLabel* statusSecond_ = nullptr;
     QCPTextElement* title_ = nullptr;
