@@ -74,6 +74,7 @@ public:
     void CopyChart(QCustomPlot* chart);
     void SaveChart(QCustomPlot* chart);
     void PrintCharts();
+    std::vector<QCustomPlot*> PrintedCharts() const; // the shown charts, top to bottom
     // Shows this window's summary of the plotted run over the visible time window.
     void ShowSummary();
     // The Chans/Axes command: the channels dialog over this window's channels.
