@@ -780,3 +780,16 @@ TEST_F(GraphSetupTest, AnAxisUsedWithoutASpanOpensAndPlots)
     }
     EXPECT_TRUE(messages.isEmpty());
 }
+
+TEST_F(GraphWindowTest, AtItsMinimumSizeTheToolBarAndTheRunListShowTheirTextsWhole)
+{
+    TFormGraphView& view = open(file({channel(0)}, {flatRun(5, 1), flatRun(5, 1)}));
+    ASSERT_TRUE(view.ComboBoxRun->isVisible());
+    view.resize(1, 1);
+    QCoreApplication::processEvents();
+    std::vector<QWidget*> tools{view.ComboBoxRun};
+    for (QToolButton* button : view.ComboBoxRun->parentWidget()->findChildren<QToolButton*>())
+        tools.push_back(button);
+    for (const QWidget* tool : tools)
+        EXPECT_GE(tool->width(), tool->sizeHint().width()) << tool->objectName().toStdString();
+}

@@ -16,7 +16,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("About Tollin"));
     setModal(true);
-    resize(412, 242);
+    setFixedSize(412, 242);
     QFont productFont(QStringLiteral("Arial Narrow"));
     productFont.setPixelSize(37);
     productFont.setBold(true);

@@ -101,16 +101,21 @@ void TFormMain::createControls()
     setCentralWidget(central);
 }
 
-// The Scheduled column keeps its designed width or grows to its longest text, and the window opens wide enough
-// for the tool bar and every column, with room for the list's frame and scroll bar.
+// The window opens at its designed size, or wider where its columns need it.
 void TFormMain::fitColumnsToEvents()
 {
-    ListViewEvents->resizeColumnToContents(ScheduledColumn);
-    ListViewEvents->setColumnWidth(ScheduledColumn, std::max(ColumnWidths[ScheduledColumn],
-                                                             ListViewEvents->columnWidth(ScheduledColumn)));
+    resize(DesignWidth, DesignHeight);
+    widenToColumns();
+}
+
+// The window grows, never shrinks, to hold the tool bar and every column, with room for the list's frame and
+// scroll bar.
+void TFormMain::widenToColumns()
+{
     const int columns = PanelToolBar->width() + ListViewEvents->header()->length() + 2 * ListViewEvents->frameWidth()
                       + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListViewEvents);
-    resize(std::max(DesignWidth, columns), DesignHeight);
+    if (columns > width())
+        resize(columns, height());
 }
 
 void TFormMain::createMenus()
@@ -445,9 +450,23 @@ void TFormMain::UpdateEventRow(int slot)
         }
         for (int column = 0; column < texts.size(); ++column)
             row->setText(column, texts[column]);
+        growScheduledColumn();
     }
     if (QTreeWidgetItem* row = ListViewEvents->topLevelItem(slot))
         ListViewEvents->setCurrentItem(row);
+}
+
+// The Scheduled column keeps the width it has (designed, stored or grown) or grows to its longest text, and the
+// window with it.
+void TFormMain::growScheduledColumn()
+{
+    const int kept = ListViewEvents->columnWidth(ScheduledColumn);
+    ListViewEvents->resizeColumnToContents(ScheduledColumn);
+    if (ListViewEvents->columnWidth(ScheduledColumn) <= kept) {
+        ListViewEvents->setColumnWidth(ScheduledColumn, kept);
+        return;
+    }
+    widenToColumns();
 }
 
 void TFormMain::ShowReminder(const QString& title, const QString& message, bool soundAlarm, bool repeatAlarm,

@@ -107,6 +107,8 @@ private:
     void FormCreate();
     void createControls();
     void fitColumnsToEvents();
+    void widenToColumns();
+    void growScheduledColumn();
     void createMenus();
     void createToolBar();
     void ListViewEventsKeyDown(int key, Qt::KeyboardModifiers modifiers);

@@ -1,6 +1,7 @@
 #include "StatusPanels.h"
 
 #include <QLabel>
+#include <algorithm>
 
 namespace {
 constexpr std::array<int, 3> WidthHundredths{26, 38, 23};
@@ -24,6 +25,10 @@ void StatusPanels::setPanelText(int panel, const QString& text)
     if (panel < 0 || panel >= PanelCount)
         return;
     panels_[panel]->setText(text);
+    // The retries panel takes what the others leave, but never less than its counters need: the window keeps
+    // its minimum width wide enough for them.
+    if (panel == PanelCount - 1)
+        panels_[panel]->setMinimumWidth(std::max(RetriesPanelWidth, panels_[panel]->sizeHint().width()));
     panels_[panel]->repaint();
 }
 

@@ -54,6 +54,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     layout->addWidget(LabelCopyright);
     layout->addWidget(LabelRights);
     layout->addWidget(LabelBugs);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a dialog border: the box keeps the size its texts take
     FormCreate();
 }
 

@@ -72,6 +72,18 @@ QWidget* colourKey(QRgb colour, int textId, QWidget* parent)
     return key;
 }
 
+// The least width at which the label's wrapped text takes no more than the height given.
+int leastWidthWithin(const QLabel& label, int height)
+{
+    int fits = label.sizeHint().width(); // on one line
+    int tooNarrow = 0;
+    while (fits - tooNarrow > 1) {
+        const int width = (fits + tooNarrow) / 2;
+        (label.heightForWidth(width) <= height ? fits : tooNarrow) = width;
+    }
+    return fits;
+}
+
 } // namespace
 
 TFormCalendar::TFormCalendar(QWidget* parent)
@@ -96,6 +108,8 @@ void TFormCalendar::CreateControls()
     keys->addWidget(colourKey(TMonthGrid::StartAndEndMark, TextStartsAndEnds, panel1));
     auto* clickAndDrag = new QLabel(langText(TextClickAndDrag), panel1);
     clickAndDrag->setWordWrap(true);
+    const QMargins margins = keys->contentsMargins();
+    clickAndDrag->setMinimumWidth(leastWidthWithin(*clickAndDrag, panel1->height() - margins.top() - margins.bottom()));
     keys->addWidget(clickAndDrag, 1);
     layout->addWidget(panel1);
 

@@ -48,9 +48,13 @@ bool printChartsStacked(QPrinter& printer, const std::vector<QCustomPlot*>& char
         total += chart->height();
     if (charts.empty() || total <= 0)
         return true;
+    // The charts measure their texts in the screen's pixels: on a page of the same pixels they lay out and draw
+    // as the window shows them, and the page, drawn in lines and text, loses nothing of the printer's sharpness.
+    printer.setResolution(charts.front()->logicalDpiX());
     QCPPainter painter;
     if (!painter.begin(&printer))
         return false;
+    painter.setMode(QCPPainter::pmVectorized);
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const int width = page.width() - 1;
     int y = 0;

@@ -9,6 +9,6 @@ class QPrinter;
 // The chart as PNG (and image data) and as SVG, for programs that take either.
 void copyChartToClipboard(QCustomPlot* chart);
 
-// The charts top to bottom on one page, each taking a share of the page's height by its height on screen;
-// false when the printer cannot be painted on.
+// The charts top to bottom on one page, each taking a share of the page's height by its height on screen and
+// laid out as the window shows it; false when the printer cannot be painted on.
 bool printChartsStacked(QPrinter& printer, const std::vector<QCustomPlot*>& charts);

@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <qcustomplot.h>
 
+#include <algorithm>
+
 TFormGraphView* FormGraphView = nullptr;
 
 namespace {
@@ -68,14 +70,14 @@ void TFormGraphView::makeControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* toolbar = new QWidget(central);
-    toolbar->setObjectName("PanelToolbar");
-    toolbar->setMinimumHeight(ToolbarHeight);
-    toolbar->setMaximumHeight(60);
-    auto* tools = new QHBoxLayout(toolbar);
+    toolbar_ = new QWidget(central);
+    toolbar_->setObjectName("PanelToolbar");
+    toolbar_->setMinimumHeight(ToolbarHeight);
+    toolbar_->setMaximumHeight(60);
+    auto* tools = new QHBoxLayout(toolbar_);
     tools->setContentsMargins(4, 2, 4, 2);
     const auto button = [&](const char* name) {
-        auto* b = new QToolButton(toolbar);
+        auto* b = new QToolButton(toolbar_);
         b->setObjectName(name);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         tools->addWidget(b);
@@ -89,13 +91,13 @@ void TFormGraphView::makeControls()
     SpeedButtonDATSummary = button("SpeedButtonDATSummary");
     SpeedButtonAddNote = button("SpeedButtonAddNote");
     SpeedButtonPrint = button("SpeedButtonPrint");
-    ComboBoxRun = new QComboBox(toolbar);
+    ComboBoxRun = new QComboBox(toolbar_);
     ComboBoxRun->setObjectName("ComboBoxRun");
     ComboBoxRun->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(ComboBoxRun, &QComboBox::activated, this, &TFormGraphView::ComboBoxRunChange);
     tools->addWidget(ComboBoxRun);
     tools->addStretch();
-    layout->addWidget(toolbar);
+    layout->addWidget(toolbar_);
 
     makeGestures();
     splitter_ = new QSplitter(Qt::Vertical, central);
@@ -195,7 +197,9 @@ void TFormGraphView::OpenAndPlot(const QString&)
         DatFile.reset();
         return;
     }
-    setMinimumSize(MinimumClientWidth, MinimumClientHeight + ToolbarHeight + statusBar()->sizeHint().height());
+    // Never narrower than the tool bar with its captions and the run list whole.
+    setMinimumSize(std::max(MinimumClientWidth, toolbar_->minimumSizeHint().width()),
+                   MinimumClientHeight + ToolbarHeight + statusBar()->sizeHint().height());
     ReadFormPositions(this, QStringLiteral("GraphForm"));
     CustomRanges.clear();
     GraphNotes->RemoveAll();

@@ -74,6 +74,7 @@ public:
     void CopyChart(QCustomPlot* chart);
     void SaveChart(QCustomPlot* chart);
     void PrintCharts();
+    std::vector<QCustomPlot*> PrintedCharts() const; // the shown charts, top to bottom
     // Shows this window's summary of the plotted run over the visible time window.
     void ShowSummary();
     // The Chans/Axes command: the channels dialog over this window's channels.
@@ -238,6 +239,7 @@ private:
 
     SummaryInputs summaryInputs_{*this};
     QSplitter* splitter_ = nullptr;
+    QWidget* toolbar_ = nullptr;
     QLabel* statusText_ = nullptr;
     QLabel* statusSecond_ = nullptr;
     QCPTextElement* title_ = nullptr;

@@ -55,10 +55,15 @@ void TFormGraphView::PrintCharts()
     const std::unique_ptr<QPrinter> printer = platform::ui::choosePrinter(this, QStringLiteral("Kestrum Graph"));
     if (!printer)
         return;
+    if (!printChartsStacked(*printer, PrintedCharts()))
+        ErrorBox(QStringLiteral("The graph could not be printed."), MsgBoxStyle::MB_ICONERROR);
+}
+
+std::vector<QCustomPlot*> TFormGraphView::PrintedCharts() const
+{
     std::vector<QCustomPlot*> charts;
     for (QCustomPlot* chart : {ChartEvent, ChartWindRose, Chart1})
         if (chart->isVisible())
             charts.push_back(chart);
-    if (!printChartsStacked(*printer, charts))
-        ErrorBox(QStringLiteral("The graph could not be printed."), MsgBoxStyle::MB_ICONERROR);
+    return charts;
 }

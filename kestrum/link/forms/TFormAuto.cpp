@@ -11,6 +11,7 @@
 #include "platform/DayTime.h"
 #include "platform/Launcher.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/WrappedText.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -113,6 +114,7 @@ void TFormAuto::CreateControls()
     layout->addWidget(LabelAutoDescription);
     layout->addWidget(ButtonCancel);
     layout->addWidget(ButtonHelp);
+    platform::ui::holdWrappedTextWhole(*this);
     connect(ButtonCancel, &QPushButton::clicked, this, &TFormAuto::ButtonCancelClick);
     connect(TimerFinish, &QTimer::timeout, this, &TFormAuto::TimerFinishTimer);
 }

@@ -15,6 +15,7 @@ TFormModemSettings::TFormModemSettings(ModemSettings& settings, QWidget* parent)
     ComboDevice = new platform::ui::SerialDeviceBox(this);
     ComboDevice->setDevice(settings.Device);
     EditInit = new QLineEdit(settings.InitString, this);
+    EditInit->setMinimumWidth(EditInit->sizeHint().width()); // an everyday initialisation string stays whole
 
     auto* buttons = new QDialogButtonBox(this);
     ButtonOK = buttons->addButton(langText(954), QDialogButtonBox::AcceptRole);

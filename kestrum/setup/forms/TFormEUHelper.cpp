@@ -10,6 +10,7 @@
 #include "platform/FloatText.h"
 #include "platform/ui/FocusExit.h"
 #include "platform/ui/HelpContext.h"
+#include "platform/ui/WrappedText.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -124,6 +125,7 @@ void TFormEUHelper::createControls()
     layout->addWidget(LabelIntro);
     layout->addWidget(panel);
     layout->addLayout(buttons);
+    platform::ui::holdWrappedTextWhole(*this);
 
     for (QLineEdit* number : {EditInput1, EditInput2, EditOutput1, EditOutput2})
         number->installEventFilter(this);

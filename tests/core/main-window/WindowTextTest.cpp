@@ -1,8 +1,10 @@
 // Every window the program makes at start-up and every dialog its menus open, shown offscreen at its default
-// size and filled as it shows itself, shows each of its texts whole and keeps its controls apart.
+// size and at its minimum size and filled as it shows itself, shows each of its texts whole and keeps its
+// controls apart.
 
 #include "DialogAnswers.h"
 #include "MainWindowFixture.h"
+#include "MinimumSize.h"
 #include "ModalDriver.h"
 #include "TextFitWalker.h"
 #include "kestrum/core/forms/TAboutBox.h"
@@ -128,7 +130,12 @@ public:
     {
         window->show();
         QCoreApplication::processEvents();
-        const auto allowed = GetParam().allowances ? GetParam().allowances(window) : std::vector<OnPurpose>{};
+        auto allowed = GetParam().allowances ? GetParam().allowances(window) : std::vector<OnPurpose>{};
+        if (atMinimumSize_) {
+            testing_env::shrinkToMinimumSize(*window);
+            const auto scrolling = testing_env::tablesScrollSideways(*window);
+            allowed.insert(allowed.end(), scrolling.begin(), scrolling.end());
+        }
         for (const QString& problem : text_fit::findCutText(window, allowed))
             problems << QStringLiteral("%1: %2").arg(QString::fromLatin1(window->metaObject()->className()), problem);
         ++windowsSeen;
@@ -191,6 +198,9 @@ public:
 
     QStringList problems;
     int windowsSeen = 0;
+
+protected:
+    bool atMinimumSize_ = false;
 
 private:
     template <class T>
@@ -359,16 +369,27 @@ const WindowCase Windows[] = {
 
 void PrintTo(const WindowCase& window, std::ostream* out) { *out << window.name; }
 
-TEST_P(WindowTextTest, ShowsEveryTextWhole)
+class WindowTextAtMinimumSizeTest : public WindowTextTest {
+protected:
+    WindowTextAtMinimumSizeTest() { atMinimumSize_ = true; }
+};
+
+void expectEveryTextWhole(WindowTextTest& test)
 {
-    QWidget* window = GetParam().open(*this);
+    QWidget* window = test.GetParam().open(test);
     if (window)
-        lookAt(window);
-    ASSERT_GT(windowsSeen, 0) << "the window did not show";
-    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        test.lookAt(window);
+    ASSERT_GT(test.windowsSeen, 0) << "the window did not show";
+    EXPECT_TRUE(test.problems.isEmpty()) << test.problems.join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(AtDefaultSize, WindowTextTest, ::testing::ValuesIn(Windows),
-                         [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+TEST_P(WindowTextTest, ShowsEveryTextWhole) { expectEveryTextWhole(*this); }
+
+TEST_P(WindowTextAtMinimumSizeTest, ShowsEveryTextWhole) { expectEveryTextWhole(*this); }
+
+std::string caseName(const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(AtDefaultSize, WindowTextTest, ::testing::ValuesIn(Windows), caseName);
+INSTANTIATE_TEST_SUITE_P(AtMinimumSize, WindowTextAtMinimumSizeTest, ::testing::ValuesIn(Windows), caseName);
 
 } // namespace

@@ -1,14 +1,17 @@
-// Every window of the scheduler, shown offscreen at its default size over a few everyday events, shows each
-// of its texts whole and keeps its controls apart.
+// Every window of the scheduler, shown offscreen over a few everyday events, at its default size and at the
+// smallest size it allows, shows each of its texts whole and keeps its controls apart.
 
 #include "TollinFormsFixture.h"
+#include "MinimumSize.h"
 #include "TextFitWalker.h"
 #include "tollin/forms/TAboutBox.h"
 #include "tollin/forms/TFormEdit.h"
 #include "tollin/forms/TFormReminder.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QTreeWidget>
 
 using namespace tollin_testing;
@@ -43,7 +46,28 @@ public:
         }
         return *main;
     }
+
+    // The window opened by the case, shown at its default size or at its smallest: its cut texts.
+    QStringList cutTexts(bool atMinimumSize)
+    {
+        QWidget* window = GetParam().open(*this);
+        if (!window)
+            return {QStringLiteral("the window did not open")};
+        window->show();
+        QCoreApplication::processEvents();
+        std::vector<text_fit::OnPurpose> allowed;
+        if (atMinimumSize) {
+            testing_env::shrinkToMinimumSize(*window);
+            allowed = testing_env::tablesScrollSideways(*window);
+        }
+        const QStringList problems = text_fit::findCutText(window, allowed);
+        if (auto* reminder = qobject_cast<tollin::TFormReminder*>(window))
+            delete reminder;
+        return problems;
+    }
 };
+
+class WindowTextAtMinimumSizeTest : public WindowTextTest {};
 
 const WindowCase Windows[] = {
     {"MainWindow", [](WindowTextTest& test) -> QWidget* { return &test.mainWindow(); }},
@@ -58,6 +82,16 @@ const WindowCase Windows[] = {
          window.ListViewEvents->setCurrentItem(window.ListViewEvents->topLevelItem(1));
          window.Edit1->trigger();
          return window.FormEdit;
+     }},
+    {"MainWindowAfterALongerSchedule",
+     [](WindowTextTest& test) -> QWidget* {
+         tollin::TFormMain& window = test.mainWindow();
+         window.ListViewEvents->setCurrentItem(window.ListViewEvents->topLevelItem(0));
+         window.Edit1->trigger();
+         for (QCheckBox* day : window.FormEdit->CheckBoxDays)
+             day->setChecked(day != window.FormEdit->CheckBoxDays.back());
+         window.FormEdit->ButtonOK->click();
+         return &window;
      }},
     {"About",
      [](WindowTextTest& test) -> QWidget* {
@@ -76,17 +110,19 @@ void PrintTo(const WindowCase& window, std::ostream* out) { *out << window.name;
 
 TEST_P(WindowTextTest, ShowsEveryTextWhole)
 {
-    QWidget* window = GetParam().open(*this);
-    ASSERT_NE(window, nullptr);
-    window->show();
-    QCoreApplication::processEvents();
-    const QStringList problems = text_fit::findCutText(window);
+    const QStringList problems = cutTexts(false);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
-    if (auto* reminder = qobject_cast<tollin::TFormReminder*>(window))
-        delete reminder;
 }
 
-INSTANTIATE_TEST_SUITE_P(AtDefaultSize, WindowTextTest, ::testing::ValuesIn(Windows),
-                         [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+TEST_P(WindowTextAtMinimumSizeTest, ShowsEveryTextWhole)
+{
+    const QStringList problems = cutTexts(true);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
+std::string caseName(const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(AtDefaultSize, WindowTextTest, ::testing::ValuesIn(Windows), caseName);
+INSTANTIATE_TEST_SUITE_P(AtMinimumSize, WindowTextAtMinimumSizeTest, ::testing::ValuesIn(Windows), caseName);
 
 } // namespace

@@ -1,0 +1,76 @@
+// The graph window's printed page, recorded by a printer at a printer's resolution: it shows the charts as the
+// window does, every text whole (legend, axes, time labels, title, notes) and the lines as wide as on screen.
+
+#include "GraphFixtures.h"
+#include "GraphWindowFixture.h"
+#include "RecordedPrinter.h"
+
+#include "kestrum/graphs/forms/ChartNotes.h"
+#include "kestrum/graphs/forms/ChartOutput.h"
+#include "kestrum/graphs/forms/DecimatedGraph.h"
+
+#include <QRegularExpression>
+#include <set>
+
+using namespace graphfixtures;
+
+namespace {
+
+// Two channels rising and falling over a run of readings a minute apart.
+datbuilder::DatFile risingAndFalling()
+{
+    std::vector<std::vector<uint16_t>> sets;
+    for (uint16_t i = 0; i < 120; ++i)
+        sets.push_back({uint16_t(i * 8), uint16_t(960 - i * 8)});
+    return file({channel(0), channel(1)}, {run(sets)});
+}
+
+class GraphPrintTest : public GraphWindowTest {};
+
+} // namespace
+
+TEST_F(GraphPrintTest, ThePageShowsTheChartsAsTheWindowDoes)
+{
+    TFormGraphView& view = open(risingAndFalling());
+    const QCPRange times = view.Chart1->xAxis->range();
+    const QCPRange values = view.Chart1->yAxis->range();
+    const QString noteText = QStringLiteral("Door opened for loading");
+    view.GraphNotes->Notes.push_back({view.Chart1, times.center(), values.center(),
+                                      times.lower + times.size() / 4, values.lower + values.size() / 4, noteText,
+                                      view.Chart1->yAxis});
+    view.Chart1->replot();
+
+    testing_env::RecordedPrinter page(1200);
+    ASSERT_TRUE(printChartsStacked(page, view.PrintedCharts()));
+
+    QStringList cut;
+    std::set<QString> numbers;
+    int timeLabels = 0;
+    bool noteShown = false;
+    for (const testing_env::RecordedPrinter::Text& text : page.texts) {
+        if (!text.whole())
+            cut << QStringLiteral("\"%1\" covers %2 px of %3").arg(text.text).arg(text.rect.width()).arg(text.clip.width());
+        bool isNumber = false;
+        text.text.toDouble(&isNumber);
+        if (isNumber)
+            numbers.insert(text.text);
+        if (text.text.contains(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d"))))
+            ++timeLabels;
+        noteShown |= text.text == noteText;
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+    EXPECT_GE(numbers.size(), 3u) << "the value axis' labels";
+    EXPECT_GE(timeLabels, 2) << "the time axis' labels";
+    EXPECT_TRUE(noteShown);
+
+    // A line on screen a pixel wide or more is on paper at least as wide as that pixel on screen.
+    for (const DecimatedGraph* series : view.ChannelSeries) {
+        double widestInches = 0;
+        for (const auto& marks : {page.strokes, page.fills})
+            for (const testing_env::RecordedPrinter::Mark& mark : marks)
+                if (mark.colour == series->pen().color())
+                    widestInches = std::max(widestInches, mark.width / page.resolution());
+        const double screenInches = std::max(1.0, series->pen().widthF()) / view.Chart1->logicalDpiX();
+        EXPECT_GE(widestInches, 0.9 * screenInches) << series->name().toStdString();
+    }
+}
