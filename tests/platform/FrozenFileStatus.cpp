@@ -57,6 +57,18 @@ bool watching()
     return !frozenPath.empty();
 }
 
+std::string pathOf(const char* path) { return path; }
+
+// Runs the C library's own function and freezes what it reports for the watched path.
+template <class File, class Status>
+int lookedAt(int (*real)(File, Status*), File file, Status* status)
+{
+    const int result = real(file, status);
+    if (result == 0 && watching())
+        freezeIfWatched(pathOf(file), status);
+    return result;
+}
+
 } // namespace
 
 extern "C" {
@@ -64,37 +76,25 @@ extern "C" {
 int stat(const char* __restrict path, struct stat* __restrict status) noexcept
 {
     static const auto real = next<int (*)(const char*, struct stat*)>("stat");
-    const int result = real(path, status);
-    if (result == 0 && watching())
-        freezeIfWatched(path, status);
-    return result;
+    return lookedAt(real, path, status);
 }
 
 int stat64(const char* __restrict path, struct stat64* __restrict status) noexcept
 {
     static const auto real = next<int (*)(const char*, struct stat64*)>("stat64");
-    const int result = real(path, status);
-    if (result == 0 && watching())
-        freezeIfWatched(path, status);
-    return result;
+    return lookedAt(real, path, status);
 }
 
 int fstat(int fd, struct stat* status) noexcept
 {
     static const auto real = next<int (*)(int, struct stat*)>("fstat");
-    const int result = real(fd, status);
-    if (result == 0 && watching())
-        freezeIfWatched(pathOf(fd), status);
-    return result;
+    return lookedAt(real, fd, status);
 }
 
 int fstat64(int fd, struct stat64* status) noexcept
 {
     static const auto real = next<int (*)(int, struct stat64*)>("fstat64");
-    const int result = real(fd, status);
-    if (result == 0 && watching())
-        freezeIfWatched(pathOf(fd), status);
-    return result;
+    return lookedAt(real, fd, status);
 }
 
 } // extern "C"

@@ -94,6 +94,16 @@ protected:
         FormChannelEdit->CheckHigh->setChecked(true);
         FormChannelEdit->PageChannelEdit->setCurrentWidget(FormChannelEdit->TabSheetAlarm);
     }
+
+    // Types a High Start level outside the range and clicks button with the mouse; messages then holds what
+    // the click brought.
+    void clickWhileHighStartIsRefused(QPushButton* button)
+    {
+        openHighLevels();
+        ASSERT_NO_FATAL_FAILURE(typeInto(*FormChannelEdit, FormChannelEdit->EditHiStart, QStringLiteral("150")));
+        messages.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
 };
 
 TEST_F(ChannelAlarmPageTest, EachAlarmTypeOffersItsControls)
@@ -318,10 +328,7 @@ TEST_F(ChannelAlarmPageTest, OkClickedAfterARefusedLevelTellsItOnce)
 TEST_F(ChannelAlarmPageTest, CancelClosesTheDialogWhileALevelIsRefused)
 {
     TFormChannelEdit& dialog = *FormChannelEdit;
-    openHighLevels();
-    ASSERT_NO_FATAL_FAILURE(typeInto(dialog, dialog.EditHiStart, QStringLiteral("150")));
-    messages.clear();
-    QTest::mouseClick(dialog.ButtonCancel, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(clickWhileHighStartIsRefused(dialog.ButtonCancel));
     ASSERT_TRUE(testing_env::spinUntil([&dialog] { return !dialog.isVisible(); }));
     EXPECT_LE(messages.size(), 1);
     EXPECT_EQ(MarlotModel->Channels[0].HighStart, MarlotModel->AlarmUnsetValue());
@@ -332,10 +339,7 @@ TEST_F(ChannelAlarmPageTest, CancelClosesTheDialogWhileALevelIsRefused)
 TEST_F(ChannelAlarmPageTest, HelpAndTheCloseBoxActWhileALevelIsRefused)
 {
     TFormChannelEdit& dialog = *FormChannelEdit;
-    openHighLevels();
-    ASSERT_NO_FATAL_FAILURE(typeInto(dialog, dialog.EditHiStart, QStringLiteral("150")));
-    messages.clear();
-    QTest::mouseClick(dialog.ButtonHelp, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(clickWhileHighStartIsRefused(dialog.ButtonHelp));
     ASSERT_TRUE(testing_env::spinUntil([this] { return messages.size() == 2; }));
     EXPECT_EQ(messages.first(), langText(57));
     EXPECT_TRUE(messages.last().contains(applicationHelpFile())) << "the help was asked for";
