@@ -217,6 +217,26 @@ bool writeAtomically(const QString& fileName, const QByteArray& bytes)
     return file.commit();
 }
 
+// The whole text of a file, empty when it cannot be read. The store is read this way at every look at it,
+// so the read is a few calls to the system and no more.
+QByteArray fileText(const QString& fileName)
+{
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QByteArray text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0)
+            text.append(buffer, got);
+        else if (got == 0 || errno != EINTR)
+            break;
+    }
+    ::close(fd);
+    return text;
+}
+
 // The store last read or written with the text it was read from, so that the many keys a program opens in a
 // row parse the file once. Only the text tells whether the file still holds it: the file's identity and
 // times cannot, since a file system may hand a replaced file's inode to the next one and stamp both with the
@@ -254,10 +274,7 @@ bool RegistryValue::operator==(const RegistryValue& other) const
 
 RegistryStore RegistryStore::load(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray text = file.readAll();
+    const QByteArray text = fileText(fileName);
     if (std::optional<RegistryStore> remembered = rememberedStore(fileName, text))
         return std::move(*remembered);
     RegistryStore store = parse(text);
