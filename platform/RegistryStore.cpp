@@ -12,7 +12,6 @@
 #include <mutex>
 #include <optional>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -218,66 +217,51 @@ bool writeAtomically(const QString& fileName, const QByteArray& bytes)
     return file.commit();
 }
 
-// The identity and times of a store file. Every writer replaces the file with a new one, so a file that
-// still has the stamp it had when it was read still holds what was read.
-struct FileStamp {
-    dev_t device;
-    ino_t inode;
-    off_t size;
-    timespec modified;
-    timespec changed;
+// The whole text of a file, empty when it cannot be read. The store is read this way at every look at it,
+// so the read is a few calls to the system and no more.
+QByteArray fileText(const QString& fileName)
+{
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QByteArray text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0)
+            text.append(buffer, got);
+        else if (got == 0 || errno != EINTR)
+            break;
+    }
+    ::close(fd);
+    return text;
+}
 
-    static std::optional<FileStamp> of(int fd)
-    {
-        struct stat status;
-        return ::fstat(fd, &status) == 0 ? std::optional(from(status)) : std::nullopt;
-    }
-    static std::optional<FileStamp> of(const QString& fileName)
-    {
-        struct stat status;
-        return ::stat(QFile::encodeName(fileName).constData(), &status) == 0 ? std::optional(from(status)) : std::nullopt;
-    }
-    static FileStamp from(const struct stat& status)
-    {
-        return FileStamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
-    }
-    bool operator==(const FileStamp& other) const
-    {
-        const auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
-        return device == other.device && inode == other.inode && size == other.size
-               && same(modified, other.modified) && same(changed, other.changed);
-    }
-};
-
-// The store last read or written, so that the many keys a program opens in a row read the file once.
+// The store last read or written with the text it was read from, so that the many keys a program opens in a
+// row parse the file once. Only the text tells whether the file still holds it: the file's identity and
+// times cannot, since a file system may hand a replaced file's inode to the next one and stamp both with the
+// same time.
 struct LastStore {
     QString fileName;
-    FileStamp stamp;
+    QByteArray text;
     RegistryStore store;
 };
 
 std::mutex lastStoreMutex;
 std::optional<LastStore> lastStore;
 
-std::optional<RegistryStore> rememberedStore(const QString& fileName, const FileStamp& stamp)
+std::optional<RegistryStore> rememberedStore(const QString& fileName, const QByteArray& text)
 {
     const std::lock_guard lock(lastStoreMutex);
-    if (lastStore && lastStore->fileName == fileName && lastStore->stamp == stamp)
+    if (lastStore && lastStore->fileName == fileName && lastStore->text == text)
         return lastStore->store;
     return std::nullopt;
 }
 
-void rememberStore(const QString& fileName, const FileStamp& stamp, const RegistryStore& store)
+void rememberStore(const QString& fileName, const QByteArray& text, const RegistryStore& store)
 {
     const std::lock_guard lock(lastStoreMutex);
-    lastStore = LastStore{fileName, stamp, store};
-}
-
-// Called under the store's lock, while no other writer can replace the file.
-void rememberWrittenStore(const QString& fileName, const RegistryStore& store)
-{
-    if (const std::optional<FileStamp> stamp = FileStamp::of(fileName))
-        rememberStore(fileName, *stamp, store);
+    lastStore = LastStore{fileName, text, store};
 }
 
 } // namespace
@@ -290,17 +274,11 @@ bool RegistryValue::operator==(const RegistryValue& other) const
 
 RegistryStore RegistryStore::load(const QString& fileName)
 {
-    if (const std::optional<FileStamp> stamp = FileStamp::of(fileName))
-        if (std::optional<RegistryStore> remembered = rememberedStore(fileName, *stamp))
-            return std::move(*remembered);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    // The stamp of the file read, which may be newer than the one just looked at.
-    const std::optional<FileStamp> stamp = FileStamp::of(file.handle());
-    RegistryStore store = parse(file.readAll());
-    if (stamp)
-        rememberStore(fileName, *stamp, store);
+    const QByteArray text = fileText(fileName);
+    if (std::optional<RegistryStore> remembered = rememberedStore(fileName, text))
+        return std::move(*remembered);
+    RegistryStore store = parse(text);
+    rememberStore(fileName, text, store);
     return store;
 }
 
@@ -346,9 +324,10 @@ bool RegistryStore::update(const QString& fileName, const std::function<void(Reg
     change(store);
     if (std::as_const(store).keys_->byFoldedPath == before.keys_->byFoldedPath && QFileInfo::exists(fileName))
         return true;
-    if (!writeAtomically(fileName, store.serialise()))
+    const QByteArray text = store.serialise();
+    if (!writeAtomically(fileName, text))
         return false;
-    rememberWrittenStore(fileName, store);
+    rememberStore(fileName, text, store);
     return true;
 }
 

@@ -40,8 +40,8 @@ struct RegistryValue {
 
 class RegistryStore {
 public:
-    // An empty store when the file is missing. A file unchanged since this process last read or wrote it is
-    // not read again.
+    // An empty store when the file is missing. The file is read at every call; a text unchanged since this
+    // process last read or wrote it is not parsed again.
     static RegistryStore load(const QString& fileName);
     static RegistryStore parse(const QByteArray& text);
     QByteArray serialise() const;

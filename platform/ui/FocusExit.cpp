@@ -1,6 +1,8 @@
 #include "platform/ui/FocusExit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +16,14 @@ namespace {
 bool within(const QWidget* widget, const QWidget* control)
 {
     return widget && (widget == control || control->isAncestorOf(widget));
+}
+
+const char* const ActsDespiteRefusal = "platform.ui.actsDespiteRefusedExits";
+
+QAbstractButton* actingDespiteRefusal(QWidget* widget)
+{
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    return button && button->property(ActsDespiteRefusal).toBool() ? button : nullptr;
 }
 
 int depth(const QWidget* widget)
@@ -62,7 +72,7 @@ private:
             if (entry.control && entry.context)
                 entry.handler();
             if (QApplication::focusWidget() != now) {
-                dropPressInDelivery(window);
+                dropPressInDelivery(window, actingDespiteRefusal(now));
                 break;
             }
         }
@@ -71,12 +81,14 @@ private:
 
     // A mouse press gives the focus before it reaches the control pressed, within the same delivery; a press
     // that arrives before the event loop next runs is that one. A focus moved by the keyboard leaves nothing
-    // to drop, and the next run of the loop ends the watch.
-    void dropPressInDelivery(QWidget* window)
+    // to drop, and the next run of the loop ends the watch. A left press on a button that acts despite the
+    // refusal clicks it: its release may have gone to the refusal's message box.
+    void dropPressInDelivery(QWidget* window, QAbstractButton* acting)
     {
         if (pressWindow_)
             return;
         pressWindow_ = window;
+        actingButton_ = acting;
         qApp->installEventFilter(this);
         QTimer::singleShot(0, this, [this] { stopDropping(); });
     }
@@ -84,6 +96,7 @@ private:
     void stopDropping()
     {
         pressWindow_ = nullptr;
+        actingButton_ = nullptr;
         qApp->removeEventFilter(this);
     }
 
@@ -92,6 +105,10 @@ private:
         const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
         if (!press || !receiver->isWidgetType() || static_cast<QWidget*>(receiver)->window() != pressWindow_)
             return false;
+        const bool leftOnActing = event->type() == QEvent::MouseButtonPress && receiver == actingButton_.data()
+                                  && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        if (leftOnActing)
+            QMetaObject::invokeMethod(actingButton_, &QAbstractButton::click, Qt::QueuedConnection);
         stopDropping();
         return true;
     }
@@ -99,6 +116,7 @@ private:
     std::vector<Entry> entries_;
     bool running_ = false;
     QPointer<QWidget> pressWindow_; // while set, the press in delivery to this window is dropped
+    QPointer<QAbstractButton> actingButton_;
 };
 
 ExitWatcher& watcher()
@@ -114,6 +132,12 @@ ExitWatcher& watcher()
 void onExit(QWidget* control, QObject* context, std::function<void()> handler)
 {
     watcher().add(control, context, std::move(handler));
+}
+
+void actsDespiteRefusedExits(std::initializer_list<QAbstractButton*> buttons)
+{
+    for (QAbstractButton* button : buttons)
+        button->setProperty(ActsDespiteRefusal, true);
 }
 
 } // namespace platform::ui

@@ -6,10 +6,14 @@
 // moves the focus elsewhere (back into its control, say) ends the exit there and the outer handlers do not run.
 // A focus move made by a handler never starts another exit. A click that moved the focus and had it put back
 // goes no further: the control clicked is not pressed, so a button does not act on an entry just refused.
+// Buttons that discard the entries or ask for help are the exception: their click always acts, after the
+// refusal's message.
 
 #include <QObject>
 #include <functional>
+#include <initializer_list>
 
+class QAbstractButton;
 class QWidget;
 
 namespace platform::ui {
@@ -22,5 +26,9 @@ void onExit(QWidget* control, Receiver* receiver, void (Receiver::*handler)())
 {
     onExit(control, static_cast<QObject*>(receiver), std::function<void()>([receiver, handler] { (receiver->*handler)(); }));
 }
+
+// Cancel, a window's close button, Help: a left click on one of these acts even when the exit it caused was
+// refused, so such a window can always be left by the mouse.
+void actsDespiteRefusedExits(std::initializer_list<QAbstractButton*> buttons);
 
 } // namespace platform::ui

@@ -1,17 +1,20 @@
 #include "platform/Registry.h"
 
 #include "FileSizeLimit.h"
+#include "FrozenFileStatus.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 
 using platform::Registry;
 
@@ -37,6 +40,25 @@ protected:
 
     QString storeFile;
 };
+
+// Starts this test program as another program working on the store; test names the child's test and
+// variables its settings.
+void startChild(QProcess& child, const QString& storeFile, const char* test, const QMap<QString, QString>& variables)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KESTRUM_REGISTRY_CHILD_STORE", storeFile);
+    for (auto it = variables.begin(); it != variables.end(); ++it)
+        environment.insert(it.key(), it.value());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RegistryChildProcess.") + test});
+}
+
+void expectChildSucceeds(QProcess& child)
+{
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+}
 
 } // namespace
 
@@ -302,26 +324,75 @@ TEST(RegistryChildProcess, WritesItsValues)
     }
 }
 
+// Run by OneValueWrittenByAnotherProgramIsNeverLost in a child process of this test program.
+TEST(RegistryChildProcess, WritesOneValue)
+{
+    const QString store = qEnvironmentVariable("KESTRUM_REGISTRY_CHILD_STORE");
+    const int comPort = qEnvironmentVariableIntValue("KESTRUM_REGISTRY_CHILD_COM_PORT");
+    if (store.isEmpty() || comPort == 0)
+        GTEST_SKIP() << "runs only as a child of OneValueWrittenByAnotherProgramIsNeverLost";
+    Registry::setStoreFile(store);
+    Registry registry;
+    ASSERT_TRUE(registry.openKey(SettingsKey, true));
+    registry.writeInteger("ComPort", comPort);
+    ASSERT_TRUE(registry.closeKey());
+}
+
 TEST_F(RegistryTest, TwoProcessesKeepTheirWrites)
 {
     QProcess children[2];
     const QString prefixes[2] = {"Kestrum", "Tollin"};
-    for (int c = 0; c < 2; ++c) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("KESTRUM_REGISTRY_CHILD_STORE", storeFile);
-        environment.insert("KESTRUM_REGISTRY_CHILD_PREFIX", prefixes[c]);
-        children[c].setProcessEnvironment(environment);
-        children[c].setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        children[c].start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RegistryChildProcess.*"});
-    }
-    for (QProcess& child : children) {
-        ASSERT_TRUE(child.waitForFinished(60000));
-        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
-    }
+    for (int c = 0; c < 2; ++c)
+        startChild(children[c], storeFile, "WritesItsValues", {{"KESTRUM_REGISTRY_CHILD_PREFIX", prefixes[c]}});
+    for (QProcess& child : children)
+        expectChildSucceeds(child);
     Registry registry;
     ASSERT_TRUE(registry.openKeyReadOnly(SettingsKey));
     EXPECT_EQ(registry.valueNames().size(), 80);
     for (const QString& prefix : prefixes)
         for (int i = 0; i < 40; ++i)
             EXPECT_EQ(registry.readInteger(prefix + QString::number(i), -1), i) << prefix.toStdString() << i;
+}
+
+// Another program replaces the store with a value of the same length while the file's status says nothing
+// changed, as on a file system that hands the old inode to the new file and stamps both in the same tick of
+// its clock. This program's next read sees the value, and its next write keeps it.
+TEST_F(RegistryTest, OneValueWrittenByAnotherProgramIsNeverLost)
+{
+    const auto comPortInFile = [] {
+        Registry registry;
+        return registry.openKeyReadOnly(SettingsKey) ? registry.readInteger("ComPort") : -1;
+    };
+    const auto anotherProgramWrites = [this](int comPort) {
+        QProcess child;
+        startChild(child, storeFile, "WritesOneValue", {{"KESTRUM_REGISTRY_CHILD_COM_PORT", QString::number(comPort)}});
+        expectChildSucceeds(child);
+    };
+    {
+        Registry registry;
+        ASSERT_TRUE(registry.openKey(SettingsKey, true));
+        registry.writeInteger("ComPort", 1);
+    }
+    const FrozenFileStatus frozen(storeFile);
+    EXPECT_EQ(comPortInFile(), 1);
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(storeFile).constData(), &before), 0);
+
+    ASSERT_NO_FATAL_FAILURE(anotherProgramWrites(2));
+    struct stat after;
+    ASSERT_EQ(::stat(QFile::encodeName(storeFile).constData(), &after), 0);
+    const auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    ASSERT_TRUE(after.st_ino == before.st_ino && after.st_size == before.st_size && same(after.st_mtim, before.st_mtim)
+                && same(after.st_ctim, before.st_ctim))
+        << "the file's status looks unchanged";
+    EXPECT_EQ(comPortInFile(), 2) << "the read sees the other program's value";
+
+    ASSERT_NO_FATAL_FAILURE(anotherProgramWrites(3));
+    {
+        Registry registry;
+        ASSERT_TRUE(registry.openKey(SettingsKey, true));
+        registry.writeInteger("Network", 1);
+    }
+    EXPECT_TRUE(storeBytes().contains("\"ComPort\"=dword:00000003\n")) << "the write kept the other program's value";
+    EXPECT_TRUE(storeBytes().contains("\"Network\"=dword:00000001\n"));
 }

@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
 
@@ -144,6 +146,18 @@ TEST_F(AlarmProgramsTest, LevelEntriesAreCheckedAgainstChannel0AndSnapToAReading
     }
     EXPECT_EQ(FormAlarmEdit->LastLevelEdit, FormAlarmEdit->EditLo2);
     EXPECT_EQ(messageFlags.last(), MsgBoxStyle::MB_ICONINFORMATION);
+}
+
+// Cancel clicked while the level box holds a refused entry closes the editor, with one message at most.
+TEST_F(AlarmProgramsTest, CancelClosesTheEditorWhileALevelIsRefused)
+{
+    openProgram(1);
+    ASSERT_NO_FATAL_FAILURE(typeInto(*FormAlarmEdit, FormAlarmEdit->EditLo2, QStringLiteral("150")));
+    messages.clear();
+    QTest::mouseClick(FormAlarmEdit->ButtonCancel, Qt::LeftButton);
+    ASSERT_TRUE(testing_env::spinUntil([] { return !FormAlarmEdit->isVisible(); }));
+    EXPECT_LE(messages.size(), 1);
+    EXPECT_EQ(MarlotModel->AlarmPrograms[0].LowAlarm2, 500);
 }
 
 TEST_F(AlarmProgramsTest, DelaysAreWholeIntervalsAndTimesStopAt18Hours)

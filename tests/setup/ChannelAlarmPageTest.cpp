@@ -3,6 +3,7 @@
 // type chosen for a logger without hardware alarms.
 
 #include "MainWindowFixture.h"
+#include "kestrum/core/ApplicationHelpFile.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/setup/forms/TChannelGrid.h"
@@ -85,6 +86,24 @@ protected:
     static std::array<int32_t, 4> levels(const channelmodel& c) { return {c.HighStart, c.HighStop, c.LowStart, c.LowStop}; }
 
     static QString shown(const QTimeEdit* picker) { return picker->time().toString(QStringLiteral("HH:mm:ss")); }
+
+    // The dialog for channel 1 with its high levels in use, on the Alarm page.
+    static void openHighLevels()
+    {
+        open(1, 1);
+        FormChannelEdit->CheckHigh->setChecked(true);
+        FormChannelEdit->PageChannelEdit->setCurrentWidget(FormChannelEdit->TabSheetAlarm);
+    }
+
+    // Types a High Start level outside the range and clicks button with the mouse; messages then holds what
+    // the click brought.
+    void clickWhileHighStartIsRefused(QPushButton* button)
+    {
+        openHighLevels();
+        ASSERT_NO_FATAL_FAILURE(typeInto(*FormChannelEdit, FormChannelEdit->EditHiStart, QStringLiteral("150")));
+        messages.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
 };
 
 TEST_F(ChannelAlarmPageTest, EachAlarmTypeOffersItsControls)
@@ -276,11 +295,7 @@ TEST_F(ChannelAlarmPageTest, ChoosingStartAndStopLevelsWithoutHardwareAlarmsAdds
 TEST_F(ChannelAlarmPageTest, OkClickedAfterARefusedLevelTellsItOnce)
 {
     TFormChannelEdit& dialog = *FormChannelEdit;
-    open(1, 1);
-    dialog.CheckHigh->setChecked(true);
-    dialog.PageChannelEdit->setCurrentWidget(dialog.TabSheetAlarm);
-    dialog.activateWindow();
-    ASSERT_TRUE(testing_env::spinUntil([&dialog] { return QApplication::activeWindow() == &dialog; }));
+    openHighLevels();
     struct Refusal {
         QLineEdit* TFormChannelEdit::*box;
         const char* typed;
@@ -293,8 +308,7 @@ TEST_F(ChannelAlarmPageTest, OkClickedAfterARefusedLevelTellsItOnce)
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.typed);
         QLineEdit* box = dialog.*refusal.box;
-        box->setFocus();
-        box->setText(refusal.typed);
+        ASSERT_NO_FATAL_FAILURE(typeInto(dialog, box, refusal.typed));
         messages.clear();
         QTest::mouseClick(dialog.ButtonOK, Qt::LeftButton);
         EXPECT_EQ(messages, QStringList{langText(refusal.message)});
@@ -307,6 +321,34 @@ TEST_F(ChannelAlarmPageTest, OkClickedAfterARefusedLevelTellsItOnce)
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(copy(0).HighStop, 3600) << "the level OK sends";
+}
+
+// Cancel is never held back by a level the box refuses: it closes the dialog, after the one message at most,
+// and nothing refused is stored.
+TEST_F(ChannelAlarmPageTest, CancelClosesTheDialogWhileALevelIsRefused)
+{
+    TFormChannelEdit& dialog = *FormChannelEdit;
+    ASSERT_NO_FATAL_FAILURE(clickWhileHighStartIsRefused(dialog.ButtonCancel));
+    ASSERT_TRUE(testing_env::spinUntil([&dialog] { return !dialog.isVisible(); }));
+    EXPECT_LE(messages.size(), 1);
+    EXPECT_EQ(MarlotModel->Channels[0].HighStart, MarlotModel->AlarmUnsetValue());
+}
+
+// Help clicked while a level is refused opens the help after the refusal, with the entry left in its box; the
+// window's close box then closes the dialog without a further message.
+TEST_F(ChannelAlarmPageTest, HelpAndTheCloseBoxActWhileALevelIsRefused)
+{
+    TFormChannelEdit& dialog = *FormChannelEdit;
+    ASSERT_NO_FATAL_FAILURE(clickWhileHighStartIsRefused(dialog.ButtonHelp));
+    ASSERT_TRUE(testing_env::spinUntil([this] { return messages.size() == 2; }));
+    EXPECT_EQ(messages.first(), langText(57));
+    EXPECT_TRUE(messages.last().contains(applicationHelpFile())) << "the help was asked for";
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.EditHiStart->text(), "150");
+
+    dialog.close();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(messages.size(), 2);
 }
 
 } // namespace

@@ -154,6 +154,7 @@ void TFormAlarmEdit::ConnectHandlers()
         platform::ui::onExit(picker, this, [this, picker] { TimePickerExit(picker); });
     connect(ButtonOK, &QPushButton::clicked, this, &TFormAlarmEdit::ButtonOKClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &TFormAlarmEdit::ButtonCancelClick);
+    platform::ui::actsDespiteRefusedExits({ButtonCancel, ButtonHelp});
 }
 
 void TFormAlarmEdit::ShowProgram()

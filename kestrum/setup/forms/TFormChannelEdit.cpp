@@ -284,6 +284,7 @@ void TFormChannelEdit::connectHandlers()
     connect(ButtonOK, &QPushButton::clicked, this, &TFormChannelEdit::ButtonOKClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &TFormChannelEdit::ButtonCancelClick);
     connect(ButtonHelp, &QPushButton::clicked, this, &TFormChannelEdit::ButtonHelpClick);
+    actsDespiteRefusedExits({ButtonCancel, ButtonHelp});
     connectAlarmHandlers();
 }
 

@@ -145,6 +145,7 @@ void TFormEUHelper::createControls()
     connect(ButtonOK, &QPushButton::clicked, this, &TFormEUHelper::ButtonOKClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonHelp, &QPushButton::clicked, this, &TFormEUHelper::ButtonHelpClick);
+    platform::ui::actsDespiteRefusedExits({ButtonCancel, ButtonHelp});
 }
 
 channelmodel TFormEUHelper::firstRecord() const

@@ -8,9 +8,12 @@
 #include "kestrum/setup/forms/TFormChannelEdit.h"
 #include "kestrum/setup/forms/TFormChannels.h"
 #include "kestrum/setup/forms/TFormEUHelper.h"
+#include "TestEnvironment.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <cstring>
 
@@ -169,6 +172,20 @@ TEST_F(EUHelperTest, AnInputOutsideTheHardwareRangeIsRefusedAndTheLastGoodOneKep
     enter(helper.EditOutput1, "1.234");
     EXPECT_EQ(helper.Output1Value, 1.234);
     EXPECT_EQ(helper.EditOutput1->text(), "1.234") << "outputs stay as typed";
+}
+
+// Cancel clicked while an input box holds a refused entry closes the helper, with one message at most, and
+// leaves the dialog's channels as they were.
+TEST_F(EUHelperTest, CancelClosesTheHelperWhileAnInputIsRefused)
+{
+    open(1, 1);
+    const auto euSpan = copy(0).EUSpan;
+    ASSERT_NO_FATAL_FAILURE(typeInto(*FormEUHelper, FormEUHelper->EditInput2, QStringLiteral("150.0")));
+    messages.clear();
+    QTest::mouseClick(FormEUHelper->ButtonCancel, Qt::LeftButton);
+    ASSERT_TRUE(testing_env::spinUntil([] { return !FormEUHelper->isVisible(); }));
+    EXPECT_LE(messages.size(), 1);
+    EXPECT_EQ(copy(0).EUSpan, euSpan);
 }
 
 TEST_F(EUHelperTest, AnEmptyHardwareRangeGivesNoGradientInsteadOfDividingByZero)

@@ -33,8 +33,11 @@
 #include "kestrum/setup/forms/TFormTxRelAndBat.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "TestEnvironment.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 
 namespace {
 
@@ -137,6 +140,15 @@ void MainWindowFixture::writeSetting(const QString& name, int value)
 void MainWindowFixture::writeSetting(const QString& name, const QString& value)
 {
     writeValue([&](platform::Registry& registry) { registry.writeString(name, value); });
+}
+
+void MainWindowFixture::typeInto(QWidget& window, QLineEdit* box, const QString& text)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(testing_env::spinUntil([&window] { return QApplication::activeWindow() == &window; }));
+    box->setFocus();
+    box->setText(text);
 }
 
 void MainWindowFixture::linkSettingsForSimulator(const QString& device)

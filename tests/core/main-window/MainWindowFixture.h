@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+class QLineEdit;
+class QWidget;
+
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -35,6 +38,10 @@ protected:
     // the windows are made, shortLinkPauses after.
     static void linkSettingsForSimulator(const QString& device);
     static void shortLinkPauses();
+
+    // The window on screen and active with text typed into box, which has the focus, as a user leaves it before
+    // a click elsewhere.
+    static void typeInto(QWidget& window, QLineEdit* box, const QString& text);
 
     // Writes a value under the Settings key, creating the key.
     static void writeSetting(const QString& name, int value);

@@ -2,6 +2,8 @@
 
 #include "platform/ui/FocusExit.h"
 
+#include "TestEnvironment.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +26,7 @@ protected:
         layout->addWidget(panel);
         layout->addWidget(outside);
         layout->addWidget(button);
+        layout->addWidget(cancel);
         QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
         record(first, "first");
         record(second, "second");
@@ -53,6 +56,7 @@ protected:
     QLineEdit* second = new QLineEdit(panel);
     QLineEdit* outside = new QLineEdit(&window);
     QPushButton* button = new QPushButton(QStringLiteral("OK"), &window);
+    QPushButton* cancel = new QPushButton(QStringLiteral("Cancel"), &window);
     int clicks = 0;
     QStringList exits;
     QString refusing; // the control whose handler puts the focus back
@@ -91,6 +95,28 @@ TEST_F(FocusExitTest, AClickWhoseExitIsRefusedDoesNotPressTheButton)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(QApplication::focusWidget(), button);
+}
+
+// Cancel clicked while the entry is refused: the check runs once and Cancel then acts, once. Only the left
+// button clicks it, and a Tab onto it is an exit like any other.
+TEST_F(FocusExitTest, AButtonThatActsDespiteARefusalIsClickedAfterIt)
+{
+    platform::ui::actsDespiteRefusedExits({cancel});
+    int cancels = 0;
+    QObject::connect(cancel, &QPushButton::clicked, [&cancels] { ++cancels; });
+    refusing = "first";
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(testing_env::spinUntil([&cancels] { return cancels > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(exits, QStringList{"first"});
+
+    QTest::mouseClick(cancel, Qt::RightButton);
+    cancel->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(QApplication::focusWidget(), first);
 }
 
 TEST_F(FocusExitTest, AnotherWindowTakingTheFocusAndGivingItBackIsNoExit)
