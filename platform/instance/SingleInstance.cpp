@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QVariant>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -19,6 +20,7 @@ constexpr int ClaimAttempts = 3;
 const QByteArray FindRequest = QByteArrayLiteral("FIND ");
 const QByteArray Yes = QByteArrayLiteral("1");
 const QByteArray No = QByteArrayLiteral("0");
+const char* const ServingProperty = "servingRequest";
 
 // Letters, digits, dot, dash and underscore stay; anything else becomes a dash.
 QString safeSocketName(const QString& lockName)
@@ -142,25 +144,33 @@ void SingleInstance::acceptConnections()
             socket->abort();
             continue;
         }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { serve(socket); });
+        // A request may run nested message loops for minutes (an automated contact), and the requester may
+        // give up and leave meanwhile, which deletes the socket. So it is handled from the event loop, never
+        // inside the socket's own signal.
+        connect(socket, &QLocalSocket::readyRead, this, [this, guard = QPointer(socket)] { serve(guard); },
+                Qt::QueuedConnection);
     }
 }
 
-// One request per line, one answer per request. A handler may run a nested message loop (a message box), so
-// the socket can be gone when it returns.
-void SingleInstance::serve(QLocalSocket* socket)
+// One request per line, one answer per request, in order: a request that arrives while an earlier one on the
+// same connection is being handled waits for it.
+void SingleInstance::serve(const QPointer<QLocalSocket>& socket)
 {
-    QPointer<QLocalSocket> guard(socket);
-    while (guard && guard->canReadLine()) {
-        const QByteArray line = guard->readLine(MaxRequestLength).trimmed();
-        const QByteArray answer = answerRequest(line);
-        if (!guard)
+    if (!socket || socket->property(ServingProperty).toBool())
+        return;
+    socket->setProperty(ServingProperty, true);
+    while (socket && socket->canReadLine()) {
+        const QByteArray answer = answerRequest(socket->readLine(MaxRequestLength).trimmed());
+        if (!socket)
             return;
-        guard->write(answer + '\n');
-        guard->flush();
+        socket->write(answer + '\n');
+        socket->flush();
     }
-    if (guard && guard->bytesAvailable() > MaxRequestLength)
-        guard->abort();
+    if (!socket)
+        return;
+    socket->setProperty(ServingProperty, false);
+    if (socket->bytesAvailable() > MaxRequestLength)
+        socket->abort();
 }
 
 QByteArray SingleInstance::answerRequest(const QByteArray& line)
