@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QVariant>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -47,6 +48,27 @@ ino_t inodeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
+// What tells one socket file from a later one under the same name, even when the later one gets the freed
+// inode number back.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed{};
+    bool operator==(const FileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode && changed.tv_sec == other.changed.tv_sec
+               && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+FileIdentity identityOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {status.st_dev, status.st_ino, status.st_ctim};
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& lockName, QObject* parent)
@@ -62,12 +84,12 @@ void SingleInstance::release()
 {
     if (!server_.isListening())
         return;
-    const bool ours = boundInode_ != 0 && inodeOf(path_) == boundInode_;
+    // The file goes while this copy still listens: a socket file that refuses is always a crashed copy's.
+    if (boundInode_ != 0 && inodeOf(path_) == boundInode_)
+        QFile::remove(path_);
     server_.close();
     for (QLocalSocket* socket : server_.findChildren<QLocalSocket*>())
         socket->abort();
-    if (ours)
-        QFile::remove(path_);
 }
 
 QString SingleInstance::socketPath(const QString& lockName)
@@ -83,21 +105,29 @@ bool SingleInstance::claim()
         case BindResult::Failed:
             qWarning("Cannot create the single-instance socket %s: %s", qPrintable(path_), std::strerror(errno));
             return true;
-        case BindResult::InUse:
+        case BindResult::InUse: {
+            const FileIdentity found = identityOf(path_);
             if (runningCopyAnswers())
                 return false;
-            // Nobody listens: a copy that ended without cleaning up left it.
-            QFile::remove(path_);
+            // Nobody listens: a copy that ended without cleaning up left it. Another copy may have taken it
+            // over meanwhile, and its file must stay.
+            if (found.inode != 0 && identityOf(path_) == found)
+                QFile::remove(path_);
             break;
+        }
         }
     }
     return false;
 }
 
-// Binding is the atomic test: it fails when the socket file exists, whoever made it.
+// Linking is the atomic test: it fails when the socket file exists, whoever made it. The socket is bound under
+// a name of this process's own and listens before it takes the lock's name, so that a copy never finds the
+// lock's file refusing while its owner is still starting.
 SingleInstance::BindResult SingleInstance::bindSocket()
 {
-    const QByteArray encoded = QFile::encodeName(path_);
+    static std::atomic<int> bindings{0};
+    const QString ownPath = path_ + QStringLiteral(".%1.%2").arg(::getpid()).arg(++bindings);
+    const QByteArray encoded = QFile::encodeName(ownPath);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (encoded.size() >= qsizetype(sizeof address.sun_path)) {
@@ -105,6 +135,7 @@ SingleInstance::BindResult SingleInstance::bindSocket()
         return BindResult::Failed;
     }
     std::memcpy(address.sun_path, encoded.constData(), encoded.size() + 1);
+    QFile::remove(ownPath); // only a crashed process with this number can have left it
 
     const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (descriptor < 0)
@@ -116,16 +147,25 @@ SingleInstance::BindResult SingleInstance::bindSocket()
     if (!bound) {
         ::close(descriptor);
         errno = bindError;
-        return bindError == EADDRINUSE ? BindResult::InUse : BindResult::Failed;
+        return BindResult::Failed;
     }
     if (::listen(descriptor, SOMAXCONN) != 0 || !server_.listen(descriptor)) {
         const int listenError = errno;
         ::close(descriptor);
-        QFile::remove(path_);
+        QFile::remove(ownPath);
         errno = listenError;
         return BindResult::Failed;
     }
-    boundInode_ = inodeOf(path_);
+    const ino_t inode = inodeOf(ownPath);
+    const bool linked = ::link(encoded.constData(), QFile::encodeName(path_).constData()) == 0;
+    const int linkError = errno;
+    QFile::remove(ownPath);
+    if (!linked) {
+        server_.close();
+        errno = linkError;
+        return linkError == EEXIST ? BindResult::InUse : BindResult::Failed;
+    }
+    boundInode_ = inode;
     return BindResult::Bound;
 }
 
