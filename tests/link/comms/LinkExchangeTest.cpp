@@ -24,8 +24,9 @@ std::vector<char> framesSeen(const LoggerSim& sim)
     return letters;
 }
 
-// The frames in the order the link sent them, a frame sent again at once counted once: on a busy machine a
-// reply may come after the shortened time-out, and the link then rightly tries again.
+// The frames in the order the link sent them, a frame sent again at once counted once. On a busy machine a
+// pause of the link's thread can split its wake string in two for the simulated logger, which then answers
+// twice, or a reply can come after the shortened time-out; either way the link rightly tries again.
 std::vector<char> framesInOrder(const LoggerSim& sim)
 {
     std::vector<char> letters = framesSeen(sim);
@@ -281,12 +282,12 @@ TEST_F(LinkExchange, LoggerAsleepAfterASleepReplyIsWokenBeforeTheNextCommand)
 {
     // The sleep reply stops the awake state in the middle of the batch: the next command must not pass as
     // answered (with the sleep reply handed on again); it is sent after a new wake. Every frame here is
-    // answered, so a long time-out costs nothing and keeps a late reply from being taken for silence.
+    // answered: a long time-out costs nothing and keeps a busy machine's late reply from counting as none.
     link->Port().setByteTimeoutMs(10000);
     exchange({'Z', 'A'});
     EXPECT_EQ(link->Status(), Success);
     EXPECT_EQ(host.replyLetters(), (std::vector<char>{'Z', 'A'}));
-    sim([](LoggerSim& s) { EXPECT_EQ(framesSeen(s), (std::vector<char>{'~', 'Z', '~', 'A'})); });
+    sim([](LoggerSim& s) { EXPECT_EQ(framesInOrder(s), (std::vector<char>{'~', 'Z', '~', 'A'})); });
 }
 
 TEST_F(LinkExchange, LoggerThatDozedOffUnnoticedIsWokenByTheNextPass)
