@@ -48,6 +48,33 @@ ino_t inodeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
+// A socket listening under path, a file the user's alone; -1, with errno set, when it cannot be made.
+int listeningSocket(const QByteArray& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= qsizetype(sizeof address.sun_path)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.constData(), path.size() + 1);
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return -1;
+    const mode_t previousMask = ::umask(077);
+    const bool bound = ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const bool listening = bound && ::listen(descriptor, SOMAXCONN) == 0;
+    const int error = errno;
+    ::umask(previousMask);
+    if (listening)
+        return descriptor;
+    ::close(descriptor);
+    if (bound)
+        ::unlink(path.constData());
+    errno = error;
+    return -1;
+}
+
 // What tells one socket file from a later one under the same name, even when the later one gets the freed
 // inode number back.
 struct FileIdentity {
@@ -127,37 +154,17 @@ SingleInstance::BindResult SingleInstance::bindSocket()
 {
     static std::atomic<int> bindings{0};
     const QString ownPath = path_ + QStringLiteral(".%1.%2").arg(::getpid()).arg(++bindings);
-    const QByteArray encoded = QFile::encodeName(ownPath);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (encoded.size() >= qsizetype(sizeof address.sun_path)) {
-        errno = ENAMETOOLONG;
-        return BindResult::Failed;
-    }
-    std::memcpy(address.sun_path, encoded.constData(), encoded.size() + 1);
     QFile::remove(ownPath); // only a crashed process with this number can have left it
-
-    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int descriptor = listeningSocket(QFile::encodeName(ownPath));
     if (descriptor < 0)
         return BindResult::Failed;
-    const mode_t previousMask = ::umask(077); // the socket file is the user's alone
-    const bool bound = ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    const int bindError = errno;
-    ::umask(previousMask);
-    if (!bound) {
-        ::close(descriptor);
-        errno = bindError;
-        return BindResult::Failed;
-    }
-    if (::listen(descriptor, SOMAXCONN) != 0 || !server_.listen(descriptor)) {
-        const int listenError = errno;
+    if (!server_.listen(descriptor)) {
         ::close(descriptor);
         QFile::remove(ownPath);
-        errno = listenError;
         return BindResult::Failed;
     }
     const ino_t inode = inodeOf(ownPath);
-    const bool linked = ::link(encoded.constData(), QFile::encodeName(path_).constData()) == 0;
+    const bool linked = ::link(QFile::encodeName(ownPath).constData(), QFile::encodeName(path_).constData()) == 0;
     const int linkError = errno;
     QFile::remove(ownPath);
     if (!linked) {

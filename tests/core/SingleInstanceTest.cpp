@@ -89,32 +89,32 @@ TEST(SingleInstance, TakesOverTheSocketOfACopyThatCrashed)
     EXPECT_FALSE(second.claim()) << "the new first copy holds the lock";
 }
 
-// A copy that starts while another is between making its socket and listening on it finds no socket file
-// refusing it, which it would take for a crashed copy's: one of the two becomes the first, never both.
-TEST(SingleInstance, ACopyStartingWhileAnotherIsNotYetListeningLeavesItsLock)
+// One copy claims the lock while another's claim runs at the given moment inside that claim: one of the two
+// becomes the first, never both, and its socket answers.
+void expectOneFirstCopy(std::function<void()>& momentInsideTheClaim)
 {
-    SingleInstance starting(LockName);
-    SingleInstance meanwhile(LockName);
-    bool meanwhileFirst = false;
-    beforeNextListen = [&] { meanwhileFirst = meanwhile.claim(); };
-    const bool startingFirst = starting.claim();
-    EXPECT_NE(startingFirst, meanwhileFirst);
+    SingleInstance one(LockName);
+    SingleInstance other(LockName);
+    bool otherFirst = false;
+    momentInsideTheClaim = [&] { otherFirst = other.claim(); };
+    const bool oneFirst = one.claim();
+    EXPECT_NE(oneFirst, otherFirst);
     SingleInstance later(LockName);
     EXPECT_FALSE(later.claim()) << "the first copy's socket answers";
+}
+
+// A copy starting while another is between making its socket and listening on it must not take the other's
+// socket for a crashed copy's.
+TEST(SingleInstance, ACopyStartingWhileAnotherIsNotYetListeningLeavesItsLock)
+{
+    expectOneFirstCopy(beforeNextListen);
 }
 
 // Two copies find a crashed copy's socket at once: the one that takes it over keeps its own socket.
 TEST(SingleInstance, TwoCopiesTakingOverACrashedCopysSocketAtOnceMakeOneFirstCopy)
 {
     leaveASocketWithNobodyListening(SingleInstance::socketPath(LockName));
-    SingleInstance one(LockName);
-    SingleInstance other(LockName);
-    bool otherFirst = false;
-    afterNextConnect = [&] { otherFirst = other.claim(); };
-    const bool oneFirst = one.claim();
-    EXPECT_NE(oneFirst, otherFirst);
-    SingleInstance later(LockName);
-    EXPECT_FALSE(later.claim()) << "the first copy's socket answers";
+    expectOneFirstCopy(afterNextConnect);
 }
 
 // A first copy that is shutting down lets go of the lock without answering a later copy, which then takes
