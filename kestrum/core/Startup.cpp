@@ -222,7 +222,10 @@ void Startup::createWindow(Form*& global)
 void Startup::createWindows()
 {
     createWindow(FormMain);
-    QObject::connect(FormMain, &TFormMain::Closed, &application_, [] { QCoreApplication::exit(0); });
+    QObject::connect(FormMain, &TFormMain::Closed, &application_, [this] {
+        mainWindowClosed_ = true;
+        QCoreApplication::exit(0);
+    });
     createWindow(FormGraphView);
     createWindow(FormAuto);
     createWindow(FormChannelEdit);
@@ -284,12 +287,15 @@ void Startup::freeSplash()
     deleteGlobal(Splash);
 }
 
+// A contact started by the command line can end the program before the loop: the loop is then not entered.
 void Startup::runMessageLoop()
 {
     step(QStringLiteral("message loop"));
-    if (!FormMain->isVisible())
-        FormMain->show();
-    application_.run();
+    if (!mainWindowClosed_) {
+        if (!FormMain->isVisible())
+            FormMain->show();
+        application_.run();
+    }
     // The shut-down begins: a copy started from now on becomes the first, whatever this one still does.
     instance_->release();
 }

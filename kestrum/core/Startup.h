@@ -69,4 +69,5 @@ private:
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<CloseRequestNotifier> closeRequests_;
     std::vector<CreatedWindow> windows_;
+    bool mainWindowClosed_ = false;
 };

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QVariant>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -19,6 +21,7 @@ constexpr int ClaimAttempts = 3;
 const QByteArray FindRequest = QByteArrayLiteral("FIND ");
 const QByteArray Yes = QByteArrayLiteral("1");
 const QByteArray No = QByteArrayLiteral("0");
+const char* const ServingProperty = "servingRequest";
 
 // Letters, digits, dot, dash and underscore stay; anything else becomes a dash.
 QString safeSocketName(const QString& lockName)
@@ -45,6 +48,54 @@ ino_t inodeOf(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
+// A socket listening under path, a file the user's alone; -1, with errno set, when it cannot be made.
+int listeningSocket(const QByteArray& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= qsizetype(sizeof address.sun_path)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.constData(), path.size() + 1);
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return -1;
+    const mode_t previousMask = ::umask(077);
+    const bool bound = ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const bool listening = bound && ::listen(descriptor, SOMAXCONN) == 0;
+    const int error = errno;
+    ::umask(previousMask);
+    if (listening)
+        return descriptor;
+    ::close(descriptor);
+    if (bound)
+        ::unlink(path.constData());
+    errno = error;
+    return -1;
+}
+
+// What tells one socket file from a later one under the same name, even when the later one gets the freed
+// inode number back.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed{};
+    bool operator==(const FileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode && changed.tv_sec == other.changed.tv_sec
+               && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+FileIdentity identityOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {status.st_dev, status.st_ino, status.st_ctim};
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& lockName, QObject* parent)
@@ -60,12 +111,12 @@ void SingleInstance::release()
 {
     if (!server_.isListening())
         return;
-    const bool ours = boundInode_ != 0 && inodeOf(path_) == boundInode_;
+    // The file goes while this copy still listens: a socket file that refuses is always a crashed copy's.
+    if (boundInode_ != 0 && inodeOf(path_) == boundInode_)
+        QFile::remove(path_);
     server_.close();
     for (QLocalSocket* socket : server_.findChildren<QLocalSocket*>())
         socket->abort();
-    if (ours)
-        QFile::remove(path_);
 }
 
 QString SingleInstance::socketPath(const QString& lockName)
@@ -81,49 +132,47 @@ bool SingleInstance::claim()
         case BindResult::Failed:
             qWarning("Cannot create the single-instance socket %s: %s", qPrintable(path_), std::strerror(errno));
             return true;
-        case BindResult::InUse:
+        case BindResult::InUse: {
+            const FileIdentity found = identityOf(path_);
             if (runningCopyAnswers())
                 return false;
-            // Nobody listens: a copy that ended without cleaning up left it.
-            QFile::remove(path_);
+            // Nobody listens: a copy that ended without cleaning up left it. Another copy may have taken it
+            // over meanwhile, and its file must stay.
+            if (found.inode != 0 && identityOf(path_) == found)
+                QFile::remove(path_);
             break;
+        }
         }
     }
     return false;
 }
 
-// Binding is the atomic test: it fails when the socket file exists, whoever made it.
+// Linking is the atomic test: it fails when the socket file exists, whoever made it. The socket is bound under
+// a name of this process's own and listens before it takes the lock's name, so that a copy never finds the
+// lock's file refusing while its owner is still starting.
 SingleInstance::BindResult SingleInstance::bindSocket()
 {
-    const QByteArray encoded = QFile::encodeName(path_);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (encoded.size() >= qsizetype(sizeof address.sun_path)) {
-        errno = ENAMETOOLONG;
-        return BindResult::Failed;
-    }
-    std::memcpy(address.sun_path, encoded.constData(), encoded.size() + 1);
-
-    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    static std::atomic<int> bindings{0};
+    const QString ownPath = path_ + QStringLiteral(".%1.%2").arg(::getpid()).arg(++bindings);
+    QFile::remove(ownPath); // only a crashed process with this number can have left it
+    const int descriptor = listeningSocket(QFile::encodeName(ownPath));
     if (descriptor < 0)
         return BindResult::Failed;
-    const mode_t previousMask = ::umask(077); // the socket file is the user's alone
-    const bool bound = ::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    const int bindError = errno;
-    ::umask(previousMask);
-    if (!bound) {
+    if (!server_.listen(descriptor)) {
         ::close(descriptor);
-        errno = bindError;
-        return bindError == EADDRINUSE ? BindResult::InUse : BindResult::Failed;
-    }
-    if (::listen(descriptor, SOMAXCONN) != 0 || !server_.listen(descriptor)) {
-        const int listenError = errno;
-        ::close(descriptor);
-        QFile::remove(path_);
-        errno = listenError;
+        QFile::remove(ownPath);
         return BindResult::Failed;
     }
-    boundInode_ = inodeOf(path_);
+    const ino_t inode = inodeOf(ownPath);
+    const bool linked = ::link(QFile::encodeName(ownPath).constData(), QFile::encodeName(path_).constData()) == 0;
+    const int linkError = errno;
+    QFile::remove(ownPath);
+    if (!linked) {
+        server_.close();
+        errno = linkError;
+        return linkError == EEXIST ? BindResult::InUse : BindResult::Failed;
+    }
+    boundInode_ = inode;
     return BindResult::Bound;
 }
 
@@ -142,25 +191,33 @@ void SingleInstance::acceptConnections()
             socket->abort();
             continue;
         }
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { serve(socket); });
+        // A request may run nested message loops for minutes (an automated contact), and the requester may
+        // give up and leave meanwhile, which deletes the socket. So it is handled from the event loop, never
+        // inside the socket's own signal.
+        connect(socket, &QLocalSocket::readyRead, this, [this, guard = QPointer(socket)] { serve(guard); },
+                Qt::QueuedConnection);
     }
 }
 
-// One request per line, one answer per request. A handler may run a nested message loop (a message box), so
-// the socket can be gone when it returns.
-void SingleInstance::serve(QLocalSocket* socket)
+// One request per line, one answer per request, in order: a request that arrives while an earlier one on the
+// same connection is being handled waits for it.
+void SingleInstance::serve(const QPointer<QLocalSocket>& socket)
 {
-    QPointer<QLocalSocket> guard(socket);
-    while (guard && guard->canReadLine()) {
-        const QByteArray line = guard->readLine(MaxRequestLength).trimmed();
-        const QByteArray answer = answerRequest(line);
-        if (!guard)
+    if (!socket || socket->property(ServingProperty).toBool())
+        return;
+    socket->setProperty(ServingProperty, true);
+    while (socket && socket->canReadLine()) {
+        const QByteArray answer = answerRequest(socket->readLine(MaxRequestLength).trimmed());
+        if (!socket)
             return;
-        guard->write(answer + '\n');
-        guard->flush();
+        socket->write(answer + '\n');
+        socket->flush();
     }
-    if (guard && guard->bytesAvailable() > MaxRequestLength)
-        guard->abort();
+    if (!socket)
+        return;
+    socket->setProperty(ServingProperty, false);
+    if (socket->bytesAvailable() > MaxRequestLength)
+        socket->abort();
 }
 
 QByteArray SingleInstance::answerRequest(const QByteArray& line)

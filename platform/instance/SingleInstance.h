@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <sys/types.h>
@@ -47,7 +48,7 @@ private:
     BindResult bindSocket();
     bool runningCopyAnswers();
     void acceptConnections();
-    void serve(QLocalSocket* socket);
+    void serve(const QPointer<QLocalSocket>& socket);
     QByteArray answerRequest(const QByteArray& line);
     bool request(const QByteArray& line, int timeoutMs);
 

@@ -5,9 +5,44 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <functional>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
+
+// Another copy's step run at the moment that matters: just before this process's next listen(), or just after
+// its next connect().
+namespace {
+std::function<void()> beforeNextListen;
+std::function<void()> afterNextConnect;
+
+template <typename Function>
+Function* systemCall(const char* name)
+{
+    return reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));
+}
+} // namespace
+
+extern "C" int listen(int descriptor, int backlog)
+{
+    static const auto systemListen = systemCall<int(int, int)>("listen");
+    if (const auto step = std::exchange(beforeNextListen, {}))
+        step();
+    return systemListen(descriptor, backlog);
+}
+
+extern "C" int connect(int descriptor, const sockaddr* address, socklen_t length)
+{
+    static const auto systemConnect = systemCall<int(int, const sockaddr*, socklen_t)>("connect");
+    const int result = systemConnect(descriptor, address, length);
+    const int error = errno;
+    if (const auto step = std::exchange(afterNextConnect, {}))
+        step();
+    errno = error;
+    return result;
+}
 
 namespace {
 
@@ -33,9 +68,8 @@ TEST(SingleInstance, TheLockIsASocketInTheUsersRuntimeFolderThatOnlyTheUserCanRe
 }
 
 // A copy that crashed leaves its socket file with nobody listening.
-TEST(SingleInstance, TakesOverTheSocketOfACopyThatCrashed)
+void leaveASocketWithNobodyListening(const QString& path)
 {
-    const QString path = SingleInstance::socketPath(LockName);
     const QByteArray encoded = QFile::encodeName(path);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -44,11 +78,43 @@ TEST(SingleInstance, TakesOverTheSocketOfACopyThatCrashed)
     ASSERT_EQ(::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ::close(descriptor);
     ASSERT_TRUE(QFile::exists(path));
+}
 
+TEST(SingleInstance, TakesOverTheSocketOfACopyThatCrashed)
+{
+    leaveASocketWithNobodyListening(SingleInstance::socketPath(LockName));
     SingleInstance first(LockName);
     EXPECT_TRUE(first.claim());
     SingleInstance second(LockName);
     EXPECT_FALSE(second.claim()) << "the new first copy holds the lock";
+}
+
+// One copy claims the lock while another's claim runs at the given moment inside that claim: one of the two
+// becomes the first, never both, and its socket answers.
+void expectOneFirstCopy(std::function<void()>& momentInsideTheClaim)
+{
+    SingleInstance one(LockName);
+    SingleInstance other(LockName);
+    bool otherFirst = false;
+    momentInsideTheClaim = [&] { otherFirst = other.claim(); };
+    const bool oneFirst = one.claim();
+    EXPECT_NE(oneFirst, otherFirst);
+    SingleInstance later(LockName);
+    EXPECT_FALSE(later.claim()) << "the first copy's socket answers";
+}
+
+// A copy starting while another is between making its socket and listening on it must not take the other's
+// socket for a crashed copy's.
+TEST(SingleInstance, ACopyStartingWhileAnotherIsNotYetListeningLeavesItsLock)
+{
+    expectOneFirstCopy(beforeNextListen);
+}
+
+// Two copies find a crashed copy's socket at once: the one that takes it over keeps its own socket.
+TEST(SingleInstance, TwoCopiesTakingOverACrashedCopysSocketAtOnceMakeOneFirstCopy)
+{
+    leaveASocketWithNobodyListening(SingleInstance::socketPath(LockName));
+    expectOneFirstCopy(afterNextConnect);
 }
 
 // A first copy that is shutting down lets go of the lock without answering a later copy, which then takes

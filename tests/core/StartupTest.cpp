@@ -11,10 +11,13 @@
 #include "kestrum/metering/TEnergyLogger.h"
 #include "platform/Registry.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/IntervalTimer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -236,6 +239,40 @@ TEST_F(StartupTest, ARestoreRequestBringsBackAMinimisedMainWindow)
         });
     });
     EXPECT_TRUE(restored);
+}
+
+// A contact the command line started ends the program as soon as it has ended: the program does not wait
+// for its quit timer.
+TEST_F(StartupTest, AnAutomatedContactFromTheCommandLineEndsTheProgramWhenItEnds)
+{
+    QProcess logger;
+    logger.start(QStringLiteral(LOGGER_SIM_PROGRAM), {"--runs", "1x20"});
+    ASSERT_TRUE(logger.waitForStarted());
+    ASSERT_TRUE(testing_env::spinUntil([&] { return logger.canReadLine(); }));
+    const QString data = testing_env::tempDir() + "/unattended";
+    QDir(data).removeRecursively();
+    QDir().mkpath(data);
+    {
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey(QString::fromLatin1(TCore::SettingsKey), true));
+        registry.writeString("ComPortDevice1", QString::fromLocal8Bit(logger.readLine()).trimmed());
+        registry.writeString("DataFilePath", data);
+        registry.writeBool("AutoExport", false);
+    }
+    TCore::setParametersForTesting(QStringList{"/AUTO_DIRECT", "/DOWNLOAD_ALL:ON"});
+    bool quitTimerFired = false;
+    Startup startup(application());
+    startup.setStepObserver([&](const QString& step) {
+        if (step == "process command line")
+            QObject::connect(FormMain->TimerQuit, &platform::ui::IntervalTimer::timeout, [&] { quitTimerFired = true; });
+    });
+    EXPECT_EQ(startup.run(), 0);
+    TCore::setParametersForTesting(std::nullopt);
+    logger.kill();
+    logger.waitForFinished();
+
+    EXPECT_EQ(QDir(data).entryList({"*.dat"}, QDir::Files).size(), 1) << "the contact downloaded the run";
+    EXPECT_FALSE(quitTimerFired) << "the program waited for its quit timer";
 }
 
 // Ending the program marks the application object for the whole process, so this runs in a child process.

@@ -52,6 +52,18 @@ TEST_F(LoggerSimLine, WakesAfterNulsAndAQuietGapThenAnswers)
     EXPECT_EQ(replies(), FrameCodec::buildFrame('G', "0000400,0031600"));
 }
 
+// A runner kept from the line reads the rest of a wake string late: it is still one string, answered once.
+TEST_F(LoggerSimLine, AWakeStringReadLateInTwoPartsWakesOnce)
+{
+    send(QByteArray(60, '\0'));
+    now += 30ms;
+    send(QByteArray(60, '\0'));
+    pass(25ms);
+    EXPECT_EQ(replies(), FrameCodec::buildFrame('@', {}));
+    ASSERT_EQ(sim.countWakes(), 1);
+    EXPECT_EQ(sim.history().front().nuls, 120);
+}
+
 TEST_F(LoggerSimLine, SleepsOnTheSleepCommandAndWhenIdle)
 {
     sim.setIdleSleepMs(1000);

@@ -83,8 +83,10 @@ void LoggerSim::setNetwork(const std::vector<uint32_t>& addresses)
 void LoggerSim::receive(QByteArrayView bytes, TimePoint now)
 {
     // A wake string followed by its quiet gap wakes the logger before the next bytes are read, whenever the
-    // runner gets round to it.
-    endWakeString(now);
+    // runner gets round to it. NULs that go on with the string were sent without a gap however late the
+    // runner reads them: the time between two reads is the runner's, not the line's.
+    if (bytes.empty() || bytes.front() != '\0')
+        endWakeString(now);
     lastByte_ = now;
     for (const SimFrameReader::Frame& frame : reader_.feed(bytes))
         onFrame(frame, now);

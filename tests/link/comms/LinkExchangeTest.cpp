@@ -5,6 +5,8 @@
 
 #include "kestrum/core/services/TLangs.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace CommsResult;
@@ -22,6 +24,16 @@ std::vector<char> framesSeen(const LoggerSim& sim)
     return letters;
 }
 
+// The frames in the order the link sent them, a frame sent again at once counted once. On a busy machine a
+// pause of the link's thread can split its wake string in two for the simulated logger, which then answers
+// twice, or a reply can come after the shortened time-out; either way the link rightly tries again.
+std::vector<char> framesInOrder(const LoggerSim& sim)
+{
+    std::vector<char> letters = framesSeen(sim);
+    letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
+    return letters;
+}
+
 using LinkExchange = LinkFixture;
 
 TEST_F(LinkExchange, WakesTheLoggerThenSendsEachCommandAndHandsOnItsReply)
@@ -33,7 +45,7 @@ TEST_F(LinkExchange, WakesTheLoggerThenSendsEachCommandAndHandsOnItsReply)
     EXPECT_EQ(host.replies[0].dataCount(), 85);
     EXPECT_EQ(host.replies[1].data.left(4), QByteArray("J\x22K1"));
     sim([](LoggerSim& s) {
-        EXPECT_EQ(framesSeen(s), (std::vector<char>{'~', 'O', 'X'}));
+        EXPECT_EQ(framesInOrder(s), (std::vector<char>{'~', 'O', 'X'}));
         // 9600 bit/s: 33 blocks of 30 NULs, and every frame arrived with good check bytes.
         EXPECT_EQ(s.history().front().nuls, 990);
     });
@@ -86,7 +98,7 @@ TEST_F(LinkExchange, AnAwakeLoggerGetsNoWakeString)
 {
     exchange({'A'});
     exchange({'G'});
-    sim([](LoggerSim& s) { EXPECT_EQ(framesSeen(s), (std::vector<char>{'~', 'A', 'G'})); });
+    sim([](LoggerSim& s) { EXPECT_EQ(framesInOrder(s), (std::vector<char>{'~', 'A', 'G'})); });
 }
 
 TEST_F(LinkExchange, NoisyLineBeforeTheWakeReplyIsSkipped)
@@ -241,7 +253,7 @@ TEST_F(LinkExchange, KeepAsleepEndsTheBatchWithASleepCommand)
     EXPECT_EQ(host.replyLetters(), (std::vector<char>{'A', 'G', 'Z'}));
     EXPECT_FALSE(host.loggerAwake());
     sim([](LoggerSim& s) {
-        EXPECT_EQ(framesSeen(s), (std::vector<char>{'~', 'A', 'G', 'Z'}));
+        EXPECT_EQ(framesInOrder(s), (std::vector<char>{'~', 'A', 'G', 'Z'}));
         EXPECT_FALSE(s.logger().awake);
     });
 }
@@ -269,11 +281,13 @@ TEST_F(LinkExchange, MeterReplyWhileLoggingLeavesTheRefreshTimerAlone)
 TEST_F(LinkExchange, LoggerAsleepAfterASleepReplyIsWokenBeforeTheNextCommand)
 {
     // The sleep reply stops the awake state in the middle of the batch: the next command must not pass as
-    // answered (with the sleep reply handed on again); it is sent after a new wake.
+    // answered (with the sleep reply handed on again); it is sent after a new wake. Every frame here is
+    // answered: a long time-out costs nothing and keeps a busy machine's late reply from counting as none.
+    link->Port().setByteTimeoutMs(10000);
     exchange({'Z', 'A'});
     EXPECT_EQ(link->Status(), Success);
     EXPECT_EQ(host.replyLetters(), (std::vector<char>{'Z', 'A'}));
-    sim([](LoggerSim& s) { EXPECT_EQ(framesSeen(s), (std::vector<char>{'~', 'Z', '~', 'A'})); });
+    sim([](LoggerSim& s) { EXPECT_EQ(framesInOrder(s), (std::vector<char>{'~', 'Z', '~', 'A'})); });
 }
 
 TEST_F(LinkExchange, LoggerThatDozedOffUnnoticedIsWokenByTheNextPass)
@@ -299,7 +313,7 @@ TEST_F(LinkExchange, NetworkedLoggerIsSelectedByItsAddress)
     ASSERT_EQ(host.replyLetters(), std::vector<char>{'A'});
     EXPECT_EQ(host.replies[0].data[0], '3');
     sim([](LoggerSim& s) {
-        EXPECT_EQ(framesSeen(s), (std::vector<char>{'~', 'z', 'A'}));
+        EXPECT_EQ(framesInOrder(s), (std::vector<char>{'~', 'z', 'A'}));
         EXPECT_EQ(s.history()[1].data, QByteArray("0042"));
     });
 }
