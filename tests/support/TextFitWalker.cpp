@@ -52,6 +52,10 @@ constexpr int RowsLooked = 300;
 // The least contrast between a cell's text and its background that reads clearly (the ratio of their relative
 // luminances; 1 is none, 21 black on white).
 constexpr double ReadableContrast = 3.0;
+// The lines a header section draws at its right end, in pixels.
+constexpr int EdgeLines = 2;
+// The least contrast with its background that makes a pixel part of a letter rather than its smoothed edge.
+constexpr double InkContrast = 1.5;
 
 QString plainText(const QString& text)
 {
@@ -353,32 +357,79 @@ private:
     }
 
     // The program's string grid draws its heading rows in its header and its footer rows below the view: those
-    // cells are measured as its other cells are. Every cell on screen is looked at as drawn: one whose model
+    // cells are looked at as the headers draw them. Every cell on screen is looked at as drawn: one whose model
     // gives it a colour shows that colour, and every text stands out from its background.
     void checkCellGrid(platform::ui::CellGrid* grid)
     {
         checkGrid(grid, grid->horizontalHeader(), false);
-        const QAbstractItemModel* model = grid->model();
-        if (!model)
+        if (!grid->model())
             return;
-        const QHeaderView* header = grid->horizontalHeader();
-        const QFontMetrics metrics(header->font());
-        for (int column = 0; column < model->columnCount(); ++column) {
-            if (header->isSectionHidden(column))
-                continue;
-            for (int row : headingRows(*grid)) {
-                const QString text = model->index(row, column).data().toString();
-                const int need = platform::ui::CellGrid::TextOffset + textWidth(metrics, text);
-                if (!text.isEmpty() && need > header->sectionSize(column) + 1)
-                    report(grid, QStringLiteral("heading cell (%1, %2) \"%3\" needs %4 px, the column has %5")
-                                     .arg(row)
-                                     .arg(column)
-                                     .arg(text.left(40))
-                                     .arg(need)
-                                     .arg(header->sectionSize(column)));
-            }
-        }
+        for (QHeaderView* header : grid->findChildren<QHeaderView*>(Qt::FindDirectChildrenOnly))
+            if (header->orientation() == Qt::Horizontal && header->isVisibleTo(window_))
+                checkHeadingsAsDrawn(grid, header);
         checkCellsAsDrawn(grid);
+    }
+
+    // A heading column is whole when the header draws it in its own width as it draws it with room to spare:
+    // nothing is clipped or shortened, and no ink reaches past the column's edge lines.
+    void checkHeadingsAsDrawn(const platform::ui::CellGrid* grid, QHeaderView* header)
+    {
+        const QSignalBlocker quiet(header);
+        const int offset = header->offset();
+        for (int column = 0; column < header->count(); ++column) {
+            const int size = header->sectionSize(column);
+            if (header->isSectionHidden(column) || size <= EdgeLines)
+                continue;
+            header->setOffset(header->sectionPosition(column));
+            const QImage narrow = header->grab().toImage();
+            header->resizeSection(column, std::min(2 * size + header->fontMetrics().height(), header->viewport()->width()));
+            const QImage wide = header->grab().toImage();
+            const int wideSize = header->sectionSize(column);
+            header->resizeSection(column, size);
+            if (wideSize > size + EdgeLines && !drawnAlike(narrow, wide, size, wideSize))
+                report(grid, QStringLiteral("heading column %1 (%2) is cut in its %3 px")
+                                 .arg(column)
+                                 .arg(headingTexts(*grid, column).join(QStringLiteral(", ")))
+                                 .arg(size));
+        }
+        header->setOffset(offset);
+    }
+
+    // The two drawings of a section, each from the header's left: alike before the narrow one's edge lines;
+    // where the wide one has ink over the narrow one's edge lines, the narrow one shows it over them, not the
+    // bare lines (as the wide one's own edge lines show them); and past the narrow one's end the wide one has
+    // no ink on its background (its inside before its own edge lines, row by row).
+    static bool drawnAlike(const QImage& narrow, const QImage& wide, int size, int wideSize)
+    {
+        const int blankAt = wideSize - EdgeLines - 1;
+        for (int y = 0; y < std::min(narrow.height(), wide.height()); ++y) {
+            const QRgb blank = wide.pixel(blankAt, y);
+            for (int x = 0; x < size - EdgeLines; ++x)
+                if (narrow.pixel(x, y) != wide.pixel(x, y))
+                    return false;
+            for (int x = size - EdgeLines; x < size; ++x)
+                if (isInk(wide.pixel(x, y), blank) && narrow.pixel(x, y) == wide.pixel(wideSize - size + x, y))
+                    return false;
+            for (int x = size; x < blankAt; ++x)
+                if (isInk(wide.pixel(x, y), blank))
+                    return false;
+        }
+        return true;
+    }
+
+    // A pixel of a letter, not the faint edge smoothing leaves beside one.
+    static bool isInk(QRgb pixel, QRgb background)
+    {
+        return platform::ui::contrastRatio(QColor(pixel), QColor(background)) >= InkContrast;
+    }
+
+    static QStringList headingTexts(const platform::ui::CellGrid& grid, int column)
+    {
+        QStringList texts;
+        for (int row : headingRows(grid))
+            if (const QString text = grid.model()->index(row, column).data().toString(); !text.isEmpty())
+                texts << u'"' + text.left(40) + u'"';
+        return texts;
     }
 
     // The fixed rows at the top and the footer rows at the bottom.
@@ -406,7 +457,8 @@ private:
             if (header->isSectionHidden(column))
                 continue;
             const int left = header->sectionViewportPosition(column);
-            for (int row = 0; row < grid->fixedRows() && header->isVisibleTo(window_); ++row)
+            const bool headingShown = left >= 0 && left + header->sectionSize(column) <= header->viewport()->width();
+            for (int row = 0; row < grid->fixedRows() && headingShown && header->isVisibleTo(window_); ++row)
                 checkDrawnCell(grid, image, model->index(row, column),
                                QRect(headerAt.x() + left, headerAt.y() + row * grid->rowHeight(),
                                      header->sectionSize(column), grid->rowHeight()));
