@@ -59,6 +59,7 @@ protected:
     }
 };
 
+// The Japanese letters are drawn from a fallback font taller than the window's own (the setup installs one).
 TEST_F(FilledDataWindowTextTest, ExportDialogHoldsAFileNameInSeveralScripts)
 {
     useStandIn();
