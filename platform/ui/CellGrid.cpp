@@ -14,12 +14,10 @@ namespace platform::ui {
 namespace {
 
 // Cells are drawn as the program's grids draw them: the cell's colour (the heading colour in fixed columns),
-// then its text on one line at 2 pixels from the cell's left and top. Plain text drawing keeps a screenful of
-// a long grid quick to paint.
+// then its text on one line at the text offset from the cell's left and top. A fixed cell is a heading and is
+// drawn as one when its row is selected. Plain text drawing keeps a screenful of a long grid quick to paint.
 class CellGridDelegate : public QStyledItemDelegate {
 public:
-    static constexpr int TextOffset = 2;
-
     explicit CellGridDelegate(CellGrid* grid)
         : QStyledItemDelegate(grid)
         , grid_(grid)
@@ -28,17 +26,21 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const bool selected = option.state & QStyle::State_Selected;
+        const bool fixed = index.column() < grid_->fixedColumns();
+        const bool selected = !fixed && (option.state & QStyle::State_Selected);
         const QPalette& palette = grid_->palette();
         QBrush background = selected ? palette.highlight() : palette.base();
-        if (index.column() < grid_->fixedColumns())
+        QBrush text = selected ? palette.highlightedText() : palette.text();
+        if (fixed) {
             background = palette.button();
+            text = palette.buttonText();
+        }
         const QVariant colour = index.data(Qt::BackgroundRole);
         if (colour.canConvert<QColor>() && colour.value<QColor>().isValid())
             background = colour.value<QColor>();
         painter->fillRect(option.rect, background);
-        painter->setPen((selected ? palette.highlightedText() : palette.text()).color());
-        painter->drawText(option.rect.adjusted(TextOffset, TextOffset, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+        painter->setPen(text.color());
+        painter->drawText(option.rect.adjusted(CellGrid::TextOffset, CellGrid::TextOffset, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                           index.data(Qt::DisplayRole).toString());
     }
 
@@ -46,8 +48,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const QFontMetrics metrics(option.font);
-        return {TextOffset + metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()),
-                TextOffset + metrics.height()};
+        return {CellGrid::TextOffset + metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()),
+                CellGrid::TextOffset + metrics.height()};
     }
 
 private:

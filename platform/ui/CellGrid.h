@@ -18,6 +18,7 @@ class CellGrid : public QTableView {
 public:
     static constexpr int DefaultColumnWidth = 100;
     static constexpr int DefaultRowHeight = 18;
+    static constexpr int TextOffset = 2; // a cell's text from the cell's left and top
 
     explicit CellGrid(QWidget* parent = nullptr);
     ~CellGrid() override;

@@ -1,7 +1,8 @@
 #pragma once
 // A horizontal header that draws some rows of its model, one above the other in each column's section: the
-// fixed rows at the top of a CellGrid and its footer rows at the bottom. A cell's background colour
-// (Qt::BackgroundRole) fills its part of the section.
+// fixed rows at the top of a CellGrid and its footer rows at the bottom. Texts sit where the grid puts a cell's
+// text; a cell's background colour (Qt::BackgroundRole) fills its part of the section, its text in black or
+// white, whichever reads better on it.
 
 #include <QHeaderView>
 

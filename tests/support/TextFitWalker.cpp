@@ -1,5 +1,9 @@
 #include "TextFitWalker.h"
 
+#include "PixelProbe.h"
+#include "platform/ui/CellGrid.h"
+#include "platform/ui/TextContrast.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -19,6 +23,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -43,6 +49,13 @@ namespace {
 constexpr double Unlimited = 1e9;
 // Rows of a grid looked at: enough for every row a window shows at its default size.
 constexpr int RowsLooked = 300;
+// The least contrast between a cell's text and its background that reads clearly (the ratio of their relative
+// luminances; 1 is none, 21 black on white).
+constexpr double ReadableContrast = 3.0;
+// The lines a header section draws at its right end, in pixels.
+constexpr int EdgeLines = 2;
+// The least contrast with its background that makes a pixel part of a letter rather than its smoothed edge.
+constexpr double InkContrast = 1.5;
 
 QString plainText(const QString& text)
 {
@@ -211,12 +224,25 @@ private:
             checkBox(edit, edit, edit->displayText());
         else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && !combo->isEditable())
             checkClosedCombo(combo);
-        if (auto* table = qobject_cast<QTableView*>(widget))
+        if (auto* grid = qobject_cast<platform::ui::CellGrid*>(widget))
+            checkCellGrid(grid);
+        else if (auto* table = qobject_cast<QTableView*>(widget))
             checkGrid(table, table->horizontalHeader());
         else if (auto* tree = qobject_cast<QTreeView*>(widget))
             checkGrid(tree, tree->header());
         if (auto* tabs = qobject_cast<QTabWidget*>(widget))
             checkTabs(tabs->tabBar());
+        if (auto* area = qobject_cast<QScrollArea*>(widget))
+            checkSideways(area);
+    }
+
+    // A scroll area whose contents run past it sideways hides their right part.
+    void checkSideways(const QScrollArea* area)
+    {
+        const QScrollBar* bar = area->horizontalScrollBar();
+        if (bar->isVisibleTo(window_) && bar->maximum() > 0 && !allowed(area, Allowance::ScrollsSideways))
+            report(area, QStringLiteral("its contents need %1 px more than it shows, a sideways scroll bar hides them")
+                             .arg(bar->maximum()));
     }
 
     void checkNeed(const QWidget* widget, QSize need, QSize room, const QString& what)
@@ -356,7 +382,149 @@ private:
                               .arg(room.width()));
     }
 
-    void checkGrid(QAbstractItemView* view, const QHeaderView* header)
+    // The program's string grid draws its heading rows in its header and its footer rows below the view: those
+    // cells are looked at as the headers draw them. Every cell on screen is looked at as drawn: one whose model
+    // gives it a colour shows that colour, and every text stands out from its background.
+    void checkCellGrid(platform::ui::CellGrid* grid)
+    {
+        checkGrid(grid, grid->horizontalHeader(), false);
+        if (!grid->model())
+            return;
+        for (QHeaderView* header : grid->findChildren<QHeaderView*>(Qt::FindDirectChildrenOnly))
+            if (header->orientation() == Qt::Horizontal && header->isVisibleTo(window_))
+                checkHeadingsAsDrawn(grid, header);
+        checkCellsAsDrawn(grid);
+    }
+
+    // A heading column is whole when the header draws it in its own width as it draws it with room to spare:
+    // nothing is clipped or shortened, and no ink reaches past the column's edge lines.
+    void checkHeadingsAsDrawn(const platform::ui::CellGrid* grid, QHeaderView* header)
+    {
+        const QSignalBlocker quiet(header);
+        const int offset = header->offset();
+        for (int column = 0; column < header->count(); ++column) {
+            const int size = header->sectionSize(column);
+            if (header->isSectionHidden(column) || size <= EdgeLines)
+                continue;
+            header->setOffset(header->sectionPosition(column));
+            const QImage narrow = header->grab().toImage();
+            header->resizeSection(column, std::min(2 * size + header->fontMetrics().height(), header->viewport()->width()));
+            const QImage wide = header->grab().toImage();
+            const int wideSize = header->sectionSize(column);
+            header->resizeSection(column, size);
+            if (wideSize > size + EdgeLines && !drawnAlike(narrow, wide, size, wideSize))
+                report(grid, QStringLiteral("heading column %1 (%2) is cut in its %3 px")
+                                 .arg(column)
+                                 .arg(headingTexts(*grid, column).join(QStringLiteral(", ")))
+                                 .arg(size));
+        }
+        header->setOffset(offset);
+    }
+
+    // The two drawings of a section, each from the header's left: alike before the narrow one's edge lines;
+    // where the wide one has ink over the narrow one's edge lines, the narrow one shows it over them, not the
+    // bare lines (as the wide one's own edge lines show them); and past the narrow one's end the wide one has
+    // no ink on its background (its inside before its own edge lines, row by row).
+    static bool drawnAlike(const QImage& narrow, const QImage& wide, int size, int wideSize)
+    {
+        const int blankAt = wideSize - EdgeLines - 1;
+        for (int y = 0; y < std::min(narrow.height(), wide.height()); ++y) {
+            const QRgb blank = wide.pixel(blankAt, y);
+            for (int x = 0; x < size - EdgeLines; ++x)
+                if (narrow.pixel(x, y) != wide.pixel(x, y))
+                    return false;
+            for (int x = size - EdgeLines; x < size; ++x)
+                if (isInk(wide.pixel(x, y), blank) && narrow.pixel(x, y) == wide.pixel(wideSize - size + x, y))
+                    return false;
+            for (int x = size; x < blankAt; ++x)
+                if (isInk(wide.pixel(x, y), blank))
+                    return false;
+        }
+        return true;
+    }
+
+    // A pixel of a letter, not the faint edge smoothing leaves beside one.
+    static bool isInk(QRgb pixel, QRgb background)
+    {
+        return platform::ui::contrastRatio(QColor(pixel), QColor(background)) >= InkContrast;
+    }
+
+    static QStringList headingTexts(const platform::ui::CellGrid& grid, int column)
+    {
+        QStringList texts;
+        for (int row : headingRows(grid))
+            if (const QString text = grid.model()->index(row, column).data().toString(); !text.isEmpty())
+                texts << u'"' + text.left(40) + u'"';
+        return texts;
+    }
+
+    // The fixed rows at the top and the footer rows at the bottom.
+    static std::vector<int> headingRows(const platform::ui::CellGrid& grid)
+    {
+        const int rows = grid.model()->rowCount();
+        std::vector<int> headings;
+        for (int row = 0; row < std::min(grid.fixedRows(), rows); ++row)
+            headings.push_back(row);
+        for (int row = std::max(grid.fixedRows(), rows - grid.footerRows()); row < rows; ++row)
+            headings.push_back(row);
+        return headings;
+    }
+
+    // The cells on screen, read off the grid as it paints itself: the heading rows in the header, the others
+    // in the view.
+    void checkCellsAsDrawn(platform::ui::CellGrid* grid)
+    {
+        const QImage image = grid->grab().toImage();
+        const QAbstractItemModel* model = grid->model();
+        const QHeaderView* header = grid->horizontalHeader();
+        const QPoint headerAt = header->isVisibleTo(window_) ? header->geometry().topLeft() : QPoint();
+        const QPoint viewAt = grid->viewport()->geometry().topLeft();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const int left = header->sectionViewportPosition(column);
+            const bool headingShown = left >= 0 && left + header->sectionSize(column) <= header->viewport()->width();
+            for (int row = 0; row < grid->fixedRows() && headingShown && header->isVisibleTo(window_); ++row)
+                checkDrawnCell(grid, image, model->index(row, column),
+                               QRect(headerAt.x() + left, headerAt.y() + row * grid->rowHeight(),
+                                     header->sectionSize(column), grid->rowHeight()));
+            for (int row = grid->fixedRows(); row < model->rowCount(); ++row) {
+                const QRect cell = grid->visualRect(model->index(row, column));
+                if (cell.isValid() && grid->viewport()->rect().contains(cell))
+                    checkDrawnCell(grid, image, model->index(row, column), cell.translated(viewAt));
+            }
+        }
+    }
+
+    void checkDrawnCell(const QWidget* grid, const QImage& image, const QModelIndex& index, const QRect& cell)
+    {
+        const QRect inside = cell.adjusted(1, 1, -1, -1) & image.rect();
+        if (inside.isEmpty())
+            return;
+        const QColor background = testing_env::dominantColour(image, inside);
+        const QVariant colour = index.data(Qt::BackgroundRole);
+        if (colour.canConvert<QColor>() && colour.value<QColor>().isValid() && background != colour.value<QColor>())
+            report(grid, QStringLiteral("cell (%1, %2) shows %3, its colour is %4")
+                             .arg(index.row())
+                             .arg(index.column())
+                             .arg(background.name(), colour.value<QColor>().name()));
+        if (index.data().toString().isEmpty())
+            return;
+        double contrast = 1;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                contrast = std::max(contrast, platform::ui::contrastRatio(background, image.pixelColor(x, y)));
+        if (contrast < ReadableContrast)
+            report(grid, QStringLiteral("cell (%1, %2) \"%3\" stands out %4:1 from its background %5, it needs %6:1")
+                             .arg(index.row())
+                             .arg(index.column())
+                             .arg(index.data().toString().left(40))
+                             .arg(contrast, 0, 'f', 1)
+                             .arg(background.name())
+                             .arg(ReadableContrast, 0, 'f', 1));
+    }
+
+    void checkGrid(QAbstractItemView* view, const QHeaderView* header, bool headingsFromHeaderData = true)
     {
         const QAbstractItemModel* model = view->model();
         if (!model)
@@ -369,7 +537,7 @@ private:
         for (int column = 0; column < model->columnCount(); ++column) {
             if (header->isSectionHidden(column))
                 continue;
-            if (header->isVisibleTo(window_))
+            if (headingsFromHeaderData && header->isVisibleTo(window_))
                 checkHeading(header, column);
             const int rows = std::min(model->rowCount(), RowsLooked);
             for (int row = 0; row < rows; ++row)

@@ -3,7 +3,8 @@
 // button, check box, radio button, tab, group title, header, grid cell or closed drop-down list too small for
 // its text; two visible sibling controls on top of each other; a box narrower than the widest value its mask,
 // range or validator lets it take (or than the text it holds now). Every page of a tab widget is looked at in
-// turn. Everything is measured with the widget's own font and the style's own margins.
+// turn. Everything is measured with the widget's own font and the style's own margins; the heading rows of the
+// program's grids are looked at as their headers draw them.
 
 #include <QString>
 #include <QStringList>

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 TFormCalendar* FormCalendar = nullptr;
@@ -34,6 +35,8 @@ namespace {
 constexpr int SidePanelWidth = 219;
 constexpr int MonthGap = 5;
 constexpr const char* PositionsPrefix = "CalForm";
+// A moment whose date and time texts are as wide as any: two-digit fields, the widest digits.
+const platform::DayTime WidestMoment = platform::encodeDate(2088, 12, 28) + platform::encodeTime(22, 58, 58);
 
 enum TextId {
     TextCaption = 438,
@@ -124,6 +127,7 @@ void TFormCalendar::CreateControls()
     ProgressBar1 = new QProgressBar(PanelProgress);
     ProgressBar1->setRange(0, 100);
     progressLayout->addWidget(ProgressBar1);
+    ScrollBox1->installEventFilter(this);
     body->addWidget(ScrollBox1, 1);
     sidePanel_ = CreateSidePanel();
     body->addWidget(sidePanel_);
@@ -148,8 +152,11 @@ QWidget* TFormCalendar::CreateSidePanel()
 
     GroupBoxInfo = new QGroupBox(panel);
     auto* info = new QFormLayout(GroupBoxInfo);
+    // Room for the widest date and time, so that showing a file's details does not widen the panel.
+    const int valueWidth = fontMetrics().horizontalAdvance(platform::dateTimeToString(WidestMoment));
     const auto addInfo = [&](const QString& caption, QLabel*& value) {
         value = new QLabel(GroupBoxInfo);
+        value->setMinimumWidth(valueWidth);
         info->addRow(caption, value);
     };
     addInfo(langText(TextStart), LabelStart);
@@ -277,10 +284,13 @@ void TFormCalendar::BuildMonths()
     ScrollBox1->verticalScrollBar()->setValue(ScrollBox1->verticalScrollBar()->maximum());
 }
 
+// As many months as the scroll box shows side by side beside its vertical scroll bar, so that none is cut
+// whatever width the side panel takes for the details it shows.
 int TFormCalendar::ComputeMonthsPerRow() const
 {
-    const int panelWidth = std::max(SidePanelWidth, sidePanel_->sizeHint().width());
-    return std::max(1, (width() - panelWidth - 25) / (TMonthGrid::GridWidth + MonthGap));
+    const int room = ScrollBox1->width() - 2 * ScrollBox1->frameWidth()
+                   - ScrollBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ScrollBox1) - MonthGap;
+    return std::max(1, room / (TMonthGrid::GridWidth + MonthGap));
 }
 
 void TFormCalendar::LayOutMonths()
@@ -303,6 +313,19 @@ void TFormCalendar::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     PanelProgress->setGeometry(ScrollBox1->viewport()->rect());
+}
+
+bool TFormCalendar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ScrollBox1 && event->type() == QEvent::Resize)
+        ReflowMonths();
+    return QDialog::eventFilter(watched, event);
+}
+
+// The months laid out anew when the scroll box shows a different number of them side by side, the same part
+// of the year kept in view.
+void TFormCalendar::ReflowMonths()
+{
     if (Months.empty() || ComputeMonthsPerRow() == MonthsPerRow)
         return;
     QScrollBar* bar = ScrollBox1->verticalScrollBar();

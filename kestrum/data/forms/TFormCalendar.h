@@ -84,6 +84,7 @@ public:
 protected:
     void done(int result) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
@@ -91,6 +92,7 @@ private:
     void FormClose();
     int ComputeMonthsPerRow() const;
     void LayOutMonths();
+    void ReflowMonths();
     QString DataFolderFile(const QString& name) const;
 
     QWidget* monthArea_;

@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TFormView* FormView = nullptr;
 
@@ -213,7 +214,10 @@ void TFormView::FillGrid()
     if (heading.value(2) == QStringLiteral("Elapse time"))
         fixedColumns = 3;
     GridModel->SetCells(std::move(rows), layout.columns, fixedColumns);
-    GridViewer->horizontalHeader()->resizeSection(0, timeColumn ? ColumnWidth : FirstColumnWidth);
+    // The designed width, or wider where the first column's texts need it in this font.
+    const int designedWidth = timeColumn ? ColumnWidth : FirstColumnWidth;
+    const QAbstractItemView* cells = GridViewer.get();
+    GridViewer->horizontalHeader()->resizeSection(0, std::max(designedWidth, cells->sizeHintForColumn(0)));
     frozenColumns_->setCount(fixedColumns);
 
     GridViewer->show();

@@ -1,11 +1,13 @@
 // A translation library that records the arguments of its last call and, when asked, holds the export open
-// at a given progress until it is aborted.
+// at a given progress, naming its destination as the file it writes, until it is aborted.
 
 #include "PalixStandIn.h"
+#include "palix1000/CallerLink.h"
 #include "palix1000/Ml1000Trans.h"
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -35,6 +37,8 @@ __attribute__((visibility("default"))) int Ml1000Trans(const char* source, const
     if (hold <= 0)
         return 0;
     std::strcpy(statusText, "Holding");
+    // The library names the file it writes; the stand-in names its destination.
+    std::snprintf(currentFileName, palix::CallerLink::FileNameCapacity, "%s", destination);
     std::atomic_ref<int>(*progress).store(hold);
     std::atomic_ref<bool>(*busyFlag).store(true);
     while (!std::atomic_ref<bool>(*abortFlag).load())
