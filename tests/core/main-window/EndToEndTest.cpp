@@ -994,6 +994,27 @@ TEST_F(AutomatedContactTest, AnUnattendedDownloadWhoseFileCannotBeMadeEndsTheCon
     });
 }
 
+// After an automated download that never started (its file cannot be made), a download by hand in the same
+// running program opens a window the user can work.
+TEST_F(AutomatedContactTest, ADownloadByHandAfterAnAutomatedOneThatNeverStartedOpensUsable)
+{
+    FormDownload->DataFilePath = programFile("gone");
+    loggerHolds(3, '1');
+    contactAutomatically();
+    ASSERT_EQ(autoLogLines().mid(2), (QStringList{" Channel details downloaded. Starting download.", " Downloading failed.", ""}));
+
+    connectDirectly();
+    ASSERT_TRUE(spinUntil([] { return exchangeDone(); })) << messages.join('\n').toStdString();
+    Core->StartDownload(false);
+    EXPECT_TRUE(FormDownload->isEnabled());
+    ASSERT_TRUE(spinUntil([] { return FormDownload->ButtonDownload->isEnabled() && !FormComms->Link.ThreadRunning(); }))
+        << "the run list can be worked";
+    FormDownload->ButtonDownload->click();
+    waitForTheEnd();
+    EXPECT_TRUE(FormDownload->Completed);
+    EXPECT_EQ(written(), expectedFile({1, 2, 3}));
+}
+
 // Cancel while the logger is told to start logging stops that command's pass; the stop is no failure of the
 // command, so the contact logs only its abort.
 TEST_F(AutomatedContactTest, CancelWhileLoggingIsStartedLogsOnlyTheAbort)
