@@ -38,7 +38,8 @@ public:
     bool SaveSetupFile();
     bool SendSetupFile();
     bool SetupMatchesLogger(const QString& name) const;
-    void StartDownload(bool automatic);
+    // True when the download window took the download; one that never started leaves metering as it was.
+    bool StartDownload(bool automatic);
     bool TypeNameExists(const QString& typeName) const; // a logger type file in MarlotsPath bears the name
 
     // The remaining time of a download or export in words, from the time of day of the value.

@@ -141,20 +141,22 @@ std::optional<QString> TCore::ReadSetupTypeName() const
     return setupfile::storedName(file.read(setupfile::NameFieldBytes));
 }
 
-void TCore::StartDownload(bool automatic)
+bool TCore::StartDownload(bool automatic)
 {
     if (ConnectionMode != 2) {
         MsgBox->Show(langText(TextNotConnected), MsgBoxStyle::MB_ICONERROR);
-        return;
+        return false;
     }
     if (MarlotModel->RunCount > 0) {
-        if (FormMetering->PauseMetering)
-            FormMetering->MeteringPaused = true;
         if (FormDownload->isVisible())
             FormDownload->raise();
-        FormDownload->Prepare(automatic || FormMain->RadioAutomated->isChecked());
-        return;
+        if (!FormDownload->Prepare(automatic || FormMain->RadioAutomated->isChecked()))
+            return false;
+        if (FormMetering->PauseMetering)
+            FormMetering->MeteringPaused = true;
+        return true;
     }
     if (!automatic)
         MsgBox->Show(langText(TextNoRuns), MsgBoxStyle::MB_ICONINFORMATION);
+    return false;
 }

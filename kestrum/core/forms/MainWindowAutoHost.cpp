@@ -44,11 +44,11 @@ void MainWindowAutoHost::startOrStopLogging() { FormMain->BitBtnLogClick(); }
 
 void MainWindowAutoHost::clearMemory() { FormMain->BitBtnClearClick(); }
 
-// The download window waits, disabled, until the download ends.
+// The download window waits, disabled, until the download ends; one that never started leaves it usable.
 void MainWindowAutoHost::startDownload()
 {
-    Core->StartDownload(true);
-    FormDownload->setEnabled(false);
+    if (Core->StartDownload(true))
+        FormDownload->setEnabled(false);
 }
 
 void MainWindowAutoHost::setLoggerClock() { MarlotModel->SetLoggerClock(); }

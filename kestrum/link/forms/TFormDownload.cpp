@@ -219,7 +219,7 @@ QString TFormDownload::BuildFileName(bool automatic) const
 
 // ---- Starting ----
 
-void TFormDownload::Prepare(bool automatic)
+bool TFormDownload::Prepare(bool automatic)
 {
     Automatic = automatic;
     Closing = Completed = false;
@@ -236,7 +236,7 @@ void TFormDownload::Prepare(bool automatic)
         if (suggested.isEmpty()) {
             // No free name: the automated contact learns of it when this exchange ends.
             MarlotModel->RequestStatus();
-            return;
+            return false;
         }
         SaveDialogFileName = suggested;
     }
@@ -245,21 +245,22 @@ void TFormDownload::Prepare(bool automatic)
         RadioAllRuns->setChecked(allRuns);
         RadioRunNo->setChecked(!allRuns);
         EditRun->setText(QString::number(MarlotModel->RunCount));
-        if (ButtonDownloadClick())
-            show();
-        return;
+        if (!ButtonDownloadClick())
+            return false;
+        show();
+        return true;
     }
     // The dialog opens in the data folder, offering the name built for this download or none.
     const QString chosen = platform::ui::getSaveFileName(this, langText(TextSaveTitle), DataFilePath, suggested,
                                                          langText(TextDataFile) + QStringLiteral(" (*.dat)"),
                                                          QStringLiteral("dat"));
     if (chosen.isEmpty())
-        return;
+        return false;
     SaveDialogFileName = chosen;
-    ShowRunList();
+    return ShowRunList();
 }
 
-void TFormDownload::ShowRunList()
+bool TFormDownload::ShowRunList()
 {
     EditRun->setText(QStringLiteral("1"));
     if (MarlotModel->RunCount <= 1) {
@@ -267,7 +268,7 @@ void TFormDownload::ShowRunList()
         PanelDownload->show();
         RadioRunNo->setChecked(true);
         if (!ButtonDownloadClick())
-            return;
+            return false;
         show();
     } else {
         PanelChooseRun->show();
@@ -294,6 +295,7 @@ void TFormDownload::ShowRunList()
         FormMain->BitBtnClear->setEnabled(false);
         FormMain->ClearMemory1->setEnabled(false);
     }
+    return true;
 }
 
 void TFormDownload::AddRunRow(int run)

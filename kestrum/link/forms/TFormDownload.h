@@ -46,8 +46,10 @@ public:
     // and the download is automatic.
     QString BuildFileName(bool automatic) const;
 
-    void Prepare(bool automatic);
-    void ShowRunList();
+    // True when the window shows for this download (its run list or its transfer); false when it never started:
+    // the save dialog was cancelled, there is no free name or the file cannot be made.
+    bool Prepare(bool automatic);
+    bool ShowRunList();
     void AddRunRow(int run);
     // Creates the file and asks for the identification; false, with nothing queued, when the file cannot be made.
     bool ButtonDownloadClick();

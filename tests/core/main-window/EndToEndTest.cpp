@@ -509,6 +509,38 @@ TEST_F(DownloadTest, MeteringWaitsWhileTheDownloadWindowIsOpenWhenSoSet)
     EXPECT_FALSE(FormMetering->MeteringPaused);
 }
 
+// A download that never starts (the save dialog cancelled, or a file that cannot be made) leaves metering
+// running, though the meter window is set to pause during downloads.
+TEST_F(DownloadTest, MeteringGoesOnAfterADownloadThatNeverStarted)
+{
+    connectTo(1);
+    FormMetering->PauseMetering = true;
+    FormMain->MeterOpen = 0;
+    FormMain->MeterTimer->setInterval(50);
+    FormMain->Meter1Click();
+    ASSERT_TRUE(spinUntil([] { return FormMetering->isVisible(); }));
+    const auto readingsRequests = [this] { return runner.withSim([](LoggerSim& sim) { return sim.countFrames('H'); }); };
+
+    const struct {
+        const char* way;
+        platform::ui::DialogAnswer answer;
+    } ways[] = {
+        {"the save dialog cancelled", {false, datFile, {}, 0}},
+        {"a file that cannot be made", {true, programFile("gone/runs.dat"), {}, 0}},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        platform::ui::setDialogAnswererForTesting([&way](const platform::ui::DialogRequest&) { return way.answer; });
+        Core->StartDownload(false);
+        EXPECT_FALSE(FormDownload->isVisible());
+        const int asked = readingsRequests();
+        EXPECT_TRUE(spinUntil([&] { return readingsRequests() >= asked + 2; })) << "the meter timer still asks";
+    }
+
+    FormMetering->close();
+    ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning() && !FormMain->MeterTimer->isEnabled(); }));
+}
+
 TEST_F(DownloadTest, AOneRunLoggerDownloadsWithoutTheListAndMerged)
 {
     FormDownload->MergeAllRuns = true;
@@ -960,6 +992,27 @@ TEST_F(AutomatedContactTest, AnUnattendedDownloadWhoseFileCannotBeMadeEndsTheCon
         EXPECT_EQ(sim.logger().runs.size(), 2u);
         EXPECT_EQ(sim.countFrames('F'), 0);
     });
+}
+
+// After an automated download that never started (its file cannot be made), a download by hand in the same
+// running program opens a window the user can work.
+TEST_F(AutomatedContactTest, ADownloadByHandAfterAnAutomatedOneThatNeverStartedOpensUsable)
+{
+    FormDownload->DataFilePath = programFile("gone");
+    loggerHolds(3, '1');
+    contactAutomatically();
+    ASSERT_EQ(autoLogLines().mid(2), (QStringList{" Channel details downloaded. Starting download.", " Downloading failed.", ""}));
+
+    connectDirectly();
+    ASSERT_TRUE(spinUntil([] { return exchangeDone(); })) << messages.join('\n').toStdString();
+    Core->StartDownload(false);
+    EXPECT_TRUE(FormDownload->isEnabled());
+    ASSERT_TRUE(spinUntil([] { return FormDownload->ButtonDownload->isEnabled() && !FormComms->Link.ThreadRunning(); }))
+        << "the run list can be worked";
+    FormDownload->ButtonDownload->click();
+    waitForTheEnd();
+    EXPECT_TRUE(FormDownload->Completed);
+    EXPECT_EQ(written(), expectedFile({1, 2, 3}));
 }
 
 // Cancel while the logger is told to start logging stops that command's pass; the stop is no failure of the
