@@ -103,7 +103,7 @@ TEST(SingleInstance, AMessageRunsToItsEndWhileItsRequesterLeavesAndTheNextWaitsF
     leaving.flush();
 
     ASSERT_TRUE(testing_env::spinUntil([&] { return handling.size() == 4; }));
-    EXPECT_EQ(handling, (QStringList{"begin 1", "end 1", "begin 2", "end 2"}));
+    EXPECT_EQ(handling.join(", ").toStdString(), "begin 1, end 1, begin 2, end 2");
     ASSERT_TRUE(testing_env::spinUntil([&] { return next.bytesAvailable() >= 4; }));
     EXPECT_EQ(next.readAll(), "1\n1\n") << "the question and the message are both answered";
 }
