@@ -172,8 +172,8 @@ TEST_F(CommandLineProgramTest, ASecondCopyHandsAnAutomatedContactToTheFirst)
     EXPECT_EQ(first.state(), QProcess::Running);
 }
 
-// Second copies ask the idle first copy for contacts against fresh loggers, as the scheduler starts them, and
-// leave while each contact downloads. The first copy runs every contact to its end with its
+// Second copies ask the idle first copy for contacts against fresh loggers, as the scheduler starts them; the
+// first two leave while their contact downloads, the last waits for its answer as long as it may and ends. The first copy runs every contact to its end with its
 // export and stays open.
 TEST_F(CommandLineProgramTest, ContactsThatLeavingSecondCopiesAskForRunToTheEndInTheFirst)
 {
@@ -213,11 +213,18 @@ TEST_F(CommandLineProgramTest, ContactsThatLeavingSecondCopiesAskForRunToTheEndI
                                  QProcess::ForwardedChannels);
         const auto downloadBegan = [&] { return QDir(data).entryList(QDir::Files | QDir::Hidden).size() == contact; };
         ASSERT_TRUE(testing_env::spinUntil(downloadBegan, ContactTimeoutMs));
-        second.kill();
+        const bool leaves = contact < 3;
+        if (leaves)
+            second.kill();
         ASSERT_TRUE(testing_env::spinUntil([&] { return contactsEnded() == contact || first.state() != QProcess::Running; },
                                            ContactTimeoutMs))
             << readAutoLog().toStdString();
         ASSERT_EQ(first.state(), QProcess::Running);
+        if (!leaves) {
+            EXPECT_TRUE(testing_env::spinUntil([&] { return second.state() == QProcess::NotRunning; }, ContactTimeoutMs));
+            EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(second.exitCode(), 0);
+        }
         stop(logger);
     }
     EXPECT_EQ(readAutoLog().count("Exported downloaded run(s) successfully. All done.\r\n"), 3) << readAutoLog().toStdString();
