@@ -21,7 +21,6 @@ constexpr int ClaimAttempts = 3;
 const QByteArray FindRequest = QByteArrayLiteral("FIND ");
 const QByteArray Yes = QByteArrayLiteral("1");
 const QByteArray No = QByteArrayLiteral("0");
-const char* const ServingProperty = "servingRequest";
 
 // Letters, digits, dot, dash and underscore stay; anything else becomes a dash.
 QString safeSocketName(const QString& lockName)
@@ -115,6 +114,7 @@ void SingleInstance::release()
     if (boundInode_ != 0 && inodeOf(path_) == boundInode_)
         QFile::remove(path_);
     server_.close();
+    messages_.clear();
     for (QLocalSocket* socket : server_.findChildren<QLocalSocket*>())
         socket->abort();
 }
@@ -191,33 +191,48 @@ void SingleInstance::acceptConnections()
             socket->abort();
             continue;
         }
-        // A request may run nested message loops for minutes (an automated contact), and the requester may
-        // give up and leave meanwhile, which deletes the socket. So it is handled from the event loop, never
-        // inside the socket's own signal.
-        connect(socket, &QLocalSocket::readyRead, this, [this, guard = QPointer(socket)] { serve(guard); },
-                Qt::QueuedConnection);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequests(socket); });
     }
 }
 
-// One request per line, one answer per request, in order: a request that arrives while an earlier one on the
-// same connection is being handled waits for it.
-void SingleInstance::serve(const QPointer<QLocalSocket>& socket)
+// A question about the window is answered at once. A message may run nested message loops for minutes (an
+// automated contact, then a box that waits for the user), and its requester may leave meanwhile, which deletes
+// the socket; so messages are handled from the event loop, one at a time in the order they came, each to its
+// end before the next starts, also when their requester has left.
+void SingleInstance::readRequests(QLocalSocket* socket)
 {
-    if (!socket || socket->property(ServingProperty).toBool())
-        return;
-    socket->setProperty(ServingProperty, true);
-    while (socket && socket->canReadLine()) {
-        const QByteArray answer = answerRequest(socket->readLine(MaxRequestLength).trimmed());
-        if (!socket)
-            return;
-        socket->write(answer + '\n');
-        socket->flush();
+    while (socket->canReadLine()) {
+        const QByteArray line = socket->readLine(MaxRequestLength).trimmed();
+        if (line.startsWith(FindRequest))
+            answer(socket, answerRequest(line));
+        else
+            messages_.push_back({socket, line});
     }
-    if (!socket)
-        return;
-    socket->setProperty(ServingProperty, false);
     if (socket->bytesAvailable() > MaxRequestLength)
         socket->abort();
+    if (!messages_.empty())
+        QMetaObject::invokeMethod(this, &SingleInstance::handleMessages, Qt::QueuedConnection);
+}
+
+void SingleInstance::handleMessages()
+{
+    if (handlingMessage_)
+        return;
+    handlingMessage_ = true;
+    while (!messages_.empty()) {
+        const PendingMessage message = messages_.front();
+        messages_.pop_front();
+        const QByteArray reply = answerRequest(message.line);
+        if (message.requester)
+            answer(message.requester, reply);
+    }
+    handlingMessage_ = false;
+}
+
+void SingleInstance::answer(QLocalSocket* socket, const QByteArray& reply)
+{
+    socket->write(reply + '\n');
+    socket->flush();
 }
 
 QByteArray SingleInstance::answerRequest(const QByteArray& line)

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <sys/types.h>
 
@@ -48,7 +49,9 @@ private:
     BindResult bindSocket();
     bool runningCopyAnswers();
     void acceptConnections();
-    void serve(const QPointer<QLocalSocket>& socket);
+    void readRequests(QLocalSocket* socket);
+    void handleMessages();
+    static void answer(QLocalSocket* socket, const QByteArray& reply);
     QByteArray answerRequest(const QByteArray& line);
     bool request(const QByteArray& line, int timeoutMs);
 
@@ -58,4 +61,11 @@ private:
     ino_t boundInode_ = 0;
     std::function<bool(const QString&)> finder_;
     std::function<void(int)> dispatcher_;
+
+    struct PendingMessage {
+        QPointer<QLocalSocket> requester;
+        QByteArray line;
+    };
+    std::deque<PendingMessage> messages_;
+    bool handlingMessage_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ protected:
         QDir().mkpath(programFolder());
         placeInProgramFolder(QStringLiteral(KESTRUM_PROGRAM), "kestrum");
         placeInProgramFolder(QStringLiteral(LEXEN_FILE), "Lexen.dll");
+        placeInProgramFolder(QStringLiteral(PALIX_LIBRARY), QFileInfo(QStringLiteral(PALIX_LIBRARY)).fileName());
         environment_ = core_testing::programEnvironment();
         environment_.insert("XDG_CONFIG_HOME", home_ + "/config");
         environment_.insert("XDG_DATA_HOME", home_ + "/data");
@@ -168,6 +170,66 @@ TEST_F(CommandLineProgramTest, ASecondCopyHandsAnAutomatedContactToTheFirst)
     EXPECT_EQ(testing_env::runProgramAlongside(programFolder() + "/kestrum", {"/AUTO_DIRECT"}, environment()), 0);
     EXPECT_TRUE(receivedFrames(logger, "OX"));
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// Second copies ask the idle first copy for contacts against fresh loggers, as the scheduler starts them; the
+// first two leave while their contact downloads, the last waits for its answer as long as it may and ends. The first copy runs every contact to its end with its
+// export and stays open.
+TEST_F(CommandLineProgramTest, ContactsThatLeavingSecondCopiesAskForRunToTheEndInTheFirst)
+{
+    const QString loggerLink = programFolder() + "/marlot";
+    const QString data = programFolder() + "/downloads";
+    const QString exports = programFolder() + "/exports";
+    ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(exports));
+    {
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey(QString::fromLatin1(TCore::SettingsKey), true));
+        registry.writeString("ComPortDevice1", loggerLink);
+        registry.writeString("DataFilePath", data);
+        registry.writeString("ExportPath", exports);
+        registry.writeBool("AutoExport", true);
+        registry.writeBool("CreateAutoLog", true);
+    }
+    QProcess& first = startKestrum({});
+    ASSERT_TRUE(testing_env::spinUntil([this] { return QFile::exists(dataFile("applications/kestrum.desktop")); },
+                                       ContactTimeoutMs));
+    QFile autoLog(programFolder() + "/Autolog.txt");
+    const auto readAutoLog = [&] {
+        const QByteArray text = autoLog.open(QIODevice::ReadOnly) ? autoLog.readAll() : QByteArray();
+        autoLog.close();
+        return text;
+    };
+    // Each entry ends with a blank line, the second copy's note among them.
+    const auto contactsEnded = [&] {
+        const QByteArray text = readAutoLog();
+        return text.count("\r\n\r\n") - text.count("self-terminated.\r\n\r\n");
+    };
+    for (int contact = 1; contact <= 3; ++contact) {
+        SCOPED_TRACE(contact);
+        QProcess& logger = start(QStringLiteral(LOGGER_SIM_PROGRAM), {"--link", loggerLink, "--runs", "2x2000"},
+                                 QProcess::SeparateChannels);
+        ASSERT_TRUE(testing_env::spinUntil([&] { return logger.canReadLine(); }));
+        QProcess& second = start(programFolder() + "/kestrum", {"/AUTO_DIRECT", "/DOWNLOAD_ALL:ON"},
+                                 QProcess::ForwardedChannels);
+        const auto downloadBegan = [&] { return QDir(data).entryList(QDir::Files | QDir::Hidden).size() == contact; };
+        ASSERT_TRUE(testing_env::spinUntil(downloadBegan, ContactTimeoutMs));
+        const bool leaves = contact < 3;
+        if (leaves)
+            second.kill();
+        ASSERT_TRUE(testing_env::spinUntil([&] { return contactsEnded() == contact || first.state() != QProcess::Running; },
+                                           ContactTimeoutMs))
+            << readAutoLog().toStdString();
+        ASSERT_EQ(first.state(), QProcess::Running);
+        if (!leaves) {
+            EXPECT_TRUE(testing_env::spinUntil([&] { return second.state() == QProcess::NotRunning; }, ContactTimeoutMs));
+            EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(second.exitCode(), 0);
+        }
+        stop(logger);
+    }
+    EXPECT_EQ(readAutoLog().count("Exported downloaded run(s) successfully. All done.\r\n"), 3) << readAutoLog().toStdString();
+    EXPECT_EQ(QDir(data).entryList({"*.dat"}, QDir::Files).size(), 3);
+    EXPECT_TRUE(QDir(exports).entryList(QDir::Files | QDir::Hidden).filter(".partial").isEmpty());
 }
 
 } // namespace

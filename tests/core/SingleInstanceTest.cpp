@@ -1,8 +1,11 @@
 #include "TestEnvironment.h"
 #include "platform/instance/SingleInstance.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
+#include <QTimer>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <dlfcn.h>
@@ -134,6 +137,41 @@ TEST(SingleInstance, ALaterCopyTakesOverTheLockOfAFirstCopyThatLetsGoUnanswered)
     EXPECT_TRUE(later.claim()) << "the later copy becomes the first";
     SingleInstance third(LockName);
     EXPECT_FALSE(third.claim());
+}
+
+// A message's handling may run nested message loops for minutes (an automated contact, then a box that waits
+// for the user). Its requester may give up and leave meanwhile, and another copy may ask for the next one: the
+// first runs to its end untouched by the leaving, and the next starts only after it, still answered.
+TEST(SingleInstance, AMessageRunsToItsEndWhileItsRequesterLeavesAndTheNextWaitsForIt)
+{
+    SingleInstance first(LockName);
+    ASSERT_TRUE(first.claim());
+    QLocalSocket leaving;
+    QLocalSocket next;
+    QStringList handling;
+    first.setWindowFinder([](const QString&) { return true; });
+    first.setDispatcher([&](int message) {
+        handling << "begin " + QString::number(message);
+        if (message == 1) {
+            leaving.abort();
+            next.connectToServer(SingleInstance::socketPath(LockName));
+            next.write("FIND Kestrum\n2\n");
+            QEventLoop contact;
+            QObject::connect(&next, &QLocalSocket::readyRead, &contact, &QEventLoop::quit);
+            QTimer::singleShot(10000, &contact, &QEventLoop::quit);
+            contact.exec();
+        }
+        handling << "end " + QString::number(message);
+    });
+    leaving.connectToServer(SingleInstance::socketPath(LockName));
+    ASSERT_TRUE(leaving.waitForConnected());
+    leaving.write("1\n");
+    leaving.flush();
+
+    ASSERT_TRUE(testing_env::spinUntil([&] { return handling.size() == 4; }));
+    EXPECT_EQ(handling.join(", ").toStdString(), "begin 1, end 1, begin 2, end 2");
+    ASSERT_TRUE(testing_env::spinUntil([&] { return next.bytesAvailable() >= 4; }));
+    EXPECT_EQ(next.readAll(), "1\n1\n") << "the question and the message are both answered";
 }
 
 } // namespace
