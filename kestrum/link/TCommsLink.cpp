@@ -263,9 +263,10 @@ void TCommsLink::EndOfDisconnect()
     if (host_.automated()) {
         host_.autoStepSucceeded();
         host_.autoRunStep();
-    } else if (host_.quitPending()) {
-        host_.closeMainWindow();
     }
+    // An exit that waited for this disconnect (an automated contact's end among them) goes on now.
+    if (host_.quitPending())
+        host_.closeMainWindow();
 }
 
 // A pass that a stop request ended has not failed: the automated contact learns of the stop from its own

@@ -92,6 +92,9 @@ void TFormMain::closeEvent(QCloseEvent* event)
         return;
     }
     FormClose();
+    // Closed: the exit waits for nothing more, and a late end of the comms does not close it again.
+    TimerQuit->setEnabled(false);
+    QuitPending = false;
     event->accept();
     emit Closed();
 }
