@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/Cp1252.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -291,7 +292,7 @@ bool IniFile::updateFile()
     for (const Line& line : d->lines)
         bytes += line.bytes + line.ending;
     QSaveFile file(d->fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !platform::commitWhole(file))
         return false;
     d->changed = false;
     return true;

@@ -1,4 +1,5 @@
 #include "platform/RegistryStore.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,7 +215,7 @@ bool writeAtomically(const QString& fileName, const QByteArray& bytes)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return platform::commitWhole(file);
 }
 
 // The whole text of a file, empty when it cannot be read. The store is read this way at every look at it,

@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -56,7 +57,7 @@ bool write(const QString& path, const QStringList& lines)
         return false;
     for (const QString& line : lines)
         file.write(platform::toCp1252(line) + "\r\n");
-    return file.commit();
+    return platform::commitWhole(file);
 }
 
 } // namespace networkhistory

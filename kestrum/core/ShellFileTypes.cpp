@@ -2,6 +2,7 @@
 
 #include "platform/Launcher.h"
 #include "platform/Registry.h"
+#include "platform/SaveFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,7 +103,7 @@ bool writeWhenChanged(const QString& path, const QByteArray& content)
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && platform::commitWhole(file);
 }
 
 void runWhenInstalled(const QString& tool, const QString& folder)

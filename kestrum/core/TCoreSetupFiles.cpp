@@ -14,6 +14,7 @@
 #include "kestrum/link/forms/TFormComms.h"
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
+#include "platform/SaveFile.h"
 
 #include <QRadioButton>
 #include <QSaveFile>
@@ -66,7 +67,8 @@ bool rangeTableMatches(const platform::IniFile& type, const TMarlot& model)
 bool TCore::SaveSetupFile()
 {
     QSaveFile file(JoinPath(SetupDir, SetupFileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(setupfile::build(*MarlotModel)) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(setupfile::build(*MarlotModel)) < 0
+        || !platform::commitWhole(file)) {
         MsgBox->ShowAlways(QStringLiteral("Cannot create file \"") + file.fileName() + QStringLiteral("\". ")
                                + file.errorString(),
                            MsgBoxStyle::MB_ICONERROR);

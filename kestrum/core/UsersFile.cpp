@@ -3,6 +3,7 @@
 #include "SeededRandom.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -72,7 +73,7 @@ std::optional<QByteArray> read()
 bool write(const QByteArray& content)
 {
     QSaveFile file(fileName());
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && platform::commitWhole(file);
 }
 
 } // namespace usersfile

@@ -7,6 +7,7 @@
 #include "kestrum/data/DatServices.h"
 #include "kestrum/link/TMarlot.h"
 #include "platform/Cp1252.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -368,7 +369,7 @@ bool TDATFile1000::WriteRunTexts(const QString& fileName, const QStringList& tex
         }
         written = file.write(miniheader) >= 0 && file.write(run.Readings.data(), run.Readings.size()) >= 0;
     }
-    written = written && file.commit();
+    written = written && platform::commitWhole(file);
     Clear();
     return written;
 }
@@ -386,7 +387,8 @@ bool TDATFile1000::JoinRuns()
                                        "would not be a valid DAT file. The file has been left as it was."));
         } else if (image) {
             QSaveFile file(FileName);
-            joined = file.open(QIODevice::WriteOnly) && file.write(*image) == image->size() && file.commit();
+            joined = file.open(QIODevice::WriteOnly) && file.write(*image) == image->size()
+                     && platform::commitWhole(file);
         }
     } catch (const std::bad_alloc&) {
         joined = false;

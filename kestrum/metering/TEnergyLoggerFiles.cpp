@@ -11,6 +11,7 @@
 #include "kestrum/link/TMarlot.h"
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -201,7 +202,7 @@ QByteArray TEnergyLogger::SetupFileBytes() const
 bool TEnergyLogger::SaveSetupFile()
 {
     QSaveFile file(Host->setupFilePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(SetupFileBytes()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(SetupFileBytes()) < 0 || !platform::commitWhole(file)) {
         Host->showError(QStringLiteral("Cannot create file \"") + file.fileName() + QStringLiteral("\". ")
                         + file.errorString());
         return false;

@@ -133,14 +133,18 @@ TEST(IniFile, DamagedFileLoadsWhatItCan)
     EXPECT_EQ(ini.readString("Last", "Value"), "ok");
 }
 
+// A value small enough to wait in the file's buffer until the commit fails there; a large one fails on its way.
 TEST(IniFile, FailedWriteLeavesThePreviousFileIntact)
 {
-    const QString path = testing_env::writeTempFile("full.cfg", WindowsFile);
-    IniFile ini(path);
-    ini.writeString("General", "Large", QString(64 * 1024, u'x'));
-    {
-        const FileSizeLimit full(WindowsFile.size() + 100);
-        EXPECT_FALSE(ini.updateFile());
+    for (const int size : {2 * 1024, 64 * 1024}) {
+        SCOPED_TRACE(size);
+        const QString path = testing_env::writeTempFile("full.cfg", WindowsFile);
+        IniFile ini(path);
+        ini.writeString("General", "Large", QString(size, u'x'));
+        {
+            const FileSizeLimit full(WindowsFile.size() + 100);
+            EXPECT_FALSE(ini.updateFile());
+        }
+        EXPECT_EQ(readBytes(path), WindowsFile);
     }
-    EXPECT_EQ(readBytes(path), WindowsFile);
 }

@@ -254,6 +254,7 @@ TEST_F(RegistryTest, DamagedStoreLoadsWhatItCan)
     EXPECT_EQ(registry.readInteger("New"), 1);
 }
 
+// A value small enough to wait in the file's buffer until the commit fails there; a large one fails on its way.
 TEST_F(RegistryTest, FailedWriteLeavesThePreviousFileIntact)
 {
     {
@@ -263,17 +264,20 @@ TEST_F(RegistryTest, FailedWriteLeavesThePreviousFileIntact)
     }
     const QByteArray before = storeBytes();
     ASSERT_FALSE(before.isEmpty());
-    Registry registry;
-    ASSERT_TRUE(registry.openKey(SettingsKey, true));
-    registry.writeString("Kept", "new");
-    registry.writeBinary("Large", QByteArray(64 * 1024, 'x'));
-    {
-        const FileSizeLimit full(before.size() + 100);
-        EXPECT_FALSE(registry.closeKey());
+    for (const int size : {2 * 1024, 64 * 1024}) {
+        SCOPED_TRACE(size);
+        Registry registry;
+        ASSERT_TRUE(registry.openKey(SettingsKey, true));
+        registry.writeString("Kept", "new");
+        registry.writeBinary("Large", QByteArray(size, 'x'));
+        {
+            const FileSizeLimit full(before.size() + 100);
+            EXPECT_FALSE(registry.closeKey());
+        }
+        EXPECT_EQ(storeBytes(), before);
+        ASSERT_TRUE(registry.openKeyReadOnly(SettingsKey));
+        EXPECT_EQ(registry.readString("Kept"), "old");
     }
-    EXPECT_EQ(storeBytes(), before);
-    ASSERT_TRUE(registry.openKeyReadOnly(SettingsKey));
-    EXPECT_EQ(registry.readString("Kept"), "old");
 }
 
 // Another program's write is seen at the next open, whether it replaced the file (as every writer of the store

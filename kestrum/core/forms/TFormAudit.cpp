@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FrozenColumns.h"
 #include "platform/ui/GridPrinter.h"
+#include "platform/SaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -135,7 +136,7 @@ bool TFormAudit::writeTrail(const QByteArray& key, const QByteArray& entries)
     const QByteArray ivField = seededrandom::draw(auditfile::IvFieldBytes, IvModulus);
     const QByteArray bytes = auditfile::seal(entries, key, ivField);
     QSaveFile file(auditfile::fileName());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !platform::commitWhole(file)) {
         showError(CouldNotCreate);
         return false;
     }

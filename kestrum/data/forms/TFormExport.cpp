@@ -12,6 +12,7 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/SaveFile.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -87,7 +88,7 @@ bool copyReplacing(const QString& from, const QString& to)
         if (block.isEmpty() || target.write(block) != block.size())
             return false;
     }
-    return target.commit();
+    return platform::commitWhole(target);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/SaveFile.h"
 
 #include <QImageWriter>
 #include <QMenu>
@@ -44,7 +45,7 @@ void TFormGraphView::SaveChart(QCustomPlot* chart)
         return;
     QSaveFile file(answer.path);
     const QImage image = chart->toPixmap(chart->width(), chart->height()).toImage();
-    if (!file.open(QIODevice::WriteOnly) || !QImageWriter(&file, "BMP").write(image) || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !QImageWriter(&file, "BMP").write(image) || !platform::commitWhole(file))
         ErrorBox(QStringLiteral("The graph could not be saved as %1.").arg(answer.path), MsgBoxStyle::MB_ICONERROR);
 }
 

@@ -13,6 +13,7 @@
 #include "kestrum/metering/MeterGraphRecording.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/IntervalTimer.h"
+#include "platform/SaveFile.h"
 
 #include <QSaveFile>
 #include <qcustomplot.h>
@@ -25,7 +26,7 @@ const QString UnsavedReadingsQuestion =
 bool writeWhole(const QString& fileName, const QByteArray& bytes)
 {
     QSaveFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && platform::commitWhole(file);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "platform/ui/HelpContext.h"
 #include "platform/ui/IntervalTimer.h"
 #include "platform/ui/SoundSink.h"
+#include "platform/SaveFile.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -439,7 +440,7 @@ void TFormMetering::CreateMeterLog()
     }
     QSaveFile file(MeterLogPath());
     const QByteArray text = platform::toCp1252(heading + QStringLiteral("\r\n") + units + QStringLiteral("\r\n"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !platform::commitWhole(file))
         MsgBox->ShowPausingTimers(langText(TextMeterLogFailed), MsgBoxStyle::MB_ICONERROR);
 }
 
