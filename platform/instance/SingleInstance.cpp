@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QPointer>
 #include <QStandardPaths>
-#include <QVariant>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -41,10 +40,25 @@ bool peerIsThisUser(qintptr descriptor)
     return credentials.uid == ::geteuid();
 }
 
-ino_t inodeOf(const QString& path)
+// What tells one socket file from a later one under the same name, even when the later one gets the freed
+// inode number back.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec changed{};
+    bool operator==(const FileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode && changed.tv_sec == other.changed.tv_sec
+               && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+FileIdentity identityOf(const QString& path)
 {
     struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {status.st_dev, status.st_ino, status.st_ctim};
 }
 
 // A socket listening under path, a file the user's alone; -1, with errno set, when it cannot be made.
@@ -74,27 +88,6 @@ int listeningSocket(const QByteArray& path)
     return -1;
 }
 
-// What tells one socket file from a later one under the same name, even when the later one gets the freed
-// inode number back.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec changed{};
-    bool operator==(const FileIdentity& other) const
-    {
-        return device == other.device && inode == other.inode && changed.tv_sec == other.changed.tv_sec
-               && changed.tv_nsec == other.changed.tv_nsec;
-    }
-};
-
-FileIdentity identityOf(const QString& path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return {};
-    return {status.st_dev, status.st_ino, status.st_ctim};
-}
-
 } // namespace
 
 SingleInstance::SingleInstance(const QString& lockName, QObject* parent)
@@ -111,7 +104,7 @@ void SingleInstance::release()
     if (!server_.isListening())
         return;
     // The file goes while this copy still listens: a socket file that refuses is always a crashed copy's.
-    if (boundInode_ != 0 && inodeOf(path_) == boundInode_)
+    if (boundInode_ != 0 && identityOf(path_).inode == boundInode_)
         QFile::remove(path_);
     server_.close();
     messages_.clear();
@@ -163,7 +156,7 @@ SingleInstance::BindResult SingleInstance::bindSocket()
         QFile::remove(ownPath);
         return BindResult::Failed;
     }
-    const ino_t inode = inodeOf(ownPath);
+    const ino_t inode = identityOf(ownPath).inode;
     const bool linked = ::link(QFile::encodeName(ownPath).constData(), QFile::encodeName(path_).constData()) == 0;
     const int linkError = errno;
     QFile::remove(ownPath);

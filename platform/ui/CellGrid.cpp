@@ -40,7 +40,8 @@ public:
             background = colour.value<QColor>();
         painter->fillRect(option.rect, background);
         painter->setPen(text.color());
-        painter->drawText(option.rect.adjusted(CellGrid::TextOffset, CellGrid::TextOffset, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+        painter->drawText(option.rect.adjusted(CellGrid::TextOffset, CellGrid::TextOffset, 0, 0),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                           index.data(Qt::DisplayRole).toString());
     }
 

@@ -163,7 +163,7 @@ std::string interval(SimOptions& options, const std::string& value)
     const auto tenths = point == std::string::npos ? std::optional<long long>(0)
                                                    : wholeNumber(std::string_view(value).substr(point + 1), 0, 9);
     const bool oneDigit = point == std::string::npos || point + 2 == value.size();
-    if (!seconds || !tenths || !oneDigit || 10 * *seconds + *tenths == 0 || (point == std::string::npos && *seconds == 0))
+    if (!seconds || !tenths || !oneDigit || 10 * *seconds + *tenths == 0)
         return "--interval takes S seconds (1 to 86399) or S.T with tenths (0.1 to 86399.9), not " + quoted(value);
     options.intervalTenths = int(10 * *seconds + *tenths);
     options.intervalInTenths = point != std::string::npos;

@@ -21,6 +21,9 @@ uint16_t waveReading(size_t channel, int set, int k, uint16_t maxVal)
 
 int twoDigits(const QByteArray& text, int at) { return text.mid(at, 2).toInt(); }
 
+// One unit of the logger's time (a second, or a tenth with time exponent -1) in milliseconds.
+double unitMs(const SimLogger& logger) { return 1000.0 * std::pow(10.0, int8_t(logger.timeExponent)); }
+
 // The log interval the logger is set to ("HH:MM:SS", maybe with a separator and fractions of a second) in
 // its time units, at least one.
 uint32_t intervalUnits(const SimLogger& logger)
@@ -30,21 +33,21 @@ uint32_t intervalUnits(const SimLogger& logger)
     double ms = 1000.0 * (3600 * twoDigits(text, 0) + 60 * twoDigits(text, 3) + twoDigits(text, 6));
     if (!fraction.isEmpty())
         ms += fraction.toInt() * std::pow(10.0, 3 - int(fraction.size()));
-    const double unitMs = 1000.0 * std::pow(10.0, int8_t(logger.timeExponent));
-    return uint32_t(std::max(1LL, std::llround(ms / unitMs)));
+    return uint32_t(std::max(1LL, std::llround(ms / unitMs(logger))));
 }
 
 qint64 unitsToMs(const SimLogger& logger, double units)
 {
-    return qint64(std::llround(units * 1000.0 * std::pow(10.0, int8_t(logger.timeExponent))));
+    return qint64(std::llround(units * unitMs(logger)));
 }
 
 // The logger's start time and date ("HH:MM:SS", "dd/MM/yy").
 QDateTime loggerStart(const SimLogger& logger)
 {
-    return QDateTime(QDate(2000 + twoDigits(logger.startDate, 6), twoDigits(logger.startDate, 3), twoDigits(logger.startDate, 0)),
-                     QTime(twoDigits(logger.startTime, 0), twoDigits(logger.startTime, 3), twoDigits(logger.startTime, 6)),
-                     Qt::UTC);
+    const QByteArray& date = logger.startDate;
+    const QByteArray& time = logger.startTime;
+    return QDateTime(QDate(2000 + twoDigits(date, 6), twoDigits(date, 3), twoDigits(date, 0)),
+                     QTime(twoDigits(time, 0), twoDigits(time, 3), twoDigits(time, 6)), Qt::UTC);
 }
 
 // Just enough whole thousands of readings in use for the runs, and a memory that holds them.

@@ -2,9 +2,9 @@
 // Recorded runs for the simulated logger, over the channels it has in use: one reading set per log interval
 // from the run's start, its end the time of the last set. The interval is the one the logger is set to (in
 // its time units), the first run starts at the logger's start time and date, and each later run one interval
-// after the run before ends. The memory in use grows to hold the runs. A channel reads a slow wave within its range (1000 +
-// 10 x channel + the set for the first thousand sets, plus 100 x (k - 1) in run k); the time channel reads the
-// time since the set before.
+// after the run before ends. The memory in use grows to hold the runs. A channel reads a slow wave within its
+// range (1000 + 10 x channel + the set for the first thousand sets, plus 100 x (k - 1) in run k); the time
+// channel reads the time since the set before.
 
 #include "SimLogger.h"
 

@@ -2,6 +2,7 @@
 // the port is the simulator's device through the ComPortDevice1 setting, with short time-outs.
 
 #include "AutomatedContactScope.h"
+#include "FileSizeLimit.h"
 #include "SimContactFixture.h"
 #include "TestEnvironment.h"
 #include "kestrum/core/TCore.h"
@@ -51,9 +52,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
-#include <csignal>
 #include <optional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -718,27 +717,6 @@ TEST_F(DownloadTest, TheSaveDialogOpensInTheDataFolder)
 }
 
 // ---- Automated contacts ----
-
-// Regular files this process writes stop at the limit: a write beyond it fails instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, old_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 // Contacts made through the main window's Automated choice and Direct.
 class AutomatedContactTest : public DownloadTest {
