@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTimer>
 #include <array>
 
@@ -249,6 +250,7 @@ void TFormExport::StartThread(const QString& source, const QString& destination)
     LabelExportedFile->clear();
     LabelTimeRemaining->clear();
     show();
+    GrowToHoldRows();
     progressStart_ = 0;
     lastProgress_ = 0;
     progressSeen_ = false;
@@ -263,8 +265,13 @@ void TFormExport::TimerProgressTimer()
 {
     if (!thread_)
         return; // a tick after the export ended
-    LabelExportedFile->setText(thread_->CurrentFileName());
-    LabelAction->setText(thread_->StatusText());
+    const QString fileName = thread_->CurrentFileName();
+    const QString status = thread_->StatusText();
+    if (fileName != LabelExportedFile->text() || status != LabelAction->text()) {
+        LabelExportedFile->setText(fileName);
+        LabelAction->setText(status);
+        GrowToHoldRows();
+    }
     const int progress = thread_->Progress();
     if (!thread_->Busy() || progress == lastProgress_)
         return;
@@ -274,6 +281,25 @@ void TFormExport::TimerProgressTimer()
     }
     lastProgress_ = progress;
     ProgressBar->setValue(progress);
+}
+
+// The library's file names and status texts arrive after the dialog is shown and can be wider, or in a script
+// with a taller font, than anything it was sized for. The dialog grows to hold them, within the screen, and
+// never shrinks while the user reads it.
+void TFormExport::GrowToHoldRows()
+{
+    layout()->activate();
+    const QRect area = screen()->availableGeometry();
+    const QSize frameExtra = frameGeometry().size() - size();
+    const QSize wanted = size().expandedTo(sizeHint()).boundedTo(area.size() - frameExtra);
+    if (wanted == size())
+        return;
+    resize(wanted);
+    QRect frame = frameGeometry();
+    frame.moveRight(std::min(frame.right(), area.right()));
+    frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+    if (frame.topLeft() != frameGeometry().topLeft())
+        move(frame.topLeft());
 }
 
 void TFormExport::TimerRemainingTimer()

@@ -77,6 +77,7 @@ private:
     bool ChooseDestination(const QString& source, QString& destination);
     QString DestinationFilter() const;
     void StartThread(const QString& source, const QString& destination);
+    void GrowToHoldRows();
     void ReportResult();
     void OpenFirstExportedFile();
     void StartNextPending();

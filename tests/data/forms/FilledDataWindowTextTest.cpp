@@ -80,6 +80,29 @@ TEST_F(FilledDataWindowTextTest, ExportDialogHoldsAFileNameInSeveralScripts)
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
+// The dialog is shown for a short source name; the library's file names, in a long export folder in several
+// scripts, come after it, wider and taller than anything the dialog was first sized for.
+TEST_F(FilledDataWindowTextTest, ExportDialogGrowsForExportedNamesLongerThanItsSource)
+{
+    useStandIn();
+    holdStandInAt(10);
+    FormExport->ExportPath = export_files::freshFolder(
+        QString::fromUtf8("Exports of the cold stores, Größe_µ°C_日本, and of the warehouse in the north"));
+    startGivenFile(writeDat(testing_env::tempDir() + QStringLiteral("/sources"), "cold.dat", sample_files::coldStoreFile()));
+    const int shownWidth = FormExport->width();
+    ASSERT_TRUE(testing_env::spinUntil([] {
+        FormExport->TimerProgressTimer();
+        return !FormExport->LabelExportedFile->text().isEmpty();
+    }));
+
+    const QStringList problems = cutText(FormExport);
+    FormExport->ButtonCancelClick();
+    ASSERT_TRUE(waitForExports());
+    holdStandInAt(0);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    EXPECT_GT(FormExport->width(), shownWidth);
+}
+
 TEST_F(FilledDataWindowTextTest, ViewerGridShowsDateAndTimeInOneColumnWhole)
 {
     FormExport->ExportPath = export_files::freshFolder(QStringLiteral("viewer"));
