@@ -292,7 +292,7 @@ bool IniFile::updateFile()
     for (const Line& line : d->lines)
         bytes += line.bytes + line.ending;
     QSaveFile file(d->fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !platform::commitWhole(file))
+    if (!platform::saveWhole(file, bytes))
         return false;
     d->changed = false;
     return true;

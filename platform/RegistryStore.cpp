@@ -209,33 +209,14 @@ private:
 bool writeAtomically(const QString& fileName, const QByteArray& bytes)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return platform::commitWhole(file);
+    return platform::saveWhole(file, bytes);
 }
 
-// The whole text of a file, empty when it cannot be read. The store is read this way at every look at it,
-// so the read is a few calls to the system and no more.
+// The whole text of a file, empty when it cannot be read. The store is read this way at every look at it.
 QByteArray fileText(const QString& fileName)
 {
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    QByteArray text;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got > 0)
-            text.append(buffer, got);
-        else if (got == 0 || errno != EINTR)
-            break;
-    }
-    ::close(fd);
-    return text;
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The store last read or written with the text it was read from, so that the many keys a program opens in a

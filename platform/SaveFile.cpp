@@ -19,4 +19,9 @@ bool commitWhole(QSaveFile& file)
     return file.flush() && file.commit();
 }
 
+bool saveWhole(QSaveFile& file, const QByteArray& bytes)
+{
+    return file.open(QIODevice::WriteOnly) && writeWhole(file, bytes) && commitWhole(file);
+}
+
 } // namespace platform

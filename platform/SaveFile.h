@@ -13,5 +13,7 @@ namespace platform {
 bool writeWhole(QSaveFile& file, const QByteArray& bytes);
 // Pushes out what the file still buffers and then commits it; false when either fails.
 bool commitWhole(QSaveFile& file);
+// Opens the file, writes all of bytes and commits them; false when any step fails.
+bool saveWhole(QSaveFile& file, const QByteArray& bytes);
 
 } // namespace platform

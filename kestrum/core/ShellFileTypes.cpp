@@ -103,7 +103,7 @@ bool writeWhenChanged(const QString& path, const QByteArray& content)
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && platform::commitWhole(file);
+    return platform::saveWhole(file, content);
 }
 
 void runWhenInstalled(const QString& tool, const QString& folder)

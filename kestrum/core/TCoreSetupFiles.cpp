@@ -67,8 +67,7 @@ bool rangeTableMatches(const platform::IniFile& type, const TMarlot& model)
 bool TCore::SaveSetupFile()
 {
     QSaveFile file(JoinPath(SetupDir, SetupFileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(setupfile::build(*MarlotModel)) < 0
-        || !platform::commitWhole(file)) {
+    if (!platform::saveWhole(file, setupfile::build(*MarlotModel))) {
         MsgBox->ShowAlways(QStringLiteral("Cannot create file \"") + file.fileName() + QStringLiteral("\". ")
                                + file.errorString(),
                            MsgBoxStyle::MB_ICONERROR);

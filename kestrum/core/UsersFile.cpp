@@ -73,7 +73,7 @@ std::optional<QByteArray> read()
 bool write(const QByteArray& content)
 {
     QSaveFile file(fileName());
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && platform::commitWhole(file);
+    return platform::saveWhole(file, content);
 }
 
 } // namespace usersfile

@@ -387,8 +387,7 @@ bool TDATFile1000::JoinRuns()
                                        "would not be a valid DAT file. The file has been left as it was."));
         } else if (image) {
             QSaveFile file(FileName);
-            joined = file.open(QIODevice::WriteOnly) && file.write(*image) == image->size()
-                     && platform::commitWhole(file);
+            joined = platform::saveWhole(file, *image);
         }
     } catch (const std::bad_alloc&) {
         joined = false;

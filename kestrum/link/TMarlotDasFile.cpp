@@ -155,7 +155,7 @@ bool TMarlot::SaveDasFile()
     for (int channel = 0; channel + 1 < NoChannels; ++channel)
         bytes.append(recordOf(Channels[channel]));
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && platform::commitWhole(file))
+    if (platform::saveWhole(file, bytes))
         return true;
     if (Host)
         Host->showPausingTimers(QStringLiteral("The alarm file \"%1\" could not be written. %2")

@@ -202,7 +202,7 @@ QByteArray TEnergyLogger::SetupFileBytes() const
 bool TEnergyLogger::SaveSetupFile()
 {
     QSaveFile file(Host->setupFilePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(SetupFileBytes()) < 0 || !platform::commitWhole(file)) {
+    if (!platform::saveWhole(file, SetupFileBytes())) {
         Host->showError(QStringLiteral("Cannot create file \"") + file.fileName() + QStringLiteral("\". ")
                         + file.errorString());
         return false;

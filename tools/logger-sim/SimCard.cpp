@@ -76,8 +76,7 @@ QByteArray cardFile(const SimLogger& logger, const SimCardOptions& options)
 bool writeCard(const QString& folder, const SimLogger& logger, const SimCardOptions& options, QString* reason)
 {
     QSaveFile file(folder + QStringLiteral("/Marlot.tad"));
-    if (file.open(QIODevice::WriteOnly) && platform::writeWhole(file, cardFile(logger, options)) &&
-        platform::commitWhole(file))
+    if (platform::saveWhole(file, cardFile(logger, options)))
         return true;
     if (reason)
         *reason = file.errorString();

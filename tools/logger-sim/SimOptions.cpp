@@ -175,7 +175,7 @@ std::string start(SimOptions& options, const std::string& value)
     const QDateTime time = QDateTime::fromString(QString::fromStdString(value), Qt::ISODate);
     if (!time.isValid() || time.date().year() < 2000 || time.date().year() > 2069)
         return "--start takes a date and time from 2000 to 2069 such as 2024-03-16T08:00, not " + quoted(value);
-    options.start = value;
+    options.start = time;
     return {};
 }
 
@@ -189,10 +189,9 @@ void setIntervalAndStart(SimLogger& logger, const SimOptions& options)
             logger.logInterval += '.' + QByteArray::number(options.intervalTenths % 10);
         logger.timeExponent = options.intervalInTenths ? uint8_t(-1) : 0;
     }
-    if (!options.start.empty()) {
-        const QDateTime time = QDateTime::fromString(QString::fromStdString(options.start), Qt::ISODate);
-        logger.startTime = time.toString(QStringLiteral("HH:mm:ss")).toLatin1();
-        logger.startDate = time.toString(QStringLiteral("dd/MM/yy")).toLatin1();
+    if (options.start.isValid()) {
+        logger.startTime = options.start.toString(QStringLiteral("HH:mm:ss")).toLatin1();
+        logger.startDate = options.start.toString(QStringLiteral("dd/MM/yy")).toLatin1();
     }
 }
 

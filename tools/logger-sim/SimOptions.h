@@ -4,6 +4,7 @@
 #include "SimCard.h"
 #include "SimLogger.h"
 
+#include <QDateTime>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ struct SimOptions {
     int readingSets = SimGuesses::SampleRunReadingSets;
     int intervalTenths = 0; // 0: the logger's interval, 10 minutes
     bool intervalInTenths = false;
-    std::string start;      // "YYYY-MM-DDTHH:MM[:SS]"; empty: the logger's, 16 Mar 2024 08:00
+    QDateTime start;        // invalid: the logger's, 16 Mar 2024 08:00
     char status = 0;
     int alarmLayout = 0;
     int channels = 0; // 0: the default count

@@ -136,7 +136,7 @@ bool TFormAudit::writeTrail(const QByteArray& key, const QByteArray& entries)
     const QByteArray ivField = seededrandom::draw(auditfile::IvFieldBytes, IvModulus);
     const QByteArray bytes = auditfile::seal(entries, key, ivField);
     QSaveFile file(auditfile::fileName());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !platform::commitWhole(file)) {
+    if (!platform::saveWhole(file, bytes)) {
         showError(CouldNotCreate);
         return false;
     }

@@ -244,7 +244,7 @@ bool TFormPhoneList::SaveList()
     for (int i = 0; i < ListViewPhone->topLevelItemCount(); ++i)
         content += platform::toCp1252(lineOfEntry(ListViewPhone->topLevelItem(i))) + "\r\n";
     QSaveFile file(FileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && platform::commitWhole(file))
+    if (platform::saveWhole(file, content))
         return true;
     MsgBox->Show(QStringLiteral("The phone list could not be saved to \"") + FileName + QStringLiteral("\": ")
                      + file.errorString() + QStringLiteral(". The file keeps its earlier entries."),

@@ -23,10 +23,10 @@ namespace {
 const QString UnsavedReadingsQuestion =
     QStringLiteral("The online graph holds readings that have not been saved. Do you want to save them?");
 
-bool writeWhole(const QString& fileName, const QByteArray& bytes)
+bool writeFile(const QString& fileName, const QByteArray& bytes)
 {
     QSaveFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && platform::commitWhole(file);
+    return platform::saveWhole(file, bytes);
 }
 
 } // namespace
@@ -54,7 +54,7 @@ void TFormMeterGraph::SpeedButtonSaveDATClick()
     if (runText.isEmpty())
         runText = langText(247);
     const int meterTimerMs = FormMain ? FormMain->MeterTimer->interval() : 0;
-    if (!writeWhole(answer.path, meterrecording::meteredRunFile(Graph, *MarlotModel, runText, meterTimerMs))) {
+    if (!writeFile(answer.path, meterrecording::meteredRunFile(Graph, *MarlotModel, runText, meterTimerMs))) {
         ShowMessageBox(QStringLiteral("Cannot create file %1.").arg(answer.path), MsgBoxStyle::MB_ICONERROR);
         return;
     }
@@ -62,7 +62,7 @@ void TFormMeterGraph::SpeedButtonSaveDATClick()
     if (GraphNotes->Notes.empty())
         return;
     const QString notesName = meterrecording::notesFileName(answer.path);
-    if (!writeWhole(notesName, meterrecording::notesFile(GraphNotes->Notes, Graph.AxisStart)))
+    if (!writeFile(notesName, meterrecording::notesFile(GraphNotes->Notes, Graph.AxisStart)))
         ShowMessageBox(QStringLiteral("Cannot create file %1.").arg(notesName), MsgBoxStyle::MB_ICONERROR);
 }
 

@@ -440,7 +440,7 @@ void TFormMetering::CreateMeterLog()
     }
     QSaveFile file(MeterLogPath());
     const QByteArray text = platform::toCp1252(heading + QStringLiteral("\r\n") + units + QStringLiteral("\r\n"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !platform::commitWhole(file))
+    if (!platform::saveWhole(file, text))
         MsgBox->ShowPausingTimers(langText(TextMeterLogFailed), MsgBoxStyle::MB_ICONERROR);
 }
 
