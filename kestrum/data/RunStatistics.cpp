@@ -3,6 +3,7 @@
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/data/DatFormat.h"
 #include "kestrum/data/RunWalk.h"
+#include "kestrum/link/ReadingConversions.h"
 #include "platform/FloatText.h"
 
 #include <algorithm>
@@ -45,13 +46,15 @@ constexpr int TimeAboveText = 168;
 constexpr int ReadingsBelowText = 157;
 constexpr int TimeBelowText = 169;
 
+constexpr int ShownDecimals = 3; // of the mean and the sum: "0.000"
+
 struct ChannelFigures {
     int valid = 0;
     double maximum = -1e100;
     double minimum = 1e100;
     platform::DayTime maximumTime = 0;
     platform::DayTime minimumTime = 0;
-    double sum = 0;
+    platform::WideCounts sum = 0; // exact, in counts of the range's last decimal place
     double sumOfSquares = 0;
 };
 
@@ -63,11 +66,13 @@ struct LevelPosition {
     bool operator==(const LevelPosition&) const = default;
 };
 
-// A raw code's value and its position among the levels; marks are no readings.
+// A raw code's value, its counts of the range's last decimal place and its position among the levels; marks
+// are no readings.
 struct ReadingEntry {
     enum Kind : uint8_t { NotYet, Value, Mark } kind = NotYet;
     LevelPosition position;
     double value = 0;
+    int64_t counts = 0;
 };
 
 // The entries of one range's raw codes, each worked out when first met: a run repeats few distinct codes, and
@@ -102,6 +107,7 @@ private:
             return;
         }
         entry.kind = ReadingEntry::Value;
+        entry.counts = convert_.counts(raw);
         entry.value = convert_(raw);
         entry.position.above = uint16_t(std::lower_bound(levels_.begin(), levels_.end(), entry.value) - levels_.begin());
         entry.position.belowFrom = uint16_t(std::upper_bound(levels_.begin(), levels_.end(), entry.value) - levels_.begin());
@@ -195,6 +201,21 @@ QString shortDateLongTime(platform::DayTime value)
 
 QString threeDecimals(double value) { return platform::formatFloat(value, u"0.000"); }
 
+// sum / divisor, the sum in counts of the last of `decimals` places, to three decimals rounded half away from
+// zero as a reading is, worked out in integers: a double sum lands on either side of an exact half.
+QString threeDecimals(platform::WideCounts sum, int64_t divisor, int decimals)
+{
+    platform::WideCounts numerator = sum;
+    platform::WideCounts denominator = divisor;
+    for (int d = decimals; d < ShownDecimals; ++d)
+        numerator *= 10;
+    // Once the denominator passes twice the numerator the quotient rounds to 0, however many places follow.
+    const platform::WideCounts twiceMagnitude = 2 * (numerator < 0 ? -numerator : numerator);
+    for (int d = ShownDecimals; d < decimals && denominator <= twiceMagnitude; ++d)
+        denominator *= 10;
+    return readings::countsToText(platform::roundedQuotient(numerator, denominator), ShownDecimals);
+}
+
 QString durationText(double days)
 {
     const double wholeDays = std::trunc(days);
@@ -212,7 +233,7 @@ QString shareText(double duration, const StatisticsWindow& window)
     return threeDecimals(duration * 100 / length) + u'%';
 }
 
-void writeChannelFigures(CellTexts& grid, int column, const ChannelFigures& figures)
+void writeChannelFigures(CellTexts& grid, int column, const ChannelFigures& figures, int decimals)
 {
     grid.at(column, ValidRow) = QString::number(figures.valid);
     if (figures.valid == 0) {
@@ -220,14 +241,14 @@ void writeChannelFigures(CellTexts& grid, int column, const ChannelFigures& figu
             grid.at(column, row) = QStringLiteral("N/A");
         return;
     }
-    const double mean = figures.sum / figures.valid;
+    const double mean = double(figures.sum) / std::pow(10.0, decimals) / figures.valid;
     const double variance = figures.sumOfSquares / figures.valid - mean * mean;
     grid.at(column, MaxRow) = platform::floatToStr(figures.maximum);
     grid.at(column, MaxTimeRow) = platform::dateTimeToString(figures.maximumTime);
     grid.at(column, MinRow) = platform::floatToStr(figures.minimum);
     grid.at(column, MinTimeRow) = platform::dateTimeToString(figures.minimumTime);
-    grid.at(column, MeanRow) = threeDecimals(mean);
-    grid.at(column, SumRow) = threeDecimals(figures.sum);
+    grid.at(column, MeanRow) = threeDecimals(figures.sum, figures.valid, decimals);
+    grid.at(column, SumRow) = threeDecimals(figures.sum, 1, decimals);
     grid.at(column, DeviationRow) = threeDecimals(variance > 0 ? std::sqrt(variance) : 0.0);
 }
 
@@ -347,7 +368,7 @@ CellTexts runStatistics(const TDATFile1000& dat, int run, const StatisticsWindow
                 f.minimum = v;
                 f.minimumTime = t;
             }
-            f.sum += v;
+            f.sum += entry.counts;
             ++f.valid;
             f.sumOfSquares += v * v;
             if (!sortedLevels.empty())
@@ -368,7 +389,7 @@ CellTexts runStatistics(const TDATFile1000& dat, int run, const StatisticsWindow
     }
     for (int k = 0; k < shown; ++k) {
         grid.at(k + 1, NameRow) = dat.Channels[size_t(k)].Name;
-        writeChannelFigures(grid, k + 1, figures[size_t(k)]);
+        writeChannelFigures(grid, k + 1, figures[size_t(k)], uint8_t(dat.Channels[size_t(k)].Decimal));
     }
     if (!thresholds.empty())
         grid.at(0, ThresholdsHeadingRow) = langText(ThresholdsText);

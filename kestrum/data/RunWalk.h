@@ -5,6 +5,7 @@
 #include "kestrum/data/TDATFile1000.h"
 #include "kestrum/link/RangeInfoStruct.h"
 #include "platform/DayTime.h"
+#include "platform/ReadingCounts.h"
 
 #include <QString>
 #include <cmath>
@@ -25,23 +26,23 @@ inline bool isMark(uint16_t raw)
     return raw >= 0xFD20 && (raw == 0xFD20 || (raw >= 0xFFA1 && raw <= 0xFFA4) || raw == 0xFFB0 || raw == 0xFFFC);
 }
 
-// The range conversion of a channel's raw readings (raw x Span / MaxVal + Min, rounded half away from zero,
-// times 10^-Decimal) with its scale worked out once.
+// The range conversion of a channel's raw readings: raw x Span / MaxVal + Min, rounded half away from zero,
+// in counts of the range's last decimal place, and the value those counts stand for.
 class ValueConverter {
 public:
     explicit ValueConverter(const datchannelmodel& channel);
-    double operator()(uint16_t raw) const
+    int64_t counts(uint16_t raw) const
     {
         if (maxVal_ == 0) // no scale: the logger model's conversion gives 0 for such a range
             return 0;
-        const double x = double(raw) * span_ / maxVal_ + min_;
-        return (x >= 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5)) / divisor_;
+        return platform::readingCounts(raw, span_, min_, maxVal_);
     }
+    double operator()(uint16_t raw) const { return double(counts(raw)) / divisor_; }
 
 private:
-    double span_;
-    double min_;
-    double maxVal_;
+    uint16_t span_;
+    int16_t min_;
+    uint16_t maxVal_;
     double divisor_;
 };
 

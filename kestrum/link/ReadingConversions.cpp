@@ -54,14 +54,10 @@ RangeInfoStruct euRangeOf(const channelmodel& channel)
     return range;
 }
 
-// The lower end is Min and the upper end Min + Span (not MaxVal), both in single precision.
+// The lower end is Min and the upper end Min + Span (not MaxVal), both exact counts of the last decimal place.
 QString spanText(uint8_t decimal, int16_t min, uint16_t span, const QString& joiner)
 {
-    const int decimals = std::min<int>(decimal, MaxDecimals);
-    const float scale = float(std::pow(10.0, decimals));
-    const float minimum = min / scale;
-    const float maximum = span / scale + minimum;
-    return formatValue(minimum, decimals) + joiner + formatValue(maximum, decimals);
+    return countsToText(min, decimal) + joiner + countsToText(int32_t(min) + span, decimal);
 }
 
 QString binaryDigits(double value)
@@ -75,10 +71,8 @@ QString binaryDigits(double value)
 QString valueText(const RangeInfoStruct& range, uint16_t raw)
 {
     if (range.MaxVal == 0)
-        return formatValue(0.0, range.Decimal);
-    const std::string digits = platform::countsText(platform::readingCounts(raw, range.Span, range.Min, range.MaxVal),
-                                                    range.Decimal);
-    return QString::fromLatin1(digits.data(), qsizetype(digits.size())).replace(u'.', QLocale().decimalPoint());
+        return countsToText(0, range.Decimal);
+    return countsToText(platform::readingCounts(raw, range.Span, range.Min, range.MaxVal), range.Decimal);
 }
 
 } // namespace
@@ -134,30 +128,26 @@ double channelMinValue(const channelmodel& channel, const RangeTable& ranges, bo
     return rawToValue(channel, ranges, 0, channel.UsingEU && useHardwareRange);
 }
 
-QString formatValue(double value, int decimals)
+QString countsToText(platform::WideCounts counts, int decimals)
 {
-    QString text = QString::number(value, 'f', std::clamp(decimals, 0, MaxDecimals));
-    return text.replace(u'.', QLocale().decimalPoint());
+    const std::string digits = platform::countsText(counts, decimals);
+    return QString::fromLatin1(digits.data(), qsizetype(digits.size())).replace(u'.', QLocale().decimalPoint());
 }
 
 QString rangeReadingToText(const RangeInfoStruct& range, uint16_t raw)
 {
     if (auto marker = markerText(raw))
         return *marker;
-    RangeInfoStruct capped = range;
-    capped.Decimal = std::min<int>(range.Decimal, MaxDecimals);
     if (range.Type == RangeTypeBinary)
-        return binaryDigits(rangeRawToValue(capped, raw).value_or(0.0));
-    return valueText(capped, raw);
+        return binaryDigits(rangeRawToValue(range, raw).value_or(0.0));
+    return valueText(range, raw);
 }
 
 QString readingToText(const channelmodel& channel, const RangeTable& ranges, uint16_t raw, bool useHardwareRange)
 {
     if (auto marker = markerText(raw))
         return *marker;
-    RangeInfoStruct range = conversionRange(channel, ranges, useHardwareRange);
-    range.Decimal = std::min<int>(range.Decimal, MaxDecimals);
-    return valueText(range, raw);
+    return valueText(conversionRange(channel, ranges, useHardwareRange), raw);
 }
 
 QString rangeSpanText(const RangeInfoStruct& range)

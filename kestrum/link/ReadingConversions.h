@@ -6,14 +6,17 @@
 #include "RangeInfoStruct.h"
 #include "channelmodel.h"
 
+#include "platform/ReadingCounts.h"
+
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace readings {
 
-// Decimal places beyond this are not shown.
-constexpr int MaxDecimals = 10;
+// The most decimals a range holds: the logger, the DAT file and the setup files keep them in one byte.
+constexpr int MaxDecimals = std::numeric_limits<decltype(RangeInfoStruct::Decimal)>::max();
 
 // Codes that mark an event in place of a reading; never converted to a value.
 constexpr uint16_t MarkerMaxTime = 0xFD20;
@@ -40,8 +43,8 @@ int valueToRaw(const channelmodel& channel, const RangeTable& ranges, float valu
 double channelMaxValue(const channelmodel& channel, const RangeTable& ranges, bool useHardwareRange);
 double channelMinValue(const channelmodel& channel, const RangeTable& ranges, bool useHardwareRange);
 
-// Display texts: a marker's word, else the value with the range's decimals (at most 10) and the locale's
-// decimal separator; a binary range (type 61) shows at least eight binary digits.
+// Display texts: a marker's word, else the value with all the range's decimals and the locale's decimal
+// separator; a binary range (type 61) shows at least eight binary digits.
 QString rangeReadingToText(const RangeInfoStruct& range, uint16_t raw);
 QString readingToText(const channelmodel& channel, const RangeTable& ranges, uint16_t raw, bool useHardwareRange);
 
@@ -51,7 +54,8 @@ QString euRangeSpanText(uint8_t euDecimal, uint16_t euSpan, int16_t euMin);
 
 QString rangeTypeName(int typeCode);
 
-// A value with exactly `decimals` digits after the separator (none and no separator for 0).
-QString formatValue(double value, int decimals);
+// Counts of a last decimal place with exactly `decimals` digits after the locale's decimal separator (none and
+// no separator for 0).
+QString countsToText(platform::WideCounts counts, int decimals);
 
 } // namespace readings

@@ -299,12 +299,8 @@ QString TMarlot::RangeReadingToText(const RangeInfoStruct& range, uint16_t raw) 
     return readings::rangeReadingToText(range, raw);
 }
 
-QString TMarlot::ReadingToText(const channelmodel& channel, uint16_t raw, bool useHardwareRange)
+QString TMarlot::ReadingToText(const channelmodel& channel, uint16_t raw, bool useHardwareRange) const
 {
-    if (auto marker = readings::markerText(raw))
-        return *marker;
-    if (channel.EUHWRange < RangeCount)
-        Ranges[channel.EUHWRange].Decimal = std::min<uint8_t>(Ranges[channel.EUHWRange].Decimal, readings::MaxDecimals);
     return readings::readingToText(channel, Ranges, raw, useHardwareRange);
 }
 

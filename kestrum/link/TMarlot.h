@@ -73,7 +73,7 @@ public:
     double ChannelMaxValue(const channelmodel& channel, bool useHardwareRange) const;
     double ChannelMinValue(const channelmodel& channel, bool useHardwareRange) const;
     QString RangeReadingToText(const RangeInfoStruct& range, uint16_t raw) const;
-    QString ReadingToText(const channelmodel& channel, uint16_t raw, bool useHardwareRange);
+    QString ReadingToText(const channelmodel& channel, uint16_t raw, bool useHardwareRange) const;
     QString RangeSpanText(const RangeInfoStruct& range) const;
     QString EURangeSpanText(uint8_t euDecimal, uint16_t euSpan, int16_t euMin) const;
     QString RangeTypeName(int typeCode) const;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -96,8 +97,8 @@ std::string kestrumText(uint16_t raw, const Figures& f)
     return readings::readingToText(channel, RangeTable{}, raw, false).toStdString();
 }
 
-// A DAT file with one channel per range and a run whose set w holds the word w on every channel.
-DatFile everyWordFile(const std::vector<Figures>& ranges)
+// A DAT file with one channel per range and a run whose set i holds words[i] on every channel.
+DatFile wordsFile(const std::vector<Figures>& ranges, const std::vector<uint16_t>& words)
 {
     DatFile file;
     file.noChannels = uint8_t(ranges.size() + 1);
@@ -109,10 +110,19 @@ DatFile everyWordFile(const std::vector<Figures>& ranges)
     }
     RunRecord run;
     run.logInterval = 1;
-    for (int word = 0; word < Words; ++word)
-        run.readings.insert(run.readings.end(), ranges.size(), uint16_t(word));
+    for (uint16_t word : words)
+        run.readings.insert(run.readings.end(), ranges.size(), word);
     file.runs = {run};
     return file;
+}
+
+// Set w holds the word w.
+DatFile everyWordFile(const std::vector<Figures>& ranges)
+{
+    std::vector<uint16_t> words(Words);
+    for (int word = 0; word < Words; ++word)
+        words[size_t(word)] = uint16_t(word);
+    return wordsFile(ranges, words);
 }
 
 // The last `channels` columns of each reading line, numbers without their padding.
@@ -138,19 +148,24 @@ std::vector<std::vector<std::string>> exportedColumns(const std::string& reading
     return lines;
 }
 
+// The file exported with Kestrum's default arguments: the last `channels` columns of its readings, line by line.
+std::vector<std::vector<std::string>> exportedReadings(const DatFile& file, const QString& folderName, size_t channels)
+{
+    const QString folder = export_files::freshFolder(folderName);
+    const std::string source = export_files::path(folder, "EVERY.DAT");
+    export_files::write(source, file.bytes().toStdString());
+    ExportCall call;
+    call.source = source;
+    call.destination = export_files::path(folder, "EVERY");
+    EXPECT_EQ(call.run(), 0);
+    return exportedColumns(export_files::read(export_files::path(folder, "EVERY.x01")), channels);
+}
+
 TEST(SameDigitsAsKestrum, EveryRawWordOfEveryRangePrintsAsKestrumShowsIt)
 {
     QLocale::setDefault(QLocale::c());
     const std::vector<Figures> ranges = rangesUnderTest();
-    const QString folder = export_files::freshFolder("every-word");
-    const std::string source = export_files::path(folder, "EVERY.DAT");
-    export_files::write(source, everyWordFile(ranges).bytes().toStdString());
-    ExportCall call;
-    call.source = source;
-    call.destination = export_files::path(folder, "EVERY");
-    ASSERT_EQ(call.run(), 0);
-
-    const auto lines = exportedColumns(export_files::read(export_files::path(folder, "EVERY.x01")), ranges.size());
+    const auto lines = exportedReadings(everyWordFile(ranges), "every-word", ranges.size());
     ASSERT_EQ(lines.size(), size_t(Words));
     int differing = 0;
     for (size_t c = 0; c < ranges.size(); ++c) {
@@ -170,6 +185,52 @@ TEST(SameDigitsAsKestrum, EveryRawWordOfEveryRangePrintsAsKestrumShowsIt)
         }
     }
     EXPECT_EQ(differing, 0);
+    QLocale::setDefault(QLocale::system());
+}
+
+// The value's digits at the range's last decimal place, as a fixed-point text.
+std::string valueText(uint16_t raw, const Figures& f)
+{
+    RangeInfoStruct range;
+    range.Decimal = f.decimal;
+    range.Span = f.span;
+    range.Min = f.min;
+    range.MaxVal = f.maxVal;
+    const double value = readings::rangeRawToValue(range, raw).value();
+    char text[512];
+    char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, f.decimal).ptr;
+    return std::string(text, end);
+}
+
+// Every number of decimals a range's one byte holds: the reading Kestrum shows through the range and through
+// an EU range, the value Kestrum computes and the export's text have the same digits, those of the exact
+// reading. With 12 decimals a raw 500 of span 1000 and full scale 1000 is 0.000000000500.
+TEST(SameDigitsAsKestrum, EveryNumberOfDecimalsARangeHoldsPrintsAlike)
+{
+    QLocale::setDefault(QLocale::c());
+    const int decimalsUnderTest[] = {0, 1, 4, 9, 10, 11, 12, 15, 20, 38, 39, 100, 254, readings::MaxDecimals};
+    std::vector<Figures> ranges;
+    for (int decimals : decimalsUnderTest) {
+        ranges.push_back({10, uint8_t(decimals), 1000, 0, 1000, true});   // the raw word is the reading's counts
+        ranges.push_back({10, uint8_t(decimals), 3000, -200, 4000, true}); // halves, negative readings
+    }
+    const std::vector<uint16_t> words = {0, 1, 5, 266, 500, 1000, 1034, 4000, 65535};
+    const auto lines = exportedReadings(wordsFile(ranges, words), "every-decimal", ranges.size());
+    ASSERT_EQ(lines.size(), words.size());
+    for (size_t c = 0; c < ranges.size(); ++c) {
+        Figures f = ranges[c];
+        for (size_t w = 0; w < words.size(); ++w) {
+            const uint16_t raw = words[w];
+            SCOPED_TRACE(testing::Message() << int(f.decimal) << " decimals, span " << f.span << ", raw " << raw);
+            const std::string exact = exactReference(raw, f);
+            EXPECT_EQ(kestrumText(raw, f), exact) << "through the EU range";
+            f.euRange = false;
+            EXPECT_EQ(kestrumText(raw, f), exact) << "through the range";
+            f.euRange = true;
+            EXPECT_EQ(valueText(raw, f), exact);
+            EXPECT_EQ(lines[w].at(c), exact) << "exported";
+        }
+    }
     QLocale::setDefault(QLocale::system());
 }
 

@@ -8,6 +8,7 @@
 #include "kestrum/core/forms/FormPositions.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/link/ReadingConversions.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/metering/forms/TFormMetering.h"
 #include "platform/ui/Application.h"
@@ -52,6 +53,9 @@ constexpr int TextLogPeriodPage = 56, TextAlarmPage = 896, TextIllegalEURange = 
 constexpr int HelpRangePage = 490, HelpAlarmPage = 370;
 
 bool metersGrouped() { return FormMetering && FormMetering->MetersGrouped; }
+
+// A range keeps its decimals in one byte.
+bool rangeHoldsDecimals(int decimals) { return decimals >= 0 && decimals <= readings::MaxDecimals; }
 
 QLineEdit* numberBox(QWidget* parent, int helpContext)
 {
@@ -278,7 +282,7 @@ void TFormChannelEdit::connectHandlers()
     }
     onChange(EditUnits, this, &TFormChannelEdit::EditUnitsChange);
     onChange(EditDP, this, &TFormChannelEdit::EditDPChange);
-    onExit(EditDP, this, [this] { EditNumberExit(EditDP); });
+    onExit(EditDP, this, [this] { EditDPExit(); });
     connect(UpDownDP, &QSpinBox::valueChanged, this, [this](int digits) { EditDP->setText(QString::number(digits)); });
     connect(ButtonEUHelper, &QPushButton::clicked, this, &TFormChannelEdit::ButtonEUHelperClick);
     connect(ButtonOK, &QPushButton::clicked, this, &TFormChannelEdit::ButtonOKClick);
@@ -676,8 +680,8 @@ void TFormChannelEdit::StoreEURange()
         if (!wholeNumber(EditMax, maximum))
             return;
         c.EUSpan = uint16_t(maximum - c.EUMin);
-        if (!wholeNumber(EditDP, decimals))
-            return;
+        if (!wholeNumber(EditDP, decimals) || !rangeHoldsDecimals(decimals))
+            return; // more decimals than a range holds are refused when the box is left
         c.EUDecimal = uint8_t(decimals);
         setEUUnits(c, EditUnits->text());
         ResetAlarms(index);
@@ -876,6 +880,19 @@ void TFormChannelEdit::EditNumberExit(QLineEdit* box)
         box->setText(QStringLiteral("0"));
 }
 
+bool TFormChannelEdit::EditDPExit()
+{
+    EditNumberExit(EditDP);
+    bool read = false;
+    const int decimals = EditDP->text().toInt(&read);
+    if (!read || rangeHoldsDecimals(decimals))
+        return true;
+    MsgBox->Show(QStringLiteral("The DP Position must be a whole number from 0 to %1").arg(readings::MaxDecimals),
+                 MsgBoxStyle::MB_ICONINFORMATION);
+    EditDP->setFocus();
+    return false;
+}
+
 void TFormChannelEdit::ButtonEUHelperClick()
 {
     platform::ui::execModal(*FormEUHelper);
@@ -883,6 +900,9 @@ void TFormChannelEdit::ButtonEUHelperClick()
 
 void TFormChannelEdit::ButtonOKClick()
 {
+    // OK pressed with Enter leaves the focused box without its exit check.
+    if (focusWidget() == EditDP && !EditDPExit())
+        return;
     if (!FinishAlarmEntry())
         return;
     TMarlot& model = *MarlotModel;

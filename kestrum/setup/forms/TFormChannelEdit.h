@@ -123,6 +123,7 @@ public:
     void EditDPChange();
     void EditUnitsClick();
     void EditNumberExit(QLineEdit* box);
+    bool EditDPExit(); // false when the entry was refused: more decimals than a range holds, or fewer than 0
     void ButtonEUHelperClick();
     void ButtonOKClick();
     void ButtonCancelClick();

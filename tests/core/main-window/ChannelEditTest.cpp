@@ -12,6 +12,7 @@
 #include "platform/ui/GrayedCheckBox.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -282,6 +283,45 @@ TEST_F(ChannelEditTest, EUEntriesAreStoredIntoEverySelectedChannel)
     dialog.EditNumberExit(dialog.EditMax);
     EXPECT_EQ(dialog.EditMax->text(), "0");
     EXPECT_EQ(copy(3).EUSpan, 100);
+}
+
+// The decimals box takes what a range's one byte holds, 0 to 255, and shows the EU range with all of them;
+// leaving it with more, or with fewer than 0, is refused with a message and the focus back in the box, and
+// the channels keep their decimals. OK pressed with Enter from the box checks the entry the same way.
+TEST_F(ChannelEditTest, TheDecimalsBoxRefusesWhatARangeCannotHold)
+{
+    open(5, 5);
+    TFormChannelEdit& dialog = *FormChannelEdit;
+    const QStringList refusal = {"The DP Position must be a whole number from 0 to 255"};
+    struct Case {
+        const char* typed;
+        int stored; // -1: refused, the channel keeps 2
+    };
+    const Case cases[] = {{"12", 12}, {"255", 255}, {"256", -1}, {"1000", -1}, {"-1", -1}, {"0", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_NO_FATAL_FAILURE(typeInto(dialog, dialog.EditDP, "2"));
+        dialog.EditDP->setText(c.typed);
+        messages.clear();
+        dialog.EditUnits->setFocus();
+        const bool refused = c.stored < 0;
+        EXPECT_EQ(messages, refused ? refusal : QStringList{});
+        EXPECT_EQ(QApplication::focusWidget(), refused ? dialog.EditDP : dialog.EditUnits);
+        EXPECT_EQ(copy(4).EUDecimal, refused ? 2 : c.stored);
+    }
+    EXPECT_TRUE(errors.isEmpty());
+
+    dialog.EditDP->setText("12");
+    EXPECT_EQ(dialog.EditSample->text(), "0.000000000000 to 0.000000005000 bar");
+
+    ASSERT_NO_FATAL_FAILURE(typeInto(dialog, dialog.EditDP, "256"));
+    messages.clear();
+    QTest::keyClick(dialog.EditDP, Qt::Key_Return);
+    EXPECT_EQ(messages, refusal);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), dialog.EditDP);
+    EXPECT_EQ(copy(4).EUDecimal, 12);
+    dialog.ButtonCancelClick();
 }
 
 TEST_F(ChannelEditTest, ASelectionWithoutEUCannotSwitchToIt)

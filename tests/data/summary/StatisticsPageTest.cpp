@@ -96,3 +96,41 @@ TEST_F(StatisticsPageTest, TimeChannelInTenthsMovesTimeAndMaxTimeSetsCountNowher
     EXPECT_EQ(stat(1, MaxTime), "01/06/2024 13:48:03"); // 12:00:00 + 2.5 s + 6480 s + 1 s
     EXPECT_EQ(stat(1, Sum), "6.000");
 }
+
+// The mean and the sum of exact readings are rounded half away from zero at their third decimal, as a
+// reading is at its last: 17.5125 shows 17.513 as 94.0125 shows 94.013.
+TEST_F(StatisticsPageTest, MeanAndSumRoundExactHalvesAwayFromZero)
+{
+    struct Case {
+        uint8_t decimal;
+        uint16_t span;
+        int16_t min;
+        uint16_t maxVal;
+        std::vector<uint16_t> raws;
+        const char* mean;
+        const char* sum;
+    };
+    const Case cases[] = {
+        {4, 3, 0, 1, {58375}, "17.513", "17.513"},               // 17.5125
+        {4, 15, 0, 1, {62675}, "94.013", "94.013"},              // 94.0125
+        {3, 1, 0, 1, {17002, 17003}, "17.003", "34.005"},        // mean 17.0025
+        {3, 1, -32768, 1, {15766, 15765}, "-17.003", "-34.005"}, // -17.002 and -17.003
+        {2, 1, 0, 1, {1751, 1752, 1752, 1752}, "17.518", "70.070"}, // mean 17.5175
+        {4, 1, -10, 1, {5}, "-0.001", "-0.001"},                 // -0.0005
+        {4, 1, -10, 1, {6}, "0.000", "0.000"},                   // -0.0004: no sign on zero
+        {0, 1, 0, 1, {1, 2}, "1.500", "3.000"},
+        {12, 1000, 0, 1000, {500}, "0.000", "0.000"},            // 5e-10
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mean);
+        DatFile file = plainFile(1, {minuteRun(c.raws)});
+        ChannelRecord& channel = file.channels.front();
+        channel.decimal = c.decimal;
+        channel.span = c.span;
+        channel.min = c.min;
+        channel.maxVal = c.maxVal;
+        show(file, "halves.dat");
+        EXPECT_EQ(stat(1, Mean), c.mean);
+        EXPECT_EQ(stat(1, Sum), c.sum);
+    }
+}

@@ -168,7 +168,7 @@ TEST_F(ReadingConversions, ReadingTexts)
         {Temperature, 799, "0.0"}, // x = -0.25 rounds to zero, shown without a sign
         {makeRange(10, 0, 100, 0, 100), 42, "42"},
         {makeRange(10, 3, 100, 0, 100), 42, "0.042"},
-        {makeRange(10, 12, 100, 0, 100), 42, "0.0000000042"}, // more than ten decimals count as ten
+        {makeRange(10, 12, 100, 0, 100), 42, "0.000000000042"}, // every decimal the range holds
         {Binary, 0, "00000000"},
         {Binary, 5, "00000101"},
         {Binary, 300, "100101100"}, // nine digits, not cut
@@ -194,6 +194,10 @@ TEST_F(ReadingConversions, SpanTexts)
     EXPECT_EQ(rangeSpanText(Binary), "00000000 to 11111111");
     EXPECT_EQ(euRangeSpanText(2, 10000, -5000), "-50.00 to 50.00");
     EXPECT_EQ(euRangeSpanText(0, 14, 0), "0 to 14");
+    EXPECT_EQ(euRangeSpanText(12, 1000, 0), "0.000000000000 to 0.000000001000");
+    // Past what a single-precision number holds, the ends are still the range's exact figures.
+    EXPECT_EQ(rangeSpanText(makeRange(10, 40, 1000, -5, 1)),
+              "-0." + QString(39, u'0') + "5 to 0." + QString(37, u'0') + "995");
 }
 
 TEST_F(ReadingConversions, RangeTypeNames)
@@ -228,12 +232,13 @@ TEST_F(ReadingConversions, ModelOffersTheConversionsUnderBothNames)
     EXPECT_EQ(host.messageFlags[0], 0x30);
 }
 
-TEST_F(ReadingConversions, ReadingToTextCapsTheHardwareRangeDecimalsInTheModel)
+TEST_F(ReadingConversions, ReadingToTextShowsEveryDecimalOfTheHardwareRangeAndLeavesItAsItIs)
 {
     TMarlot model;
     model.Ranges[4] = makeRange(10, 14, 100, 0, 100);
     const channelmodel channel = euChannel(4, 1, 100, 0, 100);
     EXPECT_EQ(model.ReadingToText(channel, 42, false), "4.2");
-    EXPECT_EQ(model.Ranges[4].Decimal, 10);
-    EXPECT_EQ(model.ReadingToText(channel, 42, true), "0.0000000042");
+    EXPECT_EQ(model.Ranges[4].Decimal, 14);
+    EXPECT_EQ(model.ReadingToText(channel, 42, true), "0.00000000000042");
+    EXPECT_DOUBLE_EQ(model.RawToValue(channel, 42, true), 42e-14);
 }
