@@ -7,6 +7,7 @@
 #include <QLocalSocket>
 #include <QTimer>
 #include <QStandardPaths>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
@@ -14,11 +15,11 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -114,8 +115,9 @@ TEST(SingleInstance, TakesOverTheSocketOfACopyThatCrashed)
 class CopyOnAThread {
 public:
     CopyOnAThread()
-        : thread_([this] { run(); })
+        : thread_(QThread::create([this] { run(); }))
     {
+        thread_->start();
     }
     ~CopyOnAThread()
     {
@@ -124,7 +126,7 @@ public:
             ending_ = true;
         }
         changed_.notify_all();
-        thread_.join();
+        thread_->wait();
     }
 
     // Until its claim has ended, or it has been refused twice and so waits for the first copy to answer.
@@ -164,7 +166,7 @@ private:
     bool first_ = false;
     bool connected_ = false;
     bool ending_ = false;
-    std::thread thread_; // last: it starts once the rest is made
+    std::unique_ptr<QThread> thread_; // last: it starts once the rest is made
 };
 
 // One copy claims the lock while another starts at the given moment inside that claim: one of the two becomes
