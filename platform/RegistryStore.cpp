@@ -1,4 +1,5 @@
 #include "platform/RegistryStore.h"
+#include "platform/FileLock.h"
 #include "platform/SaveFile.h"
 
 #include <QDir>
@@ -7,13 +8,9 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <charconv>
-#include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <sys/file.h>
-#include <unistd.h>
 #include <utility>
 
 namespace platform {
@@ -175,37 +172,6 @@ std::optional<RegistryValue> parseValueLine(const QString& line)
     return value;
 }
 
-// An exclusive lock on a file beside the store, held while the object lives. Threads of one process
-// exclude each other too, since each lock has its own open file.
-class FileLock {
-public:
-    explicit FileLock(const QString& storeFile)
-        : fd_(::open(QFile::encodeName(storeFile + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
-    {
-        if (fd_ < 0)
-            return;
-        int result;
-        do
-            result = ::flock(fd_, LOCK_EX);
-        while (result != 0 && errno == EINTR);
-        if (result != 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~FileLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-    bool held() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
 bool writeAtomically(const QString& fileName, const QByteArray& bytes)
 {
     QSaveFile file(fileName);
@@ -298,7 +264,7 @@ bool RegistryStore::update(const QString& fileName, const std::function<void(Reg
 {
     if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
         return false;
-    const FileLock lock(fileName);
+    const FileLock lock(fileName + QStringLiteral(".lock"), FileLock::Wait::UntilFree);
     if (!lock.held())
         return false;
     RegistryStore store = load(fileName);

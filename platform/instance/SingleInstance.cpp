@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QStandardPaths>
-#include <atomic>
+#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -16,7 +16,10 @@ namespace {
 
 constexpr qint64 MaxRequestLength = 512;
 constexpr int ConnectTimeoutMs = 2000;
-constexpr int ClaimAttempts = 3;
+// How long a later copy waits for the lock's holder to listen, or to let go of the lock. The holder listens
+// straight after taking the lock; one that does not within this time is stuck.
+constexpr int HolderListensWithinMs = 10000;
+constexpr int AskAgainAfterMs = 20;
 const QByteArray FindRequest = QByteArrayLiteral("FIND ");
 const QByteArray Yes = QByteArrayLiteral("1");
 const QByteArray No = QByteArrayLiteral("0");
@@ -38,27 +41,6 @@ bool peerIsThisUser(qintptr descriptor)
     if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;
     return credentials.uid == ::geteuid();
-}
-
-// What tells one socket file from a later one under the same name, even when the later one gets the freed
-// inode number back.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec changed{};
-    bool operator==(const FileIdentity& other) const
-    {
-        return device == other.device && inode == other.inode && changed.tv_sec == other.changed.tv_sec
-               && changed.tv_nsec == other.changed.tv_nsec;
-    }
-};
-
-FileIdentity identityOf(const QString& path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return {};
-    return {status.st_dev, status.st_ino, status.st_ctim};
 }
 
 // A socket listening under path, a file the user's alone; -1, with errno set, when it cannot be made.
@@ -93,6 +75,7 @@ int listeningSocket(const QByteArray& path)
 SingleInstance::SingleInstance(const QString& lockName, QObject* parent)
     : QObject(parent)
     , path_(socketPath(lockName))
+    , lockFile_(lockFilePath(lockName))
 {
     connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
 }
@@ -101,15 +84,14 @@ SingleInstance::~SingleInstance() { release(); }
 
 void SingleInstance::release()
 {
-    if (!server_.isListening())
+    if (!lock_.held())
         return;
-    // The file goes while this copy still listens: a socket file that refuses is always a crashed copy's.
-    if (boundInode_ != 0 && identityOf(path_).inode == boundInode_)
-        QFile::remove(path_);
+    QFile::remove(path_);
     server_.close();
     messages_.clear();
     for (QLocalSocket* socket : server_.findChildren<QLocalSocket*>())
         socket->abort();
+    lock_ = {};
 }
 
 QString SingleInstance::socketPath(const QString& lockName)
@@ -117,56 +99,46 @@ QString SingleInstance::socketPath(const QString& lockName)
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + u'/' + safeSocketName(lockName);
 }
 
+QString SingleInstance::lockFilePath(const QString& lockName) { return socketPath(lockName) + QStringLiteral(".lock"); }
+
+// The holder of the lock may still be making its socket, or may be ending and let go of the lock: a later copy
+// asks for both again until the holder answers or the lock is its own.
 bool SingleInstance::claim()
 {
-    for (int attempt = 0; attempt < ClaimAttempts; ++attempt) {
-        switch (bindSocket()) {
-        case BindResult::Bound: return true;
-        case BindResult::Failed:
-            qWarning("Cannot create the single-instance socket %s: %s", qPrintable(path_), std::strerror(errno));
+    if (lock_.held())
+        return true;
+    const QDeadlineTimer deadline(HolderListensWithinMs);
+    for (;;) {
+        lock_ = platform::FileLock(lockFile_, platform::FileLock::Wait::Never);
+        if (lock_.held()) {
+            client_.abort();
+            listen();
             return true;
-        case BindResult::InUse: {
-            const FileIdentity found = identityOf(path_);
-            if (runningCopyAnswers())
-                return false;
-            // Nobody listens: a copy that ended without cleaning up left it. Another copy may have taken it
-            // over meanwhile, and its file must stay.
-            if (found.inode != 0 && identityOf(path_) == found)
-                QFile::remove(path_);
-            break;
         }
+        if (lock_.state() == platform::FileLock::State::Failed) {
+            qWarning("Cannot take the single-instance lock %s: %s", qPrintable(lockFile_), std::strerror(lock_.error()));
+            return true;
         }
+        if (runningCopyAnswers() || deadline.hasExpired())
+            return false;
+        QThread::msleep(AskAgainAfterMs);
     }
-    return false;
 }
 
-// Linking is the atomic test: it fails when the socket file exists, whoever made it. The socket is bound under
-// a name of this process's own and listens before it takes the lock's name, so that a copy never finds the
-// lock's file refusing while its owner is still starting.
-SingleInstance::BindResult SingleInstance::bindSocket()
+// Only the lock's holder makes the socket, so a socket file found here is a crashed holder's.
+void SingleInstance::listen()
 {
-    static std::atomic<int> bindings{0};
-    const QString ownPath = path_ + QStringLiteral(".%1.%2").arg(::getpid()).arg(++bindings);
-    QFile::remove(ownPath); // only a crashed process with this number can have left it
-    const int descriptor = listeningSocket(QFile::encodeName(ownPath));
-    if (descriptor < 0)
-        return BindResult::Failed;
+    QFile::remove(path_);
+    const int descriptor = listeningSocket(QFile::encodeName(path_));
+    if (descriptor < 0) {
+        qWarning("Cannot create the single-instance socket %s: %s", qPrintable(path_), std::strerror(errno));
+        return;
+    }
     if (!server_.listen(descriptor)) {
         ::close(descriptor);
-        QFile::remove(ownPath);
-        return BindResult::Failed;
+        QFile::remove(path_);
+        qWarning("Cannot listen on the single-instance socket %s: %s", qPrintable(path_), qPrintable(server_.errorString()));
     }
-    const ino_t inode = identityOf(ownPath).inode;
-    const bool linked = ::link(QFile::encodeName(ownPath).constData(), QFile::encodeName(path_).constData()) == 0;
-    const int linkError = errno;
-    QFile::remove(ownPath);
-    if (!linked) {
-        server_.close();
-        errno = linkError;
-        return linkError == EEXIST ? BindResult::InUse : BindResult::Failed;
-    }
-    boundInode_ = inode;
-    return BindResult::Bound;
 }
 
 bool SingleInstance::runningCopyAnswers()

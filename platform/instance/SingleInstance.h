@@ -1,10 +1,13 @@
 #pragma once
-// One running copy of the program per user. The first copy listens on a local socket, named after the lock's
-// name, in the user's runtime folder; only this user can reach it, and a connection from another user is
-// dropped. A later copy finds the socket taken, asks the first copy whether it has a window of a given title,
-// and hands it window messages, each answered once the first copy has handled it. A socket left behind by a
-// copy that crashed is taken over, and so is the lock of a first copy that lets go of it while a later copy
-// waits for an answer.
+// One running copy of the program per user. The first copy is the one that holds a kernel lock on a file named
+// after the lock's name in the user's runtime folder; the kernel lets go of it when the copy ends, however it
+// ends. The first copy listens on a local socket beside it, only to talk: only this user can reach it, and a
+// connection from another user is dropped. A later copy finds the lock held, asks the first copy whether it has
+// a window of a given title, and hands it window messages, each answered once the first copy has handled it.
+// A copy that crashed leaves no lock; its socket file is replaced by the next first copy. A first copy that
+// lets go of the lock while a later copy waits for an answer leaves the lock to that copy.
+
+#include "platform/FileLock.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -13,7 +16,6 @@
 #include <QString>
 #include <deque>
 #include <functional>
-#include <sys/types.h>
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -26,9 +28,10 @@ public:
     void release();
 
     static QString socketPath(const QString& lockName);
+    static QString lockFilePath(const QString& lockName);
 
-    // True when this becomes the first copy; false when a running copy holds the lock (or it cannot be
-    // taken), and this copy is then connected to the running one.
+    // True when this becomes the first copy, or the lock cannot be had at all; false when a running copy holds
+    // the lock, and this copy is then connected to the running one unless it did not answer in time.
     bool claim();
 
     // First copy: whether its main window bears the title, and the handling of a message.
@@ -45,8 +48,7 @@ signals:
     void messageHandled(int message); // first copy, after the dispatcher ran
 
 private:
-    enum class BindResult { Bound, InUse, Failed };
-    BindResult bindSocket();
+    void listen();
     bool runningCopyAnswers();
     void acceptConnections();
     void readRequests(QLocalSocket* socket);
@@ -56,9 +58,10 @@ private:
     bool request(const QByteArray& line, int timeoutMs);
 
     QString path_;
+    QString lockFile_;
+    platform::FileLock lock_;
     QLocalServer server_;
     QLocalSocket client_;
-    ino_t boundInode_ = 0;
     std::function<bool(const QString&)> finder_;
     std::function<void(int)> dispatcher_;
 

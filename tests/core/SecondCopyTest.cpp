@@ -212,7 +212,10 @@ TEST(ProgramRun, EndsCleanlyOnRequestAndSavesItsSettings)
                               "PromptForRunText", "KeepAsleep", "Confirmations"})
         EXPECT_TRUE(registry.valueExists(value)) << value;
     registry.closeKey();
-    EXPECT_TRUE(QDir(home + "/runtime").isEmpty()) << "the lock's socket is removed at the end";
+    const QString lockFile = QFileInfo(SingleInstance::lockFilePath(QString::fromLatin1(Startup::InstanceLockName))).fileName();
+    EXPECT_EQ(QDir(home + "/runtime").entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{lockFile})
+        << "the socket is removed at the end; the lock's file stays";
     platform::Registry::setStoreFile(testStore);
 }
 

@@ -7,19 +7,29 @@
 #include <QLocalSocket>
 #include <QTimer>
 #include <QStandardPaths>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <dlfcn.h>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <utility>
 
-// Another copy's step run at the moment that matters: just before this process's next listen(), or just after
-// its next connect().
+// Another copy's step run at the moment that matters: just before this process's next listen(), or just
+// before it next removes the single-instance socket file. Connections that fail are counted.
 namespace {
 std::function<void()> beforeNextListen;
-std::function<void()> afterNextConnect;
+std::function<void()> beforeNextSocketUnlink;
+QByteArray socketToWatch;
+std::atomic<int> failedConnects{0};
 
 template <typename Function>
 Function* systemCall(const char* name)
@@ -36,14 +46,20 @@ extern "C" int listen(int descriptor, int backlog)
     return systemListen(descriptor, backlog);
 }
 
+extern "C" int unlink(const char* path)
+{
+    static const auto systemUnlink = systemCall<int(const char*)>("unlink");
+    if (beforeNextSocketUnlink && path == socketToWatch)
+        std::exchange(beforeNextSocketUnlink, {})();
+    return systemUnlink(path);
+}
+
 extern "C" int connect(int descriptor, const sockaddr* address, socklen_t length)
 {
     static const auto systemConnect = systemCall<int(int, const sockaddr*, socklen_t)>("connect");
     const int result = systemConnect(descriptor, address, length);
-    const int error = errno;
-    if (const auto step = std::exchange(afterNextConnect, {}))
-        step();
-    errno = error;
+    if (result != 0)
+        ++failedConnects;
     return result;
 }
 
@@ -51,16 +67,19 @@ namespace {
 
 const QString LockName = "Corvane Kestrum is wibbling";
 
-TEST(SingleInstance, TheLockIsASocketInTheUsersRuntimeFolderThatOnlyTheUserCanReach)
+TEST(SingleInstance, TheLockAndTheSocketLieInTheUsersRuntimeFolderWhereOnlyTheUserCanReachThem)
 {
     const QString path = SingleInstance::socketPath(LockName);
-    EXPECT_EQ(path, QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/Corvane-Kestrum-is-wibbling");
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    EXPECT_EQ(path, runtime + "/Corvane-Kestrum-is-wibbling");
+    EXPECT_EQ(SingleInstance::lockFilePath(LockName), runtime + "/Corvane-Kestrum-is-wibbling.lock");
     {
         SingleInstance first(LockName);
         ASSERT_TRUE(first.claim());
         const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                                           | QFile::WriteOther | QFile::ExeOther;
         EXPECT_EQ(QFileInfo(path).permissions() & others, QFile::Permissions());
+        EXPECT_EQ(QFileInfo(SingleInstance::lockFilePath(LockName)).permissions() & others, QFile::Permissions());
 
         SingleInstance second(LockName);
         EXPECT_FALSE(second.claim());
@@ -92,32 +111,98 @@ TEST(SingleInstance, TakesOverTheSocketOfACopyThatCrashed)
     EXPECT_FALSE(second.claim()) << "the new first copy holds the lock";
 }
 
-// One copy claims the lock while another's claim runs at the given moment inside that claim: one of the two
-// becomes the first, never both, and its socket answers.
+// Another copy started on a thread of its own: it claims the lock and stays until the test ends.
+class CopyOnAThread {
+public:
+    CopyOnAThread()
+        : thread_(QThread::create([this] { run(); }))
+    {
+        thread_->start();
+    }
+    ~CopyOnAThread()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        changed_.notify_all();
+        thread_->wait();
+    }
+
+    // Until its claim has ended, or it has been refused twice and so waits for the first copy to answer.
+    void waitUntilClaimedOrWaiting(int refusalsBefore)
+    {
+        const auto settled = [&] { return claimed_ || failedConnects - refusalsBefore >= 2; };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        std::unique_lock lock(mutex_);
+        while (!settled() && std::chrono::steady_clock::now() < deadline)
+            changed_.wait_for(lock, std::chrono::milliseconds(1));
+        EXPECT_TRUE(settled()) << "the other copy neither claimed nor waited";
+    }
+    void waitUntilClaimed()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return claimed_; });
+    }
+    bool first() const { return first_; }
+    bool connected() const { return connected_; }
+
+private:
+    void run()
+    {
+        SingleInstance copy(LockName);
+        const bool first = copy.claim();
+        std::unique_lock lock(mutex_);
+        first_ = first;
+        connected_ = !copy.runningCopyGone();
+        claimed_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return ending_; });
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool claimed_ = false;
+    bool first_ = false;
+    bool connected_ = false;
+    bool ending_ = false;
+    std::unique_ptr<QThread> thread_; // last: it starts once the rest is made
+};
+
+// One copy claims the lock while another starts at the given moment inside that claim: one of the two becomes
+// the first, never both, and the other is connected to it.
 void expectOneFirstCopy(std::function<void()>& momentInsideTheClaim)
 {
     SingleInstance one(LockName);
-    SingleInstance other(LockName);
-    bool otherFirst = false;
-    momentInsideTheClaim = [&] { otherFirst = other.claim(); };
+    std::optional<CopyOnAThread> other;
+    momentInsideTheClaim = [&] {
+        const int refusalsBefore = failedConnects;
+        other.emplace();
+        other->waitUntilClaimedOrWaiting(refusalsBefore);
+    };
     const bool oneFirst = one.claim();
-    EXPECT_NE(oneFirst, otherFirst);
+    momentInsideTheClaim = {};
+    ASSERT_TRUE(other) << "the moment never came";
+    other->waitUntilClaimed();
+    EXPECT_NE(oneFirst, other->first());
+    EXPECT_TRUE(oneFirst ? other->connected() : !one.runningCopyGone()) << "the second copy reaches the first";
     SingleInstance later(LockName);
     EXPECT_FALSE(later.claim()) << "the first copy's socket answers";
 }
 
-// A copy starting while another is between making its socket and listening on it must not take the other's
-// socket for a crashed copy's.
-TEST(SingleInstance, ACopyStartingWhileAnotherIsNotYetListeningLeavesItsLock)
+// A copy starting while the first is between taking the lock and listening waits for it to listen.
+TEST(SingleInstance, ACopyStartingWhileAnotherIsNotYetListeningWaitsForIt)
 {
     expectOneFirstCopy(beforeNextListen);
 }
 
-// Two copies find a crashed copy's socket at once: the one that takes it over keeps its own socket.
-TEST(SingleInstance, TwoCopiesTakingOverACrashedCopysSocketAtOnceMakeOneFirstCopy)
+// A copy that starts as the first removes a crashed copy's socket file: a copy starting just then must neither
+// lose its own socket to that removal nor become a first copy too.
+TEST(SingleInstance, ACopyStartingWhileACrashedCopysSocketIsRemovedMakesNoSecondFirstCopy)
 {
+    socketToWatch = QFile::encodeName(SingleInstance::socketPath(LockName));
     leaveASocketWithNobodyListening(SingleInstance::socketPath(LockName));
-    expectOneFirstCopy(afterNextConnect);
+    expectOneFirstCopy(beforeNextSocketUnlink);
 }
 
 // A first copy that is shutting down lets go of the lock without answering a later copy, which then takes

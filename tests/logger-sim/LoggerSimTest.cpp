@@ -64,6 +64,20 @@ TEST_F(LoggerSimLine, AWakeStringReadLateInTwoPartsWakesOnce)
     EXPECT_EQ(sim.history().front().nuls, 120);
 }
 
+// A sender kept from the line in the middle of its wake string leaves a gap the logger takes for the string's
+// end: the NULs that follow still belong to that one string, which is answered once.
+TEST_F(LoggerSimLine, AWakeStringSentInTwoPartsWakesOnce)
+{
+    send(QByteArray(30, '\0'));
+    pass(25ms);
+    EXPECT_EQ(replies(), FrameCodec::buildFrame('@', {}));
+    send(QByteArray(60, '\0'));
+    pass(25ms);
+    EXPECT_TRUE(replies().isEmpty());
+    ASSERT_EQ(sim.countWakes(), 1);
+    EXPECT_EQ(sim.history().front().nuls, 90);
+}
+
 TEST_F(LoggerSimLine, SleepsOnTheSleepCommandAndWhenIdle)
 {
     sim.setIdleSleepMs(1000);

@@ -151,11 +151,19 @@ void LoggerSim::record(Event event)
 
 void LoggerSim::onWake(int nuls, TimePoint now)
 {
-    record({Event::Kind::Wake, 0, {}, nuls});
+    // NULs straight after a wake, nothing between and the logger still awake from it, are the rest of a string
+    // whose sender was kept from the line for longer than the quiet gap: one string, answered once.
+    const bool restOfTheLastString = !history_.empty() && history_.back().kind == Event::Kind::Wake
+                                     && std::any_of(loggers_.begin(), loggers_.end(), [](const SimLogger& logger) { return logger.awake; });
     for (SimLogger& logger : loggers_) {
         logger.awake = true;
         logger.lastActivity = now;
     }
+    if (restOfTheLastString) {
+        history_.back().nuls += nuls;
+        return;
+    }
+    record({Event::Kind::Wake, 0, {}, nuls});
     if (network_) {
         selected_ = -1; // networked loggers wait for their address
         return;

@@ -1,4 +1,5 @@
 #include "DataFormsFixture.h"
+#include "ModalDriver.h"
 #include "PalixStandIn.h"
 #include "ExportCall.h"
 #include "SampleFiles.h"
@@ -13,7 +14,6 @@
 
 #include <QFileInfo>
 #include <QLabel>
-#include <QTimer>
 #include <QCoreApplication>
 #include <QProgressBar>
 
@@ -341,10 +341,7 @@ TEST_F(ExportDialogTest, UserExportThroughTheCalendar)
     exportInto("calendar");
     FormMain->UseCalendar = true;
     dialogAnswers.push_back({true, src, {}, 0});
-    QTimer::singleShot(50, [] {
-        if (FormCalendar->isVisible())
-            FormCalendar->ButtonBrowseClick();
-    });
+    testing_env::driveNextModal<TFormCalendar>([](TFormCalendar& calendar) { calendar.ButtonBrowseClick(); });
     FormExport->StartExport(TFormExport::ExportChosenByUser);
     ASSERT_TRUE(waitForExports());
     EXPECT_EQ(FormExport->LabelDataFile->text(), src);

@@ -5,8 +5,6 @@
 
 #include "kestrum/core/services/TLangs.h"
 
-#include <algorithm>
-
 namespace {
 
 using namespace CommsResult;
@@ -24,13 +22,26 @@ std::vector<char> framesSeen(const LoggerSim& sim)
     return letters;
 }
 
-// The frames in the order the link sent them, a frame sent again at once counted once. On a busy machine a
-// pause of the link's thread can split its wake string in two for the simulated logger, which then answers
-// twice, or a reply can come after the shortened time-out; either way the link rightly tries again.
-std::vector<char> framesInOrder(const LoggerSim& sim)
+// The frames in the order the link sent them, less the repeats the link counted as retries: on a busy machine
+// a reply can come after the shortened time-out, and the link then rightly tries again. A command tried again
+// is sent again at once; a wake tried again is a sleep command and a new wake string. Any repeat beyond the
+// link's own count stays.
+std::vector<char> framesInOrder(const LoggerSim& sim, const TCommsLink& link)
 {
-    std::vector<char> letters = framesSeen(sim);
-    letters.erase(std::unique(letters.begin(), letters.end()), letters.end());
+    int commandRetries = link.CommandRetryCount();
+    int wakeRetries = link.WakeRetryCount();
+    std::vector<char> letters;
+    for (const char letter : framesSeen(sim)) {
+        const size_t count = letters.size();
+        if (letter == '~' && wakeRetries > 0 && count >= 2 && letters[count - 1] == 'Z' && letters[count - 2] == '~') {
+            letters.pop_back();
+            --wakeRetries;
+        } else if (letter != '~' && commandRetries > 0 && count >= 1 && letters.back() == letter) {
+            --commandRetries;
+        } else {
+            letters.push_back(letter);
+        }
+    }
     return letters;
 }
 
@@ -44,8 +55,8 @@ TEST_F(LinkExchange, WakesTheLoggerThenSendsEachCommandAndHandsOnItsReply)
     EXPECT_EQ(host.replyLetters(), (std::vector<char>{'O', 'X'}));
     EXPECT_EQ(host.replies[0].dataCount(), 85);
     EXPECT_EQ(host.replies[1].data.left(4), QByteArray("J\x22K1"));
-    sim([](LoggerSim& s) {
-        EXPECT_EQ(framesInOrder(s), (std::vector<char>{'~', 'O', 'X'}));
+    sim([this](LoggerSim& s) {
+        EXPECT_EQ(framesInOrder(s, *link), (std::vector<char>{'~', 'O', 'X'}));
         // 9600 bit/s: 33 blocks of 30 NULs, and every frame arrived with good check bytes.
         EXPECT_EQ(s.history().front().nuls, 990);
     });
@@ -88,8 +99,8 @@ TEST_F(LinkExchange, FramesArePacedByteByByteOnAFastLine)
     queue('X', QByteArray(20, 'p'));
     finishExchange();
     EXPECT_EQ(link->Status(), Success);
-    sim([](LoggerSim& s) {
-        ASSERT_EQ(s.countFrames('X'), 1);
+    sim([this](LoggerSim& s) {
+        EXPECT_EQ(framesInOrder(s, *link), (std::vector<char>{'~', 'X'}));
         EXPECT_EQ(s.history().back().data, QByteArray(20, 'p'));
     });
 }
@@ -98,7 +109,7 @@ TEST_F(LinkExchange, AnAwakeLoggerGetsNoWakeString)
 {
     exchange({'A'});
     exchange({'G'});
-    sim([](LoggerSim& s) { EXPECT_EQ(framesInOrder(s), (std::vector<char>{'~', 'A', 'G'})); });
+    sim([this](LoggerSim& s) { EXPECT_EQ(framesInOrder(s, *link), (std::vector<char>{'~', 'A', 'G'})); });
 }
 
 TEST_F(LinkExchange, NoisyLineBeforeTheWakeReplyIsSkipped)
@@ -252,8 +263,8 @@ TEST_F(LinkExchange, KeepAsleepEndsTheBatchWithASleepCommand)
     exchange({'A', 'G'});
     EXPECT_EQ(host.replyLetters(), (std::vector<char>{'A', 'G', 'Z'}));
     EXPECT_FALSE(host.loggerAwake());
-    sim([](LoggerSim& s) {
-        EXPECT_EQ(framesInOrder(s), (std::vector<char>{'~', 'A', 'G', 'Z'}));
+    sim([this](LoggerSim& s) {
+        EXPECT_EQ(framesInOrder(s, *link), (std::vector<char>{'~', 'A', 'G', 'Z'}));
         EXPECT_FALSE(s.logger().awake);
     });
 }
@@ -287,7 +298,7 @@ TEST_F(LinkExchange, LoggerAsleepAfterASleepReplyIsWokenBeforeTheNextCommand)
     exchange({'Z', 'A'});
     EXPECT_EQ(link->Status(), Success);
     EXPECT_EQ(host.replyLetters(), (std::vector<char>{'Z', 'A'}));
-    sim([](LoggerSim& s) { EXPECT_EQ(framesInOrder(s), (std::vector<char>{'~', 'Z', '~', 'A'})); });
+    sim([this](LoggerSim& s) { EXPECT_EQ(framesInOrder(s, *link), (std::vector<char>{'~', 'Z', '~', 'A'})); });
 }
 
 TEST_F(LinkExchange, LoggerThatDozedOffUnnoticedIsWokenByTheNextPass)
@@ -312,8 +323,8 @@ TEST_F(LinkExchange, NetworkedLoggerIsSelectedByItsAddress)
     EXPECT_EQ(link->Status(), Success);
     ASSERT_EQ(host.replyLetters(), std::vector<char>{'A'});
     EXPECT_EQ(host.replies[0].data[0], '3');
-    sim([](LoggerSim& s) {
-        EXPECT_EQ(framesInOrder(s), (std::vector<char>{'~', 'z', 'A'}));
+    sim([this](LoggerSim& s) {
+        EXPECT_EQ(framesInOrder(s, *link), (std::vector<char>{'~', 'z', 'A'}));
         EXPECT_EQ(s.history()[1].data, QByteArray("0042"));
     });
 }

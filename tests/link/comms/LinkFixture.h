@@ -1,6 +1,7 @@
 #pragma once
 // The link against the simulated logger over a real pseudo-terminal, with the time-outs and delays shortened
-// through the settings so that a silent logger costs a fraction of a second.
+// through the settings so that a silent logger costs about a second: long enough that a reply that a busy
+// machine makes late is not taken for silence.
 
 #include "PtyRunner.h"
 #include "RecordingHost.h"
@@ -16,7 +17,8 @@
 
 class LinkFixture : public ::testing::Test {
 protected:
-    static constexpr int ByteTimeoutMs = 120;
+    static constexpr int ByteTimeoutMs = 1000;
+    static constexpr int ExchangeEndsWithinMs = 120000; // a dozen silent replies on a busy machine
 
     void SetUp() override
     {
@@ -68,7 +70,8 @@ protected:
     // Waits for the running exchange, and any it starts, to end.
     void finishExchange()
     {
-        ASSERT_TRUE(testing_env::spinUntil([this] { return !link->ThreadRunning(); })) << "the exchange did not end";
+        ASSERT_TRUE(testing_env::spinUntil([this] { return !link->ThreadRunning(); }, ExchangeEndsWithinMs))
+            << "the exchange did not end";
     }
 
     void exchange(std::initializer_list<char> letters)

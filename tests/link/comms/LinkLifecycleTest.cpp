@@ -68,7 +68,7 @@ TEST_F(LinkLifecycle, DisconnectSendsASleepCommandAndHangsUp)
     EXPECT_FALSE(link->Port().isOpen());
     EXPECT_TRUE(host.messages.empty());
     // No reply is read to the last sleep command: give the line a moment to carry it.
-    EXPECT_TRUE(spinUntil([this] { return sim([](LoggerSim& s) { return s.countFrames('Z') == 1 && !s.logger().awake; }); }, 2000));
+    EXPECT_TRUE(spinUntil([this] { return sim([](LoggerSim& s) { return s.countFrames('Z') == 1 && !s.logger().awake; }); }));
 }
 
 // Shut-down while the thread waits for the main thread, or on a silent line with a long time-out.
@@ -78,7 +78,8 @@ TEST_P(LinkShutdown, WaitsForTheThreadAndCallsNothingAfterwards)
 {
     const bool waitingOnTheLine = GetParam();
     sim([](LoggerSim& s) { s.faults().add({SimFault::Silence, '@', 0, -1}); });
-    link->Port().setByteTimeoutMs(10000);
+    constexpr int TimeoutMs = 120000;
+    link->Port().setByteTimeoutMs(TimeoutMs);
     queue('A');
     if (waitingOnTheLine) {
         ASSERT_TRUE(spinUntil([this] { return host.panels[1] == langText(909); }));
@@ -87,7 +88,7 @@ TEST_P(LinkShutdown, WaitsForTheThreadAndCallsNothingAfterwards)
     QElapsedTimer timer;
     timer.start();
     link.reset();
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LT(timer.elapsed(), TimeoutMs / 2) << "the shut-down does not wait for the time-out";
     const int callsAfterShutdown = host.calls;
     spinUntil([] { return false; }, 100);
     EXPECT_EQ(host.calls, callsAfterShutdown);

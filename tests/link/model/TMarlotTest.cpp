@@ -1,13 +1,11 @@
 #include "kestrum/link/TMarlot.h"
 #include "FakeMarlotHost.h"
+#include "TestEnvironment.h"
 #include "platform/DayTime.h"
 #include "platform/Registry.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <cstring>
-#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -19,15 +17,7 @@ void deleteSettingsKey()
     registry.deleteKey(MarlotSettings::Key);
 }
 
-// Runs the event loop until the condition holds or the time is up.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 2000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return condition();
-}
+constexpr int HourMs = 3600 * 1000;
 
 class MarlotModelTest : public ::testing::Test {
 protected:
@@ -319,7 +309,7 @@ TEST_F(MarlotModelTest, CommsThreadRestartsTheRefreshTimerThroughTheMainThread)
     FakeMarlotHost host;
     model.SetHost(&host);
     std::thread([&model] { model.RestartRefreshTimer(); }).join();
-    ASSERT_TRUE(waitUntil([&] { return host.commands.size() == 2; }));
+    ASSERT_TRUE(testing_env::spinUntil([&] { return host.commands.size() == 2; }));
     EXPECT_FALSE(model.RefreshTimer->isActive()); // one request per restart
 }
 
@@ -328,11 +318,14 @@ TEST_F(MarlotModelTest, AwakeStateRunsOutAndShowsAsleep)
     TMarlot model;
     FakeMarlotHost host;
     model.SetHost(&host);
-    model.SetAwakeInterval(30);
+    model.SetAwakeInterval(HourMs); // stays awake however long the thread takes to end
 
     std::thread([&model] { model.RestartAwakeTimer(); }).join();
     EXPECT_TRUE(model.IsAwake()); // at once, without the event loop
-    ASSERT_TRUE(waitUntil([&] { return host.panels.contains(2); }));
+
+    model.SetAwakeInterval(30);
+    std::thread([&model] { model.RestartAwakeTimer(); }).join();
+    ASSERT_TRUE(testing_env::spinUntil([&] { return host.panels.contains(2); }));
     EXPECT_EQ(host.panels[2], "Marlot asleep");
     EXPECT_FALSE(model.IsAwake());
 
@@ -340,6 +333,9 @@ TEST_F(MarlotModelTest, AwakeStateRunsOutAndShowsAsleep)
     model.RestartAwakeTimer();
     std::thread([&model] { model.StopAwakeTimer(); }).join();
     EXPECT_FALSE(model.IsAwake());
-    waitUntil([] { return false; }, 80);
+    // A timer of the same interval started now fires after the awake timer would have.
+    bool laterTimerFired = false;
+    QTimer::singleShot(30, Qt::PreciseTimer, [&] { laterTimerFired = true; });
+    ASSERT_TRUE(testing_env::spinUntil([&] { return laterTimerFired; }));
     EXPECT_FALSE(host.panels.contains(2)); // stopped, not run out: the status text is left to the link
 }

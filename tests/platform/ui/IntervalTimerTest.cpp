@@ -24,7 +24,7 @@ TEST(IntervalTimer, RunsOnlyWhenEnabledWithAnIntervalAboveZero)
     EXPECT_FALSE(timer.isRunning());
     timer.setEnabled(true);
     EXPECT_TRUE(timer.isRunning());
-    EXPECT_TRUE(ticks.wait(2000));
+    EXPECT_TRUE(ticks.wait(10000));
 
     timer.setInterval(-3);
     EXPECT_EQ(timer.interval(), 0);

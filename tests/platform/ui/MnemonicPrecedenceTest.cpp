@@ -39,7 +39,6 @@ protected:
     void press(Qt::Key key)
     {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, key, Qt::AltModifier);
-        QTest::qWait(200); // a button's click is animated
     }
 
     QMainWindow window;
@@ -54,20 +53,21 @@ protected:
 
 TEST_F(MnemonicPrecedenceTest, TheWindowsControlsComeBeforeItsMenuBar)
 {
+    // A button's click is animated: it comes from the event loop.
     press(Qt::Key_C);
-    EXPECT_EQ(configureClicks, 1);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return configureClicks == 1; }));
     EXPECT_FALSE(menu->isVisible());
 
     press(Qt::Key_P);
     EXPECT_TRUE(phone->hasFocus()) << "two controls carry P: the toolkit's own cycling applies";
     phone->setEnabled(false);
     press(Qt::Key_P);
-    EXPECT_EQ(prevClicks, 1) << "a label whose box is disabled no longer counts";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return prevClicks == 1; })) << "a label whose box is disabled no longer counts";
 
     configure->hide();
     press(Qt::Key_C);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return menu->isVisible(); })) << "no control carries C: the menu opens";
     EXPECT_EQ(configureClicks, 1);
-    EXPECT_TRUE(menu->isVisible()) << "no control carries C: the menu opens";
     menu->close();
 }
 

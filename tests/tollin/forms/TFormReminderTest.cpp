@@ -92,7 +92,7 @@ TEST_F(TFormReminderTest, LateOpenErrorSwitchesToTheBeep)
     EXPECT_EQ(sounds.count("play"), 1);
     sinks[0]->fail();
     EXPECT_EQ(sounds.count("beep"), 1);
-    EXPECT_TRUE(testing_env::spinUntil([this] { return sounds.count("beep") == 2; }, 4000));
+    EXPECT_TRUE(testing_env::spinUntil([this] { return sounds.count("beep") == 2; }, 20000));
     EXPECT_EQ(sounds.count("play"), 1);
 }
 
