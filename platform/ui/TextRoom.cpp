@@ -1,5 +1,6 @@
 #include "TextRoom.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOption>
@@ -26,6 +27,17 @@ void fitBoxTo(QLineEdit* box, const QString& widest)
                          + margins.right(),
                      box->fontMetrics().height());
     box->setMinimumWidth(box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, box).width());
+}
+
+void fitBoxTo(QComboBox* box, const QString& widest)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    const QSize text(box->fontMetrics().horizontalAdvance(widest) + CursorWidth + 2 * EditSideMargin,
+                     box->fontMetrics().height());
+    box->setMinimumWidth(box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, box).width());
 }
 
 int widthForAll(int designed, std::initializer_list<const QWidget*> controls)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <initializer_list>
 
+class QComboBox;
 class QLineEdit;
 class QWidget;
 
@@ -12,6 +13,8 @@ namespace platform::ui {
 
 // The box keeps at least the width that shows `widest` whole, with its frame, margins and the cursor.
 void fitBoxTo(QLineEdit* box, const QString& widest);
+// The same for the text field of an editable combo box, beside its arrow.
+void fitBoxTo(QComboBox* box, const QString& widest);
 
 // The larger of a designed width and the widest size hint of the controls.
 int widthForAll(int designed, std::initializer_list<const QWidget*> controls);

@@ -208,4 +208,22 @@ TEST_F(CommsSettingsTest, TheModemSettingsDialogStoresDeviceAndInitialisation)
     EXPECT_EQ(reread.InitString, "ATZ");
 }
 
+// The stored device is seen whole, from its first character to its last, not scrolled to its end.
+TEST_F(CommsSettingsTest, TheModemSettingsDialogShowsTheWholeDevicePath)
+{
+    ModemSettings settings;
+    settings.Device = QStringLiteral("/home/someone/marlot-modem-link");
+    TFormModemSettings dialog(settings);
+    dialog.show();
+    QLineEdit* edit = dialog.ComboDevice->lineEdit();
+    const auto cursorAt = [edit](int position) {
+        edit->setCursorPosition(position);
+        edit->repaint(); // the field scrolls to its cursor as it paints
+        return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    const int first = cursorAt(0);
+    const int last = cursorAt(int(settings.Device.size()));
+    EXPECT_GE(last - first, edit->fontMetrics().horizontalAdvance(settings.Device));
+}
+
 } // namespace
