@@ -212,18 +212,11 @@ TEST_F(CommsSettingsTest, TheModemSettingsDialogStoresDeviceAndInitialisation)
 TEST_F(CommsSettingsTest, TheModemSettingsDialogShowsTheWholeDevicePath)
 {
     ModemSettings settings;
-    settings.Device = QStringLiteral("/home/someone/marlot-modem-link");
+    settings.Device = QStringLiteral("/home/someone/.local/share/marlot/links/office-modem-line-1");
     TFormModemSettings dialog(settings);
     dialog.show();
-    QLineEdit* edit = dialog.ComboDevice->lineEdit();
-    const auto cursorAt = [edit](int position) {
-        edit->setCursorPosition(position);
-        edit->repaint(); // the field scrolls to its cursor as it paints
-        return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-    };
-    const int first = cursorAt(0);
-    const int last = cursorAt(int(settings.Device.size()));
-    EXPECT_GE(last - first, edit->fontMetrics().horizontalAdvance(settings.Device));
+    const QLineEdit* edit = dialog.ComboDevice->lineEdit();
+    EXPECT_GE(edit->contentsRect().width(), edit->fontMetrics().horizontalAdvance(settings.Device));
 }
 
 } // namespace
