@@ -25,6 +25,7 @@ int main(int argc, char** argv)
     }
     application.setQuitOnLastWindowClosed(false); // a reminder closed while the window is hidden ends nothing
     tollin::installMessageBoxes();
+    platform::ui::Application::setTitle(tollin::TollinCaption);
     platform::ui::installHelpKey(tollin::showHelp);
     tollin::TFormMain FormMain(platform::programDir());
     FormMain.AnswerSecondCopies(instance);

@@ -135,6 +135,7 @@ void Startup::makeServices()
     step(QStringLiteral("make MsgBox"));
     MsgBox = new TMsgBox;
     MsgBox->setContext(messageContext_.get());
+    platform::ui::Application::setTitle(QString::fromLatin1(TMsgBox::Caption)); // the boxes of handlers' errors
     Langs->setErrorReporter([](const QString& text) { MsgBox->Show(text, MsgBoxStyle::MB_ICONERROR); });
     step(QStringLiteral("make Core"));
     Core = new TCore;

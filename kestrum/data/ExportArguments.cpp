@@ -123,6 +123,9 @@ QString FirstExportedFile(const ExportArguments& arguments, const QString& desti
 
 QString ExportResultText(int code)
 {
+    // The run-text file is the first file an export writes: its failures are those of any export file.
+    if (code >= palix::RunTextAccessDenied && code <= palix::RunTextWriteFailed)
+        code -= palix::RunTextCodeOffset;
     if (code >= 0 && code < static_cast<int>(ResultTextIds.size()))
         return langText(ResultTextIds[code]);
     switch (code) {

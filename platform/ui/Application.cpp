@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/TextRoom.h"
+
 #include <QMessageBox>
 #include <exception>
 
@@ -10,6 +12,12 @@ std::function<void(const QString&)>& reporterOverride()
 {
     static std::function<void(const QString&)> reporter;
     return reporter;
+}
+
+QString& programTitle()
+{
+    static QString title;
+    return title;
 }
 
 } // namespace
@@ -43,8 +51,14 @@ void Application::showException(const QString& message)
         reporterOverride()(message);
         return;
     }
-    QMessageBox::critical(activeWindow(), applicationDisplayName(), message);
+    const QString& title = programTitle();
+    QMessageBox box(QMessageBox::Critical, title.isEmpty() ? applicationDisplayName() : title, message,
+                    QMessageBox::Ok, activeWindow());
+    fitCaption(box);
+    box.exec();
 }
+
+void Application::setTitle(const QString& title) { programTitle() = title; }
 
 void Application::setExceptionReporterForTesting(std::function<void(const QString&)> reporter)
 {

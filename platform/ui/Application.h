@@ -19,8 +19,11 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Shows the text of an exception that escaped a handler. Tests replace the box; empty restores it.
+    // Shows the text of an exception that escaped a handler in an error box captioned with the program's
+    // title. Tests replace the box; empty restores it.
     static void showException(const QString& message);
+    // The title as the program's own message boxes carry it (not the display name, which window titles get).
+    static void setTitle(const QString& title);
     static void setExceptionReporterForTesting(std::function<void(const QString&)> reporter);
 
 private:

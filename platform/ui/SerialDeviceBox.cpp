@@ -1,6 +1,7 @@
 #include "SerialDeviceBox.h"
 
 #include "platform/SerialDevices.h"
+#include "platform/ui/TextRoom.h"
 
 namespace platform::ui {
 
@@ -27,6 +28,7 @@ void SerialDeviceBox::setDevice(const QString& path)
     setCurrentIndex(listed);
     if (listed < 0)
         setEditText(path);
+    fitBoxTo(this, currentText()); // a typed-in path is seen whole, not its last characters
 }
 
 QString SerialDeviceBox::device() const

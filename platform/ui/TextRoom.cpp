@@ -1,6 +1,9 @@
 #include "TextRoom.h"
 
+#include <QComboBox>
+#include <QGridLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStyle>
 #include <QStyleOption>
 #include <algorithm>
@@ -11,6 +14,10 @@ namespace {
 
 constexpr int EditSideMargin = 2; // the line edit's own margin inside its frame, each side
 constexpr int CursorWidth = 1;
+// A title bar holds the window's icon, its caption in a bold font and the buttons minimise, maximise and
+// close, each about as wide as the bar is tall; one more such width keeps the caption off their edges.
+constexpr int TitleBarSquares = 5;
+constexpr int TitleBarPadding = 3; // above and below the caption's line
 
 } // namespace
 
@@ -26,6 +33,35 @@ void fitBoxTo(QLineEdit* box, const QString& widest)
                          + margins.right(),
                      box->fontMetrics().height());
     box->setMinimumWidth(box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, box).width());
+}
+
+void fitBoxTo(QComboBox* box, const QString& widest)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    const QSize text(box->fontMetrics().horizontalAdvance(widest) + CursorWidth + 2 * EditSideMargin,
+                     box->fontMetrics().height());
+    box->setMinimumWidth(box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, box).width());
+}
+
+// A message box is sized to its text with only a little room for its caption, which a window manager then
+// cuts short on a narrow box. A fixed-width spacer under the box's rows widens it to what the title bar needs.
+void fitCaption(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    const int square = title.height() + 2 * TitleBarPadding;
+    const QMargins margins = grid->contentsMargins();
+    const int width = title.horizontalAdvance(box.windowTitle()) + TitleBarSquares * square - margins.left()
+                      - margins.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 int widthForAll(int designed, std::initializer_list<const QWidget*> controls)

@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "ModalDriver.h"
 #include "TestEnvironment.h"
 #include "kestrum/core/Startup.h"
 #include "kestrum/core/TCore.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -107,6 +109,26 @@ TEST_F(StartupTest, MakesAndDeletesEverythingInItsOrder)
     EXPECT_EQ(Core, nullptr);
     EXPECT_EQ(MarlotModel, nullptr);
     EXPECT_EQ(FormMain, nullptr);
+}
+
+// An entry that is no number (Add Threshold's level, the preferences' rows) is reported in an error box that
+// carries the program's title, as every other box does.
+TEST_F(StartupTest, ErrorBoxesOfHandlersCarryTheProgramTitle)
+{
+    QString caption;
+    runProgram([&caption](const QString& step) {
+        if (step != "message loop")
+            return;
+        platform::ui::Application::setExceptionReporterForTesting({});
+        testing_env::driveNextModal<QMessageBox>([&caption](QMessageBox& box) {
+            caption = box.windowTitle();
+            box.close();
+        });
+        platform::ui::Application::showException(QStringLiteral("'abc' is not a valid integer value"));
+        platform::ui::Application::setExceptionReporterForTesting(
+            [](const QString& message) { ADD_FAILURE() << "Exception in a handler: " << message.toStdString(); });
+    });
+    EXPECT_EQ(caption, "Corvane Kestrum Plus");
 }
 
 TEST_F(StartupTest, ServicesAndModelsExistBeforeTheWindowsThatUseThem)

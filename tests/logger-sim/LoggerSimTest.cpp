@@ -7,6 +7,7 @@
 #include "kestrum/link/FrameCodec.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -145,6 +146,21 @@ TEST_F(LoggerSimLine, NetworkLoggerAnswersOnlyOnceSelected)
     EXPECT_TRUE(replies().isEmpty());
     send(FrameCodec::buildFrame('z', "0012"));
     EXPECT_EQ(replies(), FrameCodec::buildFrame('z', "0012"));
+}
+
+// The program keeps a file per serial number: loggers on one network must not share one.
+TEST_F(LoggerSimLine, NetworkLoggersIdentifyWithSerialNumbersOfTheirOwn)
+{
+    sim.setNetwork({1, 2, 17});
+    wake();
+    std::set<QByteArray> identifications;
+    for (const char* address : {"0001", "0002", "0017"}) {
+        send(FrameCodec::buildFrame('z', address));
+        ASSERT_EQ(replies(), FrameCodec::buildFrame('z', address));
+        send(FrameCodec::buildFrame('X', {}));
+        identifications.insert(replies());
+    }
+    EXPECT_EQ(identifications.size(), 3u);
 }
 
 TEST_F(LoggerSimLine, GappedReplyHoldsItsRestBack)

@@ -2,6 +2,7 @@
 
 #include "tollin/engine/Messages.h"
 #include "platform/HelpFile.h"
+#include "platform/ui/TextRoom.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -19,9 +20,11 @@ int showBox(const QString& text, const QString& caption, int flags)
                                                                 : QMessageBox::NoIcon);
     if ((flags & MB_YESNO) == MB_YESNO) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        platform::ui::fitCaption(box);
         return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
     }
     box.setStandardButtons(QMessageBox::Ok);
+    platform::ui::fitCaption(box);
     box.exec();
     return IDOK;
 }

@@ -76,8 +76,12 @@ void LoggerSim::setNetwork(const std::vector<uint32_t>& addresses)
     network_ = true;
     selected_ = -1;
     loggers_.assign(addresses.size(), SimLogger());
-    for (size_t i = 0; i < addresses.size(); ++i)
+    // Each logger has a serial number of its own, its address in the last four digits, as the program keeps
+    // its files per serial number.
+    for (size_t i = 0; i < addresses.size(); ++i) {
         loggers_[i].networkAddress = addresses[i];
+        loggers_[i].sequence = uint16_t(addresses[i]);
+    }
 }
 
 void LoggerSim::receive(QByteArrayView bytes, TimePoint now)

@@ -1,6 +1,7 @@
 #include "TMsgBox.h"
 
 #include "kestrum/core/services/TLangs.h"
+#include "platform/ui/TextRoom.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -77,6 +78,7 @@ int TMsgBox::showBox(const QString& text, int flags, const QString& caption)
     const std::size_t defaultIndex = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
     if (defaultIndex < buttons.size())
         box.setDefaultButton(buttons[defaultIndex].button);
+    platform::ui::fitCaption(box);
     box.exec();
     const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
     for (const BoxButton& entry : buttons)

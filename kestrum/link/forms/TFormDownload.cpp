@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -128,6 +129,8 @@ void TFormDownload::CreateControls()
     RadioRunNo = new QRadioButton(langText(TextRunNo), PanelChooseRun);
     EditRun = new QLineEdit(QStringLiteral("1"), PanelChooseRun);
     EditRun->setMaxLength(2);
+    RunValidator = new QIntValidator(1, 99, EditRun);
+    EditRun->setValidator(RunValidator);
     UpDownRun = new QSpinBox(PanelChooseRun);
     UpDownRun->setRange(1, 99);
     ButtonDownload = new QPushButton(langText(TextDownload), PanelChooseRun);
@@ -163,7 +166,7 @@ void TFormDownload::CreateControls()
     layout->addWidget(ButtonCancel);
     layout->addWidget(ButtonHelp);
 
-    connect(ButtonDownload, &QPushButton::clicked, this, &TFormDownload::ButtonDownloadClick);
+    connect(ButtonDownload, &QPushButton::clicked, this, &TFormDownload::ButtonDownloadPressed);
     connect(ButtonCancel, &QPushButton::clicked, this, &TFormDownload::ButtonCancelClick);
     connect(EditRun, &QLineEdit::textEdited, this, &TFormDownload::EditRunChange);
     connect(UpDownRun, &QSpinBox::valueChanged, this, [this](int value) { EditRun->setText(QString::number(value)); });
@@ -262,6 +265,7 @@ bool TFormDownload::Prepare(bool automatic)
 
 bool TFormDownload::ShowRunList()
 {
+    UpDownRun->setValue(1);
     EditRun->setText(QStringLiteral("1"));
     if (MarlotModel->RunCount <= 1) {
         PanelChooseRun->hide();
@@ -277,6 +281,7 @@ bool TFormDownload::ShowRunList()
         LabelRunsInMarlot->setText(langText(TextRunsAvailable) + QString::number(MarlotModel->RunCount)
                                    + langText(TextRunsAvailableEnd));
         UpDownRun->setMaximum(MarlotModel->RunCount);
+        RunValidator->setTop(MarlotModel->RunCount);
         StringGrid1->setRowCount(MarlotModel->RunCount + 1);
         StringGrid1->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Run")));
         StringGrid1->setItem(0, 1, new QTableWidgetItem(langText(TextRunTextHeading)));
@@ -311,7 +316,27 @@ void TFormDownload::AddRunRow(int run)
     MarlotModel->QueueCommand('x', 2, next, true);
 }
 
-void TFormDownload::EditRunChange() { RadioRunNo->setChecked(true); }
+// A whole run number typed in moves the arrows there, so that they step on from it.
+void TFormDownload::EditRunChange()
+{
+    RadioRunNo->setChecked(true);
+    if (EditRun->hasAcceptableInput()) {
+        const QSignalBlocker keepTyping(UpDownRun);
+        UpDownRun->setValue(ChosenRun());
+    }
+}
+
+// A box left empty, at 0 or at a number above the runs asks for nothing: it shows the arrows' run again.
+void TFormDownload::ButtonDownloadPressed()
+{
+    if (RadioRunNo->isChecked() && !EditRun->hasAcceptableInput()) {
+        EditRun->setText(QString::number(UpDownRun->value()));
+        EditRun->selectAll();
+        EditRun->setFocus();
+        return;
+    }
+    ButtonDownloadClick();
+}
 
 bool TFormDownload::ButtonDownloadClick()
 {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class QIntValidator;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -63,6 +64,8 @@ public:
     bool WriteData(const char* data, qint64 length);
     void ButtonCancelClick();
     void EditRunChange();
+    // The user's Download: a run number typed in the box must be one of the logger's runs.
+    void ButtonDownloadPressed();
 
     // State read by the reply decoders and the automated contact.
     bool FileOpen = false;
@@ -87,6 +90,7 @@ public:
     QRadioButton* RadioAllRuns;
     QRadioButton* RadioRunNo;
     QLineEdit* EditRun;
+    QIntValidator* RunValidator; // digits only, within the runs of the logger
     QSpinBox* UpDownRun;
     QPushButton* ButtonDownload;
     QWidget* PanelDownload;

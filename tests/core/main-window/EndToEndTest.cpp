@@ -47,9 +47,11 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <optional>
@@ -81,7 +83,7 @@ protected:
     }
 
     // The simulator's identification: type and model letters, its two serial parts and its sequence number.
-    const std::string expectedSerial = "K11852-0257";
+    std::string expectedSerial = "K11852-0257";
 };
 
 TEST_F(EndToEndTest, ADirectContactConnectsShowsTheLoggerAndDisconnectsToIdle)
@@ -206,6 +208,7 @@ TEST_F(EndToEndTest, ASavedSetupOpenedWhileConnectedReachesTheLoggerInFileOrder)
 TEST_F(EndToEndTest, ANetworkedLoggerIsReachedByItsNumber)
 {
     runner.withSim([](LoggerSim& sim) { sim.setNetwork({3, 17}); });
+    expectedSerial = "K11852-0017"; // each logger of a network has its own, its address in the last digits
     connectDirectly("17");
     EXPECT_EQ(MarlotModel->Network, 1);
     EXPECT_EQ(MarlotModel->NetworkAddress, 17u);
@@ -495,6 +498,37 @@ TEST_F(DownloadTest, OneRunChosenFromTheList)
     FormDownload->ButtonDownload->click();
     waitForTheEnd();
     EXPECT_EQ(written(), expectedFile({2}));
+}
+
+// The run box takes what its arrows take: digits, from 1 to the runs the logger has. A number short of that is
+// not asked for; the box shows the arrows' run again.
+TEST_F(DownloadTest, TheRunBoxTakesOnlyARunTheLoggerHas)
+{
+    connectTo(2);
+    Core->StartDownload(false);
+    ASSERT_TRUE(spinUntil([] { return FormDownload->ButtonDownload->isEnabled() && !FormComms->Link.ThreadRunning(); }));
+    FormDownload->RadioRunNo->setChecked(true);
+    const struct {
+        const char* typed;
+        const char* kept;
+    } entries[] = {{"ab", ""}, {"99", "9"}, {"0", "0"}};
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.typed);
+        FormDownload->EditRun->clear();
+        QTest::keyClicks(FormDownload->EditRun, entry.typed);
+        EXPECT_EQ(FormDownload->EditRun->text(), entry.kept);
+        FormDownload->ButtonDownload->click();
+        EXPECT_FALSE(FormDownload->FileOpen);
+        EXPECT_EQ(FormDownload->EditRun->text(), "1");
+    }
+    FormDownload->EditRun->clear();
+    QTest::keyClicks(FormDownload->EditRun, "2");
+    EXPECT_EQ(FormDownload->UpDownRun->value(), 2);
+    FormDownload->ButtonDownload->click();
+    waitForTheEnd();
+    EXPECT_EQ(written(), expectedFile({2}));
+    EXPECT_EQ(messages, QStringList{"Downloading completed."});
+    runner.withSim([](LoggerSim& sim) { EXPECT_EQ(sim.countFrames('x'), 3); }); // two for the list, one for run 2
 }
 
 TEST_F(DownloadTest, MeteringWaitsWhileTheDownloadWindowIsOpenWhenSoSet)

@@ -177,4 +177,24 @@ TEST(TMsgBoxDialog, MapsStyleFlagsToButtonsAndButtonsToResults)
     }
 }
 
+// A window manager draws the caption in a bold font beside the window's icon and its three buttons, each about
+// as wide as the title bar is tall: a box with a short text is still wide enough for all of them.
+TEST(TMsgBoxDialog, ANarrowBoxIsAsWideAsItsCaptionNeeds)
+{
+    int width = 0;
+    int needed = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QFont titleFont = dialog->font();
+        titleFont.setBold(true);
+        const QFontMetrics title(titleFont);
+        needed = title.horizontalAdvance(dialog->windowTitle()) + 4 * title.height();
+        width = dialog->width();
+        dialog->close();
+    });
+    TMsgBox().ShowAlways("Export Completed", MB_ICONINFORMATION);
+    EXPECT_GE(width, needed);
+}
+
 } // namespace

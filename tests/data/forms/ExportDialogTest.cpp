@@ -198,6 +198,33 @@ TEST_F(ExportDialogTest, SavePromptChoosesTheDestinationAndCopyFindsItsFirstFile
     EXPECT_FALSE(FormExport->CopyExportedFile("copy2.x01"));
 }
 
+// Folder and file names in any script export, chosen in the save dialog; a folder that is not there is named
+// as the cause, as the run-text file, the first one written, fails.
+TEST_F(ExportDialogTest, AFolderAndNameInAnyScriptExportOrTheFailureIsNamed)
+{
+    const QString src = source(sample_files::coldStoreFile());
+    exportInto("scripts");
+    const QString folder = export_files::freshFolder(QStringLiteral("日本_Экспорт_κρύα"));
+    FormExport->ExportSavePrompt = true;
+    const struct {
+        QString folder;
+        QString message;
+    } cases[] = {
+        {folder, "Export Completed"},
+        {folder + QStringLiteral("/Фото_写真"), "Export error occurred: Exported filename invalid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        messages.clear();
+        dialogAnswers.push_back({true, src, {}, 0});
+        dialogAnswers.push_back({true, c.folder + QStringLiteral("/Größe_µ°C_日本_データ"), {}, 0});
+        FormExport->StartExport(TFormExport::ExportChosenByUser);
+        ASSERT_TRUE(waitForExports());
+        EXPECT_EQ(messages, QStringList{c.message});
+    }
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Größe_µ°C_日本_データ.x01")));
+}
+
 TEST_F(ExportDialogTest, CancelShowsNothingAndLeavesNoPartialFile)
 {
     const QString src = source(sample_files::multiRunFile({200000}), "large.dat");

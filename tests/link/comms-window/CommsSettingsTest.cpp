@@ -208,4 +208,15 @@ TEST_F(CommsSettingsTest, TheModemSettingsDialogStoresDeviceAndInitialisation)
     EXPECT_EQ(reread.InitString, "ATZ");
 }
 
+// The stored device is seen whole, from its first character to its last, not scrolled to its end.
+TEST_F(CommsSettingsTest, TheModemSettingsDialogShowsTheWholeDevicePath)
+{
+    ModemSettings settings;
+    settings.Device = QStringLiteral("/home/someone/.local/share/marlot/links/office-modem-line-1");
+    TFormModemSettings dialog(settings);
+    dialog.show();
+    const QLineEdit* edit = dialog.ComboDevice->lineEdit();
+    EXPECT_GE(edit->contentsRect().width(), edit->fontMetrics().horizontalAdvance(settings.Device));
+}
+
 } // namespace
