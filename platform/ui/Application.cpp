@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/ModalInFront.h"
+
 #include <QMessageBox>
 #include <exception>
 
@@ -14,7 +16,7 @@ std::function<void(const QString&)>& reporterOverride()
 
 } // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { keepModalWindowsInFront(*this); }
 
 // Leaves the loop at once, without asking the windows whether they may close.
 void Application::terminate()
