@@ -35,3 +35,20 @@ function(kestrum_add_fuzzer name)
     add_test(NAME ${name}.corpus COMMAND ${name} ${ARG_CORPUS})
   endif()
 endfunction()
+
+# kestrum_add_desktop_tests(<target> FILTER <gtest filter> SHARDS <n>)
+#   Runs the chosen tests of a test program once more as on a user's desktop: tests/support/on-desktop gives each
+#   of the n shards its own virtual X server with a window manager and Qt's X11 platform, where the offscreen run
+#   has neither. Each shard pays for starting a server, so a shard holds many tests.
+function(kestrum_add_desktop_tests target)
+  cmake_parse_arguments(ARG "" "FILTER;SHARDS" "" ${ARGN})
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    set(name desktop.${target}.${shard})
+    add_test(NAME ${name}
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/support/on-desktop $<TARGET_FILE:${target}> --gtest_filter=${ARG_FILTER})
+    set_tests_properties(${name} PROPERTIES
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+      ENVIRONMENT "KESTRUM_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
+endfunction()

@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/ModalInFront.h"
 #include "platform/ui/TextRoom.h"
 
 #include <QMessageBox>
@@ -22,7 +23,7 @@ QString& programTitle()
 
 } // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { keepModalWindowsInFront(*this); }
 
 // Leaves the loop at once, without asking the windows whether they may close.
 void Application::terminate()

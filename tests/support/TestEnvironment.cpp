@@ -9,8 +9,11 @@
 #include <QProcess>
 #include <QTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,8 +21,9 @@ QTemporaryDir* scratch = nullptr;
 }
 
 // The font library keeps its configuration until the application object goes; a test process that ends with
-// exit() (a death test) never gets there, which the leak checker would count against the test.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// exit() (a death test) never gets there, which the leak checker would count against the test. On a desktop Qt's X11
+// platform connects to the session's D-Bus, whose library keeps a buffer for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 
 namespace testing_env {
 
@@ -51,6 +55,16 @@ bool spinUntil(const std::function<bool()>& cond, int timeoutMs)
         QThread::usleep(200);
     }
     return true;
+}
+
+bool onDesktop() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+void showWindow(QWidget& window)
+{
+    window.show();
+    QCoreApplication::processEvents();
+    if (onDesktop())
+        spinUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000);
 }
 
 int runProgramAlongside(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+class QWidget;
+
 namespace testing_env {
 
 QString tempDir();                           // this process's scratch folder
@@ -15,6 +17,10 @@ QString writeTempFile(const QString& name, const QByteArray& bytes); // into tem
 // Runs the event loop (which worker threads' calls to the main thread need) until cond holds; false when
 // timeoutMs passes first. One pass at a time, so cond sees every step.
 bool spinUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
+// Whether the tests run on an X server with a window manager (tests/support/on-desktop) rather than offscreen.
+bool onDesktop();
+// Shows a window and, on a desktop, waits until the window manager has put it on the screen.
+void showWindow(QWidget& window);
 // Runs a built program to its end (at most a minute) while this process goes on handling its own events.
 // Returns its exit code, -1 when it had to be killed, -2 when it crashed.
 int runProgramAlongside(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);

@@ -1,7 +1,8 @@
 #pragma once
 // A window's place and size under the Positions key as <prefix>Top, <prefix>Left, <prefix>Height and
 // <prefix>Width, or its place alone: read with the key opened without creating it (each value only when
-// present), written with the key created when missing; failures while writing are ignored. Every window that
+// present: a window without stored values keeps the place the window manager gives it and the size its layout
+// gives it), written with the key created when missing; failures while writing are ignored. Every window that
 // keeps its place uses these.
 
 #include <QString>

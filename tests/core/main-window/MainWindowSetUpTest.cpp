@@ -7,7 +7,10 @@
 #include "kestrum/core/forms/StatusPanels.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormAuto.h"
+#include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/setup/forms/TFormChannelEdit.h"
+#include "kestrum/setup/forms/TFormEUHelper.h"
 #include "platform/Launcher.h"
 #include "platform/Registry.h"
 #include "platform/ui/IntervalTimer.h"
@@ -134,6 +137,27 @@ TEST_F(MainWindowSetUpTest, APositionsKeyWithoutAValueCentresTheWindowThatWay)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     EXPECT_EQ(FormMain->x(), 33);
     EXPECT_EQ(FormMain->y(), screen.height() / 2 - FormMain->height() / 2);
+}
+
+// These windows keep only their place; on the next start they open at the size their layout gives them again,
+// not at the size a window has before it is first shown.
+TEST_F(MainWindowSetUpTest, WindowsThatKeepOnlyTheirPlaceOpenAtTheirLayoutsSizeOnTheNextStart)
+{
+    const auto windows = [] { return std::vector<QWidget*>{FormAuto, FormDownload, FormEUHelper}; };
+    const auto openedSizes = [&] {
+        std::vector<QSize> sizes;
+        for (QWidget* window : windows()) {
+            window->show();
+            sizes.push_back(window->size());
+            window->hide();
+        }
+        return sizes;
+    };
+    const std::vector<QSize> firstStart = openedSizes();
+    remake([] {}); // the windows of the first start write their places as they go
+    const std::vector<QSize> nextStart = openedSizes();
+    for (size_t i = 0; i < firstStart.size(); ++i)
+        EXPECT_EQ(nextStart[i], firstStart[i]) << windows()[i]->metaObject()->className();
 }
 
 TEST_F(MainWindowSetUpTest, CaptionsStatusBarAndHelpFileComeFromTheStringTableAndLanguage)

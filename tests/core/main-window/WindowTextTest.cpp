@@ -128,8 +128,7 @@ protected:
 public:
     void lookAt(QWidget* window)
     {
-        window->show();
-        QCoreApplication::processEvents();
+        testing_env::showWindow(*window);
         auto allowed = GetParam().allowances ? GetParam().allowances(window) : std::vector<OnPurpose>{};
         if (atMinimumSize_) {
             testing_env::shrinkToMinimumSize(*window);

@@ -53,8 +53,7 @@ public:
         QWidget* window = GetParam().open(*this);
         if (!window)
             return {QStringLiteral("the window did not open")};
-        window->show();
-        QCoreApplication::processEvents();
+        testing_env::showWindow(*window);
         std::vector<text_fit::OnPurpose> allowed;
         if (atMinimumSize) {
             testing_env::shrinkToMinimumSize(*window);

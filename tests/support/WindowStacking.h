@@ -1,0 +1,68 @@
+#pragma once
+// What a window manager shows of the program's windows, for tests that run on an X server with one (see
+// on-desktop): the stacking order it keeps in the root window's _NET_CLIENT_LIST_STACKING, read through xprop,
+// and whether a window lies above all the others of the program. Elsewhere (offscreen) there is no stacking.
+
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QWidget>
+#include <QWindow>
+
+namespace testing_env {
+
+// The managed windows, bottom to top.
+inline QList<WId> stackingOrder()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    if (!xprop.waitForFinished(10000))
+        return {};
+    QList<WId> order;
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (const QRegularExpressionMatch& match : id.globalMatch(QString::fromLatin1(xprop.readAllStandardOutput())))
+        order << WId(match.captured().toULongLong(nullptr, 16));
+    return order;
+}
+
+// The program's other shown windows that the window manager lists above this one, by title; empty when the
+// window lies above them all. A window it does not list yet counts as beneath everything.
+inline QStringList programWindowsAbove(const QWidget& window)
+{
+    const QList<WId> order = stackingOrder();
+    const qsizetype place = order.indexOf(window.windowHandle()->winId());
+    QStringList above;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == &window || !other->isVisible() || !other->windowHandle())
+            continue;
+        const qsizetype otherPlace = order.indexOf(other->windowHandle()->winId());
+        if (otherPlace >= 0 && otherPlace > place)
+            above << other->windowTitle();
+    }
+    return above;
+}
+
+// Waits until the window is the one the user works in: in front of every window of the program and holding the
+// keyboard. The problems left when it does not come to that, empty when it does.
+inline QStringList waitUntilInFront(const QWidget& window)
+{
+    QStringList above;
+    const bool inFront = spinUntil(
+        [&] {
+            above = programWindowsAbove(window);
+            return above.isEmpty() && QApplication::activeWindow() == &window;
+        },
+        5000);
+    if (inFront)
+        return {};
+    QStringList problems;
+    for (const QString& title : above)
+        problems << QStringLiteral("\"%1\" lies above \"%2\"").arg(title, window.windowTitle());
+    if (QApplication::activeWindow() != &window)
+        problems << QStringLiteral("\"%1\" does not have the focus").arg(window.windowTitle());
+    return problems;
+}
+
+} // namespace testing_env
