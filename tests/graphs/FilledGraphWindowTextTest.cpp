@@ -4,6 +4,7 @@
 // on it, and the colour rows carry each channel's plot colour.
 
 #include "GraphWindowFixture.h"
+#include "MinimumSize.h"
 #include "TextFitWalker.h"
 
 #include "kestrum/data/DataGridModel.h"
@@ -94,8 +95,12 @@ TEST_F(FilledGraphWindowTextTest, CursorTableShowsItsUnitsOnTheChannelsColoursAn
         EXPECT_EQ(table->Readings->index(1, column).data(Qt::BackgroundRole).value<QColor>(),
                   plotColour(view, column - 1))
             << "channel column " << column;
-    const QStringList problems = cutText(table);
+    QStringList problems = cutText(table);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+
+    testing_env::shrinkToMinimumSize(*table);
+    problems = cutText(table, testing_env::tablesScrollSideways(*table));
+    EXPECT_TRUE(problems.isEmpty()) << "at its minimum size:\n" << problems.join(u'\n').toStdString();
 }
 
 } // namespace

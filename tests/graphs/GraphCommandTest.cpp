@@ -83,7 +83,7 @@ TEST_F(GraphCommandTest, TheCalendarsPeriodIsShownAndUndoZoomShowsTheWholeRun)
             return;
         user.stop();
         FormCalendar->ListBoxDATs->addItem("twodays.dat");
-        FormCalendar->GroupBoxInfo->setTitle("twodays.dat");
+        FormCalendar->ShowFileInfo("twodays.dat");
         FormCalendar->SelStart = firstDay;
         FormCalendar->SelEnd = firstDay + 1;
         FormCalendar->ButtonUseClick();

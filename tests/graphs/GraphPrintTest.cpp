@@ -8,8 +8,13 @@
 #include "kestrum/graphs/forms/ChartNotes.h"
 #include "kestrum/graphs/forms/ChartOutput.h"
 #include "kestrum/graphs/forms/DecimatedGraph.h"
+#include "kestrum/graphs/forms/ReadingsTableModel.h"
+#include "kestrum/graphs/forms/StoredColour.h"
+#include "kestrum/graphs/forms/TFormShowReadings.h"
+#include "platform/ui/CellGrid.h"
 
 #include <QRegularExpression>
+#include <optional>
 #include <set>
 
 using namespace graphfixtures;
@@ -73,4 +78,39 @@ TEST_F(GraphPrintTest, ThePageShowsTheChartsAsTheWindowDoes)
         const double screenInches = std::max(1.0, series->pen().widthF()) / view.Chart1->logicalDpiX();
         EXPECT_GE(widestInches, 0.9 * screenInches) << series->name().toStdString();
     }
+}
+
+// The window is wider than the page, so the screen's column of the cursor stands at another time on the page.
+TEST_F(GraphPrintTest, ThePageDrawsTheCursorAtTheReadingTheWindowDrawsItAt)
+{
+    constexpr int Peak = 40;
+    std::vector<std::vector<uint16_t>> sets(120, {100});
+    sets[Peak] = {900};
+    TFormGraphView& view = open(file({channel(0)}, {run(sets)}));
+    view.SpeedButtonCursor->click();
+    ASSERT_NE(view.ReadingsWindow, nullptr);
+    view.ReadingsWindow->GridData->selectRow(ReadingsTableModel::HeadingRows + Peak);
+    const double peakTime = view.DatFile->Runs[0].Start + Peak / 1440.0;
+    ASSERT_EQ(view.CursorX, int(std::lround(view.Chart1->xAxis->coordToPixel(peakTime))));
+
+    testing_env::RecordedPrinter page(1200);
+    ASSERT_TRUE(printChartsStacked(page, view.PrintedCharts()));
+
+    const QColor seriesColour = view.ChannelSeries.front()->pen().color();
+    const QColor back = colourOfStored(view.Appearance.PanelColour);
+    const QColor cursorColour(255 - back.red(), 255 - back.green(), 255 - back.blue());
+    std::optional<QPointF> peak;
+    std::vector<double> cursorColumns;
+    for (const testing_env::RecordedPrinter::Line& line : page.lines) {
+        // The series' slopes; its legend's line and its axis' lines and ticks, in its colour, lie straight.
+        if (line.colour == seriesColour && line.ends.dx() != 0 && line.ends.dy() != 0)
+            for (const QPointF& end : {line.ends.p1(), line.ends.p2()})
+                if (!peak || end.y() < peak->y())
+                    peak = end;
+        if (line.colour == cursorColour && line.ends.dx() == 0)
+            cursorColumns.push_back(line.ends.x1());
+    }
+    ASSERT_TRUE(peak.has_value()) << "the series is on the page";
+    ASSERT_EQ(cursorColumns.size(), 1u) << "the cursor is on the page once";
+    EXPECT_NEAR(cursorColumns.front(), peak->x(), 1.0) << "the cursor stands at the peak's reading";
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A printer with an A4 page at a printer's resolution that records what is painted on it, in the page's pixels:
-// each text with the rectangle it covers and the clip it was drawn in, and each stroke and fill with its colour
-// and its width (a stroke's pen, a fill's narrower side). Printing code sees a printer like any other: it may
+// each text with the rectangle it covers and the clip it was drawn in, each stroke and fill with its colour
+// and its width (a stroke's pen, a fill's narrower side), and each straight line with its colour and its ends. Printing code sees a printer like any other: it may
 // ask for the page and set the resolution.
 
 #include <QPageLayout>
@@ -28,6 +28,10 @@ public:
         QColor colour;
         double width = 0;
     };
+    struct Line {
+        QColor colour;
+        QLineF ends;
+    };
 
     explicit RecordedPrinter(int dotsPerInch) : printEngine_(*this, dotsPerInch), paintEngine_(*this)
     {
@@ -39,6 +43,7 @@ public:
     std::vector<Text> texts;
     std::vector<Mark> strokes;
     std::vector<Mark> fills;
+    std::vector<Line> lines;
 
 private:
     class PrintEngine : public QPrintEngine {
@@ -102,7 +107,15 @@ private:
             const QRectF clip = painter()->hasClipping() ? toPage.mapRect(painter()->clipBoundingRect()) & page : page;
             printer_.texts.push_back({item.text(), toPage.mapRect(covered), clip});
         }
-        void drawLines(const QLineF*, int) override { stroke(); }
+        void drawLines(const QLineF* lines, int count) override
+        {
+            stroke();
+            if (painter()->pen().style() == Qt::NoPen)
+                return;
+            const QTransform toPage = painter()->combinedTransform();
+            for (int i = 0; i < count; ++i)
+                printer_.lines.push_back({painter()->pen().color(), toPage.map(lines[i])});
+        }
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override { stroke(); }
         void drawPath(const QPainterPath& path) override
         {

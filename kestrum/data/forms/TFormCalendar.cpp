@@ -26,6 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 TFormCalendar* FormCalendar = nullptr;
@@ -74,6 +75,22 @@ QWidget* colourKey(QRgb colour, int textId, QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("= ") + langText(textId), key));
     return key;
 }
+
+// Lays the list's lines out no wider than the list shows them, so that a long name is shortened in its middle
+// where the list would otherwise cut its end off.
+class WithinViewWidth : public QStyledItemDelegate {
+public:
+    explicit WithinViewWidth(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::min(size.width(), view_->viewport()->width()));
+        return size;
+    }
+
+private:
+    QAbstractItemView* view_;
+};
 
 // The least width at which the label's wrapped text takes no more than the height given.
 int leastWidthWithin(const QLabel& label, int height)
@@ -144,6 +161,9 @@ QWidget* TFormCalendar::CreateSidePanel()
     ListBoxDATs = new QListWidget(panel);
     ListBoxDATs->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     ListBoxDATs->setMinimumWidth(SidePanelWidth - layout->contentsMargins().left() - layout->contentsMargins().right());
+    ListBoxDATs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListBoxDATs->setTextElideMode(Qt::ElideMiddle);
+    ListBoxDATs->setItemDelegate(new WithinViewWidth(ListBoxDATs));
     layout->addWidget(ListBoxDATs, 1);
     connect(ListBoxDATs, &QListWidget::itemClicked, this, &TFormCalendar::ListBoxDATsClick);
     ButtonUse = new QPushButton(langText(TextUse), panel);
@@ -387,8 +407,10 @@ void TFormCalendar::SelectionChanged()
     for (const DATFileStruct& entry : Entries) {
         const bool dataOnFirstDay = SelStart + 1 > entry.Start && SelStart < entry.End;
         const bool dataOnLastDay = SelEnd > entry.Start && SelEnd - 1 < entry.End;
-        if (dataOnFirstDay && dataOnLastDay && ListBoxDATs->findItems(entry.Name, Qt::MatchExactly).isEmpty())
+        if (dataOnFirstDay && dataOnLastDay && ListBoxDATs->findItems(entry.Name, Qt::MatchExactly).isEmpty()) {
             ListBoxDATs->addItem(entry.Name);
+            ListBoxDATs->item(ListBoxDATs->count() - 1)->setToolTip(entry.Name);
+        }
     }
     if (ListBoxDATs->count() == 0) {
         ClearFileInfo();
@@ -428,7 +450,8 @@ void TFormCalendar::ShowFileInfo(const QString& entryName)
         return;
     }
     const DATRunStruct& r = file.Runs[run];
-    GroupBoxInfo->setTitle(entryName);
+    shownEntry_ = entryName;
+    SetInfoTitle(entryName);
     LabelStart->setText(platform::dateTimeToString(r.Start));
     LabelStop->setText(platform::dateTimeToString(r.End));
     LabelInterval->setText(platform::timeToString(r.LogInterval));
@@ -440,9 +463,34 @@ void TFormCalendar::ShowFileInfo(const QString& entryName)
     LabelSN->setText(QString::number(file.SerialSequence));
 }
 
-void TFormCalendar::ClearFileInfo()
+// The entry's name as the info box's title, shortened in its middle where the whole name would widen the side
+// panel: the panel keeps its width, and the months theirs.
+void TFormCalendar::SetInfoTitle(const QString& entryName)
 {
     GroupBoxInfo->setTitle({});
+    GroupBoxInfo->setToolTip(entryName);
+    const int panelWidth = sidePanel_->sizeHint().width();
+    const auto keepsPanelWidth = [&](const QString& title) {
+        GroupBoxInfo->setTitle(title);
+        return sidePanel_->sizeHint().width() <= panelWidth;
+    };
+    if (keepsPanelWidth(entryName))
+        return;
+    const QFontMetrics metrics(GroupBoxInfo->font());
+    int fits = 0;
+    int tooWide = metrics.horizontalAdvance(entryName);
+    while (tooWide - fits > 1) {
+        const int width = (fits + tooWide) / 2;
+        (keepsPanelWidth(metrics.elidedText(entryName, Qt::ElideMiddle, width)) ? fits : tooWide) = width;
+    }
+    GroupBoxInfo->setTitle(metrics.elidedText(entryName, Qt::ElideMiddle, fits));
+}
+
+void TFormCalendar::ClearFileInfo()
+{
+    shownEntry_.clear();
+    GroupBoxInfo->setTitle({});
+    GroupBoxInfo->setToolTip({});
     for (QLabel* label : {LabelStart, LabelStop, LabelInterval, LabelLogMode, LabelTrigger, LabelChans,
                           LabelReadings, LabelSize, LabelSN})
         label->clear();
@@ -450,7 +498,7 @@ void TFormCalendar::ClearFileInfo()
 
 void TFormCalendar::ButtonUseClick()
 {
-    QString name = GroupBoxInfo->title();
+    QString name = shownEntry_;
     if (ListBoxDATs->count() == 0 || name.isEmpty())
         return; // nothing shown to use
     resultRun_ = SplitRunName(name);

@@ -93,11 +93,13 @@ private:
     int ComputeMonthsPerRow() const;
     void LayOutMonths();
     void ReflowMonths();
+    void SetInfoTitle(const QString& entryName);
     QString DataFolderFile(const QString& name) const;
 
     QWidget* monthArea_;
     QWidget* sidePanel_;
     QString folder_; // the data folder of this showing
+    QString shownEntry_; // the entry whose details the info box shows; its title may show it shortened
     QString resultPath_;
     platform::DayTime resultStart_ = 0;
     platform::DayTime resultEnd_ = 0;

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <qcustomplot.h>
 
 namespace {
@@ -42,19 +43,46 @@ protected:
     void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(false); }
     void draw(QCPPainter* painter) override
     {
-        if (!window_ || !window_->CursorOn || window_->CursorX < 0 || parentPlot()->axisRectCount() == 0)
+        const std::optional<double> column = columnToDraw();
+        if (!column)
             return;
         const QRect plot = parentPlot()->axisRect()->rect();
-        if (window_->CursorX < plot.left() || window_->CursorX > plot.left() + plot.width())
-            return;
         // The inverse of the chart's back colour, as the line drawn by inverting it would look.
         const QColor back = colourOfStored(window_->Appearance.PanelColour);
         painter->setPen(QPen(QColor(255 - back.red(), 255 - back.green(), 255 - back.blue()), 1));
-        painter->drawLine(QLineF(window_->CursorX, plot.top(), window_->CursorX, plot.top() + plot.height()));
+        painter->drawLine(QLineF(*column, plot.top(), *column, plot.top() + plot.height()));
     }
 
 private:
+    // On screen the line stands at the window's column. A drawing at another size (a printed page) lays the
+    // chart out anew, where that column shows another time: there the line stands at the time the column
+    // showed on screen, and not at all when the screen showed none.
+    std::optional<double> columnToDraw()
+    {
+        const QCustomPlot* chart = parentPlot();
+        const bool onScreen = chart->viewport() == chart->rect();
+        if (onScreen)
+            timeShown_.reset();
+        if (!window_ || !window_->CursorOn || window_->CursorX < 0 || chart->axisRectCount() == 0)
+            return std::nullopt;
+        const QRect plot = chart->axisRect()->rect();
+        const auto insidePlot = [&plot](double column) {
+            return column >= plot.left() && column <= plot.left() + plot.width();
+        };
+        if (onScreen) {
+            if (!insidePlot(window_->CursorX))
+                return std::nullopt;
+            timeShown_ = chart->xAxis->pixelToCoord(window_->CursorX);
+            return window_->CursorX;
+        }
+        if (!timeShown_)
+            return std::nullopt;
+        const double column = chart->xAxis->coordToPixel(*timeShown_);
+        return insidePlot(column) ? std::optional(column) : std::nullopt;
+    }
+
     QPointer<TFormGraphView> window_;
+    std::optional<double> timeShown_; // the time at the line on screen, as last drawn there
 };
 
 void addCursorLayer(QCustomPlot* chart, TFormGraphView* window)

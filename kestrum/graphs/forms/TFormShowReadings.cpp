@@ -25,6 +25,7 @@ namespace {
 constexpr int ColumnWidth = 120;
 constexpr int RowHeight = 18;
 constexpr int MinimumWidth = 212;
+constexpr int StayOnTopFromRight = 102; // the Stay On Top button's left edge from the tool bar's right
 constexpr int ChannelColumnMargin = 4;
 constexpr int TimeColumnMargin = 10;
 constexpr int MeasuredRows = 10;
@@ -38,25 +39,28 @@ TFormShowReadings::TFormShowReadings(QWidget* graphWindow)
     : QWidget(graphWindow, Qt::Window)
 {
     setObjectName("FormShowReadings");
-    setMinimumWidth(MinimumWidth);
+    setWindowTitle(langText(588));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto* toolbar = new QHBoxLayout;
-    const auto tool = [&](const char* name) {
+    const auto tool = [&](const char* name, int textId) {
         auto* button = new QToolButton(this);
         button->setObjectName(name);
+        button->setText(langText(textId));
         button->setAutoRaise(true);
         toolbar->addWidget(button);
         return button;
     };
-    SpeedButtonPrintGraph = tool("SpeedButtonPrintGraph");
-    SpeedButtonCopy = tool("SpeedButtonCopy");
+    SpeedButtonPrintGraph = tool("SpeedButtonPrintGraph", 958);
+    SpeedButtonCopy = tool("SpeedButtonCopy", 912);
     toolbar->addStretch();
-    SpeedButtonAlwaysOnTop = tool("SpeedButtonAlwaysOnTop");
+    SpeedButtonAlwaysOnTop = tool("SpeedButtonAlwaysOnTop", 589);
     SpeedButtonAlwaysOnTop->setCheckable(true);
-    toolbar->addSpacing(102 - SpeedButtonAlwaysOnTop->sizeHint().width());
+    toolbar->addSpacing(std::max(0, StayOnTopFromRight - SpeedButtonAlwaysOnTop->sizeHint().width()));
     layout->addLayout(toolbar);
+    // The designed least width, or the tool bar's where its captions need more.
+    setMinimumWidth(std::max(MinimumWidth, toolbar->minimumSize().width()));
     connect(SpeedButtonPrintGraph, &QToolButton::clicked, this, &TFormShowReadings::SpeedButtonPrintGraphClick);
     connect(SpeedButtonCopy, &QToolButton::clicked, this, &TFormShowReadings::SpeedButtonCopyClick);
     connect(SpeedButtonAlwaysOnTop, &QToolButton::clicked, this, &TFormShowReadings::SpeedButtonAlwaysOnTopClick);
@@ -89,10 +93,6 @@ TFormShowReadings::~TFormShowReadings() = default;
 void TFormShowReadings::Fill(const TDATFile1000& file, int run, const std::vector<ChanGraphSettings>& settings,
                              const std::vector<QColor>& channelColours, bool elapsedTime)
 {
-    setWindowTitle(langText(588));
-    SpeedButtonPrintGraph->setText(langText(958));
-    SpeedButtonCopy->setText(langText(912));
-    SpeedButtonAlwaysOnTop->setText(langText(589));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     RowEventsOn = false;
     Readings->setRows(CursorReadingRows(file, run, settings, elapsedTime), settings, channelColours);

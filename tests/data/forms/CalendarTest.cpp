@@ -5,9 +5,11 @@
 #include "kestrum/data/forms/TMonthGrid.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTimer>
@@ -211,6 +213,55 @@ TEST_F(CalendarTest, UseReturnsTheShownRunOfItsFile)
     EXPECT_EQ(start, at(2023, 3, 8));
     EXPECT_EQ(end, at(2023, 3, 9));
     EXPECT_TRUE(FormCalendar->Months.empty()); // freed when the chooser closed
+}
+
+// Names as long as a file system takes: the side panel shows them shortened in its own width, so the months
+// stay as many a row and the window as wide as before the selection; Use still returns the whole name.
+TEST_F(CalendarTest, LongFileNamesLeaveThePanelTheMonthsAndTheWindowAsTheyWere)
+{
+    const QString folder = dataFolder();
+    const QString longest = QString(130, u'k') + ".dat";
+    const QString longer = QString(56, u'm') + ".dat";
+    ASSERT_EQ(longest.size(), 134);
+    ASSERT_EQ(longer.size(), 60);
+    writeDat(folder, longest, datbuilder::threeChannelFile({runFrom({0, 0, 10, 5, 3, 23}, {0, 0, 14, 7, 3, 23}),
+                                                            runFrom({0, 0, 10, 8, 3, 23}, {0, 0, 14, 9, 3, 23})}));
+    writeDat(folder, longer, datbuilder::threeChannelFile({runFrom({0, 0, 9, 8, 3, 23}, {0, 0, 12, 8, 3, 23})}));
+
+    QString path;
+    DayTime start = 0, end = 0;
+    int run = -1;
+    const bool chosen = choose(
+        [&] {
+            const QWidget* panel = FormCalendar->GroupBoxInfo->parentWidget();
+            const int windowWidth = FormCalendar->width();
+            const int panelWidth = panel->width();
+            const int monthsPerRow = FormCalendar->MonthsPerRow;
+            ASSERT_GE(monthsPerRow, 2);
+
+            drag(month(2023, 3), 8, 8);
+            // The panel's layout and then the window's, as their layout requests would.
+            panel->layout()->activate();
+            FormCalendar->layout()->activate();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(listed(), (QStringList{longest + " (Run 2)", longer}));
+            EXPECT_EQ(FormCalendar->width(), windowWidth);
+            EXPECT_EQ(panel->width(), panelWidth);
+            EXPECT_EQ(FormCalendar->MonthsPerRow, monthsPerRow);
+            for (int i = 0; i < FormCalendar->ListBoxDATs->count(); ++i)
+                EXPECT_LE(FormCalendar->ListBoxDATs->visualItemRect(FormCalendar->ListBoxDATs->item(i)).width(),
+                          FormCalendar->ListBoxDATs->viewport()->width())
+                    << "line " << i << " is shortened within the list";
+            const QString title = FormCalendar->GroupBoxInfo->title();
+            EXPECT_TRUE(title.endsWith(" (Run 2)")) << title.toStdString();
+            EXPECT_LE(FormCalendar->GroupBoxInfo->minimumSizeHint().width(), FormCalendar->GroupBoxInfo->width());
+            EXPECT_EQ(FormCalendar->GroupBoxInfo->toolTip(), longest + " (Run 2)");
+            FormCalendar->ButtonUseClick();
+        },
+        path, start, end, run);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(path, folder + "/" + longest);
+    EXPECT_EQ(run, 1);
 }
 
 TEST_F(CalendarTest, NothingToChooseOrCancelled)
