@@ -1,18 +1,26 @@
 #include "platform/SaveFile.h"
 
+#include <QFile>
+
 namespace platform {
 
-bool writeWhole(QSaveFile& file, const QByteArray& bytes)
+namespace {
+
+bool writeAll(QFileDevice& file, QByteArrayView bytes)
 {
     for (qint64 done = 0; done < bytes.size();) {
         // A device that took only part says why when it is asked for the rest.
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        const qint64 written = file.write(bytes.data() + done, bytes.size() - done);
         if (written <= 0)
             return false;
         done += written;
     }
     return true;
 }
+
+} // namespace
+
+bool writeWhole(QSaveFile& file, QByteArrayView bytes) { return writeAll(file, bytes); }
 
 bool commitWhole(QSaveFile& file)
 {
@@ -22,6 +30,44 @@ bool commitWhole(QSaveFile& file)
 bool saveWhole(QSaveFile& file, const QByteArray& bytes)
 {
     return file.open(QIODevice::WriteOnly) && writeWhole(file, bytes) && commitWhole(file);
+}
+
+SaveStream::SaveStream(const QString& fileName)
+    : file_(fileName)
+{
+    // Only a file beside the name can be given up without touching an earlier one.
+    file_.setDirectWriteFallback(false);
+}
+
+bool SaveStream::open() { return file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+bool SaveStream::write(QByteArrayView bytes) { return writeAll(file_, bytes); }
+
+bool SaveStream::overwrite(qint64 position, QByteArrayView bytes)
+{
+    const qint64 end = file_.pos();
+    return file_.seek(position) && writeAll(file_, bytes) && file_.seek(end);
+}
+
+bool SaveStream::commit() { return commitWhole(file_); }
+
+void SaveStream::discard() { file_.cancelWriting(); }
+
+bool appendWhole(const QString& fileName, QByteArrayView bytes, QString* reason)
+{
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        const qint64 earlierSize = file.size();
+        if (writeAll(file, bytes))
+            return true;
+        if (reason)
+            *reason = file.errorString();
+        file.resize(earlierSize); // a part line would run into the next one
+        return false;
+    }
+    if (reason)
+        *reason = file.errorString();
+    return false;
 }
 
 } // namespace platform

@@ -50,14 +50,16 @@ QStringList withSerialFirst(QStringList lines, const QString& serial)
     return lines;
 }
 
-bool write(const QString& path, const QStringList& lines)
+bool write(const QString& path, const QStringList& lines, QString& reason)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    QByteArray bytes;
     for (const QString& line : lines)
-        file.write(platform::toCp1252(line) + "\r\n");
-    return platform::commitWhole(file);
+        bytes += platform::toCp1252(line) + "\r\n";
+    QSaveFile file(path);
+    if (platform::saveWhole(file, bytes))
+        return true;
+    reason = file.errorString();
+    return false;
 }
 
 } // namespace networkhistory

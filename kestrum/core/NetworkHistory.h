@@ -28,7 +28,8 @@ QString serialText(int serial);
 // The list with the serial number moved (or added) to the top, cut to MaxEntries lines.
 QStringList withSerialFirst(QStringList lines, const QString& serial);
 
-// Writes the list through a temporary file, so a failed write leaves the old file whole. False on failure.
-bool write(const QString& path, const QStringList& lines);
+// Writes the list through a temporary file, so a failed write leaves the old file whole. False, with the
+// reason, on failure.
+bool write(const QString& path, const QStringList& lines, QString& reason);
 
 } // namespace networkhistory

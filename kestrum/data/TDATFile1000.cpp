@@ -356,9 +356,8 @@ bool TDATFile1000::WriteRunTexts(const QString& fileName, const QStringList& tex
         Clear();
         return true;
     }
-    QSaveFile file(FileName);
-    bool written = file.open(QIODevice::WriteOnly);
-    written = written && file.write(FileImage->constData() + HeaderStart, FirstMiniheader - HeaderStart) >= 0;
+    platform::SaveStream file(FileName);
+    bool written = file.open() && file.write(QByteArrayView(*FileImage).sliced(HeaderStart, FirstMiniheader - HeaderStart));
     for (size_t i = 0; written && i < Runs.size(); ++i) {
         const DATRunStruct& run = Runs[i];
         QByteArray miniheader = FileImage->mid(run.MiniheaderPosition, run.MiniheaderLength);
@@ -367,9 +366,9 @@ bool TDATFile1000::WriteRunTexts(const QString& fileName, const QStringList& tex
             miniheader = miniheader.left(MinMiniheaderLength) + text;
             miniheader[MhLength] = char(MinMiniheaderLength + text.size());
         }
-        written = file.write(miniheader) >= 0 && file.write(run.Readings.data(), run.Readings.size()) >= 0;
+        written = file.write(miniheader) && file.write(run.Readings);
     }
-    written = written && platform::commitWhole(file);
+    written = written && file.commit();
     Clear();
     return written;
 }

@@ -2,8 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
-
-#include <QFile>
+#include "platform/SaveFile.h"
 
 namespace {
 bool failureReported = false;
@@ -15,13 +14,12 @@ QString AutoLog::Stamp(platform::DayTime now) { return platform::dateTimeToStrin
 
 bool AutoLog::AppendLine(const QString& line)
 {
-    QFile file(Path());
-    const QByteArray bytes = platform::toCp1252(line) + "\r\n";
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size() && file.flush())
+    QString reason;
+    if (platform::appendWhole(Path(), platform::toCp1252(line) + "\r\n", &reason))
         return true;
     if (!failureReported) {
         failureReported = true;
-        qWarning("%s: %s", FileName, qPrintable(file.errorString()));
+        qWarning("%s: %s", FileName, qPrintable(reason));
     }
     return false;
 }

@@ -1,8 +1,9 @@
 #include "kestrum/link/CardFileConverter.h"
 
+#include "platform/SaveFile.h"
+
 #include <QFileInfo>
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -27,14 +28,19 @@ constexpr int TextReversingHeader = 311;
 
 } // namespace
 
+CardFileConverter::CardFileConverter() = default;
+
+CardFileConverter::~CardFileConverter() = default;
+
 CardFileConverter::Result CardFileConverter::convert(const QString& cardPath, const QString& datPath)
 {
     card_.setFileName(cardPath);
     const bool targetExisted = QFileInfo::exists(datPath);
-    output_.setFileName(datPath + QStringLiteral(".converting"));
-    if (!card_.open(QIODevice::ReadOnly) || !output_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    output_ = std::make_unique<platform::SaveStream>(datPath);
+    if (!card_.open(QIODevice::ReadOnly) || !output_->open()) {
+        const QString reason = card_.isOpen() ? output_->errorString() : card_.errorString();
         card_.close();
-        message(TextOpenFailed);
+        message(TextOpenFailed, QLatin1Char(' ') + reason);
         return Result::CannotOpen;
     }
     lastIndex_ = card_.size() - 1;
@@ -54,7 +60,7 @@ CardFileConverter::Result CardFileConverter::convert(const QString& cardPath, co
         converted = reverseCopy(headerLength_, headerLength_ + qint64(channelCount_) * recordLength_) && copyRuns();
     }
     card_.close();
-    if (!placeOutput(converted, targetExisted, datPath))
+    if (!placeOutput(converted, targetExisted))
         return Result::Failed;
     message(TextConverted);
     return Result::Converted;
@@ -181,9 +187,9 @@ bool CardFileConverter::flush()
 {
     if (buffer_.isEmpty())
         return true;
-    const bool written = output_.write(buffer_) == buffer_.size();
+    const bool written = output_->write(buffer_);
     buffer_.clear();
-    return written || fail(TextCannotWrite);
+    return written || failWriting();
 }
 
 void CardFileConverter::reportProgress(qint64 reverseIndex)
@@ -202,27 +208,23 @@ void CardFileConverter::message(int textId, const QString& detail)
         onMessage(textId, detail);
 }
 
-bool CardFileConverter::fail(int textId)
+bool CardFileConverter::fail(int textId, const QString& detail)
 {
-    message(textId);
+    message(textId, detail);
     return false;
 }
 
+bool CardFileConverter::failWriting() { return fail(TextCannotWrite, QStringLiteral(": ") + output_->errorString()); }
+
 // A finished file takes the chosen name. After a failure the part written so far stays under that name only
 // when no file of that name was there before; an existing file is never replaced by a broken one.
-bool CardFileConverter::placeOutput(bool converted, bool targetExisted, const QString& datPath)
+bool CardFileConverter::placeOutput(bool converted, bool targetExisted)
 {
-    output_.close();
-    bool placed = converted;
-    if (placed && output_.error() != QFileDevice::NoError)
-        placed = fail(TextCannotWrite);
-    if (!placed && targetExisted) {
-        output_.remove();
-        return false;
-    }
-    if (std::rename(QFile::encodeName(output_.fileName()).constData(), QFile::encodeName(datPath).constData()) != 0) {
-        output_.remove();
-        return placed ? fail(TextCannotWrite) : false;
-    }
-    return placed;
+    if (!converted && targetExisted)
+        output_->discard();
+    const bool placed = output_->commit();
+    if (!placed && converted)
+        failWriting();
+    output_.reset();
+    return converted && placed;
 }

@@ -6,13 +6,19 @@
 // and the runs in the order they were logged.
 //
 // The card is read in blocks from its end; the DAT file is written through a file beside it and takes its
-// name only when the conversion ends well (the part written so far stays when no file of that name existed).
+// name only when the conversion ends well. After a card that cannot be read to its end, the part written so
+// far stays when no file of that name existed; a byte the disk refuses leaves no file.
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+namespace platform {
+class SaveStream;
+}
 
 class CardFileConverter {
 public:
@@ -25,6 +31,9 @@ public:
     std::function<void(int percent)> onProgress;
     std::function<void(int textId, const QString& detail)> onMessage;
 
+    CardFileConverter();
+    ~CardFileConverter();
+
     Result convert(const QString& cardPath, const QString& datPath);
 
 private:
@@ -36,11 +45,12 @@ private:
     bool flush();
     void reportProgress(qint64 reverseIndex);
     void message(int textId, const QString& detail = {});
-    bool fail(int textId);
-    bool placeOutput(bool converted, bool targetExisted, const QString& datPath);
+    bool fail(int textId, const QString& detail = {});
+    bool failWriting();
+    bool placeOutput(bool converted, bool targetExisted);
 
     QFile card_;
-    QFile output_;
+    std::unique_ptr<platform::SaveStream> output_;
     qint64 lastIndex_ = 0;
     qint64 skipCount_ = 0; // bytes of value 26 before the header: everything lies this much further on
     int headerLength_ = 20;

@@ -2,8 +2,9 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
+#include "platform/SaveFile.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <atomic>
 
 namespace {
@@ -11,16 +12,14 @@ namespace {
 // One warning per contact is enough to say the log is incomplete.
 std::atomic<bool> failureReported{false};
 
-bool writeLine(QIODevice::OpenMode mode, const QString& line)
+bool reported(bool written, const QString& reason)
 {
-    QFile file(CommsLog::Path());
-    const QByteArray bytes = platform::toCp1252(line) + "\r\n";
-    if (file.open(mode) && file.write(bytes) == bytes.size() && file.flush())
-        return true;
-    if (!failureReported.exchange(true))
-        qWarning("%s: %s", CommsLog::FileName, qPrintable(file.errorString()));
-    return false;
+    if (!written && !failureReported.exchange(true))
+        qWarning("%s: %s", CommsLog::FileName, qPrintable(reason));
+    return written;
 }
+
+QByteArray lineBytes(const QString& line) { return platform::toCp1252(line) + "\r\n"; }
 
 } // namespace
 
@@ -29,7 +28,14 @@ QString CommsLog::Path() { return platform::programFile(QString::fromLatin1(File
 bool CommsLog::Start(platform::DayTime now)
 {
     failureReported = false;
-    return writeLine(QIODevice::WriteOnly | QIODevice::Truncate, QStringLiteral("Starting Contact at ") + platform::dateTimeToString(now));
+    QSaveFile file(Path());
+    const bool written = platform::saveWhole(file, lineBytes(QStringLiteral("Starting Contact at ") + platform::dateTimeToString(now)));
+    return reported(written, file.errorString());
 }
 
-bool CommsLog::Append(const QString& line) { return writeLine(QIODevice::WriteOnly | QIODevice::Append, line); }
+bool CommsLog::Append(const QString& line)
+{
+    QString reason;
+    const bool written = platform::appendWhole(Path(), lineBytes(line), &reason);
+    return reported(written, reason);
+}

@@ -2,9 +2,13 @@
 
 #include "DatModelTest.h"
 
+#include "FileSizeLimit.h"
 #include "TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <unistd.h>
 
 using namespace datbuilder;
@@ -98,4 +102,47 @@ TEST_F(WriteRunTextsTest, LeavesTheFileAloneWhenItCannotBeRewritten)
     EXPECT_FALSE(dat.WriteRunTexts(path, {"new"}));
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(readFile(path), file.bytes());
+}
+
+// A disk that takes all but the last bytes of the rewritten file, or stops at the end of a run: the rewrite
+// and the join fail, the file stays as it was and nothing is left beside it. The last run's readings are
+// larger than a write buffer, so they go to the disk in one write.
+TEST_F(WriteRunTextsTest, ADiskThatRefusesAByteLeavesTheFileAsItWas)
+{
+    DatFile file = threeChannelFile({countingRun(10, 3, 100), countingRun(3000, 3, 200)});
+    const QByteArray original = file.bytes();
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> rewrite;
+        qint64 lastRun; // bytes of the rewritten file's last run, 0 when it is written in one piece
+    } rewrites[] = {
+        {"run texts", [](const QString& path) { return TDATFile1000().WriteRunTexts(path, {"first", "second"}); },
+         26 + 6 + 3000 * 3 * 2},
+        {"join", [](const QString& path) {
+             TDATFile1000 dat;
+             return dat.Open(path, true) && dat.JoinRuns();
+         }, 0},
+    };
+    for (const auto& rewrite : rewrites) {
+        const QString room = folder("room");
+        QFile::copy(writeDat(file, "rewritten.dat"), room + "/runs.dat");
+        ASSERT_TRUE(rewrite.rewrite(room + "/runs.dat")) << rewrite.name;
+        const qint64 size = QFileInfo(room + "/runs.dat").size();
+        std::vector<qint64> limits = {size - 1, size - 93};
+        if (rewrite.lastRun > 0)
+            limits.push_back(size - rewrite.lastRun);
+        for (const qint64 limit : limits) {
+            SCOPED_TRACE(testing::Message() << rewrite.name << ", limit " << limit << " of " << size);
+            const QString full = folder("full");
+            const QString path = full + "/runs.dat";
+            QFile::copy(writeDat(file, "rewritten.dat"), path);
+            {
+                const FileSizeLimit disk{rlim_t(limit)};
+                EXPECT_FALSE(rewrite.rewrite(path));
+            }
+            EXPECT_EQ(readFile(path), original);
+            EXPECT_EQ(QDir(full).entryList(QDir::Files | QDir::Hidden), QStringList{"runs.dat"});
+        }
+    }
+    EXPECT_TRUE(boxes.empty());
 }

@@ -232,9 +232,9 @@ bool TFormMain::RememberNetworkSerial(int serial)
     ComboSerial->clear();
     ComboSerial->addItems(lines);
     ComboSerial->setCurrentIndex(0);
-    if (!networkhistory::write(networkhistory::fileName(), lines))
+    if (QString reason; !networkhistory::write(networkhistory::fileName(), lines, reason))
         MsgBox->Show(QStringLiteral("The history of network Marlot serial numbers could not be saved in ")
-                         + networkhistory::fileName() + QStringLiteral("."),
+                         + networkhistory::fileName() + QStringLiteral(". ") + reason,
                      MsgBoxStyle::MB_ICONWARNING);
     return true;
 }

@@ -16,13 +16,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 #include <array>
@@ -77,19 +77,24 @@ QString proposedName(const QString& source)
     return dot < 0 ? name : name.left(dot);
 }
 
-// Copies a file through a temporary file beside the target, replacing the target only when complete.
-bool copyReplacing(const QString& from, const QString& to)
+// Copies a file through a temporary file beside the target, replacing the target only when complete. Empty
+// when copied, else why not.
+QString copyReplacing(const QString& from, const QString& to)
 {
     QFile source(from);
-    QSaveFile target(to);
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
-        return false;
+    if (!source.open(QIODevice::ReadOnly))
+        return source.errorString();
+    platform::SaveStream target(to);
+    if (!target.open())
+        return target.errorString();
     while (!source.atEnd()) {
         const QByteArray block = source.read(1 << 20);
-        if (block.isEmpty() || target.write(block) != block.size())
-            return false;
+        if (block.isEmpty())
+            return source.errorString();
+        if (!target.write(block))
+            return target.errorString();
     }
-    return platform::commitWhole(target);
+    return target.commit() ? QString() : target.errorString();
 }
 
 } // namespace
@@ -422,5 +427,10 @@ bool TFormExport::CopyExportedFile(const QString& copyName)
     const QString first = FirstExportedFile();
     if (first.isEmpty() || !QFileInfo::exists(first))
         return false;
-    return copyReplacing(first, JoinPath(ExportPath, platform::extractFileName(copyName)));
+    const QString copy = JoinPath(ExportPath, platform::extractFileName(copyName));
+    const QString failure = copyReplacing(first, copy);
+    if (!failure.isEmpty())
+        qWarning("Cannot copy \"%s\" to \"%s\". %s", qPrintable(QDir::toNativeSeparators(first)),
+                 qPrintable(QDir::toNativeSeparators(copy)), qPrintable(failure));
+    return failure.isEmpty();
 }

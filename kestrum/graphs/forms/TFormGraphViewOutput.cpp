@@ -9,7 +9,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/SaveFile.h"
 
-#include <QImageWriter>
+#include <QBuffer>
 #include <QMenu>
 #include <QPrinter>
 #include <QSaveFile>
@@ -43,10 +43,14 @@ void TFormGraphView::SaveChart(QCustomPlot* chart)
     const platform::ui::DialogAnswer answer = platform::ui::showDialog(this, request);
     if (!answer.accepted || answer.path.isEmpty())
         return;
+    QByteArray bitmap;
+    QBuffer buffer(&bitmap);
     QSaveFile file(answer.path);
-    const QImage image = chart->toPixmap(chart->width(), chart->height()).toImage();
-    if (!file.open(QIODevice::WriteOnly) || !QImageWriter(&file, "BMP").write(image) || !platform::commitWhole(file))
-        ErrorBox(QStringLiteral("The graph could not be saved as %1.").arg(answer.path), MsgBoxStyle::MB_ICONERROR);
+    const bool encoded = chart->toPixmap(chart->width(), chart->height()).toImage().save(&buffer, "BMP");
+    if (!encoded || !platform::saveWhole(file, bitmap)) {
+        const QString reason = encoded ? QLatin1Char(' ') + file.errorString() : QString();
+        ErrorBox(QStringLiteral("The graph could not be saved as %1.").arg(answer.path) + reason, MsgBoxStyle::MB_ICONERROR);
+    }
 }
 
 // Every shown chart, top to bottom as on screen (event chart, wind rose, main chart), shares one page by its

@@ -15,6 +15,7 @@
 #include "platform/DayTime.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "platform/SaveFile.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAction>
@@ -29,7 +30,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -343,11 +343,10 @@ bool TFormDownload::ButtonDownloadClick()
     datStream_.reset();
     chosenFile_ = SaveDialogFileName;
     fileExisted_ = QFile::exists(chosenFile_);
-    datStream_ = std::make_unique<QSaveFile>(chosenFile_);
-    datStream_->setDirectWriteFallback(false);
-    // Unbuffered, each block reaches the file as it comes, and a write that fails is known at that block.
-    if (!datStream_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        ReportCreateFailure();
+    datStream_ = std::make_unique<platform::SaveStream>(chosenFile_);
+    if (!datStream_->open()) {
+        ReportFailure(QStringLiteral("Cannot create file \"") + QDir::toNativeSeparators(chosenFile_)
+                      + QStringLiteral("\". ") + datStream_->errorString());
         datStream_.reset();
         if (Automatic)
             MarlotModel->RequestStatus(); // as when there is no free name
@@ -364,14 +363,18 @@ bool TFormDownload::ButtonDownloadClick()
 }
 
 // An unattended download must not wait on a box: its contact logs the failed download and ends.
-void TFormDownload::ReportCreateFailure() const
+void TFormDownload::ReportFailure(const QString& text) const
 {
-    const QString text = QStringLiteral("Cannot create file \"") + QDir::toNativeSeparators(chosenFile_)
-                         + QStringLiteral("\". ") + datStream_->errorString();
     if (Automatic)
         qWarning("%s", qPrintable(text));
     else
         MsgBox->ShowAlways(text, MsgBoxStyle::MB_ICONERROR);
+}
+
+void TFormDownload::ReportWriteFailure(const QString& reason) const
+{
+    ReportFailure(QStringLiteral("The downloaded data could not be written to \"%1\". %2")
+                      .arg(QDir::toNativeSeparators(chosenFile_), reason));
 }
 
 // ---- The transfer ----
@@ -404,6 +407,7 @@ void TFormDownload::WriteHeader(const uint8_t* data, int count, const QList<QByt
         if (!WriteData(record.constData(), record.size()))
             return;
     }
+    dataStart_ = datStream_->size();
     AwaitingRunHeader = true;
     if (FormComms && FormComms->Link.Settings.MultiBlocks <= 1)
         MarlotModel->MultiBlockState = SingleBlockMode;
@@ -423,9 +427,9 @@ void TFormDownload::StartRun(const uint8_t* data, int count)
         TotalBytes = uint32_t(MarlotModel->DownloadLength);
     } else {
         TotalBytes = uint32_t(MarlotModel->RunLength + MiniHeaderLength);
-        const qint64 end = datStream_->pos();
         const char length[] = {char((TotalBytes >> 16) & 0xFF), char((TotalBytes >> 8) & 0xFF), char(TotalBytes & 0xFF)};
-        if (!datStream_->seek(IdentDataLengthAt) || datStream_->write(length, 3) != 3 || !datStream_->seek(end)) {
+        if (!datStream_->overwrite(IdentDataLengthAt, QByteArrayView(length, 3))) {
+            ReportWriteFailure(datStream_->errorString());
             EndTransfer();
             return;
         }
@@ -496,19 +500,12 @@ void TFormDownload::RequestBlocks(int first)
 
 bool TFormDownload::WriteData(const char* data, qint64 length)
 {
-    if (FileOpen && datStream_ && length > 0 && datStream_->write(data, length) > 0)
+    if (FileOpen && datStream_ && length > 0 && datStream_->write(QByteArrayView(data, length)))
         return true;
     if (FileOpen && length > 0)
-        ReportWriteFailure();
+        ReportWriteFailure(datStream_->errorString());
     EndTransfer();
     return false;
-}
-
-void TFormDownload::ReportWriteFailure() const
-{
-    MsgBox->Show(QStringLiteral("The downloaded data could not be written to \"%1\". %2")
-                     .arg(QDir::toNativeSeparators(chosenFile_), datStream_ ? datStream_->errorString() : QString()),
-                 MsgBoxStyle::MB_ICONERROR);
 }
 
 void TFormDownload::ShowProgress()
@@ -525,7 +522,7 @@ void TFormDownload::ButtonCancelClick()
 {
     if (FileOpen) {
         FileOpen = false;
-        datStream_->cancelWriting();
+        datStream_->discard();
         datStream_.reset();
     }
     close();
@@ -571,11 +568,16 @@ void TFormDownload::FormClose()
         // unless it would replace a file that was there before.
         FileOpen = false;
         if (!Completed && fileExisted_)
-            datStream_->cancelWriting();
+            datStream_->discard();
+        // Without its whole file in place the download has not completed: nothing may rely on it.
         if (!datStream_->commit() && Completed) {
-            // Without its file in place the download has not completed: nothing may rely on it.
             Completed = false;
-            ReportWriteFailure();
+            ReportWriteFailure(datStream_->errorString());
+        } else if (Completed) {
+            const QString notWhole = FileNotWhole();
+            Completed = notWhole.isEmpty();
+            if (!Completed)
+                ReportWriteFailure(notWhole);
         }
         datStream_.reset();
     }
@@ -589,6 +591,26 @@ void TFormDownload::FormClose()
     }
     WriteFormPositions(this, QStringLiteral("DownloadForm"), StoredPlace::PlaceOnly);
     setEnabled(true);
+}
+
+// The file as the disk holds it: as long as its header says, and, for a logger's own file, one that loads.
+// Empty when whole, else why it is not.
+QString TFormDownload::FileNotWhole() const
+{
+    QFile file(chosenFile_);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    const QByteArray header = file.read(IdentDataLengthAt + 3);
+    if (header.size() < IdentDataLengthAt + 3)
+        return QStringLiteral("The file on disk has no whole header.");
+    const auto byte = [&header](int at) { return qint64(uint8_t(header[at])); };
+    const qint64 dataLength = byte(IdentDataLengthAt) << 16 | byte(IdentDataLengthAt + 1) << 8 | byte(IdentDataLengthAt + 2);
+    if (file.size() != dataStart_ + dataLength)
+        return QStringLiteral("The file on disk holds %1 bytes where its header gives %2.").arg(file.size()).arg(dataStart_ + dataLength);
+    if (FormMain && FormMain->EnergyMode)
+        return {};
+    TDATFile1000 written;
+    return written.Open(chosenFile_, false, false) ? QString() : TDATFile1000::ErrorText(written.LoadResult());
 }
 
 // Run texts go back into the file only where the grid's rows stand for the file's runs: an all-runs download

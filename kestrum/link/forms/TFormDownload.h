@@ -4,7 +4,8 @@
 // miniheader and the length to come, and numbered data blocks carry the rest until the end block.
 //
 // The file is written beside the chosen name and takes its place at the end block, so a transfer that fails
-// never replaces a good file. It also keeps the download settings: the folder of DAT files, whether a name
+// never replaces a good file; a byte the disk refuses fails the download. The download has completed only
+// when the file, read back from the disk, is whole: nothing may clear the logger before. It also keeps the download settings: the folder of DAT files, whether a name
 // is suggested for manual downloads, whether the runs of a download are joined, and the name template.
 
 #include "platform/ui/LazyPart.h"
@@ -22,9 +23,12 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QSaveFile;
 class QSpinBox;
 class QTableWidget;
+
+namespace platform {
+class SaveStream;
+}
 
 class TFormDownload : public QWidget {
     Q_OBJECT
@@ -115,12 +119,14 @@ private:
     void EndTransfer();
     void FinishCompletedFile();
     void ShowProgress();
-    void ReportWriteFailure() const;
-    void ReportCreateFailure() const;
+    void ReportFailure(const QString& text) const;
+    void ReportWriteFailure(const QString& reason) const;
+    QString FileNotWhole() const;
     int ChosenRun() const;
 
     QString chosenFile_;
-    std::unique_ptr<QSaveFile> datStream_;
+    std::unique_ptr<platform::SaveStream> datStream_;
+    qint64 dataStart_ = 0;        // where the first miniheader goes: the header and the channel records end here
     bool fileExisted_ = false;    // a file of the chosen name was there before this download
     bool listFilled_ = false;     // the run list was filled for this download
     char savedRunText_[44] = {};

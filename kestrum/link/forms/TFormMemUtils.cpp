@@ -363,7 +363,7 @@ bool TFormMemUtils::ConvertCardFile(const QString& cardFile, const QString& datF
     converter.onProgress = [this](int percent) { ProgressBarConvert->setValue(percent); };
     converter.onMessage = [this](int textId, const QString& detail) {
         if (textId == 303)
-            MsgBox->Show(langText(textId), MsgBoxStyle::MB_ICONERROR);
+            MsgBox->Show(langText(textId) + detail, MsgBoxStyle::MB_ICONERROR);
         else
             MemoConvert->appendPlainText(langText(textId) + detail);
     };

@@ -21,7 +21,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QKeyEvent>
@@ -445,7 +445,8 @@ void TFormMetering::CreateMeterLog()
 }
 
 // Each line goes on whole and the file is closed again, so another program can read the log at any time.
-// A line that cannot be written is dropped without a message: a box at every refresh would bury the window.
+// A line that cannot be written is dropped without a box, which at every refresh would bury the window; the
+// first of such lines leaves a warning with the reason.
 void TFormMetering::AppendMeterLog(const QString& text)
 {
     if (!LogValues)
@@ -455,11 +456,11 @@ void TFormMetering::AppendMeterLog(const QString& text)
         if (!QFileInfo::exists(MeterLogPath()))
             return;
     }
-    QFile file(MeterLogPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    file.write(platform::toCp1252(text));
-    file.flush();
+    QString reason;
+    const bool written = platform::appendWhole(MeterLogPath(), platform::toCp1252(text), &reason);
+    if (!written && !logFailureReported_)
+        qWarning("%s: %s", qPrintable(QDir::toNativeSeparators(MeterLogPath())), qPrintable(reason));
+    logFailureReported_ = !written;
 }
 
 // ---- Alarm sound ----

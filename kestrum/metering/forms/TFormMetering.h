@@ -125,6 +125,7 @@ private:
     QPointer<QLabel> EditedLabel;
     std::unique_ptr<platform::ui::SoundSink> sound_;
     bool destroyed_ = false;
+    bool logFailureReported_ = false; // until a line goes on again
 };
 
 // The units of a range as the meters show them: at most six characters.

@@ -414,9 +414,9 @@ protected:
         EndToEndTest::TearDown();
     }
 
-    void connectTo(int runs)
+    void connectTo(int runs, int readingSets = 30)
     {
-        runner.withSim([runs](LoggerSim& sim) { SimRuns::setRuns(sim.logger(), runs, 30); });
+        runner.withSim([=](LoggerSim& sim) { SimRuns::setRuns(sim.logger(), runs, readingSets); });
         connectDirectly();
         ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }))
             << messages.join('\n').toStdString();
@@ -700,6 +700,27 @@ TEST_F(DownloadTest, ALoggerLostPartWayClosesTheWindowAndLeavesNoFile)
     EXPECT_EQ(messages, QStringList{"The Marlot on " + runner.devicePath() + " stopped answering, or the line to it failed."});
 }
 
+// By hand, a disk that takes all but the last byte fails the download: the message names the file and the
+// reason, the earlier file of that name stays, and nothing says the download completed.
+TEST_F(DownloadTest, ADiskThatRefusesAByteFailsTheDownloadAndKeepsTheEarlierFile)
+{
+    connectTo(1, 2000);
+    const QByteArray expected = expectedFile({1});
+    {
+        QFile earlier(datFile);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    {
+        const FileSizeLimit disk(rlim_t(expected.size() - 1));
+        Core->StartDownload(false);
+        waitForTheEnd();
+    }
+    EXPECT_FALSE(FormDownload->Completed);
+    EXPECT_EQ(written(), "earlier");
+    EXPECT_EQ(messages, QStringList{"The downloaded data could not be written to \"" + datFile + "\". File too large"});
+}
+
 // A file that cannot be made (its folder is gone): the message says why, and as nothing is asked of the logger
 // no download window is left, and Clear is usable, whether the file was made at once or from the run list.
 TEST_F(DownloadTest, AFileThatCannotBeMadeLeavesNoWindow)
@@ -808,6 +829,16 @@ protected:
             << autoLogLines().join('\n').toStdString();
         delete FormUsers;
         FormUsers = nullptr;
+    }
+
+    // The contact ended at a failed download: the logger was not cleared and holds its runs.
+    void expectDownloadFailedWithRunsKept(size_t runs)
+    {
+        EXPECT_EQ(autoLogLines().mid(2), (QStringList{" Channel details downloaded. Starting download.", " Downloading failed.", ""}));
+        runner.withSim([runs](LoggerSim& sim) {
+            EXPECT_EQ(sim.logger().runs.size(), runs);
+            EXPECT_EQ(sim.countFrames('F'), 0);
+        });
     }
 
     QByteArray download() const
@@ -959,12 +990,52 @@ TEST_F(AutomatedContactTest, AWriteThatFailsMidTransferEndsTheContactWithTheMemo
         loggerHolds(2, '1', 300);
         contactAutomatically();
     }
-    EXPECT_EQ(autoLogLines().mid(2), (QStringList{" Channel details downloaded. Starting download.", " Downloading failed.", ""}));
-    runner.withSim([](LoggerSim& sim) {
-        EXPECT_EQ(sim.logger().runs.size(), 2u);
-        EXPECT_EQ(sim.countFrames('F'), 0);
-    });
+    expectDownloadFailedWithRunsKept(2);
     EXPECT_TRUE(messages.contains(warning));
+}
+
+// Unattended with Clear & Restart, a disk that takes all but the last bytes of the DAT file, or stops at the
+// end of a block, fails the download: it is logged once, no box tells of it, and the logger receives no reset
+// and keeps its run. With room again the whole run downloads and the memory is cleared.
+TEST_F(AutomatedContactTest, ADiskThatRefusesAByteFailsTheDownloadAndTheLoggerKeepsItsRun)
+{
+    loggerHolds(1, '1', 2000);
+    const QByteArray expected = expectedFile({1});
+    const qsizetype readings = runner.withSim([](LoggerSim& sim) { return sim.logger().runs.front().readings.size(); });
+    const qsizetype lastBlock = readings % 250 == 0 ? 250 : readings % 250;
+    for (const qsizetype limit : {expected.size() - 1, expected.size() - 93, expected.size() - lastBlock}) {
+        SCOPED_TRACE(testing::Message() << "limit " << limit << " of " << expected.size());
+        QFile::remove(AutoLog::Path());
+        runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
+        {
+            const FileSizeLimit disk{rlim_t(limit)};
+            contactAutomatically();
+        }
+        expectDownloadFailedWithRunsKept(1);
+        for (const QString& message : messages)
+            EXPECT_EQ(message, warning);
+        messages.clear();
+    }
+    contactAutomatically();
+    EXPECT_EQ(download(), expected);
+    runner.withSim([](LoggerSim& sim) { EXPECT_TRUE(sim.logger().runs.empty()) << "the memory was cleared"; });
+}
+
+// A logger that ends its transfer short of the length its identification gave: the file read back is not
+// whole, so the download has failed and the memory is not cleared.
+TEST_F(AutomatedContactTest, ATransferThatEndsShortOfItsLengthIsNeverFollowedByAReset)
+{
+    QTimer cut;
+    QObject::connect(&cut, &QTimer::timeout, [this, &cut] {
+        if (FormDownload->BytesReceived > uint32_t(FormDownload->MiniHeaderLength)) {
+            cut.stop();
+            runner.withSim([](LoggerSim& sim) { sim.logger().transferStream.chop(300); });
+        }
+    });
+    cut.start(5);
+    loggerHolds(1, '1', 2000);
+    contactAutomatically();
+    expectDownloadFailedWithRunsKept(1);
 }
 
 // With every counter value taken the automatic download has no file: the contact ends at its step.
@@ -999,11 +1070,7 @@ TEST_F(AutomatedContactTest, AnUnattendedDownloadWhoseFileCannotBeMadeEndsTheCon
     loggerHolds(2, '1');
     contactFromTheCommandLine({"/AUTO_DIRECT", "/DOWNLOAD_ALL:ON"});
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    EXPECT_EQ(autoLogLines().mid(2), (QStringList{" Channel details downloaded. Starting download.", " Downloading failed.", ""}));
-    runner.withSim([](LoggerSim& sim) {
-        EXPECT_EQ(sim.logger().runs.size(), 2u);
-        EXPECT_EQ(sim.countFrames('F'), 0);
-    });
+    expectDownloadFailedWithRunsKept(2);
 }
 
 // After an automated download that never started (its file cannot be made), a download by hand in the same

@@ -4,6 +4,7 @@
 
 #include "kestrum/data/TDATFile1000.h"
 #include "kestrum/link/CardFileConverter.h"
+#include "FileSizeLimit.h"
 #include "SimCard.h"
 #include "SimPayloads.h"
 #include "TestEnvironment.h"
@@ -186,6 +187,38 @@ TEST_F(CardConversion, AFailedConversionNeverReplacesAnExistingFile)
     EXPECT_EQ(convert(writeCard(QByteArray(10, '\0')), dat).result, CardFileConverter::Result::Failed);
     EXPECT_EQ(readFile(dat), "earlier data");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2); // the card and the old file, nothing left over
+}
+
+// A disk that takes all but the last bytes of the DAT file, or stops at the end of an output buffer: the
+// conversion fails saying why, and an earlier file of the name stays as it was, or none is left.
+TEST_F(CardConversion, ADiskThatRefusesAByteFailsWithTheReason)
+{
+    SimLogger logger;
+    logger.runs.front().readings = QByteArray(40000, '\x07');
+    const QString card = writeCard(SimCard::cardFile(logger, {}));
+    const qint64 size = expectedDat(logger).size();
+    ASSERT_GT(size, CardFileConverter::OutputBufferSize);
+    for (const bool earlierFile : {true, false}) {
+        for (const qint64 limit : {size - 1, size - 93, qint64(CardFileConverter::OutputBufferSize)}) {
+            SCOPED_TRACE(testing::Message() << "limit " << limit << " of " << size << (earlierFile ? ", earlier file" : ""));
+            QFile::remove(dat);
+            if (earlierFile) {
+                QFile existing(dat);
+                ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+                existing.write("earlier data");
+            }
+            Outcome outcome;
+            {
+                const FileSizeLimit disk{rlim_t(limit)};
+                outcome = convert(card, dat);
+            }
+            EXPECT_EQ(outcome.result, CardFileConverter::Result::Failed);
+            ASSERT_FALSE(outcome.messages.empty());
+            EXPECT_EQ(outcome.messages.back(), std::make_pair(295, QString(": File too large")));
+            EXPECT_EQ(readFile(dat), earlierFile ? QByteArray("earlier data") : QByteArray());
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), earlierFile ? 2 : 1);
+        }
+    }
 }
 
 TEST_F(CardConversion, ARunsSectionOfExactlyOneOutputBufferConverts)

@@ -4,6 +4,7 @@
 
 #include "../model/FakeMarlotHost.h"
 #include "SimLogger.h"
+#include "SimCard.h"
 #include "SimPayloads.h"
 #include "TestEnvironment.h"
 #include "kestrum/link/TMarlot.h"
@@ -52,8 +53,17 @@ protected:
         window->SaveDialogFileName = file;
         model.MultiBlockState = multiBlockState;
         window->ButtonDownloadClick();
-        const QByteArray ident = SimPayloads::identification(SimLogger());
-        window->WriteHeader(reinterpret_cast<const uint8_t*>(ident.constData()), int(ident.size()));
+        // The simulated logger's identification and channel records, with the length that the model decoded.
+        const SimLogger logger;
+        QByteArray ident = SimPayloads::identification(logger);
+        ident[11] = char(model.DownloadLength >> 16);
+        ident[12] = char(model.DownloadLength >> 8);
+        ident[13] = char(model.DownloadLength);
+        const QByteArray records = SimCard::datChannelRecords(logger);
+        QList<QByteArray> recordList;
+        for (qsizetype at = 0; at < records.size(); at += logger.recordLength)
+            recordList << records.mid(at, logger.recordLength);
+        window->WriteHeader(reinterpret_cast<const uint8_t*>(ident.constData()), int(ident.size()), recordList);
         const QByteArray runHeader = QByteArray(2, '\0') + miniheader;
         window->StartRun(reinterpret_cast<const uint8_t*>(runHeader.constData()), int(runHeader.size()));
     }
