@@ -80,7 +80,7 @@ protected:
     // Asked once, last; Save wrote every reading the graph held; the graph has closed and the contact ended.
     void expectAskedOnceAndEverythingSaved()
     {
-        EXPECT_EQ(messages.count(UnsavedReadingsQuestion), 1) << messages.join('\n').toStdString();
+        ASSERT_EQ(messages.count(UnsavedReadingsQuestion), 1) << messages.join('\n').toStdString();
         EXPECT_EQ(messages.last(), UnsavedReadingsQuestion);
         EXPECT_EQ(saveTitles, QStringList{"Save Metered Run"});
         QFile file(savedFile);
@@ -319,6 +319,8 @@ TEST_F(LiveReadingsAtTheEndTest, ALineThatFailsUnderTheDisconnectQuestionGoesIdl
     Core->Confirmations = false;
     const QString failure = "The Marlot on " + runner.devicePath() + " stopped answering, or the line to it failed.";
     answerQuestionWith([&] {
+        if (messages.count(UnsavedReadingsQuestion) > 1)
+            return MsgBoxStyle::IDYES;
         runner.withSim([](LoggerSim& sim) { sim.faults().add({SimFault::HangUp, 0}); });
         MarlotModel->QueueCommand('A', 0, nullptr, true);
         spinUntil([&] { return messages.contains(failure) && !FormComms->Link.ThreadRunning(); });
