@@ -256,6 +256,7 @@ void Startup::createWindows()
     createWindow(FormShowReadings);
     createWindow(FormPassword);
     createWindow(FormMeterGraph);
+    holdMessagesWhileReadingsAreAskedAbout(*instance_);
     createWindow(FormEditNotes);
     createWindow(FormTxRelAndBat);
     createWindow(FormEnterNote);
@@ -269,6 +270,13 @@ void Startup::createWindows()
     createWindow(FormUsers);
     createWindow(FormLogin);
     createWindow(FormAudit);
+}
+
+void Startup::holdMessagesWhileReadingsAreAskedAbout(SingleInstance& instance)
+{
+    instance.setHold([] { return FormMeterGraph && FormMeterGraph->AsksAboutReadings(); });
+    QObject::connect(FormMeterGraph, &TFormMeterGraph::ReadingsQuestionClosed, &instance,
+                     &SingleInstance::handleWaitingMessages);
 }
 
 // A lock left unlocked at the last exit asks for its password before the main window is used. A start for an

@@ -38,6 +38,10 @@ public:
     void setStepObserver(StepObserver observer) { observer_ = std::move(observer); }
     SingleInstance* singleInstance() const { return instance_.get(); }
 
+    // A second copy's message waits while the user is asked about the online graph's unsaved readings, so that
+    // what it asks for does not run under that question. Needs the online graph.
+    static void holdMessagesWhileReadingsAreAskedAbout(SingleInstance& instance);
+
 private:
     struct CreatedWindow {
         QString className;

@@ -175,6 +175,11 @@ void SingleInstance::readRequests(QLocalSocket* socket)
     }
     if (socket->bytesAvailable() > MaxRequestLength)
         socket->abort();
+    handleWaitingMessages();
+}
+
+void SingleInstance::handleWaitingMessages()
+{
     if (!messages_.empty())
         QMetaObject::invokeMethod(this, &SingleInstance::handleMessages, Qt::QueuedConnection);
 }
@@ -184,7 +189,7 @@ void SingleInstance::handleMessages()
     if (handlingMessage_)
         return;
     handlingMessage_ = true;
-    while (!messages_.empty()) {
+    while (!messages_.empty() && !(held_ && held_())) {
         const PendingMessage message = messages_.front();
         messages_.pop_front();
         const QByteArray reply = answerRequest(message.line);

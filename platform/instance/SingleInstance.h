@@ -37,6 +37,10 @@ public:
     // First copy: whether its main window bears the title, and the handling of a message.
     void setWindowFinder(std::function<bool(const QString& title)> finder) { finder_ = std::move(finder); }
     void setDispatcher(std::function<void(int message)> dispatcher) { dispatcher_ = std::move(dispatcher); }
+    // First copy: messages wait, in the order they came, while held() is true; once it turns false,
+    // handleWaitingMessages() lets them run.
+    void setHold(std::function<bool()> held) { held_ = std::move(held); }
+    void handleWaitingMessages();
 
     // Second copy: both wait for the first copy's answer, up to timeoutMs each.
     bool findWindow(const QString& title, int timeoutMs);
@@ -64,6 +68,7 @@ private:
     QLocalSocket client_;
     std::function<bool(const QString&)> finder_;
     std::function<void(int)> dispatcher_;
+    std::function<bool()> held_;
 
     struct PendingMessage {
         QPointer<QLocalSocket> requester;

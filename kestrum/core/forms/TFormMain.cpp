@@ -41,6 +41,7 @@
 #include <QStandardPaths>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <utility>
 
 TFormMain* FormMain = nullptr;
 
@@ -249,8 +250,16 @@ void TFormMain::SetCaption(const QString& suffix)
     setWindowTitle(suffix.isEmpty() ? title : title + QStringLiteral(" - ") + suffix);
 }
 
+// A contact that ends while the user is asked about the online graph's readings goes idle once they have
+// answered, so that nothing the answer needs is taken away under the question.
 void TFormMain::ResetToIdle()
 {
+    if (FormMeterGraph->AsksAboutReadings()) {
+        if (!std::exchange(idleAfterReadingsQuestion_, true))
+            connect(FormMeterGraph, &TFormMeterGraph::ReadingsQuestionClosed, this, &TFormMain::ResetToIdleAfterQuestion,
+                    Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
     OfferToSaveLiveReadings();
     FormMetering->FreeMeters();
     CloseMeterWindows();
@@ -278,14 +287,21 @@ void TFormMain::ResetToIdle()
     FormAuto->close();
 }
 
-// Asked before the meter windows close. The link has ended, so the metering cycle stops first and asks for
-// nothing while the question is open; an exit asked it already, before it stopped the comms.
+void TFormMain::ResetToIdleAfterQuestion()
+{
+    idleAfterReadingsQuestion_ = false;
+    ResetToIdle();
+}
+
+// Asked before the meter windows close, when Disconnect or the exit did not ask already. The link has ended,
+// so nothing can be called off, and the metering cycle stops first and asks for nothing while the question is
+// open. A program the system ends asks nothing.
 void TFormMain::OfferToSaveLiveReadings()
 {
     if (Closing)
         return;
     MeterTimer->setEnabled(false);
-    FormMeterGraph->OfferToSaveReadings();
+    FormMeterGraph->LetReadingsGo(false);
 }
 
 void TFormMain::CloseMeterWindows()

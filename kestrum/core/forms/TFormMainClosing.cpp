@@ -100,7 +100,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
 }
 
 // A cancelled save question keeps the program open; only an automated contact, whose box answers OK unseen,
-// goes on with the exit.
+// goes on with the exit. The online graph's unsaved readings are asked about last, with Cancel.
 void TFormMain::FormCloseQuery(bool& canClose)
 {
     canClose = true;
@@ -122,7 +122,10 @@ void TFormMain::FormCloseQuery(bool& canClose)
         canClose = false;
         return;
     }
-    FormMeterGraph->OfferToSaveReadings();
+    if (!FormMeterGraph->LetReadingsGo(true)) {
+        canClose = false;
+        return;
+    }
     StopForExit(canClose);
 }
 

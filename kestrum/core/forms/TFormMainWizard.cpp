@@ -12,6 +12,7 @@
 #include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/metering/TEnergyLogger.h"
+#include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAction>
@@ -231,7 +232,9 @@ void TFormMain::New1Click()
 
 // The configuration cache is written even when the disconnect is then cancelled. Closing an open setup asks its
 // own question, which then stands for the disconnect question; the setup's close leaves the disconnect to this
-// one, so offline work ends once and without a second question.
+// one, so offline work ends once and without a second question. The online graph's unsaved readings are asked
+// about before the link stops, while the disconnect can still be called off; a contact that ended meanwhile
+// goes idle on its own.
 void TFormMain::Disconnect1Click()
 {
     const QScopedValueRollback disconnecting(disconnecting_, true);
@@ -247,6 +250,8 @@ void TFormMain::Disconnect1Click()
     if (!setupOpen && Core->Confirmations && !RadioAutomated->isChecked()
         && MsgBox->Show(langText(TextConfirmDisconnect), MsgBoxStyle::MB_ICONQUESTION | MsgBoxStyle::MB_YESNO)
                != MsgBoxStyle::IDYES)
+        return;
+    if (!FormMeterGraph->LetReadingsGo(true) || idleAfterReadingsQuestion_)
         return;
     FormComms->Link.DisconnectRequested = true;
     FormComms->StopComms();

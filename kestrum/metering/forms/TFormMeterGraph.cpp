@@ -205,6 +205,7 @@ void TFormMeterGraph::FormShow()
     setCaptions();
     Graph.CustomRanges.clear();
     Graph.ReadingCount = 0;
+    readingsGivenUp_ = false;
     InitCharts();
     Graph.StartTime = 0;
     Graph.Paused = false;
@@ -259,8 +260,13 @@ void TFormMeterGraph::InitCharts()
     GraphNotes->RemoveAll();
 }
 
+// Unsaved readings are asked about first, and a close the user calls off leaves the graph as it was.
 void TFormMeterGraph::closeEvent(QCloseEvent* event)
 {
+    if (!LetReadingsGo(true)) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QWidget::closeEvent(event);
 }

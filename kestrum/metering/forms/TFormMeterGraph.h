@@ -43,11 +43,15 @@ public:
     double ChannelValue(int channel, uint16_t raw) const { return Graph.ChannelValue(channel, raw); }
     QString ChannelUnits(int channel) const { return Graph.ChannelUnits(channel); }
     int ShowMessageBox(const QString& text, int flags);
-    // Readings taken since the last save, on lines a save would write.
+    // Readings taken since the last save, on lines a save would write, that the user has not given up.
     bool HoldsUnsavedReadings() const;
-    // Before the readings are dropped (the link ends, the program exits) the user is asked whether to save them;
-    // Yes runs Save.
-    void OfferToSaveReadings();
+    // Before unsaved readings are dropped the user is asked whether to save them; Yes runs Save. Where what
+    // drops them can be called off (the close box, Disconnect, the exit) the question offers Cancel, and
+    // Cancel or a Save that is cancelled or fails keeps the readings and gives false. Where it cannot (the line
+    // failed) the question comes back until the readings are saved or the user answers No. The graph takes no
+    // readings while the user decides, nor after true.
+    bool LetReadingsGo(bool cancellable);
+    bool AsksAboutReadings() const { return askingAboutReadings_; }
 
     // The appearance dialog, its look stored and drawn; the channels and axes dialog over the logger's channels.
     // Readings go on arriving while either is open.
@@ -97,6 +101,9 @@ public:
     static constexpr double EventAxisUpper = 8.6;
     static constexpr int MinimumChartHeight = 30;
 
+signals:
+    void ReadingsQuestionClosed();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -126,6 +133,8 @@ private:
     void pauseByGesture();
     void requestReplot();
     void replotCharts();
+    bool SaveReadings(); // true once the DAT file and its notes are written
+    void TakeReadingsAgain();
 
     ChartGestures* gestures_ = nullptr;
     LineCanvas* mainCanvas_ = nullptr; // draws the lines of Chart1
@@ -136,6 +145,8 @@ private:
     QTimer* replotTimer_ = nullptr;
     QElapsedTimer sinceReplot_;
     int axesGeneration_ = -1;
+    bool askingAboutReadings_ = false;
+    bool readingsGivenUp_ = false; // the user answered No; the graph is about to close
 };
 
 extern TFormMeterGraph* FormMeterGraph;

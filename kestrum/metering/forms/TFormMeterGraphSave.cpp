@@ -1,5 +1,5 @@
 // Save: the readings the graph holds written as a DAT file of one run, its notes in the notes file beside it;
-// and the question that offers Save before unsaved readings are dropped.
+// and the question that offers Save before unsaved readings are dropped, which a failed Save never ends.
 
 #include "TFormMeterGraph.h"
 
@@ -16,7 +16,10 @@
 #include "platform/SaveFile.h"
 
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <qcustomplot.h>
+#include <utility>
 
 namespace {
 
@@ -31,14 +34,16 @@ bool writeFile(const QString& fileName, const QByteArray& bytes)
 
 } // namespace
 
-void TFormMeterGraph::SpeedButtonSaveDATClick()
+void TFormMeterGraph::SpeedButtonSaveDATClick() { SaveReadings(); }
+
+bool TFormMeterGraph::SaveReadings()
 {
     GraphNotes->Abandon();
     PauseGraph();
     // Readings that arrive while the dialog is open wait; the graph runs again at the end, whatever happens.
     const auto resume = qScopeGuard([this] { ResumeGraph(); });
     if (!MarlotModel || meterrecording::plottedChannels(Graph, *MarlotModel).empty())
-        return;
+        return false;
     platform::ui::DialogRequest request;
     request.kind = platform::ui::DialogRequest::SaveFile;
     request.title = langText(248);
@@ -48,7 +53,7 @@ void TFormMeterGraph::SpeedButtonSaveDATClick()
     request.confirmOverwrite = true;
     const platform::ui::DialogAnswer answer = platform::ui::showDialog(this, request);
     if (!answer.accepted || answer.path.isEmpty())
-        return;
+        return false;
 
     QString runText = title_->text().section(QLatin1Char('\n'), 0, 0);
     if (runText.isEmpty())
@@ -56,27 +61,56 @@ void TFormMeterGraph::SpeedButtonSaveDATClick()
     const int meterTimerMs = FormMain ? FormMain->MeterTimer->interval() : 0;
     if (!writeFile(answer.path, meterrecording::meteredRunFile(Graph, *MarlotModel, runText, meterTimerMs))) {
         ShowMessageBox(QStringLiteral("Cannot create file %1.").arg(answer.path), MsgBoxStyle::MB_ICONERROR);
-        return;
+        return false;
+    }
+    if (!GraphNotes->Notes.empty()) {
+        const QString notesName = meterrecording::notesFileName(answer.path);
+        if (!writeFile(notesName, meterrecording::notesFile(GraphNotes->Notes, Graph.AxisStart))) {
+            ShowMessageBox(QStringLiteral("Cannot create file %1.").arg(notesName), MsgBoxStyle::MB_ICONERROR);
+            return false;
+        }
     }
     Graph.SavedReadingCount = Graph.ReadingCount;
-    if (GraphNotes->Notes.empty())
-        return;
-    const QString notesName = meterrecording::notesFileName(answer.path);
-    if (!writeFile(notesName, meterrecording::notesFile(GraphNotes->Notes, Graph.AxisStart)))
-        ShowMessageBox(QStringLiteral("Cannot create file %1.").arg(notesName), MsgBoxStyle::MB_ICONERROR);
+    return true;
 }
 
 bool TFormMeterGraph::HoldsUnsavedReadings() const
 {
-    return Graph.ReadingCount > Graph.SavedReadingCount && MarlotModel
+    return !readingsGivenUp_ && Graph.ReadingCount > Graph.SavedReadingCount && MarlotModel
            && !meterrecording::plottedChannels(Graph, *MarlotModel).empty();
 }
 
-void TFormMeterGraph::OfferToSaveReadings()
+bool TFormMeterGraph::LetReadingsGo(bool cancellable)
 {
-    if (!HoldsUnsavedReadings())
-        return;
-    if (ShowMessageBox(UnsavedReadingsQuestion, MsgBoxStyle::MB_ICONQUESTION | MsgBoxStyle::MB_YESNO)
-        == MsgBoxStyle::IDYES)
-        SpeedButtonSaveDATClick();
+    if (!HoldsUnsavedReadings()) {
+        Metering = false;
+        return true;
+    }
+    // Those waiting for the question hear of its end once it has ended.
+    const auto closed = qScopeGuard([this] { emit ReadingsQuestionClosed(); });
+    const QScopedValueRollback asking(askingAboutReadings_, true);
+    const bool wasMetering = std::exchange(Metering, false);
+    const int buttons = cancellable ? MsgBoxStyle::MB_YESNOCANCEL : MsgBoxStyle::MB_YESNO;
+    for (;;) {
+        const int answer = ShowMessageBox(UnsavedReadingsQuestion, MsgBoxStyle::MB_ICONQUESTION | buttons);
+        if (answer == MsgBoxStyle::IDYES && SaveReadings())
+            return true;
+        if (answer == MsgBoxStyle::IDNO) {
+            readingsGivenUp_ = true;
+            return true;
+        }
+        if (cancellable)
+            break;
+    }
+    Metering = wasMetering;
+    if (Metering)
+        TakeReadingsAgain();
+    return false;
+}
+
+// A reply that came while the question was open did not start the next request, as the graph took no readings.
+void TFormMeterGraph::TakeReadingsAgain()
+{
+    if (FormMain && !FormMain->QuitPending)
+        FormMain->MeterTimer->setEnabled(true);
 }

@@ -366,6 +366,7 @@ TEST_F(EndToEndTest, MeterCommandWithTheOnlineGraphDrawsEachReadingUntilTheGraph
     ASSERT_NE(FormMeterGraph->MainSeries.at(0), nullptr);
     EXPECT_EQ(FormMeterGraph->MainSeries.at(0)->data().size(), line->size()) << "the drawn line has every reading";
 
+    answer = MsgBoxStyle::IDNO; // the readings are not saved
     FormMeterGraph->close();
     ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning() && !FormMain->MeterTimer->isEnabled(); }));
     const int asked = runner.withSim([](LoggerSim& sim) { return sim.countFrames('H'); });

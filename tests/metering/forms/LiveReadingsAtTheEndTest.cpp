@@ -1,9 +1,11 @@
-// The online graph metering the simulated logger when the contact ends: by a failed line, by Disconnect or by
-// the program's exit, the user is asked once whether to save the readings the graph holds before it closes, and
-// Yes saves every one of them through the graph's own Save.
+// The online graph metering the simulated logger when its readings would be dropped: by a failed line, by
+// Disconnect, by the program's exit or by the graph's close box, the user is asked whether to save the readings
+// the graph holds before it closes, and Yes saves every one of them through the graph's own Save. Where the
+// action can be called off, Cancel and a Save that is cancelled or fails call it off and keep the readings.
 
 #include "SimContactFixture.h"
 #include "TestEnvironment.h"
+#include "kestrum/core/Startup.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/forms/TFormUsers.h"
@@ -11,12 +13,16 @@
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/instance/SingleInstance.h"
 #include "platform/ui/IntervalTimer.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLocalSocket>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -49,7 +55,8 @@ protected:
         platform::ui::setDialogAnswererForTesting([this](const platform::ui::DialogRequest& request) {
             saveTitles << request.title;
             readingsAtSave = FormMeterGraph->Graph.ReadingCount;
-            return platform::ui::DialogAnswer{true, savedFile, {}, 0};
+            const QString path = dialogAnswers.isEmpty() ? savedFile : dialogAnswers.takeFirst();
+            return platform::ui::DialogAnswer{!path.isEmpty(), path, {}, 0};
         });
         connectDirectly();
         ASSERT_TRUE(spinUntil([] { return exchangeDone(); })) << messages.join('\n').toStdString();
@@ -58,12 +65,7 @@ protected:
         FormMain->Meter1Click();
         ASSERT_TRUE(spinUntil([] { return FormMeterGraph->isVisible() && FormMeterGraph->Graph.ReadingCount >= 3; }));
         messages.clear();
-    }
-
-    void TearDown() override
-    {
-        platform::ui::setDialogAnswererForTesting({});
-        SimContactFixture::TearDown();
+        messageFlags.clear();
     }
 
     // Disconnect with the confirmation asked or not, every box answered alike; true once the contact has ended.
@@ -78,7 +80,7 @@ protected:
     // Asked once, last; Save wrote every reading the graph held; the graph has closed and the contact ended.
     void expectAskedOnceAndEverythingSaved()
     {
-        EXPECT_EQ(messages.count(UnsavedReadingsQuestion), 1) << messages.join('\n').toStdString();
+        ASSERT_EQ(messages.count(UnsavedReadingsQuestion), 1) << messages.join('\n').toStdString();
         EXPECT_EQ(messages.last(), UnsavedReadingsQuestion);
         EXPECT_EQ(saveTitles, QStringList{"Save Metered Run"});
         QFile file(savedFile);
@@ -89,10 +91,49 @@ protected:
         EXPECT_FALSE(FormMain->MeterTimer->isEnabled());
     }
 
+    // The question is answered by whileOpen, which runs the event loop as the question's box does; every other
+    // box as before. Lasts to the end of the test.
+    void answerQuestionWith(std::function<int()> whileOpen)
+    {
+        questionOpen = std::move(whileOpen);
+        TMsgBox::setAnswererForTesting([this](const QString& text, const QString&, int flags) {
+            messages << text;
+            messageFlags << flags;
+            return text == UnsavedReadingsQuestion && questionOpen ? questionOpen() : answer;
+        });
+    }
+
+    void TearDown() override
+    {
+        questionOpen = {};
+        platform::ui::setDialogAnswererForTesting({});
+        SimContactFixture::TearDown();
+    }
+
+    // The question's buttons each time it was asked.
+    QList<int> questionButtons() const
+    {
+        QList<int> buttons;
+        for (qsizetype n = 0; n < messages.size(); ++n)
+            if (messages[n] == UnsavedReadingsQuestion)
+                buttons << (messageFlags[n] & ~MsgBoxStyle::MB_ICONQUESTION);
+        return buttons;
+    }
+
     QString savedFile;
     QStringList saveTitles;
+    QStringList dialogAnswers; // the save dialogs' answers in turn, empty for Cancel; then savedFile
+    std::function<int()> questionOpen;
     int readingsAtSave = -1;
 };
+
+// What the save dialog answers: Cancel, or a file that cannot be made.
+enum class FailedSave { Cancelled, Unwritable };
+
+QString dialogAnswer(FailedSave save)
+{
+    return save == FailedSave::Cancelled ? QString() : testing_env::tempDir() + "/no such folder/metered.dat";
+}
 
 TEST_F(LiveReadingsAtTheEndTest, AFailedLineAsksAfterItsMessageAndYesSavesTheReadings)
 {
@@ -152,6 +193,148 @@ TEST_F(LiveReadingsAtTheEndTest, OnlyReadingsTakenSinceTheLastSaveAreAskedAbout)
     EXPECT_TRUE(FormMeterGraph->HoldsUnsavedReadings());
     ASSERT_TRUE(disconnect(false, MsgBoxStyle::IDNO));
     EXPECT_EQ(messages, QStringList{UnsavedReadingsQuestion});
+}
+
+// Closing the graph with its close box: Yes saves every reading and the graph closes; No closes it without
+// the dialog, and the later Disconnect has nothing left to ask about.
+TEST_F(LiveReadingsAtTheEndTest, TheCloseBoxAsksAndYesSavesTheReadings)
+{
+    FormMeterGraph->close();
+    EXPECT_EQ(questionButtons(), QList<int>{MsgBoxStyle::MB_YESNOCANCEL});
+    expectAskedOnceAndEverythingSaved();
+}
+
+TEST_F(LiveReadingsAtTheEndTest, AfterNoAtTheCloseBoxDisconnectAsksNothing)
+{
+    answer = MsgBoxStyle::IDNO;
+    FormMeterGraph->close();
+    EXPECT_EQ(messages, QStringList{UnsavedReadingsQuestion});
+    EXPECT_FALSE(FormMeterGraph->isVisible());
+    EXPECT_FALSE(FormMeterGraph->HoldsUnsavedReadings());
+    ASSERT_TRUE(disconnect(false, MsgBoxStyle::IDNO));
+    EXPECT_EQ(messages, QStringList{UnsavedReadingsQuestion});
+    EXPECT_TRUE(saveTitles.isEmpty());
+}
+
+// The ways an action that would drop the readings is called off: the graph stays open with every reading,
+// the contact goes on and the graph keeps taking readings.
+enum class Road { CloseBox, Disconnect, Exit };
+
+struct CalledOffCase {
+    const char* name;
+    Road road;
+    int answer;
+    FailedSave save; // after Yes
+};
+
+class ReadingsKeptTest : public LiveReadingsAtTheEndTest, public testing::WithParamInterface<CalledOffCase> {};
+
+TEST_P(ReadingsKeptTest, TheActionIsCalledOffAndTheReadingsStay)
+{
+    const CalledOffCase& kept = GetParam();
+    answer = kept.answer;
+    dialogAnswers = {dialogAnswer(kept.save)};
+    Core->Confirmations = false;
+    bool mainClosed = false;
+    QObject::connect(FormMain, &TFormMain::Closed, [&mainClosed] { mainClosed = true; });
+    const int before = FormMeterGraph->Graph.ReadingCount;
+    switch (kept.road) {
+    case Road::CloseBox: FormMeterGraph->close(); break;
+    case Road::Disconnect: FormMain->ButtonDisconnect->click(); break;
+    case Road::Exit: FormMain->close(); break;
+    }
+    EXPECT_EQ(questionButtons(), QList<int>{MsgBoxStyle::MB_YESNOCANCEL}) << messages.join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(savedFile));
+    ASSERT_TRUE(spinUntil([before] { return FormMeterGraph->Graph.ReadingCount >= before + 2; }))
+        << "the graph goes on taking readings";
+    EXPECT_TRUE(FormMeterGraph->isVisible());
+    EXPECT_TRUE(FormMeterGraph->HoldsUnsavedReadings());
+    EXPECT_EQ(Core->ConnectionMode, 2);
+    EXPECT_FALSE(mainClosed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LiveReadings, ReadingsKeptTest,
+    testing::Values(
+        CalledOffCase{"CloseBoxCancel", Road::CloseBox, MsgBoxStyle::IDCANCEL, FailedSave::Cancelled},
+        CalledOffCase{"CloseBoxSaveCancelled", Road::CloseBox, MsgBoxStyle::IDYES, FailedSave::Cancelled},
+        CalledOffCase{"DisconnectCancel", Road::Disconnect, MsgBoxStyle::IDCANCEL, FailedSave::Cancelled},
+        CalledOffCase{"DisconnectSaveFails", Road::Disconnect, MsgBoxStyle::IDYES, FailedSave::Unwritable},
+        CalledOffCase{"ExitCancel", Road::Exit, MsgBoxStyle::IDCANCEL, FailedSave::Cancelled},
+        CalledOffCase{"ExitSaveFails", Road::Exit, MsgBoxStyle::IDYES, FailedSave::Unwritable}),
+    [](const testing::TestParamInfo<CalledOffCase>& info) { return std::string(info.param.name); });
+
+// A failed line cannot be called off: a Save that is cancelled or fails asks again, and the next Save writes
+// every reading.
+class FailedLineTest : public LiveReadingsAtTheEndTest, public testing::WithParamInterface<FailedSave> {};
+
+TEST_P(FailedLineTest, ACancelledOrFailedSaveAsksAgain)
+{
+    dialogAnswers = {dialogAnswer(GetParam())};
+    answer = MsgBoxStyle::IDYES;
+    runner.withSim([](LoggerSim& sim) { sim.faults().add({SimFault::HangUp, 'H'}); });
+    ASSERT_TRUE(spinUntil(idle)) << messages.join('\n').toStdString();
+    EXPECT_EQ(questionButtons(), (QList<int>{MsgBoxStyle::MB_YESNO, MsgBoxStyle::MB_YESNO}));
+    EXPECT_EQ(saveTitles.size(), 2);
+    QFile file(savedFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(readingSets(file.readAll()), readingsAtSave);
+    EXPECT_FALSE(FormMeterGraph->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(LiveReadings, FailedLineTest, testing::Values(FailedSave::Cancelled, FailedSave::Unwritable));
+
+// A second copy asks while the question is open (its box runs the event loop): the question about the window
+// is answered at once, but its message waits for the question to close and is then handled and answered.
+TEST_F(LiveReadingsAtTheEndTest, ASecondCopysMessageWaitsWhileTheQuestionIsOpen)
+{
+    const QString lockName = "online graph question " + QString::number(QCoreApplication::applicationPid());
+    SingleInstance first(lockName);
+    ASSERT_TRUE(first.claim());
+    Startup::holdMessagesWhileReadingsAreAskedAbout(first);
+    QList<int> handled;
+    first.setWindowFinder([](const QString&) { return true; });
+    first.setDispatcher([&handled](int message) { handled << message; });
+    QLocalSocket secondCopy;
+    QList<int> handledUnderTheQuestion{-1};
+    answerQuestionWith([&] {
+        secondCopy.connectToServer(SingleInstance::socketPath(lockName));
+        secondCopy.write("FIND Kestrum\n" + QByteArray::number(WM_RESTORE_APP) + "\n");
+        spinUntil([&secondCopy] { return secondCopy.bytesAvailable() >= 2; });
+        handledUnderTheQuestion = handled;
+        return MsgBoxStyle::IDCANCEL;
+    });
+    FormMeterGraph->close();
+    EXPECT_EQ(messages, QStringList{UnsavedReadingsQuestion});
+    EXPECT_EQ(handledUnderTheQuestion, QList<int>{});
+    ASSERT_TRUE(spinUntil([&] { return secondCopy.bytesAvailable() >= 4; }));
+    EXPECT_EQ(handled, QList<int>{WM_RESTORE_APP});
+    EXPECT_EQ(secondCopy.readAll(), "1\n1\n");
+}
+
+// The line fails while the user is asked at Disconnect: the contact goes idle only once the question is
+// answered, so the Save that Yes runs writes every reading, and nobody is asked twice.
+TEST_F(LiveReadingsAtTheEndTest, ALineThatFailsUnderTheDisconnectQuestionGoesIdleAfterTheAnswer)
+{
+    Core->Confirmations = false;
+    const QString failure = "The Marlot on " + runner.devicePath() + " stopped answering, or the line to it failed.";
+    answerQuestionWith([&] {
+        if (messages.count(UnsavedReadingsQuestion) > 1)
+            return MsgBoxStyle::IDYES;
+        runner.withSim([](LoggerSim& sim) { sim.faults().add({SimFault::HangUp, 0}); });
+        MarlotModel->QueueCommand('A', 0, nullptr, true);
+        spinUntil([&] { return messages.contains(failure) && !FormComms->Link.ThreadRunning(); });
+        EXPECT_TRUE(FormMeterGraph->isVisible()) << "nothing is closed under the question";
+        return MsgBoxStyle::IDYES;
+    });
+    FormMain->ButtonDisconnect->click();
+    ASSERT_TRUE(spinUntil(idle)) << messages.join('\n').toStdString();
+    EXPECT_EQ(messages, (QStringList{UnsavedReadingsQuestion, failure}));
+    QFile file(savedFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_GE(readingsAtSave, 3);
+    EXPECT_EQ(readingSets(file.readAll()), readingsAtSave);
+    EXPECT_FALSE(FormMeterGraph->isVisible());
 }
 
 } // namespace
