@@ -96,7 +96,10 @@ TEST(DayTime, QDateTimeAndTheClock)
     setClockForTesting([] { return 100.5; });
     EXPECT_EQ(now(), 100.5);
     setClockForTesting({});
-    EXPECT_NEAR(now(), fromQDateTime(QDateTime::currentDateTime()), 1.0 / 86400.0);
+    const DayTime before = fromQDateTime(QDateTime::currentDateTime());
+    const DayTime read = now();
+    EXPECT_LE(before, read);
+    EXPECT_LE(read, fromQDateTime(QDateTime::currentDateTime()));
 }
 
 TEST(DayTime, TextsUseTheLocale)

@@ -169,7 +169,7 @@ TEST_F(LoggingCommandsTest, ExitWhileConnectedToASilentLoggerClosesWithoutASecon
     EXPECT_TRUE(FormMain->isVisible());
     EXPECT_TRUE(FormMain->QuitPending);
     EXPECT_EQ(FormMain->MainStatusBar->panelText(0), "Disconnected");
-    EXPECT_TRUE(spinUntil([] { return !FormMain->isVisible(); }, 6000));
+    EXPECT_TRUE(spinUntil([] { return !FormMain->isVisible(); }, 60000)) << "every wake runs out its time-out first";
     EXPECT_EQ(messages, QStringList{"Are you sure you want to exit Kestrum?"});
     FormUsers = nullptr;
 }

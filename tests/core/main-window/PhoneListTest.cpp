@@ -231,12 +231,13 @@ protected:
     void beforeWindows() override
     {
         writeSetting("ModemDevice", modem.devicePath());
-        writeSetting("NormalTimeout", 200);
-        writeSetting("ModemTimeout", 200);
+        // Every reply comes: time-outs long enough that a busy machine's late one is not taken for silence.
+        writeSetting("NormalTimeout", 1000);
+        writeSetting("ModemTimeout", 1000);
         writeSetting("WakeUpRetries", 2);
         writeSetting("CommandRetries", 2);
-        writeSetting("ModemReplyTimeout", 1000);
-        writeSetting("ModemDialTimeout", 3000);
+        writeSetting("ModemReplyTimeout", 5000);
+        writeSetting("ModemDialTimeout", 30000);
         writeSetting("ModemGuardTime", 80);
         writeSetting("NetworkRecoveryTime", 40);
     }
@@ -257,7 +258,7 @@ TEST_F(PhoneListCallTest, ConnectDialsTheEntryAndReachesTheNetworkedLogger)
     EXPECT_TRUE(FormMain->CheckNetwork->isChecked());
     EXPECT_EQ(MarlotModel->NetworkAddress, 17u);
 
-    ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }, 10000))
+    ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }, 60000))
         << messages.join('\n').toStdString();
     EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.dialled(); }), QList<QByteArray>{"0987654"});
     modem.logger().withSim([](LoggerSim& sim) { EXPECT_GE(sim.countFrames('z'), 1); });

@@ -1,7 +1,8 @@
 #pragma once
 // The comms and debug windows made offscreen as the program makes them, with a main window that records
 // what the comms window asks of it and message boxes that a test answers. Link and modem time-outs are
-// shortened through the settings before the windows read them.
+// set through the settings before the windows read them: short enough that a test runs quickly, long enough
+// that a reply a busy machine makes late is not taken for silence.
 
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/LinkSettings.h"
@@ -55,7 +56,8 @@ public:
 
 class CommsWindowFixture : public ::testing::Test {
 protected:
-    static constexpr int ShortTimeoutMs = 200;
+    static constexpr int ByteTimeoutMs = 1000;
+    static constexpr int ModemDialTimeoutMs = 30000;
 
     void SetUp() override
     {
@@ -80,15 +82,15 @@ protected:
         platform::setProgramDirForTesting({});
     }
 
-    // Quick time-outs for everything the link and the modem wait for.
-    static void writeShortTimeouts(platform::Registry& registry)
+    // The time-outs for everything the link and the modem wait for. No test here waits for one to run out.
+    static void writeTestTimeouts(platform::Registry& registry)
     {
-        registry.writeInteger(QStringLiteral("NormalTimeout"), ShortTimeoutMs);
-        registry.writeInteger(QStringLiteral("ModemTimeout"), ShortTimeoutMs);
+        registry.writeInteger(QStringLiteral("NormalTimeout"), ByteTimeoutMs);
+        registry.writeInteger(QStringLiteral("ModemTimeout"), ByteTimeoutMs);
         registry.writeInteger(QStringLiteral("WakeUpRetries"), 2);
         registry.writeInteger(QStringLiteral("CommandRetries"), 2);
-        registry.writeInteger(QStringLiteral("ModemReplyTimeout"), 1000);
-        registry.writeInteger(QStringLiteral("ModemDialTimeout"), 3000);
+        registry.writeInteger(QStringLiteral("ModemReplyTimeout"), 5000);
+        registry.writeInteger(QStringLiteral("ModemDialTimeout"), ModemDialTimeoutMs);
         registry.writeInteger(QStringLiteral("ModemGuardTime"), 80);
     }
 

@@ -23,7 +23,7 @@ protected:
         platform::Registry registry;
         ASSERT_TRUE(registry.openKey(LinkSettings::Key, true));
         registry.writeString(QStringLiteral("ComPortDevice1"), logger.devicePath());
-        writeShortTimeouts(registry);
+        writeTestTimeouts(registry);
         registry.closeKey();
         makeWindows();
     }

@@ -36,7 +36,7 @@ protected:
         platform::Registry registry;
         ASSERT_TRUE(registry.openKey(LinkSettings::Key, true));
         registry.writeString(QStringLiteral("ModemDevice"), device);
-        writeShortTimeouts(registry);
+        writeTestTimeouts(registry);
     }
 
     template <typename Fn>
@@ -141,7 +141,8 @@ TEST_F(ModemCallTest, NoCarrierEndsTheCallWithoutAMessage)
 
 TEST_F(ModemCallTest, HangingUpWhileDiallingStopsTheDial)
 {
-    onModem([](ModemFront& front) { front.setDialDelayMs(2000); });
+    // The far end answers later than the dial times out: only the hang-up can end this dial.
+    onModem([](ModemFront& front) { front.setDialDelayMs(2 * ModemDialTimeoutMs); });
     FormComms->Dial();
     ASSERT_TRUE(spinUntil([this] { return window.captions.contains(langText(73)); }));
 
