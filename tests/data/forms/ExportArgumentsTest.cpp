@@ -87,7 +87,8 @@ TEST_F(ExportArgumentsTest, ResultTexts)
         {36, "Insufficient disk space"},
         {-1, "USER_TERMINATE"},
         {38, "Couldn't find Multicube.ini. Please contact your vendor"},
-        {33, "Unknown Error."},
+        {33, "Exported filename invalid"}, // the run-text file's codes are those of any export file
+        {99, "Unknown Error."},
     };
     for (const auto& [code, text] : cases)
         EXPECT_EQ(ExportResultText(code), text) << code;

@@ -323,7 +323,8 @@ TEST_F(LiveReadingsAtTheEndTest, ALineThatFailsUnderTheDisconnectQuestionGoesIdl
             return MsgBoxStyle::IDYES;
         runner.withSim([](LoggerSim& sim) { sim.faults().add({SimFault::HangUp, 0}); });
         MarlotModel->QueueCommand('A', 0, nullptr, true);
-        spinUntil([&] { return messages.contains(failure) && !FormComms->Link.ThreadRunning(); });
+        // The link's retries run out late on a busy machine; the question must stay open until they have.
+        EXPECT_TRUE(spinUntil([&] { return messages.contains(failure) && !FormComms->Link.ThreadRunning(); }, 120000));
         EXPECT_TRUE(FormMeterGraph->isVisible()) << "nothing is closed under the question";
         return MsgBoxStyle::IDYES;
     });

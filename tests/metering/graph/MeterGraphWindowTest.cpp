@@ -199,6 +199,7 @@ TEST_F(MeterGraphWindowTest, AGraphReopenedAfterACloseStartsEmpty)
     read({1000, 1});
     read({1000, 1});
     graph.GraphNotes->Notes.push_back(TNote{graph.Chart1, 1, 1, 1, 1, "x", nullptr});
+    boxAnswer = MsgBoxStyle::IDNO; // the readings are not to be saved
     graph.close();
     EXPECT_FALSE(graph.Metering);
     graph.show();
@@ -478,6 +479,7 @@ TEST_F(MeterGraphWindowTest, ChansAxesAppliedAfterTheGraphClosedLeavesItEmpty)
         dialog.GridChans->selectRow(0);
         dialog.PreparePopup();
         dialog.ChooseAxis(AxisCode::NotPlotted);
+        boxAnswer = MsgBoxStyle::IDNO; // the readings are not to be saved
         graph.close();
         dialog.ButtonApplyClick();
         dialog.ButtonCloseClick();
