@@ -36,21 +36,28 @@ function(kestrum_add_fuzzer name)
   endif()
 endfunction()
 
-# kestrum_add_desktop_tests(<target> FILTER <gtest filter> SHARDS <n>)
+# kestrum_add_desktop_tests(<target> FILTER <gtest filter> SHARDS <n> [WMS <window manager>...])
 #   Runs the chosen tests of a test program once more as on a user's desktop: tests/support/on-desktop gives each
 #   of the n shards its own virtual X server with a window manager and Qt's X11 platform, where the offscreen run
-#   has neither. Each shard pays for starting a server, so a shard holds many tests.
+#   has neither. Each shard pays for starting a server, so a shard holds many tests. The shards run once under
+#   each window manager named (openbox when none is).
 function(kestrum_add_desktop_tests target)
-  cmake_parse_arguments(ARG "" "FILTER;SHARDS" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "FILTER;SHARDS" "WMS" ${ARGN})
+  if(NOT ARG_WMS)
+    set(ARG_WMS openbox)
+  endif()
   math(EXPR last "${ARG_SHARDS} - 1")
-  foreach(shard RANGE ${last})
-    set(name desktop.${target}.${shard})
-    add_test(NAME ${name}
-      COMMAND ${PROJECT_SOURCE_DIR}/tests/support/on-desktop $<TARGET_FILE:${target}> --gtest_filter=${ARG_FILTER})
-    set_tests_properties(${name} PROPERTIES
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-      # Leaks are checked where each test runs in a process of its own; a shard runs many tests in one
-      # process, and windows a test leaves to the next one's fixture would be reported against the shard.
-      ENVIRONMENT "KESTRUM_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};ASAN_OPTIONS=abort_on_error=1:detect_leaks=0")
+  foreach(wm IN LISTS ARG_WMS)
+    foreach(shard RANGE ${last})
+      set(name desktop.${wm}.${target}.${shard})
+      add_test(NAME ${name}
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/support/on-desktop --wm ${wm} $<TARGET_FILE:${target}>
+                --gtest_filter=${ARG_FILTER})
+      set_tests_properties(${name} PROPERTIES
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+        # Leaks are checked where each test runs in a process of its own; a shard runs many tests in one
+        # process, and windows a test leaves to the next one's fixture would be reported against the shard.
+        ENVIRONMENT "KESTRUM_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};ASAN_OPTIONS=abort_on_error=1:detect_leaks=0")
+    endforeach()
   endforeach()
 endfunction()
