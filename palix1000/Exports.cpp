@@ -1,4 +1,4 @@
-// The two functions the library exports. Everything else in it stays hidden.
+// The functions the library exports. Everything else in it stays hidden.
 
 #include "palix1000/Ml1000Trans.h"
 
@@ -12,6 +12,10 @@
 
 #define PALIX_EXPORT __attribute__((visibility("default")))
 
+namespace {
+thread_local int lastSystemError = 0;
+}
+
 extern "C" PALIX_EXPORT int Ml1000Trans(const char* source, const char* destination, char typeLetter, char language,
                                         char dateFormat, int linesPerFile, int modeBits, int reserved,
                                         char separator, int* progress, char* statusText, bool* abortFlag,
@@ -19,6 +23,7 @@ extern "C" PALIX_EXPORT int Ml1000Trans(const char* source, const char* destinat
                                         const char* customPrefix, int customLines)
 {
     using namespace palix;
+    lastSystemError = 0;
     const CallArguments arguments{source,      destination, typeLetter, language,         dateFormat,
                                   linesPerFile, modeBits,   reserved,   separator,        progress,
                                   statusText,  abortFlag,   busyFlag,   currentFileName,  decimalSeparator,
@@ -29,8 +34,13 @@ extern "C" PALIX_EXPORT int Ml1000Trans(const char* source, const char* destinat
     if (const int code = TranslationOptions::parse(arguments, options))
         return code;
     CallerLink link(progress, statusText, abortFlag, busyFlag, currentFileName);
-    return Translator(options, link).run();
+    Translator translator(options, link);
+    const int code = translator.run();
+    lastSystemError = translator.systemError();
+    return code;
 }
+
+extern "C" PALIX_EXPORT int Ml1000LastError() { return lastSystemError; }
 
 extern "C" PALIX_EXPORT int AddOne(int* counter)
 {

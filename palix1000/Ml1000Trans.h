@@ -18,6 +18,11 @@ int Ml1000Trans(const char* source, const char* destination, char typeLetter, ch
                 bool* abortFlag, bool* busyFlag, char* currentFileName, char decimalSeparator,
                 const char* customPrefix, int customLines);
 
+// After a call of Ml1000Trans on this thread that failed writing an export file: the system's error number
+// (errno) of that failure, with the file (or the folder without room) left as the current file name; 0 when
+// the last call failed for another reason or succeeded.
+int Ml1000LastError(void);
+
 // Adds one to the library's counter and to *counter, and returns the library's counter.
 int AddOne(int* counter);
 
@@ -25,4 +30,5 @@ int AddOne(int* counter);
 }
 using Ml1000TransFunction = decltype(&Ml1000Trans);
 using AddOneFunction = decltype(&AddOne);
+using Ml1000LastErrorFunction = decltype(&Ml1000LastError);
 #endif

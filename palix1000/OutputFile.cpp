@@ -35,8 +35,9 @@ OutputFile::OutputFile(int codeOffset) : codeOffset_(codeOffset), buffer_(std::m
 
 OutputFile::~OutputFile() { discard(); }
 
-int OutputFile::openCode(int error) const
+int OutputFile::openFailure(int error)
 {
+    error_ = error;
     switch (error) {
     case ENOENT:
     case ENOTDIR:
@@ -60,26 +61,35 @@ int OutputFile::openCode(int error) const
 int OutputFile::create(const std::string& path)
 {
     discard();
+    path_ = path;
+    failed_ = false;
+    error_ = 0;
+    buffered_ = 0;
     struct stat existing {};
     const bool exists = ::stat(path.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
-        return openCode(EISDIR);
+        return openFailure(EISDIR);
     if (exists && ::access(path.c_str(), W_OK) != 0)
-        return openCode(errno); // a read-only export is not replaced
+        return openFailure(errno); // a read-only export is not replaced
     for (int attempt = 0; attempt < TempNameAttempts && fd_ < 0; ++attempt) {
         tempPath_ = tempPathFor(path, attempt);
         fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST)
-            return openCode(errno);
+            return openFailure(errno);
     }
     if (fd_ < 0)
-        return openCode(EEXIST);
+        return openFailure(EEXIST);
     if (exists)
         ::fchmod(fd_, existing.st_mode & 07777);
-    path_ = path;
-    failed_ = false;
-    buffered_ = 0;
     return Success;
+}
+
+int OutputFile::writeFailure(int error)
+{
+    if (error_ == 0)
+        error_ = error;
+    failed_ = true;
+    return OutputWriteFailed + codeOffset_;
 }
 
 int OutputFile::write(std::string_view bytes)
@@ -109,7 +119,7 @@ bool OutputFile::writeAll(const char* bytes, std::size_t size)
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0) {
-            failed_ = true;
+            writeFailure(done < 0 ? errno : EIO);
             break;
         }
         bytes += done;
@@ -122,9 +132,12 @@ int OutputFile::commit()
 {
     if (fd_ < 0)
         return Success;
-    const bool complete = flush() && ::fsync(fd_) == 0;
+    if (flush() && ::fsync(fd_) != 0)
+        writeFailure(errno);
     closeDescriptor();
-    if (!complete || failed_ || ::rename(tempPath_.c_str(), path_.c_str()) != 0) {
+    if (!failed_ && ::rename(tempPath_.c_str(), path_.c_str()) != 0)
+        writeFailure(errno);
+    if (failed_) {
         ::unlink(tempPath_.c_str());
         return OutputWriteFailed + codeOffset_;
     }
@@ -142,7 +155,7 @@ void OutputFile::discard()
 void OutputFile::closeDescriptor()
 {
     if (::close(fd_) != 0)
-        failed_ = true;
+        writeFailure(errno);
     fd_ = -1;
     buffered_ = 0;
 }

@@ -27,12 +27,16 @@ public:
     void discard();
 
     bool isOpen() const { return fd_ >= 0; }
+    // The file last started, also when it could not be made.
     const std::string& path() const { return path_; }
+    // The system's error number of the last failure since the file was started; 0 when none.
+    int error() const { return error_; }
 
     static constexpr std::size_t BufferSize = 256 * 1024;
 
 private:
-    int openCode(int error) const;
+    int openFailure(int error);
+    int writeFailure(int error);
     bool flush();
     bool writeAll(const char* bytes, std::size_t size);
     void closeDescriptor();
@@ -40,6 +44,7 @@ private:
     int codeOffset_;
     int fd_ = -1;
     bool failed_ = false;
+    int error_ = 0;
     std::string path_;
     std::string tempPath_;
     std::unique_ptr<char[]> buffer_;

@@ -7,6 +7,7 @@
 #include "platform/Cp1252.h"
 
 #include <QFile>
+#include <cerrno>
 #include <new>
 #include <sys/statvfs.h>
 
@@ -19,6 +20,14 @@ constexpr std::uint16_t MaxTimeCode = 0xFD20;
 // The disk space a run needs: per reading set, five bytes per channel and 22 for the date, time and line end.
 constexpr std::uint64_t BytesPerChannelValue = 5;
 constexpr std::uint64_t BytesPerLine = 22;
+
+std::string destinationFolder(const std::string& destination)
+{
+    const std::size_t slash = destination.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : destination.substr(0, slash);
+}
 
 std::string sourceNameText(const std::string& source)
 {
@@ -150,7 +159,9 @@ int Translator::translateRun(int runNumber)
         return code;
     if (const int code = writeExtraAlarmInformation())
         return code;
-    return headerFile_.commit();
+    if (const int code = headerFile_.commit())
+        return code;
+    return runTextFile_.commit();
 }
 
 int Translator::translateSets(const RunHeader& runHeader, std::uint32_t sets)
@@ -215,14 +226,13 @@ char Translator::customPositionLetter(std::uint32_t index) const
     return channels_.firstChannel()->typeCode == '3' ? 'V' : 'C';
 }
 
+// The run-text file is put in place with the run's header file, so that a run that fails leaves no file.
 int Translator::writeRunText(const std::string& text)
 {
     if (const int code = runTextFile_.create(names_->runTextFile()))
         return code;
     link_.setCurrentFile(runTextFile_.path());
-    if (const int code = runTextFile_.write(text))
-        return code;
-    return runTextFile_.commit();
+    return runTextFile_.write(text);
 }
 
 int Translator::writeHeaderFile(const RunSummary& summary)
@@ -249,10 +259,8 @@ int Translator::writeExtraAlarmInformation()
 
 int Translator::checkDiskSpace(std::uint32_t sets) const
 {
-    const std::size_t slash = options_.destination.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : options_.destination.substr(0, slash + 1);
     struct statvfs space {};
-    if (::statvfs(folder.c_str(), &space) != 0)
+    if (::statvfs(destinationFolder(options_.destination).c_str(), &space) != 0)
         return Success; // free space unknown: the writes will tell
     const unsigned __int128 freeBytes = static_cast<unsigned __int128>(space.f_bavail) * space.f_frsize;
     const unsigned __int128 needed = static_cast<unsigned __int128>(sets) *
@@ -320,10 +328,30 @@ void Translator::setRunStatus(std::string_view text, int runNumber)
     link_.setStatus(status);
 }
 
+// The caller's current file becomes the file that could not be written, or the folder without room for the
+// run, so that the caller can name it with the system's reason.
+void Translator::noteFailedOutput(int code)
+{
+    if (code == NotEnoughDiskSpace) {
+        link_.setCurrentFile(destinationFolder(options_.destination));
+        systemError_ = ENOSPC;
+        return;
+    }
+    for (const OutputFile* file : {&runTextFile_, &headerFile_, &readingsFile_}) {
+        if (file->error() != 0) {
+            link_.setCurrentFile(file->path());
+            systemError_ = file->error();
+            return;
+        }
+    }
+}
+
 // Files still being written when the translation failed are dropped; earlier exports of their names stay.
 void Translator::finish(int code)
 {
     if (code != Success) {
+        noteFailedOutput(code);
+        runTextFile_.discard();
         headerFile_.discard();
         readingsFile_.discard();
     }

@@ -34,6 +34,9 @@ public:
     // The result code of the call; the caller's flags end with busy cleared, "Idle." and, unless aborted,
     // progress 10000.
     int run();
+    // After a failed run: the system's error number of the output that failed (the current file names it), or
+    // 0 when the failure was not the system's.
+    int systemError() const { return systemError_; }
 
 private:
     int openSource();
@@ -54,6 +57,7 @@ private:
     int progressStep();
     void setRunStatus(std::string_view text, int runNumber);
     void finish(int code);
+    void noteFailedOutput(int code);
 
     TranslationOptions options_; // the fork-lift columns change the layout
 
@@ -77,6 +81,7 @@ private:
     std::uint64_t setsDone_ = 0;
     std::uint64_t setsTotal_ = 0;
     std::string line_;
+    int systemError_ = 0;
 };
 
 } // namespace palix

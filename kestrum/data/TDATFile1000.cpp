@@ -104,6 +104,7 @@ int TDATFile1000::LoadAndParse()
 bool TDATFile1000::Finish(int code)
 {
     LastCode = code;
+    Failure = code == LoadOk ? QString() : ErrorText(code);
     if (code == LoadOk)
         return true;
     Clear();
@@ -369,6 +370,8 @@ bool TDATFile1000::WriteRunTexts(const QString& fileName, const QStringList& tex
         written = file.write(miniheader) && file.write(run.Readings);
     }
     written = written && file.commit();
+    if (!written)
+        Failure = file.errorString();
     Clear();
     return written;
 }
@@ -381,15 +384,19 @@ bool TDATFile1000::JoinRuns()
     bool joined = false;
     try {
         const std::optional<QByteArray> image = DatRunJoiner(*this).Join();
-        if (!image && ReportErrors) {
-            ShowMessage(QStringLiteral("The runs of this file cannot be joined into one run: the joined file "
-                                       "would not be a valid DAT file. The file has been left as it was."));
-        } else if (image) {
+        if (!image) {
+            Failure = QStringLiteral("The runs of this file cannot be joined into one run: the joined file "
+                                     "would not be a valid DAT file. The file has been left as it was.");
+            if (ReportErrors)
+                ShowMessage(Failure);
+        } else {
             QSaveFile file(FileName);
             joined = platform::saveWhole(file, *image);
+            if (!joined)
+                Failure = file.errorString();
         }
     } catch (const std::bad_alloc&) {
-        joined = false;
+        Failure = ErrorText(LoadOutOfMemory);
     }
     FileImage.reset();
     return joined;

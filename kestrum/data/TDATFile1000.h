@@ -49,6 +49,8 @@ public:
     // Rewrites the opened file as one run, adding a time channel when it has none. The model still describes
     // the file as it was.
     bool JoinRuns();
+    // Why the last load, rewrite or join failed: the load's error text or the system's reason.
+    const QString& FailureText() const { return Failure; }
     bool IsTemperatureChannel(int channel) const;
 
     static QString ErrorText(int code);
@@ -90,4 +92,5 @@ private:
     int HeaderStart = 0;
     int FirstMiniheader = 0;
     int LastCode = LoadOk;
+    QString Failure;
 };

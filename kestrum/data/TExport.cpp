@@ -5,6 +5,7 @@
 #include "palix1000/Ml1000Trans.h"
 #include "platform/SharedLibrary.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -89,6 +90,17 @@ bool TExport::Translate()
     const int code = translate(source.constData(), destination.constData(), a.typeLetter, a.language, a.dateFormat,
                                a.linesPerFile, a.modeBits, 0, a.separator, &progress_, statusText_, &abortFlag_,
                                &busyFlag_, currentFileName_, a.decimalSeparator, nullptr, 0);
-    resultText_ = ExportResultText(code);
+    resultText_ = ExportResultText(code) + FailedOutputText(library);
     return code == 0;
+}
+
+// The library names the export file (or the folder without room) it could not write, with the system's reason,
+// when it can tell them: its own texts do not say which file or why.
+QString TExport::FailedOutputText(const platform::SharedLibrary& library) const
+{
+    const auto lastError = reinterpret_cast<Ml1000LastErrorFunction>(library.symbol("Ml1000LastError"));
+    const int error = lastError ? lastError() : 0;
+    if (error == 0)
+        return {};
+    return QStringLiteral("\n\"%1\": %2").arg(QDir::toNativeSeparators(CurrentFileName()), qt_error_string(error));
 }

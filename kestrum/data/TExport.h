@@ -10,6 +10,10 @@
 #include <QThread>
 #include <atomic>
 
+namespace platform {
+class SharedLibrary;
+}
+
 class TExport : public QThread {
     Q_OBJECT
 public:
@@ -38,6 +42,7 @@ private:
     bool Translate();
     bool ReadSourceType(char& loggerType);
     static QString ReadBuffer(const char* buffer, int size);
+    QString FailedOutputText(const platform::SharedLibrary& library) const;
 
     const QString source_;
     const QString destination_;

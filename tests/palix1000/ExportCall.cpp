@@ -35,6 +35,11 @@ AddOneFunction ExportCall::addOneFunction()
     return reinterpret_cast<AddOneFunction>(library().symbol("AddOne"));
 }
 
+Ml1000LastErrorFunction ExportCall::lastErrorFunction()
+{
+    return reinterpret_cast<Ml1000LastErrorFunction>(library().symbol("Ml1000LastError"));
+}
+
 int ExportCall::run()
 {
     return translateFunction()(source.c_str(), destination.c_str(), typeLetter, language, dateFormat, linesPerFile,

@@ -31,6 +31,7 @@ struct ExportCall {
 
     static Ml1000TransFunction translateFunction();
     static AddOneFunction addOneFunction();
+    static Ml1000LastErrorFunction lastErrorFunction();
 };
 
 namespace export_files {

@@ -119,8 +119,8 @@ TEST(TranslationFiles, RunDataBeyondWholeSetsAreSkipped)
               HeadingLines + 2 + HeadingLines + 3);
 }
 
-// A failure drops only the files it was writing: an earlier export of the same names stays as it was, and the
-// run-text file, complete before the failure, stays too.
+// A failure drops the files of the run it failed on, its run-text file too: an earlier export of the same names
+// stays as it was.
 TEST(TranslationFailure, KeepsEarlierExportOfTheSameName)
 {
     const QString folder = export_files::freshFolder("failure-keeps-earlier");
@@ -133,27 +133,40 @@ TEST(TranslationFailure, KeepsEarlierExportOfTheSameName)
     call.destination = export_files::path(folder, "EXPORT");
 
     EXPECT_EQ(call.run(), 24);
-    const std::map<std::string, std::string> expected = {
-        {"EXPORT.x00", "earlier header"}, {"EXPORT.x01", "earlier readings"}, {"EXPORT.txt", "Cold store"}};
+    const std::map<std::string, std::string> expected = {{"EXPORT.x00", "earlier header"},
+                                                          {"EXPORT.x01", "earlier readings"}};
     EXPECT_EQ(export_files::contents(folder), expected);
 }
 
-// Runs in separate files: a damaged second run leaves the first run's complete files in place.
+// Runs in separate files: a second run that is damaged, or cut short after its text, leaves the first run's
+// complete files in place and none of its own.
 TEST(TranslationFailure, DamagedLaterRunKeepsTheFilesOfTheRunsBeforeIt)
 {
-    const QString folder = export_files::freshFolder("failure-later-run");
-    QByteArray damaged = sample_files::multiRunFile({3, 4}).bytes();
-    constexpr int SecondMiniheaderOffset = 34 + 2 * 24 + 26 + 3 * 2 * 2;
-    damaged[SecondMiniheaderOffset] = 0;
-    ExportCall call;
-    call.source = testing_env::writeTempFile("DAMAGED.DAT", damaged).toStdString();
-    call.destination = export_files::path(folder, "EXPORT");
+    datbuilder::DatFile file = sample_files::multiRunFile({3, 4});
+    file.runs[0].text = "First";
+    file.runs[1].text = "Second";
+    QByteArray wrongMark = file.bytes();
+    constexpr int SecondMiniheaderOffset = 34 + 2 * 24 + 26 + 5 + 3 * 2 * 2;
+    wrongMark[SecondMiniheaderOffset] = 0;
+    const struct {
+        const char* name;
+        QByteArray source;
+        int code;
+    } damages[] = {{"mark", wrongMark, 20}, {"cut", file.bytes().chopped(1), 24}};
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        const QString folder = export_files::freshFolder(QString("failure-later-run-") + damage.name);
+        ExportCall call;
+        call.source = testing_env::writeTempFile("DAMAGED.DAT", damage.source).toStdString();
+        call.destination = export_files::path(folder, "EXPORT");
 
-    EXPECT_EQ(call.run(), 20);
-    const std::map<std::string, std::string> files = export_files::contents(folder);
-    ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(export_files::lineCount(files.at("EXPO001.x00")), HeaderFileLines);
-    EXPECT_EQ(export_files::lineCount(files.at("EXPO001.x01")), HeadingLines + 3);
+        EXPECT_EQ(call.run(), damage.code);
+        const std::map<std::string, std::string> files = export_files::contents(folder);
+        ASSERT_EQ(files.size(), 3u);
+        EXPECT_EQ(export_files::lineCount(files.at("EXPO001.x00")), HeaderFileLines);
+        EXPECT_EQ(export_files::lineCount(files.at("EXPO001.x01")), HeadingLines + 3);
+        EXPECT_EQ(files.at("EXPO001.txt"), "First");
+    }
 }
 
 TEST(TranslationAbort, AbortDuringTheReadingsReturnsMinusOneAndDropsThePage)

@@ -1,9 +1,11 @@
 // Result codes of Ml1000Trans for bad arguments and damaged files, the flags it leaves, and AddOne.
 
 #include "ExportCall.h"
+#include "FileSizeLimit.h"
 #include "SampleFiles.h"
 #include "TestEnvironment.h"
 
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -106,6 +108,39 @@ TEST_P(TranslationResults, ReturnsItsCodeAndLeavesNoPartialFile)
 
 INSTANTIATE_TEST_SUITE_P(Codes, TranslationResults, ::testing::ValuesIn(resultCases()),
                          [](const auto& info) { return info.param.name; });
+
+// A file that cannot be written is left as the current file, with the system's error number for the caller.
+TEST(TranslationResults, AnExportFileThatCannotBeWrittenIsNamedWithTheSystemsError)
+{
+    const QString folder = export_files::freshFolder("output-errors");
+    const std::string source = export_files::path(folder, "SOURCE.DAT");
+    export_files::write(source, coldStoreBytes().toStdString());
+    const struct {
+        const char* name;
+        std::string destination;
+        rlim_t room;
+        int code;
+        std::string file;
+        int error;
+    } cases[] = {
+        {"folder missing", export_files::path(folder, "gone/EXPORT"), RLIM_INFINITY, 33,
+         export_files::path(folder, "gone/EXPORT.txt"), ENOENT},
+        {"disk full", export_files::path(folder, "EXPORT"), 4, 12, export_files::path(folder, "EXPORT.x00"), EFBIG},
+        {"written", export_files::path(folder, "EXPORT"), RLIM_INFINITY, 0, export_files::path(folder, "EXPORT.x01"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportCall call;
+        call.source = source;
+        call.destination = c.destination;
+        {
+            const FileSizeLimit disk{c.room};
+            EXPECT_EQ(call.run(), c.code);
+        }
+        EXPECT_EQ(std::string(call.currentFileName), c.file);
+        EXPECT_EQ(ExportCall::lastErrorFunction()(), c.error);
+    }
+}
 
 TEST(TranslationResults, MissingPointersFailTheCheck)
 {

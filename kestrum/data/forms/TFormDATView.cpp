@@ -1,6 +1,7 @@
 #include "TFormDATView.h"
 
 #include "kestrum/core/services/TLangs.h"
+#include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/DataGridModel.h"
 #include "kestrum/data/FillDataGrid.h"
 #include "kestrum/data/RunStatistics.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -283,6 +285,7 @@ void TFormDATView::BuildSummary(platform::DayTime windowStart, platform::DayTime
     assign(*SummaryCells, summaryFacts(*DatFile));
     assign(*ChannelCells, channelRows(*DatFile));
     assign(*RunCells, runRows(*DatFile));
+    storedRunTexts_ = gridRunTexts();
 
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheetSpecial), false);
     if (DatFile->SpecialCode == 2 || DatFile->SpecialCode == 3) {
@@ -439,23 +442,47 @@ void TFormDATView::SpeedButtonCopyClick()
 
 void TFormDATView::closeEvent(QCloseEvent* event)
 {
+    if (!writeRunTexts()) {
+        event->ignore();
+        return;
+    }
     savePlace();
     if (FillThread) {
         FillThread->requestInterruption();
         showProgress(0);
     }
-    writeRunTexts();
     QWidget::closeEvent(event);
 }
 
-// Every close writes the texts of the Runs grid back, edited or not.
-void TFormDATView::writeRunTexts()
+QStringList TFormDATView::gridRunTexts() const
 {
-    if (FileName.isEmpty())
-        return;
     QStringList texts;
     for (int row = 1; row < RunCells->rowCount(); ++row)
         texts.append(RunCells->cell(RunTextColumn, row).left(MaxRunTextLength));
+    return texts;
+}
+
+// Every close writes the texts of the Runs grid back, edited or not. Edited texts that cannot be written are
+// not lost without a word: the user keeps the window open to try again (false), or gives the edit up.
+bool TFormDATView::writeRunTexts()
+{
+    if (FileName.isEmpty())
+        return true;
+    const QStringList texts = gridRunTexts();
     TDATFile1000 writer;
-    writer.WriteRunTexts(FileName, texts);
+    if (writer.WriteRunTexts(FileName, texts)) {
+        storedRunTexts_ = texts;
+        return true;
+    }
+    if (texts == storedRunTexts_ || !MsgBox)
+        return true;
+    const QString question = QStringLiteral("The run texts could not be written to \"%1\". %2\n\nDo you want to keep "
+                                            "the Summary open to try again? No closes it and the edited run texts "
+                                            "are lost.")
+                                 .arg(QDir::toNativeSeparators(FileName), writer.FailureText());
+    if (MsgBox->ShowAlways(question, MsgBoxStyle::MB_ICONWARNING | MsgBoxStyle::MB_YESNO) == MsgBoxStyle::IDYES)
+        return false;
+    for (int run = 0; run < storedRunTexts_.size(); ++run)
+        RunCells->setCell(RunTextColumn, run + 1, storedRunTexts_[run]);
+    return true;
 }

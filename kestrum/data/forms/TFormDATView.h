@@ -1,6 +1,7 @@
 #pragma once
 // The summary of one run of a DAT file over a time window: the file's header facts, its channels, its runs
-// (whose texts the user can edit, written back when the window closes), the readings as a table filled on
+// (whose texts the user can edit, written back when the window closes; edited texts that cannot be written
+// keep the window open when the user asks), the readings as a table filled on
 // demand by a worker thread, per-channel statistics with threshold figures, and for two kinds of logger a
 // Special page (stored coefficients, or the mean kinetic temperature). Each graph window owns one and shows it
 // through ShowSummary.
@@ -101,12 +102,15 @@ private:
     void ShowCoefficients();
     void PrepareMktPage();
     void CalculateMkt();
-    void writeRunTexts();
+    QStringList gridRunTexts() const;
+    bool writeRunTexts();
     void showProgress(int percent);
     bool hasRun() const;
     bool ownsRunningFill() const;
     void stopOwnFill();
     platform::ui::CellGrid* activeGrid() const;
+
+    QStringList storedRunTexts_; // the run texts as the file holds them, to tell an edit from none
 };
 
 extern TFormDATView* FormDATView;

@@ -425,6 +425,11 @@ void TFormGraphView::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A summary whose edited run texts could not be written stays open when the user asks, and so does its graph.
+    if (!closed_ && SummaryWindow && !SummaryWindow->close()) {
+        event->ignore();
+        return;
+    }
     if (!closed_) {
         closed_ = true;
         FormClose();
@@ -436,7 +441,6 @@ void TFormGraphView::FormClose()
 {
     freeReadingsWindow();
     if (SummaryWindow) {
-        SummaryWindow->close();
         QCoreApplication::processEvents();
         delete SummaryWindow;
         SummaryWindow = nullptr;

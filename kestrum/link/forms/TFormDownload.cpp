@@ -581,8 +581,14 @@ void TFormDownload::FormClose()
         }
         datStream_.reset();
     }
-    if (!(FormMain && FormMain->EnergyMode) && Completed)
-        FinishCompletedFile();
+    if (!(FormMain && FormMain->EnergyMode) && Completed) {
+        // The file stays whole as downloaded, but it is not what was asked for: the user is told, not
+        // "Downloading completed.", and an unattended contact logs the download as failed.
+        const QString failure = FinishCompletedFile();
+        Completed = failure.isEmpty();
+        if (!Completed)
+            ReportFailure(failure);
+    }
     if (Completed && !Automatic) {
         if (FormExport && FormExport->AutoExport && !FormExport->isVisible())
             FormExport->StartExport(TFormExport::ExportAfterDownload);
@@ -614,8 +620,9 @@ QString TFormDownload::FileNotWhole() const
 }
 
 // Run texts go back into the file only where the grid's rows stand for the file's runs: an all-runs download
-// whose list was filled for it, or the one run chosen from that list.
-void TFormDownload::FinishCompletedFile()
+// whose list was filled for it, or the one run chosen from that list. Empty when the texts were written and
+// the runs joined as asked, else what failed and why.
+QString TFormDownload::FinishCompletedFile()
 {
     QStringList texts;
     if (listFilled_ && RadioAllRuns->isChecked()) {
@@ -624,13 +631,16 @@ void TFormDownload::FinishCompletedFile()
     } else if (listFilled_ && ChosenRun() >= 1 && ChosenRun() < StringGrid1->rowCount() && StringGrid1->item(ChosenRun(), 1)) {
         texts << StringGrid1->item(ChosenRun(), 1)->text().left(RunTextLength);
     }
-    if (!texts.isEmpty())
-        TDATFile1000().WriteRunTexts(chosenFile_, texts);
-    if (MergeAllRuns) {
-        TDATFile1000 file;
-        if (file.Open(chosenFile_, true))
-            file.JoinRuns();
-    }
+    const QString file = QDir::toNativeSeparators(chosenFile_);
+    QStringList failures;
+    TDATFile1000 dat;
+    if (!texts.isEmpty() && !dat.WriteRunTexts(chosenFile_, texts))
+        failures << QStringLiteral("The run texts could not be written to \"%1\". %2").arg(file, dat.FailureText());
+    if (MergeAllRuns && !(dat.Open(chosenFile_, false) && dat.JoinRuns()))
+        failures << QStringLiteral("The runs of \"%1\" could not be joined. %2").arg(file, dat.FailureText());
+    if (!failures.isEmpty())
+        failures << QStringLiteral("The downloaded file holds the runs as the logger sent them.");
+    return failures.join(u'\n');
 }
 
 int TFormDownload::ChosenRun() const { return EditRun->text().toInt(); }

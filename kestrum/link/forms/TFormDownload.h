@@ -117,7 +117,7 @@ private:
     void FormShow();
     void FormClose();
     void EndTransfer();
-    void FinishCompletedFile();
+    QString FinishCompletedFile();
     void ShowProgress();
     void ReportFailure(const QString& text) const;
     void ReportWriteFailure(const QString& reason) const;

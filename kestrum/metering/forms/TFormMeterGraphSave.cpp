@@ -15,7 +15,7 @@
 #include "platform/ui/IntervalTimer.h"
 #include "platform/SaveFile.h"
 
-#include <QSaveFile>
+#include <QDir>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <qcustomplot.h>
@@ -26,10 +26,14 @@ namespace {
 const QString UnsavedReadingsQuestion =
     QStringLiteral("The online graph holds readings that have not been saved. Do you want to save them?");
 
-bool writeFile(const QString& fileName, const QByteArray& bytes)
+// Empty when the file was written whole, else the message naming the file and the system's reason.
+QString writeFile(const QString& fileName, const QByteArray& bytes)
 {
-    QSaveFile file(fileName);
-    return platform::saveWhole(file, bytes);
+    // Unbuffered, so that a write the device refuses carries the system's reason.
+    platform::SaveStream file(fileName);
+    if (file.open() && file.write(bytes) && file.commit())
+        return {};
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
 }
 
 } // namespace
@@ -59,16 +63,13 @@ bool TFormMeterGraph::SaveReadings()
     if (runText.isEmpty())
         runText = langText(247);
     const int meterTimerMs = FormMain ? FormMain->MeterTimer->interval() : 0;
-    if (!writeFile(answer.path, meterrecording::meteredRunFile(Graph, *MarlotModel, runText, meterTimerMs))) {
-        ShowMessageBox(QStringLiteral("Cannot create file %1.").arg(answer.path), MsgBoxStyle::MB_ICONERROR);
+    QString failure = writeFile(answer.path, meterrecording::meteredRunFile(Graph, *MarlotModel, runText, meterTimerMs));
+    if (failure.isEmpty() && !GraphNotes->Notes.empty())
+        failure = writeFile(meterrecording::notesFileName(answer.path),
+                            meterrecording::notesFile(GraphNotes->Notes, Graph.AxisStart));
+    if (!failure.isEmpty()) {
+        ShowMessageBox(failure, MsgBoxStyle::MB_ICONERROR);
         return false;
-    }
-    if (!GraphNotes->Notes.empty()) {
-        const QString notesName = meterrecording::notesFileName(answer.path);
-        if (!writeFile(notesName, meterrecording::notesFile(GraphNotes->Notes, Graph.AxisStart))) {
-            ShowMessageBox(QStringLiteral("Cannot create file %1.").arg(notesName), MsgBoxStyle::MB_ICONERROR);
-            return false;
-        }
     }
     Graph.SavedReadingCount = Graph.ReadingCount;
     return true;

@@ -54,6 +54,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -587,6 +588,29 @@ TEST_F(DownloadTest, AOneRunLoggerDownloadsWithoutTheListAndMerged)
     ASSERT_TRUE(dat.Open(datFile, false)) << "a joined file still loads";
 }
 
+// Merge All Runs on a disk with room for the download only: the longer edited text and the joined file do not
+// fit. The user is told why instead of "Downloading completed.", and the file stays whole as downloaded.
+TEST_F(DownloadTest, RunsThatCannotBeJoinedOrTextsThatCannotBeWrittenAreToldAndTheFileStaysWhole)
+{
+    FormDownload->MergeAllRuns = true;
+    connectTo(3, 2000);
+    const QByteArray expected = expectedFile({1, 2, 3});
+    Core->StartDownload(false);
+    ASSERT_TRUE(spinUntil([] { return FormDownload->ButtonDownload->isEnabled() && !FormComms->Link.ThreadRunning(); }));
+    FormDownload->StringGrid1->item(2, 1)->setText("Fridge A, the longer text");
+    {
+        const FileSizeLimit disk(rlim_t(expected.size()));
+        FormDownload->ButtonDownload->click();
+        waitForTheEnd();
+    }
+    EXPECT_FALSE(FormDownload->Completed);
+    EXPECT_EQ(written(), expected);
+    const QString reason = qt_error_string(EFBIG);
+    EXPECT_EQ(messages, QStringList{"The run texts could not be written to \"" + datFile + "\". " + reason
+                                    + "\nThe runs of \"" + datFile + "\" could not be joined. " + reason
+                                    + "\nThe downloaded file holds the runs as the logger sent them."});
+}
+
 // Each run's header ends at its last reading set: its start and one log interval for every set after the first.
 TEST_F(DownloadTest, EachRunsHeaderEndsAtItsLastReading)
 {
@@ -1020,6 +1044,22 @@ TEST_F(AutomatedContactTest, ADiskThatRefusesAByteFailsTheDownloadAndTheLoggerKe
     contactAutomatically();
     EXPECT_EQ(download(), expected);
     runner.withSim([](LoggerSim& sim) { EXPECT_TRUE(sim.logger().runs.empty()) << "the memory was cleared"; });
+}
+
+// Unattended with Merge All Runs and Clear & Restart on a disk with room for the download only: the runs
+// cannot be joined, so the download is logged as failed, no box waits, and the logger keeps its runs.
+TEST_F(AutomatedContactTest, RunsThatCannotBeJoinedFailTheDownloadAndTheLoggerKeepsItsRuns)
+{
+    FormDownload->MergeAllRuns = true;
+    loggerHolds(2, '1', 2000);
+    const QByteArray expected = expectedFile({1, 2});
+    {
+        const FileSizeLimit disk{rlim_t(expected.size())};
+        contactAutomatically();
+    }
+    EXPECT_EQ(download(), expected);
+    expectDownloadFailedWithRunsKept(2);
+    EXPECT_EQ(messages, QStringList{warning});
 }
 
 // A logger that ends its transfer short of the length its identification gave: the file read back is not

@@ -2,6 +2,7 @@
 #include "ModalDriver.h"
 #include "PalixStandIn.h"
 #include "ExportCall.h"
+#include "FileSizeLimit.h"
 #include "SampleFiles.h"
 #include "TestEnvironment.h"
 #include "kestrum/data/ExportArguments.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QCoreApplication>
 #include <QProgressBar>
+#include <cerrno>
 
 namespace {
 
@@ -199,7 +201,7 @@ TEST_F(ExportDialogTest, SavePromptChoosesTheDestinationAndCopyFindsItsFirstFile
 }
 
 // Folder and file names in any script export, chosen in the save dialog; a folder that is not there is named
-// as the cause, as the run-text file, the first one written, fails.
+// with the system's reason, as the run-text file, the first one written, fails.
 TEST_F(ExportDialogTest, AFolderAndNameInAnyScriptExportOrTheFailureIsNamed)
 {
     const QString src = source(sample_files::coldStoreFile());
@@ -211,7 +213,9 @@ TEST_F(ExportDialogTest, AFolderAndNameInAnyScriptExportOrTheFailureIsNamed)
         QString message;
     } cases[] = {
         {folder, "Export Completed"},
-        {folder + QStringLiteral("/Фото_写真"), "Export error occurred: Exported filename invalid"},
+        {folder + QStringLiteral("/Фото_写真"),
+         "Export error occurred: Exported filename invalid\n\"" + folder
+             + QStringLiteral("/Фото_写真/Größe_µ°C_日本_データ.txt\": ") + qt_error_string(ENOENT)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder.toStdString());
@@ -223,6 +227,22 @@ TEST_F(ExportDialogTest, AFolderAndNameInAnyScriptExportOrTheFailureIsNamed)
         EXPECT_EQ(messages, QStringList{c.message});
     }
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Größe_µ°C_日本_データ.x01")));
+}
+
+// An export onto a full disk keeps the library's text and adds the file it could not write with the system's
+// reason; no file of the run is left.
+TEST_F(ExportDialogTest, AFullDiskIsToldWithTheFileAndTheReason)
+{
+    const QString src = source(sample_files::coldStoreFile());
+    exportInto("full");
+    {
+        const FileSizeLimit disk{4};
+        startGivenFile(src);
+        ASSERT_TRUE(waitForExports());
+    }
+    EXPECT_EQ(messages, QStringList{"Export error occurred: " + ExportResultText(12) + "\n\"" + FormExport->ExportPath
+                                    + "/cold.x00\": " + qt_error_string(EFBIG)});
+    EXPECT_TRUE(export_files::contents(FormExport->ExportPath).empty());
 }
 
 TEST_F(ExportDialogTest, CancelShowsNothingAndLeavesNoPartialFile)

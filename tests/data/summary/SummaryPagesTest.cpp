@@ -2,6 +2,7 @@
 
 #include "SummaryWindowTest.h"
 
+#include "FileSizeLimit.h"
 #include "TestEnvironment.h"
 #include "kestrum/data/FillDataGrid.h"
 #include "platform/ui/Dialogs.h"
@@ -12,6 +13,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <cerrno>
 
 using namespace datbuilder;
 
@@ -120,6 +122,65 @@ TEST_F(SummaryPagesTest, CloseWritesTheRunTextsCutToFortyAndLeavesAnUneditedFile
     ASSERT_TRUE(dat.Open(path, false));
     EXPECT_EQ(dat.Runs[0].RunText, QString(40, u'x'));
     EXPECT_EQ(dat.Runs[1].RunText, "second \u00B0");
+}
+
+// On a full disk an edit is never lost without a word: the user keeps the window open to try again, or gives
+// the edit up knowingly. A close without an edit says nothing, as the file already holds its texts.
+TEST_F(SummaryPagesTest, EditedRunTextsThatCannotBeWrittenKeepTheWindowOpenWhenTheUserAsks)
+{
+    RunRecord first = minuteRun({1, 2});
+    first.text = "Run 1";
+    const QString path = show(plainFile(1, {first, minuteRun({3})}), "full.dat");
+    const QByteArray before = readFile(path);
+    int answer = MsgBoxStyle::IDYES;
+    TMsgBox::setAnswererForTesting([&](const QString& text, const QString& caption, int flags) {
+        boxes.push_back({text, caption, flags});
+        return answer;
+    });
+    auto* cells = window->RunCells;
+    const QString question = "The run texts could not be written to \"" + path + "\". " + qt_error_string(EFBIG)
+                             + "\n\nDo you want to keep the Summary open to try again? No closes it and the edited run "
+                               "texts are lost.";
+    {
+        const FileSizeLimit disk{rlim_t(before.size() - 1)};
+        window->close();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_FALSE(window->isVisible());
+
+        window->show();
+        cells->setData(cells->index(1, 3), "Fridge A");
+        window->close();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, question);
+        EXPECT_EQ(boxes[0].flags, MsgBoxStyle::MB_ICONWARNING | MsgBoxStyle::MB_YESNO);
+        EXPECT_TRUE(window->isVisible()) << "kept open to try again";
+        EXPECT_EQ(cells->cell(3, 1), "Fridge A");
+
+        answer = MsgBoxStyle::IDNO;
+        window->close();
+        EXPECT_EQ(boxes.size(), 2u);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(cells->cell(3, 1), "Run 1") << "the edit was given up";
+        window->close();
+        EXPECT_EQ(boxes.size(), 2u);
+    }
+    EXPECT_EQ(readFile(path), before);
+
+    // With room again the edit kept open is written at the next close.
+    window->show();
+    cells->setData(cells->index(1, 3), "Fridge A");
+    answer = MsgBoxStyle::IDYES;
+    {
+        const FileSizeLimit disk{rlim_t(before.size() - 1)};
+        window->close();
+    }
+    ASSERT_TRUE(window->isVisible());
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(boxes.size(), 3u);
+    TDATFile1000 dat;
+    ASSERT_TRUE(dat.Open(path, false));
+    EXPECT_EQ(dat.Runs[0].RunText, "Fridge A");
 }
 
 TEST_F(SummaryPagesTest, NoneAsksForTheFileAndAFailedLoadKeepsTheLastSummary)

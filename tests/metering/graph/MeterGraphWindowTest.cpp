@@ -4,6 +4,7 @@
 #include "MeterGraphFixtures.h"
 
 #include "DialogAnswers.h"
+#include "FileSizeLimit.h"
 #include "ModalDriver.h"
 #include "PixelProbe.h"
 #include "TestEnvironment.h"
@@ -35,6 +36,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QUuid>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
 
@@ -242,21 +244,43 @@ TEST_F(MeterGraphWindowTest, SaveWritesTheFileAndTheNotesBesideItAndRunsOn)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(MeterGraphWindowTest, AFileThatCannotBeCreatedIsNamedAndTheGraphRunsOn)
+// A file that cannot be written, in a folder that is gone or on a full disk: the message names the file and
+// the system's reason, nothing is left, and the graph runs on.
+TEST_F(MeterGraphWindowTest, AFileThatCannotBeWrittenIsNamedWithTheReasonAndTheGraphRunsOn)
 {
     TFormMeterGraph& graph = show({DegC});
     read({1000});
-    answerPath = testing_env::tempDir() + "/no-such-folder/run.dat";
-    graph.SpeedButtonSaveDATClick();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(answerPath));
-    EXPECT_FALSE(QFile::exists(answerPath));
-    EXPECT_FALSE(graph.Graph.Paused);
+    const QString folder = testing_env::tempDir() + "/meter-full";
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const struct {
+        QString path;
+        rlim_t room;
+        int error;
+    } failures[] = {
+        {testing_env::tempDir() + "/no-such-folder/run.dat", RLIM_INFINITY, ENOENT},
+        {folder + "/run.dat", 10, EFBIG},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.path.toStdString());
+        messages.clear();
+        answerPath = failure.path;
+        {
+            const FileSizeLimit disk{failure.room};
+            graph.SpeedButtonSaveDATClick();
+        }
+        EXPECT_EQ(messages, QStringList{langText(590) + ": Cannot create file \"" + failure.path + "\". "
+                                        + qt_error_string(failure.error)});
+        EXPECT_FALSE(QFile::exists(failure.path));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{});
+        EXPECT_FALSE(graph.Graph.Paused);
+    }
 
+    messages.clear();
     answerPath.clear(); // cancelled: nothing written, the graph runs on
     graph.SpeedButtonSaveDATClick();
     EXPECT_FALSE(graph.Graph.Paused);
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(MeterGraphWindowTest, LegendsNameTheLinesOnTheMainChartAndTheEightInputs)
