@@ -1,10 +1,11 @@
 #include "platform/ui/MinimisedTogether.h"
 
+#include "platform/ui/WindowLayers.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QWindowStateChangeEvent>
 #include <QPointer>
-#include <QWidget>
 #include <QWindow>
 
 #include <vector>
@@ -12,19 +13,8 @@
 namespace platform::ui {
 namespace {
 
-bool isFramedWindow(const QWidget& widget)
-{
-    const Qt::WindowType type = widget.windowType();
-    return widget.isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
-}
-
-// Stays on top by its own flags or those its native window was given, or blocks the program.
-bool floats(const QWidget& window)
-{
-    const QWindow* native = window.windowHandle();
-    return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint)
-           || (native && native->flags().testFlag(Qt::WindowStaysOnTopHint)) || window.windowModality() != Qt::NonModal;
-}
+// Stays on top, or blocks the program.
+bool floats(const QWidget& window) { return staysOnTop(window) || window.windowModality() != Qt::NonModal; }
 
 bool ordinaryWindowShows()
 {
@@ -41,6 +31,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Expose && watched->isWindowType())
+            windowExposed(*static_cast<QWindow*>(watched));
         if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType())
             return false;
         QWidget& window = *static_cast<QWidget*>(watched);
@@ -65,19 +57,31 @@ private:
         }
     }
 
-    // The window restored keeps the keyboard: a floating window mapped again would otherwise take it.
     void restoreFloatingWindows(QWidget& restored)
     {
-        if (minimised_.empty())
-            return;
-        for (const QPointer<QWidget>& window : minimised_)
-            if (window && window->isVisible() && window->isMinimized())
+        keyboardOwner_ = &restored;
+        for (const QPointer<QWidget>& window : minimised_) {
+            if (window && window->isVisible() && window->isMinimized()) {
+                mappingAgain_.emplace_back(window->windowHandle());
                 window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            }
+        }
         minimised_.clear();
-        restored.activateWindow();
+    }
+
+    // A window manager may give the keyboard to each floating window as it maps again: the window the user
+    // restored takes it back.
+    void windowExposed(const QWindow& window)
+    {
+        if (!window.isExposed() || std::erase(mappingAgain_, &window) == 0)
+            return;
+        if (keyboardOwner_ && keyboardOwner_->isVisible() && !keyboardOwner_->isMinimized())
+            keyboardOwner_->activateWindow();
     }
 
     std::vector<QPointer<QWidget>> minimised_;
+    std::vector<QPointer<QWindow>> mappingAgain_; // restored, not yet on the screen again
+    QPointer<QWidget> keyboardOwner_;
 };
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "platform/ui/ModalInFront.h"
 
+#include "platform/ui/WindowLayers.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
-#include <QWidget>
-#include <QWindow>
 
 #include <vector>
 
@@ -13,20 +13,6 @@ namespace platform::ui {
 namespace {
 
 bool isModal(const QWidget& window) { return window.isWindow() && window.windowModality() != Qt::NonModal; }
-
-// The widget's own flags, or those its native window was given here.
-bool staysOnTop(const QWidget& window)
-{
-    const QWindow* native = window.windowHandle();
-    return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint)
-           || (native && native->flags().testFlag(Qt::WindowStaysOnTopHint));
-}
-
-bool isFramedWindow(const QWidget& widget)
-{
-    const Qt::WindowType type = widget.windowType();
-    return widget.isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
-}
 
 // Only a window that stays on top by its own flags counts: a box that was given the state here does not.
 bool anotherWindowStaysOnTop(const QWidget& modal)

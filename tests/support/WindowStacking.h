@@ -66,11 +66,12 @@ inline QStringList waitUntilInFront(const QWidget& window)
     return problems;
 }
 
-// The window manager's states of a window (_NET_WM_STATE), read from the window itself, as atom names.
+// The window manager's states of a window (_NET_WM_STATE), read from the window itself, as atom names. The
+// native window's id: a change of its flags can give it a new one that the widget's winId() does not follow.
 inline QStringList windowStates(const QWidget& window)
 {
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.windowHandle()->winId()),
                                           QStringLiteral("_NET_WM_STATE")});
     if (!xprop.waitForFinished(10000))
         return {};

@@ -288,7 +288,8 @@ TEST_F(EventEditorOnDesktopTest, TheEmptyNameMessageLeavesTheFocusInTheEditorsNa
 {
     TFormEdit& editor = addEvent();
     editor.EditName->clear();
-    ASSERT_EQ(testing_env::waitUntilActive(editor), QString());
+    const QString opened = testing_env::waitUntilActive(editor);
+    ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
     bool messageSeen = false;
     testing_env::driveNextModal<QMessageBox>([&](QMessageBox& box) {
         messageSeen = box.text().startsWith(QStringLiteral("The Schedule Name box is empty"));
@@ -296,7 +297,8 @@ TEST_F(EventEditorOnDesktopTest, TheEmptyNameMessageLeavesTheFocusInTheEditorsNa
     });
     editor.ButtonOKClick();
     EXPECT_TRUE(messageSeen);
-    EXPECT_EQ(testing_env::waitUntilActive(editor), QString());
+    const QString afterMessage = testing_env::waitUntilActive(editor);
+    EXPECT_TRUE(afterMessage.isEmpty()) << afterMessage.toStdString();
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
                                                   QStringLiteral("20"), QStringLiteral("Cellar")});
     EXPECT_TRUE(testing_env::spinUntil([&] { return editor.EditName->text() == QStringLiteral("Cellar"); }, 5000))
