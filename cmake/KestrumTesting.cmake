@@ -40,11 +40,11 @@ endfunction()
 #   Runs the chosen tests of a test program once more as on a user's desktop: tests/support/on-desktop gives each
 #   of the n shards its own virtual X server with a window manager and Qt's X11 platform, where the offscreen run
 #   has neither. Each shard pays for starting a server, so a shard holds many tests. The shards run once under
-#   each window manager named (openbox when none is).
+#   each window manager named (openbox and xfwm4 when none is: their rules for focus and stacking differ).
 function(kestrum_add_desktop_tests target)
   cmake_parse_arguments(ARG "" "FILTER;SHARDS" "WMS" ${ARGN})
   if(NOT ARG_WMS)
-    set(ARG_WMS openbox)
+    set(ARG_WMS openbox xfwm4)
   endif()
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(wm IN LISTS ARG_WMS)

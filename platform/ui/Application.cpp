@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/MinimisedTogether.h"
 #include "platform/ui/ModalInFront.h"
 #include "platform/ui/TextRoom.h"
 
@@ -23,7 +24,11 @@ QString& programTitle()
 
 } // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) { keepModalWindowsInFront(*this); }
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    keepModalWindowsInFront(*this);
+    minimiseFloatingWindowsWithTheProgram(*this);
+}
 
 // Leaves the loop at once, without asking the windows whether they may close.
 void Application::terminate()

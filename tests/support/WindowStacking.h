@@ -1,7 +1,8 @@
 #pragma once
 // What a window manager shows of the program's windows, for tests that run on an X server with one (see
 // on-desktop): the stacking order it keeps in the root window's _NET_CLIENT_LIST_STACKING, read through xprop,
-// and whether a window lies above all the others of the program. Elsewhere (offscreen) there is no stacking.
+// whether a window lies above all the others of the program, which window has the keyboard and the states the
+// window manager gives a window. Elsewhere (offscreen) there is no stacking.
 
 #include "TestEnvironment.h"
 
@@ -63,6 +64,35 @@ inline QStringList waitUntilInFront(const QWidget& window)
     if (QApplication::activeWindow() != &window)
         problems << QStringLiteral("\"%1\" does not have the focus").arg(window.windowTitle());
     return problems;
+}
+
+// The window manager's states of a window (_NET_WM_STATE), read from the window itself, as atom names. The
+// native window's id: a change of its flags can give it a new one that the widget's winId() does not follow.
+inline QStringList windowStates(const QWidget& window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.windowHandle()->winId()),
+                                          QStringLiteral("_NET_WM_STATE")});
+    if (!xprop.waitForFinished(10000))
+        return {};
+    static const QRegularExpression state(QStringLiteral("_NET_WM_STATE_[A-Z_]+"));
+    QStringList states;
+    for (const QRegularExpressionMatch& match : state.globalMatch(QString::fromLatin1(xprop.readAllStandardOutput())))
+        states << match.captured();
+    return states;
+}
+
+// Whether the window manager keeps the window above the windows of every program.
+inline bool keptAbove(const QWidget& window) { return windowStates(window).contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }
+
+// Waits until the window holds the keyboard; what holds it instead when it does not come to that, empty when it does.
+inline QString waitUntilActive(const QWidget& window)
+{
+    if (spinUntil([&] { return QApplication::activeWindow() == &window; }, 5000))
+        return {};
+    const QWidget* active = QApplication::activeWindow();
+    return QStringLiteral("\"%1\" has the focus instead of \"%2\"")
+        .arg(active ? active->windowTitle() : QStringLiteral("no window of the program"), window.windowTitle());
 }
 
 } // namespace testing_env

@@ -1,17 +1,21 @@
 // On a desktop with a window manager, every box that blocks the program opens in front of every window of the
 // program, the stay-on-top ones included, and takes the focus: the first contact with a logger that has no
-// name yet, message boxes and dialogs over the status and channel windows, and a stay-on-top window that opens
-// while a box is up. Offscreen there is no window manager and these are skipped.
+// name yet, message boxes and dialogs over the status and channel windows, a stay-on-top window that opens
+// while a box is up, and a box that opens as its own window opens. A box stays on top of other programs only
+// while a stay-on-top window of the program shows, and once it closes the focus goes back to the window that
+// opened it. Offscreen there is no window manager and these are skipped.
 
 #include "ModalDriver.h"
 #include "SimContactFixture.h"
 #include "WindowStacking.h"
 #include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/data/forms/TFormCalendar.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/setup/forms/TFormChannelEdit.h"
 #include "kestrum/setup/forms/TFormEUHelper.h"
 #include "kestrum/setup/forms/TFormInfo.h"
 
+#include <QDir>
 #include <QMessageBox>
 #include <QProcess>
 #include <QLineEdit>
@@ -27,6 +31,14 @@ void clickAsUser(const QWidget& widget)
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
                                                   QString::number(centre.y()), QStringLiteral("click"),
                                                   QStringLiteral("1")});
+}
+
+// As a user's click on its title bar would: the window manager gives it the focus whatever its own rules for
+// requests from programs.
+void activateAsUser(const QWidget& window)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowactivate"), QString::number(window.windowHandle()->winId())});
 }
 
 void typeAsUser(const QString& text)
@@ -46,12 +58,16 @@ protected:
     }
 };
 
+// Whatever goes wrong, the test ends within seconds and says what it waited for: a box it did not expect is
+// closed and named.
 TEST_F(FirstContactOnDesktopTest, TheNewLoggersNameBoxOpensInFrontOfTheStatusWindowAndTakesTheName)
 {
     FormMain->show();
     QStringList problems;
+    bool asked = false;
     bool named = false;
     const auto nameAsUser = [&](TFormType& box) {
+        asked = true;
         problems = testing_env::waitUntilInFront(box);
         EXPECT_TRUE(FormInfo->isVisible()) << "the status window shows before the name is asked";
         clickAsUser(*box.EditType);
@@ -62,19 +78,30 @@ TEST_F(FirstContactOnDesktopTest, TheNewLoggersNameBoxOpensInFrontOfTheStatusWin
             box.reject(); // leaves the contact to end
     };
     // The box comes once the logger's configuration is read, which takes longer than a few event loop passes.
+    QStringList otherBoxes;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<TFormType*>(QApplication::activeModalWidget());
-        if (!box)
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!modal || !modal->isVisible())
             return;
-        watcher.stop();
-        nameAsUser(*box);
+        auto* nameBox = qobject_cast<TFormType*>(modal);
+        if (nameBox && !asked) {
+            nameAsUser(*nameBox);
+            return;
+        }
+        const auto* message = qobject_cast<QMessageBox*>(modal);
+        otherBoxes << QStringLiteral("\"%1\" %2").arg(modal->windowTitle(), message ? message->text() : QString());
+        modal->reject();
     });
     watcher.start(10);
     connectDirectly();
-    ASSERT_TRUE(testing_env::spinUntil([] { return exchangeDone(); }, 30000));
+    const bool ended = testing_env::spinUntil([&] { return asked && exchangeDone(); }, 30000);
+    watcher.stop();
+    EXPECT_TRUE(asked) << "the name box did not come within 30 s of the contact's start";
+    EXPECT_TRUE(ended) << "the contact did not end within 30 s of its start";
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     EXPECT_TRUE(named) << "the user's clicks did not reach the box";
+    EXPECT_TRUE(otherBoxes.isEmpty()) << "other boxes came and were closed: " << otherBoxes.join(u'\n').toStdString();
     EXPECT_EQ(MarlotModel->Name, QStringLiteral("Cellar"));
 }
 
@@ -130,6 +157,66 @@ TEST_F(BoxesOnDesktopTest, TheEURangeHelperAndTheMissingHelpFileBoxOpenInFrontOf
     expectNextModalInFront<QMessageBox>([](QMessageBox& box) { box.reject(); });
     FormChannelEdit->ButtonHelpClick();
     expectSeenInFront();
+}
+
+// The window manager may give the focus to the topmost window left, a stay-on-top one, where the next Escape
+// would close it.
+TEST_F(BoxesOnDesktopTest, TheFocusGoesBackToTheWindowThatOpenedABox)
+{
+    FormInfo->show();
+    activateAsUser(*FormMain);
+    const QString before = testing_env::waitUntilActive(*FormMain);
+    ASSERT_TRUE(before.isEmpty()) << "before the box: " << before.toStdString();
+    testing_env::driveNextModal<QMessageBox>([](QMessageBox& box) { box.done(QMessageBox::No); });
+    MsgBox->Show(QStringLiteral("Do you want to disconnect?"), MsgBoxStyle::MB_YESNO | MsgBoxStyle::MB_ICONQUESTION);
+    const QString after = testing_env::waitUntilActive(*FormMain);
+    EXPECT_TRUE(after.isEmpty()) << "after the box: " << after.toStdString();
+}
+
+// A box left above other programs would cover them after the line has ended, even with the program minimised.
+TEST_F(BoxesOnDesktopTest, ABoxStaysOnTopOnlyWhileAStayOnTopWindowShows)
+{
+    bool aboveWithStatus = false;
+    bool aboveAfterStatus = true;
+    testing_env::driveNextModal<QMessageBox>([&](QMessageBox& box) {
+        aboveWithStatus = testing_env::spinUntil([&] { return testing_env::keptAbove(box); }, 5000);
+        FormInfo->hide();
+        aboveAfterStatus = !testing_env::spinUntil([&] { return !testing_env::keptAbove(box); }, 5000);
+        box.reject();
+    });
+    FormInfo->show();
+    MsgBox->ShowAlways(QStringLiteral("The Marlot responded with an error."), MsgBoxStyle::MB_ICONERROR);
+    EXPECT_TRUE(aboveWithStatus) << "the box is not above the status window's layer while that shows";
+    EXPECT_FALSE(aboveAfterStatus) << "the box stays above other programs after the status window has gone";
+}
+
+// The calendar finds nothing to show and says so as it opens: its box must not end up beneath it.
+TEST_F(BoxesOnDesktopTest, TheEmptyFolderBoxOpensInFrontOfTheCalendarOpeningWithIt)
+{
+    const QString emptyFolder = testing_env::tempDir() + QStringLiteral("/no-dat-files");
+    QDir().mkpath(emptyFolder);
+    writeSetting(QStringLiteral("DataFilePath"), emptyFolder);
+    FormInfo->show();
+    expectNextModalInFront<QMessageBox>([](QMessageBox& box) { box.reject(); });
+    QString file;
+    platform::DayTime start = 0;
+    platform::DayTime end = 0;
+    int run = 0;
+    TFormCalendar calendar;
+    EXPECT_FALSE(calendar.Choose(file, start, end, run));
+    expectSeenInFront();
+}
+
+TEST_F(BoxesOnDesktopTest, TheStatusWindowGoesAndComesBackWithTheMinimisedProgram)
+{
+    testing_env::showWindow(*FormInfo);
+    FormMain->showMinimized();
+    EXPECT_TRUE(testing_env::spinUntil(
+        [] { return testing_env::windowStates(*FormInfo).contains(QStringLiteral("_NET_WM_STATE_HIDDEN")); }, 5000))
+        << "the status window stays over other programs with the program minimised";
+    FormMain->showNormal();
+    EXPECT_TRUE(testing_env::spinUntil([] { return FormInfo->windowHandle()->isExposed(); }, 5000))
+        << "the status window did not come back with the program";
 }
 
 TEST_F(BoxesOnDesktopTest, AStayOnTopWindowOpeningWhileABoxShowsLeavesTheBoxInFront)

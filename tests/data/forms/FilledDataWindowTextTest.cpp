@@ -94,13 +94,15 @@ TEST_F(FilledDataWindowTextTest, ExportDialogGrowsForExportedNamesLongerThanItsS
         FormExport->TimerProgressTimer();
         return !FormExport->LabelExportedFile->text().isEmpty();
     }));
+    // On a desktop the window manager applies the new size some time after the dialog asks for it.
+    const bool grown = testing_env::spinUntil([&] { return FormExport->width() > shownWidth; }, 10000);
 
     const QStringList problems = cutText(FormExport);
     FormExport->ButtonCancelClick();
     ASSERT_TRUE(waitForExports());
     holdStandInAt(0);
+    EXPECT_TRUE(grown) << "the dialog stayed " << shownWidth << " pixels wide";
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
-    EXPECT_GT(FormExport->width(), shownWidth);
 }
 
 TEST_F(FilledDataWindowTextTest, ViewerGridShowsDateAndTimeInOneColumnWhole)

@@ -1,6 +1,9 @@
 #include "TollinFormsFixture.h"
 
+#include "ModalDriver.h"
+#include "WindowStacking.h"
 #include "tollin/forms/TFormEdit.h"
+#include "tollin/forms/TollinWindows.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "platform/ui/Dialogs.h"
@@ -14,7 +17,9 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -256,3 +261,49 @@ TEST_F(TFormEditTest, HelpOpensTheHelpFileOrSaysItIsMissing)
     platform::setProgramDirForTesting({});
     platform::setLauncherForTesting({});
 }
+
+namespace {
+
+// On a desktop with a window manager, the editor's own messages leave the keyboard in the editor: typing after
+// the message goes into the box it named. Offscreen there is no window manager and this is skipped.
+class EventEditorOnDesktopTest : public TFormEditTest {
+protected:
+    void SetUp() override
+    {
+        if (!testing_env::onDesktop())
+            GTEST_SKIP() << "needs an X server with a window manager";
+        TFormEditTest::SetUp();
+        installMessageBoxes(); // the real boxes
+        setMessageAnswererForTesting({});
+    }
+
+    void TearDown() override
+    {
+        setMessagePresenter({});
+        TFormEditTest::TearDown();
+    }
+};
+
+TEST_F(EventEditorOnDesktopTest, TheEmptyNameMessageLeavesTheFocusInTheEditorsNameBox)
+{
+    TFormEdit& editor = addEvent();
+    editor.EditName->clear();
+    const QString opened = testing_env::waitUntilActive(editor);
+    ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
+    bool messageSeen = false;
+    testing_env::driveNextModal<QMessageBox>([&](QMessageBox& box) {
+        messageSeen = box.text().startsWith(QStringLiteral("The Schedule Name box is empty"));
+        box.accept();
+    });
+    editor.ButtonOKClick();
+    EXPECT_TRUE(messageSeen);
+    const QString afterMessage = testing_env::waitUntilActive(editor);
+    EXPECT_TRUE(afterMessage.isEmpty()) << afterMessage.toStdString();
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                  QStringLiteral("20"), QStringLiteral("Cellar")});
+    EXPECT_TRUE(testing_env::spinUntil([&] { return editor.EditName->text() == QStringLiteral("Cellar"); }, 5000))
+        << "the typed name went elsewhere; the name box holds \"" << editor.EditName->text().toStdString() << "\"";
+    editor.reject();
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#include "platform/ui/MinimisedTogether.h"
+
+#include "platform/ui/WindowLayers.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWindowStateChangeEvent>
+#include <QPointer>
+#include <QWindow>
+
+#include <vector>
+
+namespace platform::ui {
+namespace {
+
+// Stays on top, or blocks the program.
+bool floats(const QWidget& window) { return staysOnTop(window) || window.windowModality() != Qt::NonModal; }
+
+bool ordinaryWindowShows()
+{
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && isFramedWindow(*window) && !floats(*window) && !window->isMinimized())
+            return true;
+    return false;
+}
+
+class MinimisedTogether : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && watched->isWindowType())
+            windowExposed(*static_cast<QWindow*>(watched));
+        if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType())
+            return false;
+        QWidget& window = *static_cast<QWidget*>(watched);
+        if (!isFramedWindow(window) || floats(window))
+            return false;
+        if (window.isMinimized() && !ordinaryWindowShows())
+            minimiseFloatingWindows();
+        else if (!window.isMinimized()
+                 && static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized))
+            restoreFloatingWindows(window);
+        return false;
+    }
+
+private:
+    void minimiseFloatingWindows()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && isFramedWindow(*window) && floats(*window) && !window->isMinimized()) {
+                minimised_.emplace_back(window);
+                window->setWindowState(window->windowState() | Qt::WindowMinimized);
+            }
+        }
+    }
+
+    void restoreFloatingWindows(QWidget& restored)
+    {
+        keyboardOwner_ = &restored;
+        for (const QPointer<QWidget>& window : minimised_) {
+            if (window && window->isVisible() && window->isMinimized()) {
+                mappingAgain_.emplace_back(window->windowHandle());
+                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            }
+        }
+        minimised_.clear();
+    }
+
+    // A window manager may give the keyboard to each floating window as it maps again: the window the user
+    // restored takes it back.
+    void windowExposed(const QWindow& window)
+    {
+        if (!window.isExposed() || std::erase(mappingAgain_, &window) == 0)
+            return;
+        if (keyboardOwner_ && keyboardOwner_->isVisible() && !keyboardOwner_->isMinimized())
+            keyboardOwner_->activateWindow();
+    }
+
+    std::vector<QPointer<QWidget>> minimised_;
+    std::vector<QPointer<QWindow>> mappingAgain_; // restored, not yet on the screen again
+    QPointer<QWidget> keyboardOwner_;
+};
+
+} // namespace
+
+void minimiseFloatingWindowsWithTheProgram(QCoreApplication& application)
+{
+    application.installEventFilter(new MinimisedTogether(&application));
+}
+
+} // namespace platform::ui
