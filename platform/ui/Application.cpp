@@ -2,6 +2,7 @@
 
 #include "platform/ui/ModalInFront.h"
 #include "platform/ui/TextRoom.h"
+#include "platform/ui/WholeOnScreen.h"
 
 #include <QMessageBox>
 #include <exception>
@@ -23,7 +24,11 @@ QString& programTitle()
 
 } // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) { keepModalWindowsInFront(*this); }
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    keepModalWindowsInFront(*this);
+    keepWindowsOnScreen(*this);
+}
 
 // Leaves the loop at once, without asking the windows whether they may close.
 void Application::terminate()
