@@ -3,6 +3,7 @@
 #include "platform/ui/MinimisedTogether.h"
 #include "platform/ui/ModalInFront.h"
 #include "platform/ui/TextRoom.h"
+#include "platform/ui/WholeOnScreen.h"
 
 #include <QMessageBox>
 #include <exception>
@@ -28,6 +29,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     keepModalWindowsInFront(*this);
     minimiseFloatingWindowsWithTheProgram(*this);
+    keepWindowsOnScreen(*this);
 }
 
 // Leaves the loop at once, without asking the windows whether they may close.

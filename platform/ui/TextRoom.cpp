@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
 #include <algorithm>
@@ -19,6 +20,13 @@ constexpr int CursorWidth = 1;
 constexpr int TitleBarSquares = 5;
 constexpr int TitleBarPadding = 3; // above and below the caption's line
 
+// A text too long for half the screen scrolls in its box instead of widening the box's window off the screen.
+void setMinimumWidthWithinScreen(QWidget* box, int width)
+{
+    const QScreen* screen = box->screen();
+    box->setMinimumWidth(screen ? std::min(width, screen->availableGeometry().width() / 2) : width);
+}
+
 } // namespace
 
 void fitBoxTo(QLineEdit* box, const QString& widest)
@@ -32,7 +40,7 @@ void fitBoxTo(QLineEdit* box, const QString& widest)
     const QSize text(box->fontMetrics().horizontalAdvance(widest) + CursorWidth + 2 * EditSideMargin + margins.left()
                          + margins.right(),
                      box->fontMetrics().height());
-    box->setMinimumWidth(box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, box).width());
+    setMinimumWidthWithinScreen(box, box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, box).width());
 }
 
 void fitBoxTo(QComboBox* box, const QString& widest)
@@ -43,7 +51,7 @@ void fitBoxTo(QComboBox* box, const QString& widest)
     option.frame = box->hasFrame();
     const QSize text(box->fontMetrics().horizontalAdvance(widest) + CursorWidth + 2 * EditSideMargin,
                      box->fontMetrics().height());
-    box->setMinimumWidth(box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, box).width());
+    setMinimumWidthWithinScreen(box, box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, box).width());
 }
 
 // A message box is sized to its text with only a little room for its caption, which a window manager then

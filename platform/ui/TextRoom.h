@@ -13,7 +13,8 @@ class QWidget;
 
 namespace platform::ui {
 
-// The box keeps at least the width that shows `widest` whole, with its frame, margins and the cursor.
+// The box keeps at least the width that shows `widest` whole, with its frame, margins and the cursor, but no more
+// than half the screen: a longer text scrolls.
 void fitBoxTo(QLineEdit* box, const QString& widest);
 // The same for the text field of an editable combo box, beside its arrow.
 void fitBoxTo(QComboBox* box, const QString& widest);

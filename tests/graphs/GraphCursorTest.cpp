@@ -8,6 +8,9 @@
 #include "platform/ui/GridPrinter.h"
 
 #include <QItemSelectionModel>
+#include <QWindow>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QPrinter>
 #include <QToolButton>
 
@@ -110,6 +113,54 @@ TEST_F(GraphCursorTest, StayOnTopOffIsKeptForTheNextTable)
     ASSERT_NE(view.ReadingsWindow, nullptr);
     EXPECT_FALSE(view.ReadingsWindow->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(view.ReadingsWindow->SpeedButtonAlwaysOnTop->isChecked());
+}
+
+// Where the table first opens, frames counted as the window manager draws them: above the graph window when
+// the screen has room there, else below it; never over the graph's title bar and tool bar, whose buttons it would
+// hide while it stays on top.
+class GraphCursorOnDesktopTest : public GraphCursorTest {
+protected:
+    void SetUp() override
+    {
+        if (!testing_env::onDesktop())
+            GTEST_SKIP() << "needs an X server with a window manager";
+        GraphCursorTest::SetUp();
+    }
+
+    static bool framed(const QWidget& window) { return window.frameGeometry() != window.geometry(); }
+};
+
+TEST_F(GraphCursorOnDesktopTest, TheTableOpensClearOfTheGraphWindowsTitleBarAndToolBar)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* graph;
+        int top;
+        bool above;
+    } cases[] = {{"low on the screen", area.top() + 300, true}, {"at the top of the screen", area.top(), false}};
+    for (const auto& place : cases) {
+        SCOPED_TRACE(place.graph);
+        platform::Registry().deleteKey(PositionsKey); // the first place, not the one the last table left
+        TFormGraphView& view = open(file({channel(0), channel(1)}, {flatRun(20, 2)}));
+        view.resize(700, 500);
+        view.move(area.left() + 20, place.top);
+        ASSERT_TRUE(testing_env::spinUntil([&] { return framed(view) && view.frameGeometry().top() == place.top; }))
+            << "the graph window's frame lies at " << view.frameGeometry().top();
+        view.SpeedButtonCursor->click();
+        ASSERT_NE(view.ReadingsWindow, nullptr);
+        const TFormShowReadings& table = *view.ReadingsWindow;
+        ASSERT_TRUE(testing_env::spinUntil([&] { return framed(table) && table.windowHandle()->isExposed(); }));
+        const QRect graph = view.frameGeometry();
+        const int buttonsBottom = view.SpeedButtonCursor->mapToGlobal(view.SpeedButtonCursor->rect().bottomLeft()).y();
+        const QRect titleAndToolBar(graph.topLeft(), QPoint(graph.right(), buttonsBottom));
+        EXPECT_FALSE(table.frameGeometry().intersects(titleAndToolBar))
+            << "the table's frame " << table.frameGeometry().top() << " to " << table.frameGeometry().bottom()
+            << " covers the graph's title and tool bar " << graph.top() << " to " << buttonsBottom;
+        EXPECT_EQ(table.frameGeometry().bottom() < graph.top(), place.above);
+        EXPECT_TRUE(area.contains(table.frameGeometry()));
+        window->close();
+        window.reset();
+    }
 }
 
 TEST_F(GraphCursorTest, ARefillAfterTheChannelsDialogShowsEachReadingOnceAndPrintsHeadingsOnEveryPage)

@@ -87,6 +87,18 @@ int runProgramAlongside(const QString& program, const QStringList& arguments, co
 
 } // namespace testing_env
 
+// Windows open whole on the screen: offscreen, tests have a screen the size of a desktop's, on which the sizes
+// they give windows fit, rather than the platform's small square.
+static QString desktopSizedScreen(const QString& folder)
+{
+    const QString path = folder + "/screen.json";
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920, "height": 1200,
+                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    return path;
+}
+
 int main(int argc, char** argv)
 {
     QTemporaryDir dir;
@@ -96,8 +108,8 @@ int main(int argc, char** argv)
     qputenv("XDG_RUNTIME_DIR", (dir.path() + "/runtime").toLocal8Bit());
     QDir().mkpath(dir.path() + "/runtime");
     QFile::setPermissions(dir.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + desktopSizedScreen(dir.path()).toLocal8Bit());
     platform::ui::Application app(argc, argv);
     platform::ui::Application::setExceptionReporterForTesting(
         [](const QString& message) { ADD_FAILURE() << "Exception in a handler: " << message.toStdString(); });

@@ -2,8 +2,24 @@
 
 #include "kestrum/core/forms/TFormMain.h"
 #include "platform/Registry.h"
+#include "platform/ui/WholeOnScreen.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
+
+namespace {
+
+// A place kept from an earlier run may lie where no screen is now, such as on a screen since taken away.
+bool onAScreen(const QRect& place)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+                       [&](const QScreen* screen) { return screen->availableGeometry().intersects(place); });
+}
+
+} // namespace
 
 void ReadFormPositions(QWidget* form, const QString& prefix)
 {
@@ -14,19 +30,22 @@ void ReadFormPositions(QWidget* form, const QString& prefix)
     const auto read = [&](const char* name, int current) {
         return registry.readInteger(prefix + QString::fromLatin1(name), current);
     };
-    if (stored("Left") || stored("Top"))
-        form->move(read("Left", form->x()), read("Top", form->y()));
-    if (!stored("Width") && !stored("Height"))
-        return;
-    // A window never sized yet has Qt's placeholder size until it is first shown; a value left out keeps the
-    // size the window's layout gives it instead.
-    if (!form->testAttribute(Qt::WA_Resized))
-        form->adjustSize();
-    form->resize(read("Width", form->width()), read("Height", form->height()));
+    if (stored("Width") || stored("Height")) {
+        // A window never sized yet has Qt's placeholder size until it is first shown; a value left out keeps the
+        // size the window's layout gives it instead.
+        if (!form->testAttribute(Qt::WA_Resized))
+            form->adjustSize();
+        form->resize(read("Width", form->width()), read("Height", form->height()));
+    }
+    const QPoint place(read("Left", form->x()), read("Top", form->y()));
+    if ((stored("Left") || stored("Top")) && onAScreen(QRect(place, form->size())))
+        form->move(place);
 }
 
 void WriteFormPositions(const QWidget* form, const QString& prefix, StoredPlace what)
 {
+    if (!platform::ui::wasShown(*form))
+        return;
     platform::Registry registry;
     if (!registry.openKey(QString::fromLatin1(TFormMain::PositionsKey), true))
         return;

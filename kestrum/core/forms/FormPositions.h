@@ -2,8 +2,9 @@
 // A window's place and size under the Positions key as <prefix>Top, <prefix>Left, <prefix>Height and
 // <prefix>Width, or its place alone: read with the key opened without creating it (each value only when
 // present: a window without stored values keeps the place the window manager gives it and the size its layout
-// gives it), written with the key created when missing; failures while writing are ignored. Every window that
-// keeps its place uses these.
+// gives it, and a place that lies on no screen now is left out), written with the key created when missing and
+// only for a window that was shown; failures while writing are ignored. Every window that keeps its place uses
+// these.
 
 #include <QString>
 

@@ -16,6 +16,7 @@
 #include "platform/HelpFile.h"
 #include "platform/Registry.h"
 #include "platform/ui/IntervalTimer.h"
+#include "platform/ui/WholeOnScreen.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -163,7 +164,7 @@ void TFormMain::FormDestroy() { WritePositionAndSettings(); }
 void TFormMain::WritePositionAndSettings() const
 {
     platform::Registry registry;
-    if (registry.openKey(QString::fromLatin1(PositionsKey), true)) {
+    if (platform::ui::wasShown(*this) && registry.openKey(QString::fromLatin1(PositionsKey), true)) {
         registry.writeInteger(QStringLiteral("MainFormTop"), y());
         registry.writeInteger(QStringLiteral("MainFormLeft"), x());
     }

@@ -1,5 +1,6 @@
 #include "TFormDATView.h"
 
+#include "kestrum/core/forms/FormPositions.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/DataGridModel.h"
@@ -33,7 +34,7 @@ TFormDATView* FormDATView = nullptr;
 
 namespace {
 
-const QString PositionsKey = QStringLiteral("\\Software\\Corvane\\Kestrum\\Positions");
+const QString PositionsPrefix = QStringLiteral("DATSummary");
 const QString SettingsKey = QStringLiteral("\\Software\\Corvane\\Kestrum\\Settings");
 
 constexpr int SummaryText = 167;
@@ -205,7 +206,7 @@ void TFormDATView::ShowSummary(const QString& fileName, const SummaryThresholds*
                                const SummaryChannelColours* chanSettings, int runIndex, QProgressBar* progressBar,
                                platform::DayTime windowEnd, platform::DayTime windowStart)
 {
-    placeFromSettings();
+    ReadFormPositions(this, PositionsPrefix);
     ProgressBar = progressBar;
     ChanSettings = chanSettings;
     const QString path = fileName == QLatin1String("none") ? chooseFile() : fileName;
@@ -245,28 +246,6 @@ QString TFormDATView::chooseFile()
     request.defaultSuffix = QStringLiteral("dat");
     const platform::ui::DialogAnswer answer = platform::ui::showDialog(this, request);
     return answer.accepted ? answer.path : QString();
-}
-
-void TFormDATView::placeFromSettings()
-{
-    platform::Registry registry;
-    if (!registry.openKeyReadOnly(PositionsKey))
-        return;
-    QPoint place = pos();
-    if (registry.valueExists("DATSummaryTop"))
-        place.setY(registry.readInteger("DATSummaryTop"));
-    if (registry.valueExists("DATSummaryLeft"))
-        place.setX(registry.readInteger("DATSummaryLeft"));
-    move(place);
-}
-
-void TFormDATView::savePlace()
-{
-    platform::Registry registry;
-    if (!registry.openKey(PositionsKey, true))
-        return;
-    registry.writeInteger("DATSummaryTop", y());
-    registry.writeInteger("DATSummaryLeft", x());
 }
 
 bool TFormDATView::hasRun() const { return RunIndex >= 0 && size_t(RunIndex) < DatFile->Runs.size(); }
@@ -446,7 +425,7 @@ void TFormDATView::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    savePlace();
+    WriteFormPositions(this, PositionsPrefix, StoredPlace::PlaceOnly);
     if (FillThread) {
         FillThread->requestInterruption();
         showProgress(0);

@@ -96,8 +96,6 @@ private:
     void createControls();
     void writeHeadings();
     QString chooseFile();
-    void placeFromSettings();
-    void savePlace();
     void BuildSummary(platform::DayTime windowStart, platform::DayTime windowEnd);
     void ShowCoefficients();
     void PrepareMktPage();

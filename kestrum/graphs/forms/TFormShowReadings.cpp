@@ -108,16 +108,22 @@ void TFormShowReadings::Fill(const TDATFile1000& file, int run, const std::vecto
     QApplication::restoreOverrideCursor();
 }
 
+// The table goes just above the graph window, frames counted, and so leaves the graph's title bar and tool bar
+// free; on a screen without room above the graph it goes below it, and failing that at the top of the screen.
 void TFormShowReadings::placeFirstTime()
 {
     Placed = true;
     const QWidget* graph = parentWidget();
-    const QRect graphPlace = graph ? graph->geometry() : QRect();
-    int width = (Readings->columnCount() + 1) * ColumnWidth;
-    if (const QScreen* screen = graph ? graph->screen() : QApplication::primaryScreen())
-        width = std::min(width, screen->availableGeometry().right() - graphPlace.left());
+    const QRect graphFrame = graph ? graph->frameGeometry() : QRect();
+    const QRect area = (graph ? graph->screen() : QApplication::primaryScreen())->availableGeometry();
+    const int width = std::min((Readings->columnCount() + 1) * ColumnWidth, area.right() - graphFrame.left());
     resize(std::max(width, MinimumWidth), FirstPlacementRows * RowHeight);
-    move(graphPlace.left(), std::max(0, graphPlace.top() - FirstPlacementRows * RowHeight));
+    // Not framed yet: its frame is taken to be as tall as the graph window's.
+    const int frameHeight = height() + (graph ? graphFrame.height() - graph->height() : 0);
+    int top = graphFrame.top() - frameHeight;
+    if (top < area.top() && graphFrame.bottom() + frameHeight <= area.bottom())
+        top = graphFrame.bottom() + 1;
+    move(graphFrame.left(), std::max(area.top(), top));
     ReadFormPositions(this, PositionsPrefix);
     platform::Registry registry;
     const bool onTop = !registry.openKeyReadOnly(PositionsKey) || registry.readBool(AlwaysOnTopValue, true);

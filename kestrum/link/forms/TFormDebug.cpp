@@ -1,6 +1,7 @@
 #include "TFormDebug.h"
 
 #include "TFormComms.h"
+#include "kestrum/core/forms/FormPositions.h"
 #include "kestrum/link/CommsLog.h"
 #include "platform/Registry.h"
 #include "platform/ui/IntervalTimer.h"
@@ -36,10 +37,7 @@ QColor colourOf(CommsHost::DebugColour colour)
     return QColor(0x00, 0xFF, 0xFF);
 }
 
-const QString TopValue = QStringLiteral("DebugFormTop");
-const QString LeftValue = QStringLiteral("DebugFormLeft");
-const QString HeightValue = QStringLiteral("DebugFormHeight");
-const QString WidthValue = QStringLiteral("DebugFormWidth");
+const QString PositionsPrefix = QStringLiteral("DebugForm");
 const QString ShowDebugValue = QStringLiteral("ShowDebug");
 
 } // namespace
@@ -87,35 +85,13 @@ void TFormDebug::CreateControls()
 
 void TFormDebug::FormCreate()
 {
-    ReadPosition();
+    ReadFormPositions(this, PositionsPrefix);
     platform::Registry registry;
     if (registry.openKeyReadOnly(QString::fromLatin1(PositionsKey)) && registry.readBool(ShowDebugValue, false))
         show();
 }
 
-void TFormDebug::ReadPosition()
-{
-    platform::Registry registry;
-    if (!registry.openKeyReadOnly(QString::fromLatin1(PositionsKey)))
-        return;
-    if (registry.valueExists(TopValue))
-        move(x(), registry.readInteger(TopValue));
-    if (registry.valueExists(LeftValue))
-        move(registry.readInteger(LeftValue), y());
-    if (registry.valueExists(HeightValue))
-        resize(width(), registry.readInteger(HeightValue));
-    if (registry.valueExists(WidthValue))
-        resize(registry.readInteger(WidthValue), height());
-}
-
-void TFormDebug::FormDestroy()
-{
-    platform::Registry registry;
-    if (!registry.openKey(QString::fromLatin1(PositionsKey), true))
-        return;
-    registry.writeInteger(TopValue, y()) && registry.writeInteger(LeftValue, x()) && registry.writeInteger(HeightValue, height())
-        && registry.writeInteger(WidthValue, width());
-}
+void TFormDebug::FormDestroy() { WriteFormPositions(this, PositionsPrefix); }
 
 void TFormDebug::SaveShowDebug(bool shown)
 {

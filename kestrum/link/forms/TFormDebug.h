@@ -52,7 +52,6 @@ private:
     void FormShow();
     void FormClose();
     void FormDestroy();
-    void ReadPosition();
     void AppendLine(const QString& text, CommsHost::DebugColour colour);
     static void SetLinkTracing(bool tracing);
 };

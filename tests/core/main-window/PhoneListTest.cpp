@@ -182,20 +182,21 @@ TEST_F(PhoneListTest, AListThatCannotBeSavedIsReportedAndTheOldFileKept)
 
 TEST_F(PhoneListTest, ThePlaceAndColumnWidthsAreKeptUnderPositions)
 {
-    FormPhoneList->ListViewPhone->setColumnWidth(TFormPhoneList::SerialColumn, 55);
+    FormPhoneList->show(); // only the place of a window that was shown is kept
+    FormPhoneList->ListViewPhone->setColumnWidth(TFormPhoneList::NumberColumn, 55);
     FormPhoneList->move(40, 30);
     tearDownProgram();
     {
         platform::Registry registry;
         ASSERT_TRUE(registry.openKey(QString::fromLatin1(TFormMain::PositionsKey), true));
-        EXPECT_EQ(registry.readInteger("PhoneFormSerCol", -1), 55);
+        EXPECT_EQ(registry.readInteger("PhoneFormNumbCol", -1), 55);
         EXPECT_EQ(registry.readInteger("PhoneFormLeft", -1), 40);
         registry.writeInteger("PhoneFormDescCol", 150);
     }
 
     makeProgram();
     EXPECT_EQ(FormPhoneList->ListViewPhone->columnWidth(TFormPhoneList::DescriptionColumn), 150);
-    EXPECT_EQ(FormPhoneList->ListViewPhone->columnWidth(TFormPhoneList::SerialColumn), 55);
+    EXPECT_EQ(FormPhoneList->ListViewPhone->columnWidth(TFormPhoneList::NumberColumn), 55);
     EXPECT_EQ(FormPhoneList->x(), 40);
 }
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QScreen>
 
 namespace {
 
@@ -217,6 +218,19 @@ TEST_F(CommsSettingsTest, TheModemSettingsDialogShowsTheWholeDevicePath)
     dialog.show();
     const QLineEdit* edit = dialog.ComboDevice->lineEdit();
     EXPECT_GE(edit->contentsRect().width(), edit->fontMetrics().horizontalAdvance(settings.Device));
+}
+
+// A path longer than the screen is wide scrolls in its box; the dialog with OK and Cancel stays on the screen.
+TEST_F(CommsSettingsTest, ADevicePathLongerThanTheScreenScrollsInADialogThatStaysOnIt)
+{
+    ModemSettings settings;
+    settings.Device = QStringLiteral("/home/someone/") + QString(297, u'x');
+    TFormModemSettings dialog(settings);
+    testing_env::showWindow(dialog);
+    const QRect screen = dialog.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(dialog.frameGeometry()))
+        << dialog.frameGeometry().width() << " px wide on a screen " << screen.width() << " px wide";
+    EXPECT_EQ(dialog.ComboDevice->device(), settings.Device);
 }
 
 } // namespace

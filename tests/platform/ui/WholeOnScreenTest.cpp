@@ -1,0 +1,133 @@
+// Every window opens whole within the screen's available area, frame included, and a box over the window it
+// belongs to. Offscreen the program places every window itself; on a desktop (on-desktop) the window manager
+// frames them and places those the program leaves to it.
+
+#include "platform/ui/WholeOnScreen.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QScreen>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+QRect availableArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+std::string describe(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
+}
+
+// On a desktop the frame counts once the window manager has put it around the window.
+bool framed(const QWidget& window) { return !testing_env::onDesktop() || window.frameGeometry() != window.geometry(); }
+
+// Shows the window and waits until it lies whole within the available area; false when it never does.
+bool opensWhole(QWidget& window)
+{
+    testing_env::showWindow(window);
+    return testing_env::spinUntil(
+        [&] { return framed(window) && availableArea().contains(window.frameGeometry()); }, 5000);
+}
+
+class WholeOnScreenTest : public ::testing::Test {
+protected:
+    // The window the user works in, in the screen's bottom right quarter: away from where Qt puts a window not
+    // shown yet.
+    void showOwner()
+    {
+        owner.setWindowTitle(QStringLiteral("Owner"));
+        owner.resize(availableArea().size() / 2 - QSize(60, 60));
+        owner.move(availableArea().center() + QPoint(10, 10));
+        testing_env::showWindow(owner);
+        owner.activateWindow();
+        ASSERT_TRUE(testing_env::spinUntil([&] { return QApplication::activeWindow() == &owner && framed(owner); }));
+    }
+
+    void expectOverOwner(const QWidget& window)
+    {
+        EXPECT_TRUE(owner.frameGeometry().contains(window.frameGeometry().center()))
+            << describe(window.frameGeometry()) << " is not over the owner at " << describe(owner.frameGeometry());
+    }
+
+    QWidget owner;
+};
+
+TEST_F(WholeOnScreenTest, AWindowPlacedPartlyOffTheScreenOpensWholeWithinIt)
+{
+    const QRect area = availableArea();
+    const struct {
+        const char* where;
+        QPoint place;
+    } cases[] = {
+        {"below the bottom", {area.left() + 2, area.bottom() - 250}},
+        {"above the top", {area.left() + 100, area.top() - 87}},
+        {"beyond the right", {area.right() - 100, area.top() + 50}},
+        {"left of the left", {area.left() - 200, area.top() + 50}},
+    };
+    for (const auto& place : cases) {
+        QWidget window;
+        window.setWindowTitle(QString::fromLatin1(place.where));
+        window.resize(500, 400);
+        window.move(place.place);
+        EXPECT_TRUE(opensWhole(window)) << place.where << ": " << describe(window.frameGeometry()) << " within "
+                                        << describe(area);
+        EXPECT_EQ(window.size(), QSize(500, 400)) << place.where;
+    }
+}
+
+TEST_F(WholeOnScreenTest, AWindowLargerThanTheScreenIsMadeSmallerToOpenWhole)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Large"));
+    window.resize(availableArea().size() + QSize(300, 300));
+    window.move(availableArea().topLeft());
+    EXPECT_TRUE(opensWhole(window)) << describe(window.frameGeometry()) << " within " << describe(availableArea());
+}
+
+// The window manager places a window the program leaves to it, and may leave part of it off the screen.
+TEST_F(WholeOnScreenTest, AWindowTheWindowManagerPlacesOpensWhole)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Tall"));
+    window.resize(600, availableArea().height());
+    EXPECT_TRUE(opensWhole(window)) << describe(window.frameGeometry()) << " within " << describe(availableArea());
+}
+
+TEST_F(WholeOnScreenTest, AWindowPlacedWhereNoScreenIsOpensOverTheWindowInUse)
+{
+    showOwner();
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Far away"));
+    window.resize(300, 200);
+    window.move(availableArea().bottomRight() + QPoint(3000, 3000));
+    EXPECT_TRUE(opensWhole(window)) << describe(window.frameGeometry());
+    expectOverOwner(window);
+}
+
+// Qt centres a box on its parent window, which has the placeholder place in the screen's corner until it is
+// first shown: a save dialog of a window not shown yet.
+TEST_F(WholeOnScreenTest, ABoxOfAWindowNotShownOpensOverTheWindowInUse)
+{
+    showOwner();
+    QWidget notShown;
+    QFileDialog box(&notShown, QStringLiteral("Save As"));
+    box.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_TRUE(opensWhole(box)) << describe(box.frameGeometry());
+    expectOverOwner(box);
+}
+
+TEST_F(WholeOnScreenTest, OnlyAWindowThatWasShownCountsAsShown)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Shown"));
+    window.resize(200, 100);
+    EXPECT_FALSE(platform::ui::wasShown(window));
+    testing_env::showWindow(window);
+    window.hide();
+    EXPECT_TRUE(platform::ui::wasShown(window));
+}
+
+} // namespace
