@@ -16,7 +16,20 @@ constexpr uint16_t MaxTimeMark = 0xFD20;
 
 } // namespace
 
-using StatisticsPageTest = SummaryWindowTest;
+class StatisticsPageTest : public SummaryWindowTest {
+protected:
+    // One channel of the given range reading the raw codes a minute apart.
+    static DatFile rangeFile(uint8_t decimal, uint16_t span, int16_t min, uint16_t maxVal, const std::vector<uint16_t>& raws)
+    {
+        DatFile file = plainFile(1, {minuteRun(raws)});
+        ChannelRecord& channel = file.channels.front();
+        channel.decimal = decimal;
+        channel.span = span;
+        channel.min = min;
+        channel.maxVal = maxVal;
+        return file;
+    }
+};
 
 TEST_F(StatisticsPageTest, ChannelFiguresSkipMarksAndNeedOneValidReading)
 {
@@ -123,13 +136,7 @@ TEST_F(StatisticsPageTest, MeanAndSumRoundExactHalvesAwayFromZero)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mean);
-        DatFile file = plainFile(1, {minuteRun(c.raws)});
-        ChannelRecord& channel = file.channels.front();
-        channel.decimal = c.decimal;
-        channel.span = c.span;
-        channel.min = c.min;
-        channel.maxVal = c.maxVal;
-        show(file, "halves.dat");
+        show(rangeFile(c.decimal, c.span, c.min, c.maxVal, c.raws), "halves.dat");
         EXPECT_EQ(stat(1, Mean), c.mean);
         EXPECT_EQ(stat(1, Sum), c.sum);
     }
@@ -159,13 +166,7 @@ TEST_F(StatisticsPageTest, DeviationIsExactAndRoundsHalvesAwayFromZero)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DatFile file = plainFile(1, {minuteRun(c.raws)});
-        ChannelRecord& channel = file.channels.front();
-        channel.decimal = c.decimal;
-        channel.span = c.span;
-        channel.min = c.min;
-        channel.maxVal = 1;
-        show(file, "deviation.dat");
+        show(rangeFile(c.decimal, c.span, c.min, 1, c.raws), "deviation.dat");
         EXPECT_EQ(stat(1, Deviation), c.deviation);
     }
 }
