@@ -46,7 +46,9 @@ constexpr int TimeAboveText = 168;
 constexpr int ReadingsBelowText = 157;
 constexpr int TimeBelowText = 169;
 
-constexpr int ShownDecimals = 3; // of the mean and the sum: "0.000"
+constexpr int ShownDecimals = 3; // of the mean, the sum and the deviation: "0.000"
+
+using UnsignedWide = unsigned __int128;
 
 struct ChannelFigures {
     int valid = 0;
@@ -54,8 +56,9 @@ struct ChannelFigures {
     double minimum = 1e100;
     platform::DayTime maximumTime = 0;
     platform::DayTime minimumTime = 0;
-    platform::WideCounts sum = 0; // exact, in counts of the range's last decimal place
-    double sumOfSquares = 0;
+    // Exact, in counts of the range's last decimal place and their squares.
+    platform::WideCounts sum = 0;
+    platform::WideCounts sumOfSquares = 0;
 };
 
 // Where a value lies among the levels in ascending order: `above` levels lie below it (it is above level i
@@ -216,6 +219,38 @@ QString threeDecimals(platform::WideCounts sum, int64_t divisor, int decimals)
     return readings::countsToText(platform::roundedQuotient(numerator, denominator), ShownDecimals);
 }
 
+// The largest r with r x r <= k.
+uint64_t integerSquareRoot(UnsignedWide k)
+{
+    auto root = uint64_t(std::sqrt(static_cast<long double>(k)));
+    while (UnsignedWide{root} * root > k)
+        --root;
+    while (UnsignedWide{root + 1} * (root + 1) <= k)
+        ++root;
+    return root;
+}
+
+// The standard deviation, sqrt(n x sum of squares - sum x sum) / n in counts of the last of `decimals` places,
+// to three decimals rounded half away from zero as the mean is. In doubles the difference cancels and a flat
+// run shows a spread, so it is worked out in integers: the root of the shown value doubled, r = floor(2 x
+// deviation), gives the rounded value (r + 1) / 2, exact ties and 0 included.
+QString deviationText(const ChannelFigures& figures, int decimals)
+{
+    const auto n = UnsignedWide(figures.valid);
+    const UnsignedWide sumMagnitude = figures.sum < 0 ? UnsignedWide(-figures.sum) : UnsignedWide(figures.sum);
+    const UnsignedWide spread = n * UnsignedWide(figures.sumOfSquares) - sumMagnitude * sumMagnitude;
+    // (2 x deviation)^2 = 4 x spread / n^2, scaled to the shown decimals; n^2 < 2^62, so each step fits.
+    const UnsignedWide squareOfN = n * n;
+    UnsignedWide scale = 4;
+    for (int d = decimals; d < ShownDecimals; ++d)
+        scale *= 100;
+    UnsignedWide twiceSquared = spread / squareOfN * scale + spread % squareOfN * scale / squareOfN;
+    for (int d = ShownDecimals; d < decimals && twiceSquared != 0; ++d)
+        twiceSquared /= 100;
+    const uint64_t twiceDeviation = integerSquareRoot(twiceSquared);
+    return readings::countsToText(platform::WideCounts((twiceDeviation + 1) / 2), ShownDecimals);
+}
+
 QString durationText(double days)
 {
     const double wholeDays = std::trunc(days);
@@ -241,15 +276,13 @@ void writeChannelFigures(CellTexts& grid, int column, const ChannelFigures& figu
             grid.at(column, row) = QStringLiteral("N/A");
         return;
     }
-    const double mean = double(figures.sum) / std::pow(10.0, decimals) / figures.valid;
-    const double variance = figures.sumOfSquares / figures.valid - mean * mean;
     grid.at(column, MaxRow) = platform::floatToStr(figures.maximum);
     grid.at(column, MaxTimeRow) = platform::dateTimeToString(figures.maximumTime);
     grid.at(column, MinRow) = platform::floatToStr(figures.minimum);
     grid.at(column, MinTimeRow) = platform::dateTimeToString(figures.minimumTime);
     grid.at(column, MeanRow) = threeDecimals(figures.sum, figures.valid, decimals);
     grid.at(column, SumRow) = threeDecimals(figures.sum, 1, decimals);
-    grid.at(column, DeviationRow) = threeDecimals(variance > 0 ? std::sqrt(variance) : 0.0);
+    grid.at(column, DeviationRow) = deviationText(figures, decimals);
 }
 
 void writeThresholdBlock(CellTexts& grid, int index, const ThresholdLine& threshold,
@@ -370,7 +403,7 @@ CellTexts runStatistics(const TDATFile1000& dat, int run, const StatisticsWindow
             }
             f.sum += entry.counts;
             ++f.valid;
-            f.sumOfSquares += v * v;
+            f.sumOfSquares += platform::WideCounts{entry.counts} * entry.counts;
             if (!sortedLevels.empty())
                 buckets[size_t(k)].count(entry.position, t);
         }

@@ -2,6 +2,7 @@
 
 #include "kestrum/graphs/CursorReadingRows.h"
 #include "kestrum/graphs/forms/ReadingsTableModel.h"
+#include "kestrum/graphs/forms/StoredColour.h"
 #include "kestrum/graphs/forms/TFormShowReadings.h"
 #include "platform/DayTime.h"
 #include "platform/ui/CellGrid.h"
@@ -43,6 +44,21 @@ protected:
         return rows.isEmpty() ? -1 : rows.first().row() - ReadingsTableModel::HeadingRows;
     }
 
+    // The columns inside the plot where the screen shows the cursor's colour, the inverse of the back colour.
+    static std::vector<int> cursorColumns(TFormGraphView& view)
+    {
+        QCustomPlot* chart = view.Chart1;
+        const QImage drawn = chart->grab().toImage();
+        const QColor back = colourOfStored(view.Appearance.PanelColour);
+        const QColor cursor(255 - back.red(), 255 - back.green(), 255 - back.blue());
+        const QRect plot = chart->axisRect()->rect();
+        std::vector<int> columns;
+        for (int x = plot.left() + 2; x < plot.right() - 2; ++x)
+            if (drawn.pixelColor(x, plot.top() + 3) == cursor)
+                columns.push_back(x);
+        return columns;
+    }
+
     static void pressAt(QCustomPlot* chart, double time)
     {
         const QPoint at(int(std::lround(chart->xAxis->coordToPixel(time))), chart->axisRect()->center().y());
@@ -66,7 +82,8 @@ TEST_F(GraphCursorTest, APressSnapsToTheReadingAtOrBeforeItAndSelectsItsRow)
 
     pressAt(view.Chart1, start + 4.6 * Minute);
     EXPECT_EQ(selectedReading(view), 4);
-    EXPECT_EQ(view.CursorX, int(std::lround(view.Chart1->xAxis->coordToPixel(start + 4 * Minute))));
+    ASSERT_TRUE(view.CursorTime);
+    EXPECT_NEAR(*view.CursorTime, start + 4 * Minute, 1e-9);
     EXPECT_NEAR(view.Chart1->xAxis->range().lower, start, 1e-9) << "the press made no zoom";
 
     view.Chart1->xAxis->setRange(start - 5 * Minute, start + 10 * Minute);
@@ -80,8 +97,9 @@ TEST_F(GraphCursorTest, ARowChosenInTheTableMovesTheLineAndClosingTheTableRaises
     TFormGraphView& view = openWithCursor();
     const double start = view.DatFile->Runs[0].Start;
     view.ReadingsWindow->GridData->selectRow(ReadingsTableModel::HeadingRows + 10);
+    ASSERT_TRUE(view.CursorTime);
+    EXPECT_NEAR(*view.CursorTime, start + 10 * Minute, 1e-9);
     const int column = int(std::lround(view.Chart1->xAxis->coordToPixel(start + 10 * Minute)));
-    EXPECT_EQ(view.CursorX, column);
     const int y = view.Chart1->axisRect()->top() + 3;
     const auto lineShows = [&] {
         const QImage drawn = view.Chart1->toPixmap().toImage();
@@ -95,6 +113,38 @@ TEST_F(GraphCursorTest, ARowChosenInTheTableMovesTheLineAndClosingTheTableRaises
     EXPECT_FALSE(view.CursorOn);
     EXPECT_FALSE(view.SpeedButtonCursor->isChecked());
     EXPECT_EQ(view.ReadingsWindow, nullptr);
+}
+
+// The line stands at its reading's time whatever the window's size: a wider window or a maximised one moves
+// the reading's column, and the line with it.
+TEST_F(GraphCursorTest, TheLineStaysAtItsReadingThroughResizeAndMaximise)
+{
+    TFormGraphView& view = openWithCursor();
+    const int opened = view.Chart1->width();
+    view.resize(911, 700);
+    const double reading = view.DatFile->Runs[0].Start + 13 * Minute;
+    const auto lineAtReading = [&] {
+        const int column = int(std::lround(view.Chart1->xAxis->coordToPixel(reading)));
+        return cursorColumns(view) == std::vector<int>{column};
+    };
+    ASSERT_TRUE(testing_env::spinUntil([&] { return view.Chart1->width() != opened; }));
+    view.ReadingsWindow->GridData->selectRow(ReadingsTableModel::HeadingRows + 13);
+    ASSERT_TRUE(testing_env::spinUntil(lineAtReading));
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"wider", [&] { view.resize(1450, 700); }},
+        {"maximised", [&] { view.showMaximized(); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        const int width = view.Chart1->width();
+        change.change();
+        ASSERT_TRUE(testing_env::spinUntil([&] { return view.Chart1->width() != width; }));
+        EXPECT_TRUE(testing_env::spinUntil(lineAtReading)) << "columns " << ::testing::PrintToString(cursorColumns(view));
+    }
 }
 
 TEST_F(GraphCursorTest, StayOnTopOffIsKeptForTheNextTable)

@@ -80,7 +80,8 @@ TEST_F(GraphPrintTest, ThePageShowsTheChartsAsTheWindowDoes)
     }
 }
 
-// The window is wider than the page, so the screen's column of the cursor stands at another time on the page.
+// The window is wider than the page and was widened after the cursor was placed: on the page the cursor stands
+// at the reading it stands at in the window.
 TEST_F(GraphPrintTest, ThePageDrawsTheCursorAtTheReadingTheWindowDrawsItAt)
 {
     constexpr int Peak = 40;
@@ -89,9 +90,17 @@ TEST_F(GraphPrintTest, ThePageDrawsTheCursorAtTheReadingTheWindowDrawsItAt)
     TFormGraphView& view = open(file({channel(0)}, {run(sets)}));
     view.SpeedButtonCursor->click();
     ASSERT_NE(view.ReadingsWindow, nullptr);
+    const int opened = view.Chart1->width();
+    view.resize(911, 700);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return view.Chart1->width() != opened; }));
     view.ReadingsWindow->GridData->selectRow(ReadingsTableModel::HeadingRows + Peak);
     const double peakTime = view.DatFile->Runs[0].Start + Peak / 1440.0;
-    ASSERT_EQ(view.CursorX, int(std::lround(view.Chart1->xAxis->coordToPixel(peakTime))));
+    ASSERT_TRUE(view.CursorTime);
+    ASSERT_NEAR(*view.CursorTime, peakTime, 1e-9);
+    // Widened after the cursor was placed, as a user may before printing.
+    const int narrow = view.Chart1->width();
+    view.resize(1450, 700);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return view.Chart1->width() != narrow; }));
 
     testing_env::RecordedPrinter page(1200);
     ASSERT_TRUE(printChartsStacked(page, view.PrintedCharts()));

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -426,18 +427,15 @@ void TFormCalendar::ListBoxDATsClick()
         ShowFileInfo(ListBoxDATs->currentItem()->text());
 }
 
+// The suffix is the one at the end: the file's own name may hold " (Run " too.
 int TFormCalendar::SplitRunName(QString& name)
 {
-    static const QString Suffix = QStringLiteral(" (Run ");
-    const qsizetype at = name.indexOf(Suffix);
-    if (at < 0 || at > name.size() - 6)
+    static const QRegularExpression RunSuffix(QStringLiteral(" \\(Run ([0-9]+)\\)\\z"));
+    const QRegularExpressionMatch suffix = RunSuffix.match(name);
+    if (!suffix.hasMatch())
         return 0;
-    qsizetype digitsEnd = at + Suffix.size();
-    while (digitsEnd < name.size() && name.at(digitsEnd).isDigit())
-        ++digitsEnd;
-    const int number = name.mid(at + Suffix.size(), digitsEnd - at - Suffix.size()).toInt();
-    name.truncate(at);
-    return number - 1;
+    name.truncate(suffix.capturedStart());
+    return suffix.captured(1).toInt() - 1;
 }
 
 void TFormCalendar::ShowFileInfo(const QString& entryName)

@@ -44,7 +44,7 @@ public:
     void SelectionChanged();
     void ShowFileInfo(const QString& entryName);
     void ClearFileInfo();
-    // Cuts " (Run n)" from the name and returns n - 1; a name without it stays and gives 0.
+    // Cuts " (Run n)" from the end of the name and returns n - 1; a name not ending so stays and gives 0.
     static int SplitRunName(QString& name);
     void MonthMouseDown(TMonthGrid* month, QMouseEvent* event);
     void MonthMouseUp(TMonthGrid* month, QMouseEvent* event);

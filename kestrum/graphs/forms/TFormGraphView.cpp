@@ -203,7 +203,6 @@ void TFormGraphView::OpenAndPlot(const QString&)
     ReadFormPositions(this, QStringLiteral("GraphForm"));
     CustomRanges.clear();
     GraphNotes->RemoveAll();
-    CursorDrawnX = -1;
     show();
     opened_ = true;
     placeProgressBar();

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ChartGestures;
@@ -124,8 +125,9 @@ public:
     bool Zooming = false;
     bool Panning = false;
     bool CursorOn = false;
-    int CursorX = -1;
-    int CursorDrawnX = -1;
+    // The time of the reading the cursor stands at. Its pixel column is worked out from each chart's time axis
+    // whenever the line is drawn, so the line stays at its reading through a resize, a zoom and a printed page.
+    std::optional<double> CursorTime;
 
     QCustomPlot* Chart1 = nullptr;
     QCustomPlot* ChartEvent = nullptr;

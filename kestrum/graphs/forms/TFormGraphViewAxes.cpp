@@ -62,7 +62,6 @@ void TFormGraphView::ChartEventZoom()
 
 void TFormGraphView::Chart1Zoom()
 {
-    CursorDrawnX = -1;
     // A value axis zoomed below its least span keeps that span around the zoom's centre.
     for (auto [axis, index] : {std::pair{Chart1->yAxis, LeftRangeIndex}, std::pair{Chart1->yAxis2, RightRangeIndex}}) {
         if (!axis->visible() || index < 0 || index >= int(CustomRanges.size()))

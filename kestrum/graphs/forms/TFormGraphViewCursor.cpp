@@ -54,35 +54,21 @@ protected:
     }
 
 private:
-    // On screen the line stands at the window's column. A drawing at another size (a printed page) lays the
-    // chart out anew, where that column shows another time: there the line stands at the time the column
-    // showed on screen, and not at all when the screen showed none.
-    std::optional<double> columnToDraw()
+    // The column of the cursor's time on the chart as it is laid out now, on screen or on a page; none when the
+    // time lies outside the plot.
+    std::optional<double> columnToDraw() const
     {
         const QCustomPlot* chart = parentPlot();
-        const bool onScreen = chart->viewport() == chart->rect();
-        if (onScreen)
-            timeShown_.reset();
-        if (!window_ || !window_->CursorOn || window_->CursorX < 0 || chart->axisRectCount() == 0)
+        if (!window_ || !window_->CursorOn || !window_->CursorTime || chart->axisRectCount() == 0)
             return std::nullopt;
         const QRect plot = chart->axisRect()->rect();
-        const auto insidePlot = [&plot](double column) {
-            return column >= plot.left() && column <= plot.left() + plot.width();
-        };
-        if (onScreen) {
-            if (!insidePlot(window_->CursorX))
-                return std::nullopt;
-            timeShown_ = chart->xAxis->pixelToCoord(window_->CursorX);
-            return window_->CursorX;
-        }
-        if (!timeShown_)
+        const double column = std::round(chart->xAxis->coordToPixel(*window_->CursorTime));
+        if (column < plot.left() || column > plot.left() + plot.width())
             return std::nullopt;
-        const double column = chart->xAxis->coordToPixel(*timeShown_);
-        return insidePlot(column) ? std::optional(column) : std::nullopt;
+        return column;
     }
 
     QPointer<TFormGraphView> window_;
-    std::optional<double> timeShown_; // the time at the line on screen, as last drawn there
 };
 
 void addCursorLayer(QCustomPlot* chart, TFormGraphView* window)
@@ -162,13 +148,12 @@ void TFormGraphView::GraphCursorMouseDown(QCustomPlot* chart, int pixelX)
 {
     if (!CursorOn)
         return;
-    CursorX = -1;
+    CursorTime.reset();
     const DecimatedGraph* series = firstSeriesWithPoints(chart);
     if (!series)
         return;
     const double x = snapToReading(series->data().points(), std::max(0.0, chart->xAxis->pixelToCoord(pixelX)));
-    CursorX = int(std::lround(chart->xAxis->coordToPixel(x)));
-    CursorDrawnX = CursorX;
+    CursorTime = x;
     repaintCursor();
     if (ReadingsWindow)
         ReadingsWindow->ShowRowAtTime(x);
@@ -176,8 +161,7 @@ void TFormGraphView::GraphCursorMouseDown(QCustomPlot* chart, int pixelX)
 
 void TFormGraphView::MoveCursorToTime(double time)
 {
-    CursorX = int(std::lround(Chart1->xAxis->coordToPixel(time)));
-    CursorDrawnX = CursorX;
+    CursorTime = time;
     repaintCursor();
 }
 
@@ -195,7 +179,6 @@ void TFormGraphView::CursorHasClosed()
     ReadingsWindow = nullptr;
     CursorOn = false;
     SpeedButtonCursor->setChecked(false);
-    CursorDrawnX = -1;
     repaintCursor();
 }
 
@@ -208,6 +191,5 @@ void TFormGraphView::freeReadingsWindow()
     }
     CursorOn = false;
     SpeedButtonCursor->setChecked(false);
-    CursorDrawnX = -1;
     repaintCursor();
 }

@@ -215,6 +215,48 @@ TEST_F(CalendarTest, UseReturnsTheShownRunOfItsFile)
     EXPECT_TRUE(FormCalendar->Months.empty()); // freed when the chooser closed
 }
 
+// A file's own name may hold " (Run n)": its runs' entries show their details and Use returns them.
+TEST_F(CalendarTest, FileNamesHoldingTheRunSuffixAreShownAndUsed)
+{
+    struct Case {
+        int day;
+        QString entry;
+        QString file;
+        int run;
+    };
+    const QString folder = dataFolder();
+    writeDat(folder, "Trial (Run 2) copy.dat",
+             datbuilder::threeChannelFile({runFrom({0, 0, 10, 5, 3, 23}, {0, 0, 14, 5, 3, 23}),
+                                           runFrom({0, 0, 10, 8, 3, 23}, {0, 0, 14, 8, 3, 23})}));
+    writeDat(folder, "Copy (Run 1).dat", datbuilder::threeChannelFile({runFrom({0, 0, 9, 12, 3, 23}, {0, 0, 12, 12, 3, 23})}));
+    const Case cases[] = {
+        {5, "Trial (Run 2) copy.dat (Run 1)", "Trial (Run 2) copy.dat", 0},
+        {8, "Trial (Run 2) copy.dat (Run 2)", "Trial (Run 2) copy.dat", 1},
+        {12, "Copy (Run 1).dat", "Copy (Run 1).dat", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.toStdString());
+        QString path;
+        DayTime start = 0, end = 0;
+        int run = -1;
+        const bool chosen = choose(
+            [&] {
+                drag(month(2023, 3), c.day, c.day);
+                EXPECT_EQ(listed(), QStringList{c.entry});
+                EXPECT_EQ(FormCalendar->GroupBoxInfo->title(), c.entry);
+                EXPECT_EQ(FormCalendar->LabelReadings->text(), "3");
+                FormCalendar->ButtonUseClick();
+                if (FormCalendar->isVisible())
+                    FormCalendar->reject();
+            },
+            path, start, end, run);
+        EXPECT_TRUE(chosen);
+        EXPECT_EQ(path, folder + "/" + c.file);
+        EXPECT_EQ(run, c.run);
+        EXPECT_EQ(start, at(2023, 3, c.day));
+    }
+}
+
 // Names as long as a file system takes: the side panel shows them shortened in its own width, so the months
 // stay as many a row and the window as wide as before the selection; Use still returns the whole name.
 TEST_F(CalendarTest, LongFileNamesLeaveThePanelTheMonthsAndTheWindowAsTheyWere)

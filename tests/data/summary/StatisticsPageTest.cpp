@@ -16,7 +16,20 @@ constexpr uint16_t MaxTimeMark = 0xFD20;
 
 } // namespace
 
-using StatisticsPageTest = SummaryWindowTest;
+class StatisticsPageTest : public SummaryWindowTest {
+protected:
+    // One channel of the given range reading the raw codes a minute apart.
+    static DatFile rangeFile(uint8_t decimal, uint16_t span, int16_t min, uint16_t maxVal, const std::vector<uint16_t>& raws)
+    {
+        DatFile file = plainFile(1, {minuteRun(raws)});
+        ChannelRecord& channel = file.channels.front();
+        channel.decimal = decimal;
+        channel.span = span;
+        channel.min = min;
+        channel.maxVal = maxVal;
+        return file;
+    }
+};
 
 TEST_F(StatisticsPageTest, ChannelFiguresSkipMarksAndNeedOneValidReading)
 {
@@ -123,14 +136,37 @@ TEST_F(StatisticsPageTest, MeanAndSumRoundExactHalvesAwayFromZero)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mean);
-        DatFile file = plainFile(1, {minuteRun(c.raws)});
-        ChannelRecord& channel = file.channels.front();
-        channel.decimal = c.decimal;
-        channel.span = c.span;
-        channel.min = c.min;
-        channel.maxVal = c.maxVal;
-        show(file, "halves.dat");
+        show(rangeFile(c.decimal, c.span, c.min, c.maxVal, c.raws), "halves.dat");
         EXPECT_EQ(stat(1, Mean), c.mean);
         EXPECT_EQ(stat(1, Sum), c.sum);
+    }
+}
+
+// The deviation comes from the exact readings, not from doubles whose difference cancels: a flat run shows no
+// spread, and an exact half at the third decimal rounds away from zero as the mean does.
+TEST_F(StatisticsPageTest, DeviationIsExactAndRoundsHalvesAwayFromZero)
+{
+    struct Case {
+        const char* name;
+        uint8_t decimal;
+        uint16_t span;
+        int16_t min;
+        std::vector<uint16_t> raws;
+        const char* deviation;
+    };
+    const Case cases[] = {
+        {"6000 readings of 9562.8", 1, 2, 0, std::vector<uint16_t>(6000, 47814), "0.000"},
+        {"9.562 and 9.563: exactly 0.0005", 3, 1, 0, {9562, 9563}, "0.001"},
+        {"1.000 and 1.001: exactly 0.0005", 3, 1, 0, {1000, 1001}, "0.001"},
+        {"-0.002 and -0.001", 3, 1, -10, {8, 9}, "0.001"},
+        {"9.5628 and 9.5638: exactly 0.0005", 4, 1, 0, {15628, 15638}, "0.001"},
+        {"0.0000 and 0.0009: 0.00045", 4, 1, 0, {0, 9}, "0.000"},
+        {"1, 3, 3 and 2", 0, 1, 0, {1, 3, 3, 2}, "0.829"},
+        {"0 and 4294836225", 0, 65535, 0, {0, 65535}, "2147418112.500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(rangeFile(c.decimal, c.span, c.min, 1, c.raws), "deviation.dat");
+        EXPECT_EQ(stat(1, Deviation), c.deviation);
     }
 }

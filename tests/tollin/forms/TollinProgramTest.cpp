@@ -4,11 +4,14 @@
 #include "tollin/forms/TollinWindows.h"
 #include "platform/Launcher.h"
 #include "../StandInKestrum.h"
+#include "platform/FileLock.h"
 #include "platform/instance/SingleInstance.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTimer>
 
@@ -19,13 +22,47 @@ namespace {
 
 class TollinProgramTest : public TollinFormsTest {};
 
-int runTollinAlongside()
+QProcessEnvironment tollinEnvironment()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ASAN_OPTIONS", "detect_leaks=0");
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    return testing_env::runProgramAlongside(QStringLiteral(TOLLIN_PROGRAM), {}, environment);
+    return environment;
 }
+
+int runTollinAlongside()
+{
+    return testing_env::runProgramAlongside(QStringLiteral(TOLLIN_PROGRAM), {}, tollinEnvironment());
+}
+
+// A first copy that dies as a second copy asks it something: it holds the lock and takes the connection, and
+// when the question comes it lets go of the lock and drops the connection unanswered, as the kernel does for a
+// killed copy.
+class DyingFirstCopy {
+public:
+    DyingFirstCopy()
+        : lock_(std::make_unique<platform::FileLock>(SingleInstance::lockFilePath(InstanceLockName),
+                                                     platform::FileLock::Wait::Never))
+    {
+        QObject::connect(&server_, &QLocalServer::newConnection, [this] {
+            while (QLocalSocket* socket = server_.nextPendingConnection())
+                QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { die(socket); });
+        });
+    }
+    bool listening() { return lock_->held() && server_.listen(SingleInstance::socketPath(InstanceLockName)); }
+    bool dead() const { return !lock_; }
+
+private:
+    void die(QLocalSocket* socket)
+    {
+        lock_.reset();
+        server_.close();
+        socket->abort();
+    }
+
+    std::unique_ptr<platform::FileLock> lock_;
+    QLocalServer server_;
+};
 
 const QByteArray KestrumAt1015 = "[Event0]\r\nEnabled=1\r\nName=Fetch\r\nType=Kestrum\r\nFrequency=Daily\r\n"
                                  "KestrumDownloadAll=1\r\nKestrumModemContact=1\r\nKestrumPhoneNumber=0123 456\r\n"
@@ -70,4 +107,32 @@ TEST_F(TollinProgramTest, KestrumEventStartsAtItsMinuteInItsOwnFolderOnce)
     main->Engine->TimerMinuteTimer();
     platform::setLauncherForTesting({});
     EXPECT_EQ(launches, 0);
+}
+
+// The first copy dies while the second asks it for its window: the second takes its place and goes on as the
+// first copy, in a folder of its own so that its settings stay out of the build.
+TEST_F(TollinProgramTest, SecondCopyTakesThePlaceOfAFirstCopyThatDiesAsTheyTalk)
+{
+    const QString program = folder.path() + "/tollin";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TOLLIN_PROGRAM), program));
+    DyingFirstCopy first;
+    ASSERT_TRUE(first.listening());
+
+    QProcess second;
+    second.setProcessEnvironment(tollinEnvironment());
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.start(program, {});
+    ASSERT_TRUE(second.waitForStarted());
+    const QString socket = SingleInstance::socketPath(InstanceLockName);
+    const bool tookPlace = testing_env::spinUntil(
+        [&] { return second.state() != QProcess::Running || (first.dead() && QFile::exists(socket)); }, 60000);
+    EXPECT_TRUE(first.dead()) << "the second copy asked";
+    EXPECT_TRUE(tookPlace && second.state() == QProcess::Running) << "the second copy ended";
+    if (second.state() == QProcess::Running) {
+        SingleInstance probe(InstanceLockName);
+        EXPECT_FALSE(probe.claim());
+        EXPECT_TRUE(probe.findWindow(TollinCaption, 10000)) << "the second copy answers as the first";
+    }
+    second.kill();
+    second.waitForFinished();
 }
