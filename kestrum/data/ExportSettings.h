@@ -6,10 +6,11 @@
 
 struct ExportSettings {
     QString ExportPath;            // folder of the exports; the program folder by default
+    // The separator and date columns by default are what the preferences show for the default model, Excel.
     int ExportModel = 0;           // 0 Excel, 1 Lotus, 2 SuperCalc, 3 Dunmere, 4 Windows CSV, 5 customised
     int ExportRowsInFile = 8000;   // lines per readings file
-    int ExportColSep = 1;          // 1 comma, 2 blank, any other TAB
-    bool ExportDateTime = true;    // date and time in two columns
+    int ExportColSep = 0;          // 1 comma, 2 blank, any other TAB
+    bool ExportDateTime = false;   // date and time in two columns
     bool ExportNumericDate = true; // numeric date in the locale's order
     bool ExportFileAmal = false;   // all runs in one file
     bool ExportLongNames = false;

@@ -2,8 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -40,6 +43,7 @@ public:
         : QObject(parent)
     {
         connect(qApp, &QApplication::focusChanged, this, &ExitWatcher::focusChanged);
+        qApp->installEventFilter(this);
     }
 
     void add(QWidget* control, QObject* context, std::function<void()> handler)
@@ -89,7 +93,6 @@ private:
             return;
         pressWindow_ = window;
         actingButton_ = acting;
-        qApp->installEventFilter(this);
         QTimer::singleShot(0, this, [this] { stopDropping(); });
     }
 
@@ -97,10 +100,51 @@ private:
     {
         pressWindow_ = nullptr;
         actingButton_ = nullptr;
-        qApp->removeEventFilter(this);
     }
 
     bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            return enterRefused(receiver, static_cast<QKeyEvent*>(event));
+        return pressDropped(receiver, event);
+    }
+
+    // The button a dialog clicks for this key: its default button at Enter, as QDialog finds it.
+    static QPushButton* defaultButtonFor(QObject* receiver, const QKeyEvent* key)
+    {
+        auto* dialog = qobject_cast<QDialog*>(receiver);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool plain = key->modifiers() == Qt::NoModifier
+                           || ((key->modifiers() & Qt::KeypadModifier) && key->key() == Qt::Key_Enter);
+        if (!dialog || !enter || !plain)
+            return nullptr;
+        const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+        const auto found = std::find_if(buttons.begin(), buttons.end(),
+                                        [](const QPushButton* button) { return button->isDefault() && button->isVisible(); });
+        return found != buttons.end() && (*found)->isEnabled() ? *found : nullptr;
+    }
+
+    bool holdsEntry(const QWidget* focus) const
+    {
+        return std::any_of(entries_.begin(), entries_.end(),
+                           [focus](const Entry& entry) { return entry.control && within(focus, entry.control); });
+    }
+
+    // Enter in a box clicks the dialog's default button without the focus leaving the box. The focus goes to
+    // that button first, as a click would take it, so that the box's exit takes its value with its checks;
+    // a refused exit keeps the button from acting.
+    bool enterRefused(QObject* receiver, const QKeyEvent* key)
+    {
+        QPushButton* button = defaultButtonFor(receiver, key);
+        QWidget* focus = QApplication::focusWidget();
+        if (!button || !focus || focus == button || focus->window() != button->window() || !holdsEntry(focus))
+            return false;
+        const QPointer<QPushButton> target = button;
+        target->setFocus(Qt::OtherFocusReason);
+        return !target || QApplication::focusWidget() != target;
+    }
+
+    bool pressDropped(QObject* receiver, QEvent* event)
     {
         const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
         if (!press || !receiver->isWidgetType() || static_cast<QWidget*>(receiver)->window() != pressWindow_)

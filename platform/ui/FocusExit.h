@@ -7,7 +7,8 @@
 // A focus move made by a handler never starts another exit. A click that moved the focus and had it put back
 // goes no further: the control clicked is not pressed, so a button does not act on an entry just refused.
 // Buttons that discard the entries or ask for help are the exception: their click always acts, after the
-// refusal's message.
+// refusal's message. Enter in a dialog clicks its default button with the focus still in the box; the focus
+// goes to that button first, so the box's exit runs (and may refuse) before the button acts, as for a click.
 
 #include <QObject>
 #include <functional>

@@ -339,7 +339,7 @@ private:
     void StopLogging();
     bool AskRunText(); // false when the prompt was cancelled
     void ArmRefreshAfterStart();
-    bool ConfirmLoggerState(int notLoggingTextId, const QString& loggingText);
+    bool ConfirmLoggerState(int notLoggingTextId, int loggingTextId);
     void SaveSetup();
     void WritePositionAndSettings() const;
 

@@ -158,12 +158,12 @@ void TFormMain::Refresh1Click()
 void TFormMain::MarlotStatus1Click() { FormInfo->show(); }
 
 // Asks before a window whose settings the logger's state partly or wholly locks; true when the user goes on.
-bool TFormMain::ConfirmLoggerState(int notLoggingTextId, const QString& loggingText)
+bool TFormMain::ConfirmLoggerState(int notLoggingTextId, int loggingTextId)
 {
     const char status = MarlotModel->LogStatus;
     if (freeToChange(status))
         return true;
-    const QString text = status == '1' ? langText(notLoggingTextId) : loggingText;
+    const QString text = langText(status == '1' ? notLoggingTextId : loggingTextId);
     return MsgBox->Show(text, MsgBoxStyle::MB_ICONINFORMATION | MsgBoxStyle::MB_OKCANCEL) == MsgBoxStyle::IDOK;
 }
 
@@ -173,7 +173,7 @@ void TFormMain::MlSettings1Click()
         platform::ui::execModal(*FormEnergySettings);
         return;
     }
-    if (ConfirmLoggerState(TextSettingsRunsInMemory, langText(TextSettingsLogging)))
+    if (ConfirmLoggerState(TextSettingsRunsInMemory, TextSettingsLogging))
         platform::ui::execModal(*FormMlSettings);
 }
 
@@ -187,8 +187,7 @@ void TFormMain::ChannelSetup1Click()
         bringToFront(FormChannels);
         return;
     }
-    if (!ConfirmLoggerState(TextChannelSetupRunsInMemory,
-                            langText(TextChannelSetupLogging) + QStringLiteral("\nas the Marlot is currently logging.")))
+    if (!ConfirmLoggerState(TextChannelSetupRunsInMemory, TextChannelSetupLogging))
         return;
     FormChannels->FillGrid();
     FormChannels->show();

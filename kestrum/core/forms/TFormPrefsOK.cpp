@@ -94,8 +94,10 @@ void TFormPrefs::ButtonOKClick()
     TakeSetupFile();
     FormMain->EditSetupFile->setText(FormAuto->SetupFile);
     CopyTemplateOut();
-    accept();
+    // The language's messages show in front of the dialog: once it is hidden a box has no window to stand
+    // before, and may wait behind the main window.
     TakeLanguage();
+    accept();
 }
 
 // Without a number the level is 6 V, unless the warning is on, which needs one.

@@ -326,11 +326,13 @@ void TFormDownload::EditRunChange()
     }
 }
 
-// A box left empty, at 0 or at a number above the runs asks for nothing: it shows the arrows' run again.
+// A box left empty, at 0 or at a number above the runs asks for nothing: the message names the runs there are,
+// and the entry stays for correction.
 void TFormDownload::ButtonDownloadPressed()
 {
     if (RadioRunNo->isChecked() && !EditRun->hasAcceptableInput()) {
-        EditRun->setText(QString::number(UpDownRun->value()));
+        MsgBox->Show(QStringLiteral("The Marlot holds runs 1 to %1: enter one of them in Run No.").arg(MarlotModel->RunCount),
+                     MsgBoxStyle::MB_ICONINFORMATION);
         EditRun->selectAll();
         EditRun->setFocus();
         return;

@@ -18,8 +18,3 @@ platform::DayTime takeAlarmTime(QTimeEdit* picker)
     }
     return time;
 }
-
-bool holdsFocus(const QWidget* control, const QWidget* focused)
-{
-    return focused && (focused == control || control->isAncestorOf(focused));
-}

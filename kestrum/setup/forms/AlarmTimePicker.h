@@ -5,7 +5,6 @@
 #include "platform/DayTime.h"
 
 class QTimeEdit;
-class QWidget;
 
 // The longest alarm time, 18:00:00.
 constexpr platform::DayTime MaxAlarmTime = 0.75;
@@ -15,5 +14,3 @@ void showAlarmTime(QTimeEdit* picker, platform::DayTime time);
 // The picked time half a second after the shown second (so that it never splits short of it), cut to 18:00:00,
 // which the picker then shows.
 platform::DayTime takeAlarmTime(QTimeEdit* picker);
-// Whether the focused widget is the control or inside it (a picker's focus sits in its text field).
-bool holdsFocus(const QWidget* control, const QWidget* focused);

@@ -276,22 +276,8 @@ void TFormAlarmEdit::TimePickerExit(QTimeEdit* picker)
     CurrentProgram().Changed = 1;
 }
 
-// Pressed with Enter, OK runs the check of the focused control, whose exit has not happened.
 void TFormAlarmEdit::ButtonOKClick()
 {
-    QWidget* focused = focusWidget();
-    for (QLineEdit* edit : {EditLo1, EditHi1, EditLo2, EditHi2}) {
-        if (holdsFocus(edit, focused) && !EditAlarmEntryExit(edit))
-            return;
-    }
-    for (QTimeEdit* picker : {DateTimePickerDelay1, DateTimePickerDelay2}) {
-        if (holdsFocus(picker, focused))
-            DelayPickerExit(picker);
-    }
-    for (QTimeEdit* picker : {DateTimePickerSetupTime, DateTimePickerPeriod1, DateTimePickerOffTime}) {
-        if (holdsFocus(picker, focused))
-            TimePickerExit(picker);
-    }
     FormAlarms->ListCurrent = 0;
     FormAlarms->UpdateEditButton();
     hide();

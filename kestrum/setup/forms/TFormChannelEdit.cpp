@@ -900,11 +900,6 @@ void TFormChannelEdit::ButtonEUHelperClick()
 
 void TFormChannelEdit::ButtonOKClick()
 {
-    // OK pressed with Enter leaves the focused box without its exit check.
-    if (focusWidget() == EditDP && !EditDPExit())
-        return;
-    if (!FinishAlarmEntry())
-        return;
     TMarlot& model = *MarlotModel;
     if (metersGrouped()) {
         for (int index = 0; index < model.NoChannels - 1 && index < MaxChannels; ++index)

@@ -100,9 +100,6 @@ public:
     // The order rules of the first record's levels; AlarmOrderPending stays set, with a message and the focus in
     // the offending box, when one is broken.
     void CheckAlarmOrder();
-    // OK's checks of the focused alarm control, whose exit has not run when OK is pressed with Enter; false
-    // keeps the dialog open.
-    bool FinishAlarmEntry();
     // The alarm-entry check: the box's text as a number, accepted when it lies within the channel's minimum to
     // maximum (of its hardware range with useHardwareRange). A text that is no number is reported here with the
     // error icon and the focus goes back into the box; the value is then meaningless.

@@ -448,26 +448,6 @@ void TFormChannelEdit::storeSelectionTime(QTimeEdit* picker, double channelmodel
 void TFormChannelEdit::DateTimePickerDelayExit() { storeSelectionTime(DateTimePickerDelay, &channelmodel::AlarmDelay); }
 void TFormChannelEdit::DateTimePickerLogPeriodExit() { storeSelectionTime(DateTimePickerLogPeriod, &channelmodel::LogPeriod); }
 
-// OK pressed with Enter leaves no control, so the focused control's exit checks run here: a level is checked,
-// stored and put in order with the others before anything is sent; false keeps the dialog open.
-bool TFormChannelEdit::FinishAlarmEntry()
-{
-    QWidget* focused = focusWidget();
-    for (QLineEdit* box : {EditHiStart, EditHiStop, EditLoStart, EditLoStop}) {
-        if (focused != box)
-            continue;
-        if (!EditAlarmEntryExit(box))
-            return false;
-        PanelAlarmExit();
-        return !AlarmOrderPending;
-    }
-    if (holdsFocus(DateTimePickerDelay, focused))
-        DateTimePickerDelayExit();
-    if (holdsFocus(DateTimePickerLogPeriod, focused))
-        DateTimePickerLogPeriodExit();
-    return true;
-}
-
 void TFormChannelEdit::connectAlarmHandlers()
 {
     using namespace platform::ui;

@@ -188,6 +188,35 @@ TEST_F(EUHelperTest, CancelClosesTheHelperWhileAnInputIsRefused)
     EXPECT_EQ(copy(0).EUSpan, euSpan);
 }
 
+// Enter in a box just typed in takes that box's value, with its checks, before OK works out the range.
+TEST_F(EUHelperTest, EnterTakesTheValueTypedInTheFocusedBox)
+{
+    open(1, 1);
+    TFormEUHelper& helper = *FormEUHelper;
+    ASSERT_NO_FATAL_FAILURE(typeInto(helper, helper.EditOutput1, QStringLiteral("200")));
+    messages.clear();
+    QTest::keyClick(helper.EditOutput1, Qt::Key_Return);
+    EXPECT_EQ(messages, QStringList{langText(185)}) << "200 at input 0 and 100 at input 100 fall";
+    EXPECT_TRUE(helper.isVisible());
+
+    enter(helper.EditOutput1, "0");
+    enter(helper.EditInput2, "80");
+    ASSERT_NO_FATAL_FAILURE(typeInto(helper, helper.EditInput1, QStringLiteral("80.0")));
+    messages.clear();
+    QTest::keyClick(helper.EditInput1, Qt::Key_Return);
+    EXPECT_EQ(messages, QStringList{langText(182)});
+    EXPECT_TRUE(helper.isVisible());
+
+    enter(helper.EditInput1, "0");
+    ASSERT_NO_FATAL_FAILURE(typeInto(helper, helper.EditOutput2, QStringLiteral("50")));
+    messages.clear();
+    QTest::keyClick(helper.EditOutput2, Qt::Key_Return);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_FALSE(helper.isVisible());
+    EXPECT_EQ(copy(0).EUSpan, 6250) << "0 to 80 shows 0 to 50: 0 to 100 shows 0 to 62.50";
+    EXPECT_EQ(copy(0).EUDecimal, 2);
+}
+
 TEST_F(EUHelperTest, AnEmptyHardwareRangeGivesNoGradientInsteadOfDividingByZero)
 {
     MarlotModel->Ranges[3].MaxVal = 0;

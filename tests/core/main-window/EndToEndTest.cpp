@@ -502,8 +502,8 @@ TEST_F(DownloadTest, OneRunChosenFromTheList)
     EXPECT_EQ(written(), expectedFile({2}));
 }
 
-// The run box takes what its arrows take: digits, from 1 to the runs the logger has. A number short of that is
-// not asked for; the box shows the arrows' run again.
+// The run box takes what its arrows take: digits, from 1 to the runs the logger has. A number outside them is
+// not asked for: a message names the runs there are, and the entry stays for correction.
 TEST_F(DownloadTest, TheRunBoxTakesOnlyARunTheLoggerHas)
 {
     connectTo(2);
@@ -519,10 +519,13 @@ TEST_F(DownloadTest, TheRunBoxTakesOnlyARunTheLoggerHas)
         FormDownload->EditRun->clear();
         QTest::keyClicks(FormDownload->EditRun, entry.typed);
         EXPECT_EQ(FormDownload->EditRun->text(), entry.kept);
+        messages.clear();
         FormDownload->ButtonDownload->click();
         EXPECT_FALSE(FormDownload->FileOpen);
-        EXPECT_EQ(FormDownload->EditRun->text(), "1");
+        EXPECT_EQ(messages, QStringList{"The Marlot holds runs 1 to 2: enter one of them in Run No."});
+        EXPECT_EQ(FormDownload->EditRun->text(), entry.kept);
     }
+    messages.clear();
     FormDownload->EditRun->clear();
     QTest::keyClicks(FormDownload->EditRun, "2");
     EXPECT_EQ(FormDownload->UpDownRun->value(), 2);
@@ -932,6 +935,8 @@ TEST_F(AutomatedContactTest, TheExportCopyAndProgramFollowTheDisconnect)
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     FormExport->AutoExport = true;
     FormExport->ExportPath = programFolder();
+    FormExport->ExportColSep = 1; // commas, and date and time in columns of their own, as read below
+    FormExport->ExportDateTime = true;
     FormAuto->CopyExportedFile = true;
     FormAuto->ExportCopyFilename = "latest.txt";
     FormAuto->AutoRunProgram = true;

@@ -5,6 +5,8 @@
 #include "TestEnvironment.h"
 #include "kestrum/core/ShellFileTypes.h"
 #include "kestrum/core/TCore.h"
+#include "kestrum/core/services/TLangs.h"
+#include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/forms/TFormRunText.h"
 #include "kestrum/data/forms/TFormExport.h"
@@ -169,6 +171,29 @@ TEST_F(MainWindowCommandsTest, ADroppedDatFileIsExportedAndOtherFilesAreIgnored)
     EXPECT_EQ(FormExport->OpenDialogExport.InitialDir, folder);
     EXPECT_EQ(FormExport->OpenDialogExport.FileName, "x.Dat");
     EXPECT_TRUE(testing_env::spinUntil([] { return !FormExport->Exporting(); }));
+}
+
+// Opening a setup window while the logger holds runs or logs asks first, each line of the question once.
+TEST_F(MainWindowCommandsTest, TheLoggerStateQuestionsSayEachLineOnce)
+{
+    answer = MsgBoxStyle::IDCANCEL;
+    const struct {
+        char logStatus;
+        void (TFormMain::*command)();
+        int question;
+    } cases[] = {
+        {'1', &TFormMain::ChannelSetup1Click, 254},
+        {'2', &TFormMain::ChannelSetup1Click, 255},
+        {'1', &TFormMain::MlSettings1Click, 286},
+        {'2', &TFormMain::MlSettings1Click, 287},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.question);
+        MarlotModel->LogStatus = c.logStatus;
+        messages.clear();
+        (FormMain->*c.command)();
+        EXPECT_EQ(messages, QStringList{langText(c.question)});
+    }
 }
 
 TEST(RunTextPrompt, OpensWithTheLoggersRunTextAndRefusesAFortyFirstCharacter)

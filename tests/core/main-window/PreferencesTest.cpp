@@ -537,6 +537,53 @@ TEST_F(PreferencesTest, LanguageDebugWindowAndMeterSoundFollowTheirBoxes)
     EXPECT_FALSE(messages.contains(Text349)) << "the language was not changed this time";
 }
 
+// On a fresh install the export works with what the Export page shows before anyone confirms it.
+TEST_F(PreferencesTest, AFreshInstallExportsWhatTheExportPageShows)
+{
+    tearDownProgram();
+    core_testing::clearKestrumKey();
+    makeProgram();
+    auto prefs = showPrefs();
+    EXPECT_EQ(prefs->ComboExport->currentText(), "Excel");
+    EXPECT_EQ(prefs->ComboColSep->currentIndex(), FormExport->ExportColSep);
+    EXPECT_EQ(prefs->CheckDateTime->isChecked(), FormExport->ExportDateTime);
+    EXPECT_EQ(prefs->CheckNumericDate->isChecked(), FormExport->ExportNumericDate);
+    EXPECT_EQ(prefs->CheckLongNames->isChecked(), FormExport->ExportLongNames);
+}
+
+// Enter in a folder box takes the folder as leaving the box would: without its trailing separator.
+TEST_F(PreferencesTest, EnterInAFolderBoxTakesTheFolderAsLeavingTheBoxWould)
+{
+    const QString exports = folder("exports");
+    auto prefs = showPrefs();
+    prefs->PagePrefs->setCurrentIndex(TFormPrefs::FoldersPage);
+    prefs->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(prefs.get()));
+    prefs->EditExportPath->setFocus();
+    prefs->EditExportPath->setText(exports + "//");
+    QTest::keyClick(prefs->EditExportPath, Qt::Key_Return);
+    EXPECT_EQ(prefs->result(), QDialog::Accepted) << messages.join('\n').toStdString();
+    EXPECT_EQ(FormExport->ExportPath, exports);
+}
+
+// A language whose table cannot be loaded is refused in front of Preferences, which then closes; the program
+// goes on in English.
+TEST_F(PreferencesTest, ARefusedLanguageIsToldBeforePreferencesClosesAndEnglishStays)
+{
+    auto prefs = showPrefs();
+    QStringList told;
+    TMsgBox::setAnswererForTesting([&](const QString& text, const QString&, int) {
+        told << (prefs->isVisible() ? QStringLiteral("over Preferences: ") : QString()) + text;
+        return MsgBoxStyle::IDOK;
+    });
+    Langs->setErrorReporter([](const QString& text) { MsgBox->Show(text, MsgBoxStyle::MB_ICONERROR); }); // as at start-up
+    chooseItem(prefs->ComboBoxLanguage, 1);
+    prefs->ButtonOKClick();
+    EXPECT_EQ(told, QStringList({"over Preferences: LoadLibrary Error: 126", "over Preferences: " + Text349}));
+    EXPECT_EQ(prefs->result(), QDialog::Accepted);
+    EXPECT_EQ(Langs->languageIndex(), 0);
+}
+
 TEST_F(PreferencesTest, OwnersReadTheirStoredOptionsWhenMade)
 {
     tearDownProgram();

@@ -110,7 +110,7 @@ TEST_F(ExportArgumentsTest, SettingsKeepTheirDefaultsWhenMissing)
     EXPECT_EQ(read.ExportModel, 4);
     EXPECT_FALSE(read.ExportDateTime);
     EXPECT_TRUE(read.ExportNumericDate);
-    EXPECT_EQ(read.ExportColSep, 1);
+    EXPECT_EQ(read.ExportColSep, 0) << "a tab, as Excel takes";
 
     ExportSettings written;
     written.ExportPath = "/exports";

@@ -296,7 +296,7 @@ TEST_F(ExportDialogTest, SettingsBecomeTheLibrarysArguments)
     };
     const QLocale us(QLocale::English, QLocale::UnitedStates);
     const std::vector<Case> cases = {
-        {"defaults", us, [](ExportSettings&) {}, 'x', 1, 8000, 0, ',', '.'},
+        {"defaults", us, [](ExportSettings&) {}, 'x', 1, 8000, 0b00100, '\t', '.'},
         {"Lotus, blank, all bits", QLocale(QLocale::German, QLocale::Germany),
          [](ExportSettings& s) {
              s.ExportModel = 1;
@@ -311,14 +311,14 @@ TEST_F(ExportDialogTest, SettingsBecomeTheLibrarysArguments)
              s.ExportModel = 3;
              s.ExportColSep = 7;
          },
-         's', 2, 8000, 0b10000, '\t', ','},
+         's', 2, 8000, 0b10100, '\t', ','},
         {"CSV, text dates", us,
          [](ExportSettings& s) {
              s.ExportModel = 4;
              s.ExportNumericDate = false;
          },
-         'c', 3, 8000, 0, ',', '.'},
-        {"customised", us, [](ExportSettings& s) { s.ExportModel = 5; }, 'z', 1, 8000, 0, ',', '.'},
+         'c', 3, 8000, 0b00100, '\t', '.'},
+        {"customised", us, [](ExportSettings& s) { s.ExportModel = 5; }, 'z', 1, 8000, 0b00100, '\t', '.'},
     };
     const QString src = source(sample_files::coldStoreFile());
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -132,6 +133,39 @@ TEST_F(FocusExitTest, AnotherWindowTakingTheFocusAndGivingItBackIsNoExit)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(QApplication::focusWidget(), first);
     EXPECT_TRUE(exits.isEmpty());
+}
+
+// Enter in a box clicks the dialog's default button without leaving the box: the box's exit runs first, and
+// a refused entry keeps the button from acting.
+TEST(FocusExitAtEnter, TheDefaultButtonActsOnTheEntryItsExitTook)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "accepted");
+        QDialog dialog;
+        auto* box = new QLineEdit(&dialog);
+        auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(box);
+        layout->addWidget(ok);
+        ok->setDefault(true);
+        QString taken;
+        platform::ui::onExit(box, &dialog, [&] {
+            if (refused)
+                box->setFocus();
+            else
+                taken = box->text();
+        });
+        QStringList actedOn;
+        QObject::connect(ok, &QPushButton::clicked, [&] { actedOn << taken; });
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("100"));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(actedOn, refused ? QStringList() : QStringList{"100"});
+        EXPECT_EQ(QApplication::focusWidget(), refused ? static_cast<QWidget*>(box) : ok);
+    }
 }
 
 } // namespace
