@@ -1,6 +1,7 @@
 // Loads a 16-channel DAT file of just under 10 MB, the largest the model opens, and reads the same file
 // plainly into memory. "x_plain_read" is the load's time over the plain read's (target: at most 2).
 
+#include "BenchSize.h"
 #include "LargeDatFile.h"
 
 #include "kestrum/data/TDATFile1000.h"
@@ -14,7 +15,7 @@ using benchdat::plainRead;
 using benchdat::secondsOf;
 
 constexpr int Runs = 10;
-constexpr int SetsPerRun = 31'000; // 10 runs of 31,000 sets of 32 bytes: 9.92 MB
+const int SetsPerRun = benchsize::pick(31'000, 100); // 10 runs of 31,000 sets of 32 bytes: 9.92 MB
 
 const benchdat::LargeDatFile& benchFile()
 {

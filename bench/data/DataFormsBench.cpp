@@ -3,6 +3,7 @@
 // files; "x_plain_read" is the scan's time over the read's (target: at most 1.5).
 // BM_ViewerGrid: a 100,000-line, 17-column export loaded and split into the viewer's grid (target: 2 s).
 
+#include "BenchSize.h"
 #include "LargeDatFile.h"
 
 #include "kestrum/data/forms/TFormCalendar.h"
@@ -19,10 +20,10 @@
 
 namespace {
 
-constexpr int DatFiles = 200;
+const int DatFiles = benchsize::pick(200, 2);
 constexpr int Channels = 8;
-constexpr int SetsPerFile = 65'000; // 65,000 sets of 16 bytes: about 1 MB
-constexpr int ExportLines = 100'000;
+const int SetsPerFile = benchsize::pick(65'000, 100); // 65,000 sets of 16 bytes: about 1 MB
+const int ExportLines = benchsize::pick(100'000, 100);
 constexpr int ExportColumns = 17;
 
 QTemporaryDir& scratch()
@@ -84,7 +85,7 @@ void BM_CalendarScan(benchmark::State& state)
         readSeconds += secondsOf([&] { bytes = readAllFiles(folder); });
         state.ResumeTiming();
     }
-    if (entries != DatFiles)
+    if (entries != std::size_t(DatFiles))
         state.SkipWithError("not every file loaded");
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["x_plain_read"] = scanSeconds / readSeconds;
@@ -125,8 +126,8 @@ void BM_ViewerGrid(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_CalendarScan)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_ViewerGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CalendarScan)->Unit(benchmark::kMillisecond)->Iterations(benchsize::pick(20, 1));
+BENCHMARK(BM_ViewerGrid)->Unit(benchmark::kMillisecond)->Iterations(benchsize::pick(3, 1));
 
 int main(int argc, char** argv)
 {

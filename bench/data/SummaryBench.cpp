@@ -7,6 +7,7 @@
 //   BM_DataPagePaint/n   one screenful of the filled Data grid painted at the top (0), middle (1) and end (2)
 //                        (target: under 16 ms each).
 
+#include "BenchSize.h"
 #include "LargeDatFile.h"
 
 #include "kestrum/data/DataGridModel.h"
@@ -29,7 +30,7 @@ namespace {
 using benchdat::plainRead;
 using benchdat::secondsOf;
 
-constexpr int Sets = 312'000; // 32 bytes a set: 9.98 MB
+const int Sets = benchsize::pick(312'000, 1'000); // 32 bytes a set: 9.98 MB
 
 struct BenchFile {
     benchdat::LargeDatFile file{1, Sets};
@@ -168,7 +169,7 @@ void BM_DataPagePaint(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Statistics)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DataPageFill)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DataPageFill)->Unit(benchmark::kMillisecond)->Iterations(benchsize::pick(3, 1));
 BENCHMARK(BM_DataPagePaint)->Unit(benchmark::kMillisecond)->DenseRange(0, 2);
 
 int main(int argc, char** argv)

@@ -8,6 +8,7 @@
 //   BM_ShowRowAtTime, BM_CursorSnap   the table's row found for a time, and a press snapped to a reading: at
 //                              most 1 ms each.
 
+#include "BenchSize.h"
 #include "LargeDatFile.h"
 
 #include "kestrum/core/services/TLangs.h"
@@ -39,7 +40,7 @@ std::map<int64_t, double>& replotSeconds()
 // The 9.92 MB file the DAT benchmarks load: 10 runs of 31,000 sets of 16 channels.
 const benchdat::LargeDatFile& largeDatFile()
 {
-    static const benchdat::LargeDatFile file(10, 31'000);
+    static const benchdat::LargeDatFile file(10, benchsize::pick(31'000, 100));
     return file;
 }
 
@@ -87,7 +88,7 @@ void BM_OpenAndFirstPlot(benchmark::State& state)
 
 // One run of 310,000 sets of 16 channels, plotted in a graph window; freed before the application ends.
 struct OneRunGraph {
-    benchdat::LargeDatFile file{1, 310'000};
+    benchdat::LargeDatFile file{1, benchsize::pick(310'000, 1'000)};
     GraphWindowServices services{file.path};
     TFormGraphView window;
 };
@@ -218,12 +219,18 @@ void BM_AppendPoint(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_OpenAndFirstPlot)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Replot)->Arg(1'000'000)->Arg(5'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VisiblePoints)->Arg(1'000'000)->Arg(5'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AppendPoint)->Iterations(864'000);
-BENCHMARK(BM_AppendPoint)->Iterations(8'640'000);
-BENCHMARK(BM_ReadingsTableShown)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenAndFirstPlot)->Unit(benchmark::kMillisecond)->Iterations(benchsize::pick(3, 1));
+BENCHMARK(BM_Replot)
+    ->Arg(benchsize::pick<int64_t>(1'000'000, 1'000))
+    ->Arg(benchsize::pick<int64_t>(5'000'000, 5'000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VisiblePoints)
+    ->Arg(benchsize::pick<int64_t>(1'000'000, 1'000))
+    ->Arg(benchsize::pick<int64_t>(5'000'000, 5'000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendPoint)->Iterations(benchsize::pick(864'000, 100));
+BENCHMARK(BM_AppendPoint)->Iterations(benchsize::pick(8'640'000, 1'000));
+BENCHMARK(BM_ReadingsTableShown)->Unit(benchmark::kMillisecond)->Iterations(benchsize::pick(3, 1));
 BENCHMARK(BM_ShowRowAtTime)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CursorSnap)->Unit(benchmark::kMicrosecond);
 

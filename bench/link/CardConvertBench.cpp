@@ -1,6 +1,7 @@
 // Converting a full memory card: a 32 MB card file holding one run of an 8-channel logger, as long as a
 // logger's memory image can be.
 
+#include "BenchSize.h"
 #include "kestrum/link/CardFileConverter.h"
 #include "SimCard.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 constexpr qint64 CardBytes = 32 * 1024 * 1024;
 // The most data a logger's memory image can describe (24-bit lengths), less room for the run's miniheader.
-constexpr qint64 DataBytes = 0xFFFFFF - 4096;
+const qint64 DataBytes = benchsize::pick<qint64>(0xFFFFFF - 4096, 4096);
 
 void BM_ConvertCardFile(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 // pseudo-terminal with no line pacing. Compare per_block with link_bench's BM_Download: the difference is
 // what the decoders and the window add to each 250-byte block.
 
+#include "BenchSize.h"
 #include "LinkBenchSupport.h"
 #include "PtyRunner.h"
 #include "kestrum/core/ProgramMarlotHost.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int Blocks = 8192; // 2 MB of readings
+const int Blocks = benchsize::pick(8192, 8); // 2 MB of readings
 constexpr int MultiBlockOn = 2;
 constexpr int SingleBlockMode = 3;
 
@@ -78,6 +79,14 @@ void BM_DownloadIntoDatFile(benchmark::State& state)
     link_bench::waitForTheExchange(FormComms->Link);
     if (MarlotModel->RunCount != 1) {
         state.SkipWithError("the logger's status was not read");
+        return;
+    }
+    // The file takes its channel records from the configuration, as after a contact's first exchange.
+    MarlotModel->AllocTables();
+    MarlotModel->CheckCfgCache();
+    link_bench::waitForTheExchange(FormComms->Link);
+    if (!MarlotModel->ConfigurationWhole) {
+        state.SkipWithError("the logger's configuration was not read");
         return;
     }
     for (auto _ : state) {

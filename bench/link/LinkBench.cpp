@@ -6,6 +6,7 @@
 // the figures show the link's own work. With several blocks per request the gap overlaps the next block's
 // transmission on a real line.
 
+#include "BenchSize.h"
 #include "DownloadDriver.h"
 #include "LinkBenchSupport.h"
 #include "PtyRunner.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int Blocks = 400;
+const int Blocks = benchsize::pick(400, 8);
 constexpr int MultiBlockOn = 2;
 constexpr int SingleBlockMode = 3;
 

@@ -9,6 +9,7 @@
 //   BM_MeterGraphReading/days:1   at most 5 ms wall per reading;
 //   BM_MeterGraphReading/days:2   within 1.5 times the one-day figure.
 
+#include "BenchSize.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/graphs/forms/DecimatedGraph.h"
@@ -76,7 +77,7 @@ void BM_MeterGraphReading(benchmark::State& state)
     MarlotModel = &model;
     fillModel(model);
     const double start = 46000.5;
-    const long readingsHeld = ReadingsInADay * state.range(0);
+    const long readingsHeld = benchsize::pick(ReadingsInADay, 100) * state.range(0);
     long reading = 0;
     platform::setClockForTesting([&reading, start] { return start + double(reading) * Tenth; });
 
@@ -116,7 +117,6 @@ void BM_MeterGraphReading(benchmark::State& state)
     state.counters["lines_MB"] = lines / (1024 * 1024);
     state.counters["index_MB"] = index / (1024 * 1024);
     state.counters["rss_MB"] = filled - before;
-    window.close();
     platform::setClockForTesting({});
     MarlotModel = nullptr;
     MsgBox = nullptr;
@@ -125,7 +125,13 @@ void BM_MeterGraphReading(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_MeterGraphReading)->ArgName("days")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(50)->Repetitions(3);
+BENCHMARK(BM_MeterGraphReading)
+    ->ArgName("days")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsize::pick(50, 1))
+    ->Repetitions(benchsize::pick(3, 1));
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,7 @@
 // Export of one 16 MB run of 16 channels (the 24-bit data-length limit) to a short-name CSV export.
 // Reports reading values per second and megabytes of output per second.
 
+#include "BenchSize.h"
 #include "DatBuilder.h"
 #include "palix1000/Ml1000Trans.h"
 #include "platform/SharedLibrary.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr int Channels = 16;
 constexpr std::uint32_t MaxDataLength = 0xFFFFFF;
-constexpr int Sets = MaxDataLength / (2 * Channels);
+const int Sets = benchsize::pick(int(MaxDataLength / (2 * Channels)), 100);
 
 datbuilder::DatFile largeFile()
 {

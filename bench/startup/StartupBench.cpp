@@ -10,6 +10,7 @@
 // with_process_ms, which adds the process's own start (loading the program and its libraries), and
 // processor_ms, the processor time of the start, which a busy machine inflates less than the others.
 
+#include "BenchSize.h"
 #include "kestrum/core/Startup.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
@@ -211,7 +212,7 @@ void BM_Startup(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Startup)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup)->UseManualTime()->Iterations(benchsize::pick(15, 1))->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -41,6 +41,7 @@
 #include "kestrum/metering/TEnergyLogger.h"
 #include "kestrum/metering/forms/TFormEnergyMeter.h"
 #include "kestrum/metering/forms/TFormEnergySettings.h"
+#include "kestrum/metering/forms/ReadingsQuestion.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/metering/forms/TFormMetering.h"
 #include "kestrum/metering/forms/TFormMultChanSelect.h"
@@ -274,8 +275,8 @@ void Startup::createWindows()
 
 void Startup::holdMessagesWhileReadingsAreAskedAbout(SingleInstance& instance)
 {
-    instance.setHold([] { return FormMeterGraph && FormMeterGraph->AsksAboutReadings(); });
-    QObject::connect(FormMeterGraph, &TFormMeterGraph::ReadingsQuestionClosed, &instance,
+    instance.setHold([] { return FormMeterGraph && FormMeterGraph->Question->IsOpen(); });
+    QObject::connect(FormMeterGraph->Question, &ReadingsQuestion::Closed, &instance,
                      &SingleInstance::handleWaitingMessages);
 }
 

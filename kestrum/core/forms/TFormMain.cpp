@@ -13,6 +13,7 @@
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormPhoneList.h"
 #include "kestrum/metering/forms/TFormEnergyMeter.h"
+#include "kestrum/metering/forms/ReadingsQuestion.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/metering/forms/TFormMetering.h"
 #include "kestrum/metering/forms/TFormMultSetup.h"
@@ -41,7 +42,6 @@
 #include <QStandardPaths>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <utility>
 
 TFormMain* FormMain = nullptr;
 
@@ -254,12 +254,8 @@ void TFormMain::SetCaption(const QString& suffix)
 // answered, so that nothing the answer needs is taken away under the question.
 void TFormMain::ResetToIdle()
 {
-    if (FormMeterGraph->AsksAboutReadings()) {
-        if (!std::exchange(idleAfterReadingsQuestion_, true))
-            connect(FormMeterGraph, &TFormMeterGraph::ReadingsQuestionClosed, this, &TFormMain::ResetToIdleAfterQuestion,
-                    Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    if (FormMeterGraph->Question->HoldContactEnd([this] { ResetToIdle(); }))
         return;
-    }
     OfferToSaveLiveReadings();
     FormMetering->FreeMeters();
     CloseMeterWindows();
@@ -287,19 +283,11 @@ void TFormMain::ResetToIdle()
     FormAuto->close();
 }
 
-void TFormMain::ResetToIdleAfterQuestion()
-{
-    idleAfterReadingsQuestion_ = false;
-    ResetToIdle();
-}
-
 // Asked before the meter windows close, when Disconnect or the exit did not ask already. The link has ended,
 // so nothing can be called off, and the metering cycle stops first and asks for nothing while the question is
-// open. A program the system ends asks nothing.
+// open.
 void TFormMain::OfferToSaveLiveReadings()
 {
-    if (Closing)
-        return;
     MeterTimer->setEnabled(false);
     FormMeterGraph->LetReadingsGo(false);
 }

@@ -325,7 +325,6 @@ private:
     void UseButtonTextColour();
     void LoadNetworkHistory();
     void ForgetNetworkSerial();
-    void ResetToIdleAfterQuestion();
     void OfferToSaveLiveReadings();
     void CloseMeterWindows();
     void CloseLoggerWindows();
@@ -345,7 +344,6 @@ private:
 
     std::unique_ptr<MainWindowCommsHost> commsWindow_;
     bool disconnecting_ = false; // a disconnect runs: closing its setup does not start another
-    bool idleAfterReadingsQuestion_ = false; // the contact ended while the online graph's question was open
     bool systemClosing_ = false; // the system asked the program to end
 };
 

@@ -11,6 +11,7 @@
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/metering/TEnergyLogger.h"
+#include "kestrum/metering/forms/ReadingsQuestion.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/metering/forms/TFormMetering.h"
 #include "platform/HelpFile.h"
@@ -123,7 +124,8 @@ void TFormMain::FormCloseQuery(bool& canClose)
         canClose = false;
         return;
     }
-    if (!FormMeterGraph->LetReadingsGo(true)) {
+    // An exit the system asked for while the question was open goes on by itself.
+    if (!FormMeterGraph->LetReadingsGo(true) || Closing) {
         canClose = false;
         return;
     }
@@ -131,9 +133,11 @@ void TFormMain::FormCloseQuery(bool& canClose)
 }
 
 // The exit is decided: the window closes now, or once the comms have stopped or the quit timer has run out.
+// Nothing is asked about the online graph's readings from now on.
 void TFormMain::StopForExit(bool& canClose)
 {
     Closing = true;
+    FormMeterGraph->Question->ProgramEnds();
     TimerQuit->setEnabled(true);
     if (!FormComms->Link.ThreadRunning() && Core->ConnectionMode != 2)
         return;

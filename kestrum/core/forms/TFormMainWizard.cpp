@@ -12,6 +12,7 @@
 #include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/metering/TEnergyLogger.h"
+#include "kestrum/metering/forms/ReadingsQuestion.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "platform/ui/Dialogs.h"
 
@@ -234,7 +235,7 @@ void TFormMain::New1Click()
 // own question, which then stands for the disconnect question; the setup's close leaves the disconnect to this
 // one, so offline work ends once and without a second question. The online graph's unsaved readings are asked
 // about before the link stops, while the disconnect can still be called off; a contact that ended meanwhile
-// goes idle on its own.
+// goes idle on its own, and an exit decided meanwhile stops the link itself.
 void TFormMain::Disconnect1Click()
 {
     const QScopedValueRollback disconnecting(disconnecting_, true);
@@ -251,7 +252,8 @@ void TFormMain::Disconnect1Click()
         && MsgBox->Show(langText(TextConfirmDisconnect), MsgBoxStyle::MB_ICONQUESTION | MsgBoxStyle::MB_YESNO)
                != MsgBoxStyle::IDYES)
         return;
-    if (!FormMeterGraph->LetReadingsGo(true) || idleAfterReadingsQuestion_)
+    const ReadingsQuestion& question = *FormMeterGraph->Question;
+    if (!FormMeterGraph->LetReadingsGo(true) || question.HoldsContactEnd() || question.ProgramEnding())
         return;
     FormComms->Link.DisconnectRequested = true;
     FormComms->StopComms();

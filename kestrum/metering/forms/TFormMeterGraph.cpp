@@ -1,4 +1,5 @@
 #include "TFormMeterGraph.h"
+#include "ReadingsQuestion.h"
 #include "TFormMetering.h"
 
 #include "kestrum/core/TCore.h"
@@ -50,6 +51,9 @@ TFormMeterGraph::TFormMeterGraph(QWidget* parent)
     setMinimumSize(MinimumClientWidth, MinimumClientHeight);
     makeControls();
     readResetPulse();
+    Question = new ReadingsQuestion(
+        [this](const QString& text, int flags) { return ShowMessageBox(text, flags); }, [this] { return SaveReadings(); },
+        this);
     replotTimer_ = new QTimer(this);
     replotTimer_->setSingleShot(true);
     connect(replotTimer_, &QTimer::timeout, this, &TFormMeterGraph::replotCharts);

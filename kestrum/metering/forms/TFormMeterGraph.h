@@ -26,6 +26,7 @@ class QSplitter;
 class QTimer;
 class QToolButton;
 class QAction;
+class ReadingsQuestion;
 
 class TFormMeterGraph : public QWidget, public OnlineGraphReadings {
     Q_OBJECT
@@ -47,11 +48,9 @@ public:
     bool HoldsUnsavedReadings() const;
     // Before unsaved readings are dropped the user is asked whether to save them; Yes runs Save. Where what
     // drops them can be called off (the close box, Disconnect, the exit) the question offers Cancel, and
-    // Cancel or a Save that is cancelled or fails keeps the readings and gives false. Where it cannot (the line
-    // failed) the question comes back until the readings are saved or the user answers No. The graph takes no
+    // Cancel or a Save that is cancelled or fails keeps the readings and gives false. The graph takes no
     // readings while the user decides, nor after true.
     bool LetReadingsGo(bool cancellable);
-    bool AsksAboutReadings() const { return askingAboutReadings_; }
 
     // The appearance dialog, its look stored and drawn; the channels and axes dialog over the logger's channels.
     // Readings go on arriving while either is open.
@@ -76,6 +75,7 @@ public:
     bool ResetPulse = false; // reset the pulse counts after each readings request while not logging
     // The notes on the charts with the Note button's menu; its NoteMode is not 0 while a note is being placed.
     ChartNotes* GraphNotes = nullptr;
+    ReadingsQuestion* Question = nullptr; // asked by LetReadingsGo
     GraphAppearance Appearance;
     MeterGraphModel Graph;
 
@@ -100,9 +100,6 @@ public:
     static constexpr double EventAxisLower = 0.4;
     static constexpr double EventAxisUpper = 8.6;
     static constexpr int MinimumChartHeight = 30;
-
-signals:
-    void ReadingsQuestionClosed();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -145,8 +142,7 @@ private:
     QTimer* replotTimer_ = nullptr;
     QElapsedTimer sinceReplot_;
     int axesGeneration_ = -1;
-    bool askingAboutReadings_ = false;
-    bool readingsGivenUp_ = false; // the user answered No; the graph is about to close
+    bool readingsGivenUp_ = false; // the user answered No, or the program is ending; the graph is about to close
 };
 
 extern TFormMeterGraph* FormMeterGraph;

@@ -1,7 +1,9 @@
 // Save: the readings the graph holds written as a DAT file of one run, its notes in the notes file beside it;
-// and the question that offers Save before unsaved readings are dropped, which a failed Save never ends.
+// and what the question that offers Save before unsaved readings are dropped leaves of them.
 
 #include "TFormMeterGraph.h"
+
+#include "ReadingsQuestion.h"
 
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
@@ -17,14 +19,10 @@
 
 #include <QDir>
 #include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <qcustomplot.h>
 #include <utility>
 
 namespace {
-
-const QString UnsavedReadingsQuestion =
-    QStringLiteral("The online graph holds readings that have not been saved. Do you want to save them?");
 
 // Empty when the file was written whole, else the message naming the file and the system's reason.
 QString writeFile(const QString& fileName, const QByteArray& bytes)
@@ -87,21 +85,11 @@ bool TFormMeterGraph::LetReadingsGo(bool cancellable)
         Metering = false;
         return true;
     }
-    // Those waiting for the question hear of its end once it has ended.
-    const auto closed = qScopeGuard([this] { emit ReadingsQuestionClosed(); });
-    const QScopedValueRollback asking(askingAboutReadings_, true);
     const bool wasMetering = std::exchange(Metering, false);
-    const int buttons = cancellable ? MsgBoxStyle::MB_YESNOCANCEL : MsgBoxStyle::MB_YESNO;
-    for (;;) {
-        const int answer = ShowMessageBox(UnsavedReadingsQuestion, MsgBoxStyle::MB_ICONQUESTION | buttons);
-        if (answer == MsgBoxStyle::IDYES && SaveReadings())
-            return true;
-        if (answer == MsgBoxStyle::IDNO) {
-            readingsGivenUp_ = true;
-            return true;
-        }
-        if (cancellable)
-            break;
+    switch (Question->Ask(cancellable)) {
+    case ReadingsQuestion::Outcome::Saved: return true;
+    case ReadingsQuestion::Outcome::LetGo: readingsGivenUp_ = true; return true;
+    case ReadingsQuestion::Outcome::Kept: break;
     }
     Metering = wasMetering;
     if (Metering)
@@ -112,6 +100,6 @@ bool TFormMeterGraph::LetReadingsGo(bool cancellable)
 // A reply that came while the question was open did not start the next request, as the graph took no readings.
 void TFormMeterGraph::TakeReadingsAgain()
 {
-    if (FormMain && !FormMain->QuitPending)
+    if (FormMain)
         FormMain->MeterTimer->setEnabled(true);
 }

@@ -1,7 +1,8 @@
 // The online graph metering the simulated logger when its readings would be dropped: by a failed line, by
 // Disconnect, by the program's exit or by the graph's close box, the user is asked whether to save the readings
 // the graph holds before it closes, and Yes saves every one of them through the graph's own Save. Where the
-// action can be called off, Cancel and a Save that is cancelled or fails call it off and keep the readings.
+// action can be called off, Cancel and a Save that is cancelled or fails call it off and keep the readings. The
+// system's request to end the program asks nothing and ends it from any of these boxes.
 
 #include "SimContactFixture.h"
 #include "TestEnvironment.h"
@@ -16,13 +17,17 @@
 #include "platform/instance/SingleInstance.h"
 #include "platform/ui/IntervalTimer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QLocalSocket>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -337,5 +342,130 @@ TEST_F(LiveReadingsAtTheEndTest, ALineThatFailsUnderTheDisconnectQuestionGoesIdl
     EXPECT_EQ(readingSets(file.readAll()), readingsAtSave);
     EXPECT_FALSE(FormMeterGraph->isVisible());
 }
+
+// The system asks the program to end (a logout, SIGTERM) while one of the online graph's boxes is open. Each
+// box runs its own message loop, as the program's boxes do: the main window's close ends the program's loop,
+// which ends every box's loop at once, and a box shown after that returns at once unanswered.
+enum class Box { FailureMessage, Question, SaveDialog, SaveFailedBox };
+enum class Start { LineFailure, CloseBox, Disconnect, SaveButton };
+
+struct SystemCloseCase {
+    const char* name;
+    Start start;
+    Box endsAt; // before it the question is answered Yes, and the save dialog names an unwritable file
+};
+
+class SystemCloseTest : public LiveReadingsAtTheEndTest, public testing::WithParamInterface<SystemCloseCase> {
+protected:
+    void SetUp() override
+    {
+        LiveReadingsAtTheEndTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        FormUsers = &users; // the closing window records a log-out when someone is logged in
+        Core->Confirmations = false;
+        TMsgBox::setAnswererForTesting([this](const QString& text, const QString&, int flags) {
+            messages << text;
+            const bool question = text == UnsavedReadingsQuestion;
+            if (show(kindOf(text)))
+                return question ? MsgBoxStyle::IDYES : MsgBoxStyle::IDOK;
+            if (question && givenUp)
+                return MsgBoxStyle::IDNO; // ends the test's wait for a question that comes back
+            return (flags & 0xF) == MsgBoxStyle::MB_OK ? MsgBoxStyle::IDOK : MsgBoxStyle::IDCANCEL;
+        });
+        platform::ui::setDialogAnswererForTesting([this](const platform::ui::DialogRequest&) {
+            const bool answered = show(Box::SaveDialog);
+            saveAnswered = true;
+            return platform::ui::DialogAnswer{answered, dialogAnswer(FailedSave::Unwritable), {}, 0};
+        });
+    }
+
+    void TearDown() override
+    {
+        LiveReadingsAtTheEndTest::TearDown();
+        FormUsers = nullptr;
+    }
+
+    Box kindOf(const QString& text) const
+    {
+        if (text == UnsavedReadingsQuestion)
+            return Box::Question;
+        return saveAnswered ? Box::SaveFailedBox : Box::FailureMessage;
+    }
+
+    // The box of the case is where the request to end arrives; true when the box was answered, false when it
+    // closed unanswered.
+    bool show(Box box)
+    {
+        if (box == Box::Question && ending)
+            ++questionsWhileEnding;
+        if (!ending && box != GetParam().endsAt)
+            return true;
+        if (!ending) {
+            ending = true;
+            QTimer::singleShot(0, FormMain, &TFormMain::CloseOnSystemRequest);
+        }
+        if (++boxesWhileEnding > 100 && !std::exchange(givenUp, true))
+            ADD_FAILURE() << "boxes are shown again and again while the program ends";
+        if (givenUp)
+            return false;
+        QEventLoop loop;
+        loop.exec();
+        return false;
+    }
+
+    // Runs the program's message loop, which ends as the start-up's does when the main window has closed.
+    void runUntilTheProgramEnds(const std::function<void()>& start)
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        QObject context;
+        QObject::connect(FormMain, &TFormMain::Closed, &context, [this] {
+            mainClosed = true;
+            QCoreApplication::exit(0);
+        });
+        QTimer::singleShot(0, &context, start);
+        QTimer::singleShot(120000, &context, [] {
+            ADD_FAILURE() << "the program did not end";
+            QCoreApplication::exit(1);
+        });
+        QApplication::exec();
+    }
+
+    TFormUsers users;
+    bool ending = false;
+    bool mainClosed = false;
+    bool saveAnswered = false;
+    bool givenUp = false;
+    int boxesWhileEnding = 0;
+    int questionsWhileEnding = 0;
+};
+
+TEST_P(SystemCloseTest, TheProgramEndsFromTheBoxWithoutAskingAgain)
+{
+    runUntilTheProgramEnds([this] {
+        switch (GetParam().start) {
+        case Start::LineFailure:
+            runner.withSim([](LoggerSim& sim) { sim.faults().add({SimFault::HangUp, 'H'}); });
+            break;
+        case Start::CloseBox: FormMeterGraph->close(); break;
+        case Start::Disconnect: FormMain->ButtonDisconnect->click(); break;
+        case Start::SaveButton: FormMeterGraph->SpeedButtonSaveDAT->click(); break;
+        }
+    });
+    EXPECT_TRUE(ending) << "the box did not show: " << messages.join('\n').toStdString();
+    EXPECT_TRUE(mainClosed);
+    EXPECT_EQ(questionsWhileEnding, 0) << "nobody is there to answer";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LiveReadings, SystemCloseTest,
+    testing::Values(SystemCloseCase{"LineFailureMessage", Start::LineFailure, Box::FailureMessage},
+                    SystemCloseCase{"LineFailureQuestion", Start::LineFailure, Box::Question},
+                    SystemCloseCase{"SaveDialogOfTheLineFailureQuestion", Start::LineFailure, Box::SaveDialog},
+                    SystemCloseCase{"FailedSaveOfTheLineFailureQuestion", Start::LineFailure, Box::SaveFailedBox},
+                    SystemCloseCase{"CloseBoxQuestion", Start::CloseBox, Box::Question},
+                    SystemCloseCase{"DisconnectQuestion", Start::Disconnect, Box::Question},
+                    SystemCloseCase{"SaveButtonDialog", Start::SaveButton, Box::SaveDialog}),
+    [](const testing::TestParamInfo<SystemCloseCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,0 +1,102 @@
+// The built program on a desktop, driven through the X server as a user would, ended by the system (SIGTERM,
+// as a logout sends) while the online graph asks about its unsaved readings after the line to the logger
+// failed: it ends, and stores its settings as it does at every exit. Offscreen there is no X server to drive it
+// through, and this is skipped.
+
+#include "BuiltProgramFixture.h"
+#include "kestrum/core/forms/TFormMain.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString ProgramTitle = "^Corvane Kestrum Plus";
+const QString OnlineGraphTitle = "^Online Graph$";
+
+// The visible windows whose title matches the pattern, by id.
+QStringList windowsNamed(const QString& pattern)
+{
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--name", pattern});
+    search.waitForFinished();
+    return QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The first visible window of that title that is not among those known, once there is one.
+QString awaitNewWindow(const QString& pattern, const QStringList& known = {})
+{
+    QString found;
+    testing_env::spinUntil(
+        [&] {
+            for (const QString& window : windowsNamed(pattern))
+                if (!known.contains(window))
+                    found = window;
+            return !found.isEmpty();
+        },
+        ContactTimeoutMs);
+    return found;
+}
+
+// Keys pressed in the window, which is brought to the front with the focus first.
+void pressKeys(const QString& window, const QStringList& keys)
+{
+    QProcess::execute("xdotool", {"windowactivate", "--sync", window});
+    QProcess::execute("xdotool", QStringList{"key", "--delay", "100"} + keys);
+}
+
+void typeText(const QString& window, const QString& text)
+{
+    QProcess::execute("xdotool", {"windowactivate", "--sync", window});
+    QProcess::execute("xdotool", {"type", "--delay", "50", text});
+}
+
+class SystemCloseOnDesktopTest : public BuiltProgramFixture {
+protected:
+    void SetUp() override
+    {
+        if (!testing_env::onDesktop())
+            GTEST_SKIP() << "needs an X server with a window manager";
+        BuiltProgramFixture::SetUp();
+    }
+};
+
+TEST_F(SystemCloseOnDesktopTest, TheLineFailureQuestionOfTheOnlineGraphEndsWithTheProgram)
+{
+    QProcess& logger = startLogger();
+    {
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey(QString::fromLatin1(TCore::SettingsKey), true));
+        registry.writeInteger("Confirmations", 0);
+        registry.writeInteger("MeterOpen", 1); // the online graph alone
+    }
+    QProcess& kestrum = startKestrum({});
+    const QString mainWindow = awaitNewWindow(ProgramTitle);
+    ASSERT_FALSE(mainWindow.isEmpty()) << "the main window did not show";
+
+    pressKeys(mainWindow, {"alt+c", "c"}); // Contact > Direct
+    const QString nameBox = awaitNewWindow("^New Marlot Name$");
+    ASSERT_FALSE(nameBox.isEmpty()) << "the new logger was not named";
+    typeText(nameBox, "Cellar");
+    pressKeys(nameBox, {"Return"});
+    // View > Meter, the second item.
+    pressKeys(mainWindow, {"alt+v", "Home", "Down", "Return"});
+    const QString graph = awaitNewWindow(OnlineGraphTitle);
+    ASSERT_FALSE(graph.isEmpty()) << "the online graph did not show";
+    ASSERT_TRUE(receivedFrames(logger, "H")) << "no readings were asked for";
+
+    const QStringList programWindows = windowsNamed(ProgramTitle);
+    stop(logger);
+    const QString failure = awaitNewWindow(ProgramTitle, programWindows);
+    ASSERT_FALSE(failure.isEmpty()) << "the line failure was not told";
+    pressKeys(failure, {"Return"});
+    ASSERT_FALSE(awaitNewWindow(OnlineGraphTitle, {graph}).isEmpty()) << "the readings were not asked about";
+
+    ::kill(static_cast<pid_t>(kestrum.processId()), SIGTERM);
+    ASSERT_TRUE(kestrum.waitForFinished(ContactTimeoutMs)) << "the program did not end";
+    platform::Registry registry;
+    ASSERT_TRUE(registry.openKeyReadOnly(QString::fromLatin1(TFormMain::PositionsKey)))
+        << "the settings written at the exit are missing";
+    EXPECT_TRUE(registry.valueExists("MainFormTop"));
+}
+
+} // namespace
