@@ -47,9 +47,11 @@ bool commitWhole(QSaveFile& file)
     return file.flush() && syncToDevice(file) && file.commit();
 }
 
+// Unbuffered, so that a device that takes only part of the bytes is asked for the rest and says why; a
+// buffered file would fail at its flush without a reason.
 bool saveWhole(QSaveFile& file, const QByteArray& bytes)
 {
-    return file.open(QIODevice::WriteOnly) && writeWhole(file, bytes) && commitWhole(file);
+    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeWhole(file, bytes) && commitWhole(file);
 }
 
 SaveStream::SaveStream(const QString& fileName)
