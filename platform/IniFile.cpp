@@ -286,14 +286,17 @@ void IniFile::clear()
     d->changed = true;
 }
 
-bool IniFile::updateFile()
+bool IniFile::updateFile(QString* reason)
 {
     QByteArray bytes;
     for (const Line& line : d->lines)
         bytes += line.bytes + line.ending;
     QSaveFile file(d->fileName);
-    if (!platform::saveWhole(file, bytes))
+    if (!platform::saveWhole(file, bytes)) {
+        if (reason)
+            *reason = file.errorString();
         return false;
+    }
     d->changed = false;
     return true;
 }

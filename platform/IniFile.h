@@ -38,8 +38,8 @@ public:
     void clear(); // every line goes: the next save writes a fresh file
 
     // Saves through a temporary file and a rename; false when the file could not be written (the old file
-    // stays as it was).
-    bool updateFile();
+    // stays as it was), and reason (when given) says why.
+    bool updateFile(QString* reason = nullptr);
 
 private:
     struct State;

@@ -1,9 +1,12 @@
 #include "platform/Registry.h"
 
+#include "platform/RegistryBatch.h"
 #include "platform/RegistryStore.h"
 
 #include <QStandardPaths>
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -30,7 +33,54 @@ struct PendingChange {
     RegistryValue value;
 };
 
+void applyTo(RegistryStore& store, const PendingChange& change)
+{
+    switch (change.kind) {
+    case PendingChange::CreateKey: store.createKey(change.keyPath); break;
+    case PendingChange::SetValue: store.setValue(change.keyPath, change.value); break;
+    case PendingChange::DeleteValue: store.deleteValue(change.keyPath, change.value.name); break;
+    }
+}
+
+void applyTo(RegistryStore& store, const std::vector<PendingChange>& changes)
+{
+    for (const PendingChange& change : changes)
+        applyTo(store, change);
+}
+
+thread_local RegistryBatch* gatheringBatch = nullptr;
+
 } // namespace
+
+struct RegistryBatch::State {
+    std::vector<PendingChange> pending;
+    QString error;
+    RegistryBatch* outer;
+};
+
+RegistryBatch::RegistryBatch() : d(new State{{}, {}, gatheringBatch}) { gatheringBatch = this; }
+
+RegistryBatch::~RegistryBatch()
+{
+    gatheringBatch = d->outer;
+    commit();
+    delete d;
+}
+
+bool RegistryBatch::commit()
+{
+    if (writesDiscarded.load())
+        d->pending.clear();
+    if (d->pending.empty())
+        return true;
+    if (!RegistryStore::update(Registry::storeFile(), [this](RegistryStore& store) { applyTo(store, d->pending); },
+                               &d->error))
+        return false;
+    d->pending.clear();
+    return true;
+}
+
+QString RegistryBatch::errorString() const { return d->error; }
 
 struct Registry::State {
     RegistryRoot root;
@@ -44,26 +94,11 @@ struct Registry::State {
         return RegistryStore::normalisedPath((relative ? openPath : rootName(root)) + u'\\' + keyPath);
     }
 
-    static void applyTo(RegistryStore& store, const PendingChange& change)
-    {
-        switch (change.kind) {
-        case PendingChange::CreateKey: store.createKey(change.keyPath); break;
-        case PendingChange::SetValue: store.setValue(change.keyPath, change.value); break;
-        case PendingChange::DeleteValue: store.deleteValue(change.keyPath, change.value.name); break;
-        }
-    }
-
-    void apply(RegistryStore& store) const
-    {
-        for (const PendingChange& change : pending)
-            applyTo(store, change);
-    }
-
     // The file as it is now, with this handle's unwritten changes.
     RegistryStore currentStore() const
     {
         RegistryStore store = RegistryStore::load(storeFile());
-        apply(store);
+        applyTo(store, pending);
         return store;
     }
 
@@ -131,8 +166,10 @@ bool Registry::closeKey()
     bool written = true;
     if (writesDiscarded.load())
         d->pending.clear();
-    if (!d->pending.empty())
-        written = RegistryStore::update(storeFile(), [this](RegistryStore& store) { d->apply(store); });
+    if (!d->pending.empty() && gatheringBatch)
+        std::move(d->pending.begin(), d->pending.end(), std::back_inserter(gatheringBatch->d->pending));
+    else if (!d->pending.empty())
+        written = RegistryStore::update(storeFile(), [this](RegistryStore& store) { applyTo(store, d->pending); });
     d->pending.clear();
     d->openPath.clear();
     d->snapshot = {};

@@ -8,7 +8,9 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -172,10 +174,21 @@ std::optional<RegistryValue> parseValueLine(const QString& line)
     return value;
 }
 
-bool writeAtomically(const QString& fileName, const QByteArray& bytes)
+bool writeAtomically(const QString& fileName, const QByteArray& bytes, QString* reason)
 {
     QSaveFile file(fileName);
-    return platform::saveWhole(file, bytes);
+    if (platform::saveWhole(file, bytes))
+        return true;
+    if (reason)
+        *reason = file.errorString();
+    return false;
+}
+
+bool failed(QString* reason, int error)
+{
+    if (reason)
+        *reason = QString::fromLocal8Bit(std::strerror(error));
+    return false;
 }
 
 // The whole text of a file, empty when it cannot be read. The store is read this way at every look at it.
@@ -260,20 +273,20 @@ QByteArray RegistryStore::serialise() const
     return FileHeader + text.toUtf8();
 }
 
-bool RegistryStore::update(const QString& fileName, const std::function<void(RegistryStore&)>& change)
+bool RegistryStore::update(const QString& fileName, const std::function<void(RegistryStore&)>& change, QString* reason)
 {
     if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
-        return false;
+        return failed(reason, errno);
     const FileLock lock(fileName + QStringLiteral(".lock"), FileLock::Wait::UntilFree);
     if (!lock.held())
-        return false;
+        return failed(reason, lock.error());
     RegistryStore store = load(fileName);
     const RegistryStore before = store;
     change(store);
     if (std::as_const(store).keys_->byFoldedPath == before.keys_->byFoldedPath && QFileInfo::exists(fileName))
         return true;
     const QByteArray text = store.serialise();
-    if (!writeAtomically(fileName, text))
+    if (!writeAtomically(fileName, text, reason))
         return false;
     rememberStore(fileName, text, store);
     return true;

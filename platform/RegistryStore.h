@@ -46,8 +46,10 @@ public:
     static RegistryStore parse(const QByteArray& text);
     QByteArray serialise() const;
     // Locks the file, reads it again, applies change and writes the result atomically when it differs.
-    // False when the file could not be locked or written; the file is then as it was.
-    static bool update(const QString& fileName, const std::function<void(RegistryStore&)>& change);
+    // False when the file could not be locked or written; the file is then as it was, and reason (when
+    // given) says why.
+    static bool update(const QString& fileName, const std::function<void(RegistryStore&)>& change,
+                       QString* reason = nullptr);
 
     // "HKEY_CURRENT_USER\\a\\\\b\\" -> "HKEY_CURRENT_USER\\a\\b"
     static QString normalisedPath(const QString& path);

@@ -1,6 +1,9 @@
 #include "platform/SaveFile.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace platform {
 
@@ -18,18 +21,37 @@ bool writeAll(QFileDevice& file, QByteArrayView bytes)
     return true;
 }
 
+// QIODevice keeps its reason setter to itself and its subclasses; a sync failure is told through the file's own
+// errorString() like every other failure of a save.
+struct ReasonSetter : QIODevice {
+    static void set(QIODevice& device, const QString& reason) { (device.*&ReasonSetter::setErrorString)(reason); }
+};
+
+// QSaveFile::commit() syncs the file too but ignores the answer, so storage that reports a write error only
+// here (network shares, failing cards) would pass a file it refused for a saved one. A file the system cannot
+// sync at all (EINVAL) is kept, as the commit keeps it.
+bool syncToDevice(QSaveFile& file)
+{
+    if (::fdatasync(file.handle()) == 0 || errno == EINVAL)
+        return true;
+    ReasonSetter::set(file, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+}
+
 } // namespace
 
 bool writeWhole(QSaveFile& file, QByteArrayView bytes) { return writeAll(file, bytes); }
 
 bool commitWhole(QSaveFile& file)
 {
-    return file.flush() && file.commit();
+    return file.flush() && syncToDevice(file) && file.commit();
 }
 
+// Unbuffered, so that a device that takes only part of the bytes is asked for the rest and says why; a
+// buffered file would fail at its flush without a reason.
 bool saveWhole(QSaveFile& file, const QByteArray& bytes)
 {
-    return file.open(QIODevice::WriteOnly) && writeWhole(file, bytes) && commitWhole(file);
+    return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeWhole(file, bytes) && commitWhole(file);
 }
 
 SaveStream::SaveStream(const QString& fileName)

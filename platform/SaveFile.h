@@ -1,8 +1,9 @@
 #pragma once
 // Writing a file whole or not at all through QSaveFile on a device that may fill up. QSaveFile alone takes a
 // short write for a success without a reason, and its commit() keeps a file whose last buffered bytes could
-// not be written. With these, a device that refuses any byte fails the write or the commit, the reason is in
-// the file's errorString(), and the file is discarded with the QSaveFile, leaving an earlier one as it was.
+// not be written or that the device refused when it was synced. With these, a device that refuses any byte
+// fails the write or the commit, the reason is in the file's errorString(), and the file is discarded with the
+// QSaveFile, leaving an earlier one as it was.
 //
 // Every file the programs write goes through here: whole files through saveWhole, files that arrive in pieces
 // (downloads, conversions, rewrites, copies) through SaveStream, and logs that grow a line at a time through
@@ -17,7 +18,7 @@ namespace platform {
 
 // Writes all of bytes to an open file; false when the device refuses some of them.
 bool writeWhole(QSaveFile& file, QByteArrayView bytes);
-// Pushes out what the file still buffers and then commits it; false when either fails.
+// Pushes out what the file still buffers, syncs it to the device and then commits it; false when any step fails.
 bool commitWhole(QSaveFile& file);
 // Opens the file, writes all of bytes and commits them; false when any step fails.
 bool saveWhole(QSaveFile& file, const QByteArray& bytes);

@@ -140,7 +140,7 @@ void TCore::ReadSettings()
     Confirmations = registry.readBool(ConfirmationsValue, true);
 }
 
-// Failures are not reported: the program is ending.
+// Failures are not reported here: at exit the program is ending, and the preferences tell their own.
 void TCore::WriteSettings() const
 {
     platform::Registry registry;

@@ -68,9 +68,10 @@ public:
     // Tests give the command line; std::nullopt goes back to the real one.
     static void setParametersForTesting(const std::optional<QStringList>& parameters);
 
+    void WriteSettings() const; // the six values, as at exit
+
 private:
     void ReadSettings();
-    void WriteSettings() const;
     // The passes of ProcessCommandLine.
     void StartModemUnlessTold(const QStringList& parameters);
     void ApplyContactSwitches(const QStringList& parameters);

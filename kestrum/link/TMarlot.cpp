@@ -77,7 +77,7 @@ void TMarlot::WriteRegistryValues() const
     registry.writeInteger("RefreshTimer", RefreshTimer->interval());
     registry.writeFloat("BatWarningLevel", BatWarningLevel);
     registry.writeBool("CheckBatVolts", CheckBatVolts);
-    registry.closeKey(); // a store that cannot be written loses these values, as the program exits anyway
+    registry.closeKey(); // the preferences tell a store that cannot be written; at exit nobody is told
 }
 
 void TMarlot::onTimerThread(QTimer* timer, std::function<void()> fn)

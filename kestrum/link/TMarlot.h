@@ -221,10 +221,11 @@ public:
     RangeTable Ranges;
     std::array<AlarmProgramStruct, AlarmProgramCount> AlarmPrograms;
 
-private:
-    // Registry values, read at construction and written at destruction.
-    void ReadRegistryValues();
+    // Registry values, read at construction and written at destruction (and by the preferences' OK).
     void WriteRegistryValues() const;
+
+private:
+    void ReadRegistryValues();
 
     // Runs fn on the thread of the timer: at once from that thread, else posted to it.
     static void onTimerThread(QTimer* timer, std::function<void()> fn);

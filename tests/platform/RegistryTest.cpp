@@ -1,4 +1,5 @@
 #include "platform/Registry.h"
+#include "platform/RegistryBatch.h"
 
 #include "FileSizeLimit.h"
 #include "FrozenFileStatus.h"
@@ -277,6 +278,38 @@ TEST_F(RegistryTest, FailedWriteLeavesThePreviousFileIntact)
         EXPECT_EQ(storeBytes(), before);
         ASSERT_TRUE(registry.openKeyReadOnly(SettingsKey));
         EXPECT_EQ(registry.readString("Kept"), "old");
+    }
+}
+
+// The keys closed while a batch lives reach the store together at its commit: on a full disk none of them,
+// with the reason, and all of them at the next commit once there is room.
+TEST_F(RegistryTest, ABatchStoresTheKeysClosedMeanwhileAllOrNone)
+{
+    {
+        Registry registry;
+        ASSERT_TRUE(registry.openKey(SettingsKey, true));
+        registry.writeString("Kept", "old");
+    }
+    const QByteArray before = storeBytes();
+    platform::RegistryBatch batch;
+    for (const char* key : {"\\Software\\Corvane\\Kestrum\\Settings", "\\Software\\Corvane\\Tollin"}) {
+        Registry registry;
+        ASSERT_TRUE(registry.openKey(key, true));
+        registry.writeString("Kept", "new");
+        EXPECT_TRUE(registry.closeKey());
+    }
+    EXPECT_EQ(storeBytes(), before) << "nothing is written before the commit";
+    {
+        const FileSizeLimit full(before.size() + 10);
+        EXPECT_FALSE(batch.commit());
+    }
+    EXPECT_EQ(batch.errorString().toStdString(), "File too large");
+    EXPECT_EQ(storeBytes(), before);
+    ASSERT_TRUE(batch.commit());
+    for (const char* key : {"\\Software\\Corvane\\Kestrum\\Settings", "\\Software\\Corvane\\Tollin"}) {
+        Registry registry;
+        ASSERT_TRUE(registry.openKeyReadOnly(key));
+        EXPECT_EQ(registry.readString("Kept"), "new") << key;
     }
 }
 

@@ -3,10 +3,13 @@
 #include "platform/SaveFile.h"
 
 #include "FileSizeLimit.h"
+#include "SyncFailure.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,6 +111,38 @@ TEST_F(SaveFileTest, ADiscardedStreamLeavesTheEarlierFile)
     EXPECT_FALSE(stream.commit());
     EXPECT_EQ(readBytes(path), "earlier");
     EXPECT_EQ(filesLeft(), QStringList{"file.dat"});
+}
+
+// Storage that reports its error only when the data is synced: the whole file and the stream both fail with
+// the system's reason, and the earlier file stays.
+TEST_F(SaveFileTest, AFileTheDeviceRefusesAtTheSyncIsNotCommitted)
+{
+    const std::function<QString()> writers[] = {
+        [this] {
+            QSaveFile file(path);
+            return platform::saveWhole(file, "new") ? QString() : file.errorString();
+        },
+        [this] {
+            platform::SaveStream stream(path);
+            return stream.open() && stream.write("new") && stream.commit() ? QString() : stream.errorString();
+        },
+    };
+    for (const bool earlierFile : {true, false}) {
+        for (size_t writer = 0; writer < std::size(writers); ++writer) {
+            SCOPED_TRACE(testing::Message() << "writer " << writer << (earlierFile ? ", earlier file" : ""));
+            QFile::remove(path);
+            if (earlierFile)
+                writeEarlier("earlier");
+            const SyncFailure device(folder);
+            EXPECT_EQ(writers[writer]().toStdString(), "Input/output error");
+            EXPECT_GT(device.refusals(), 0);
+            EXPECT_EQ(readBytes(path), earlierFile ? QByteArray("earlier") : QByteArray("<missing>"));
+            EXPECT_EQ(filesLeft(), earlierFile ? QStringList{"file.dat"} : QStringList{});
+        }
+    }
+    QSaveFile file(path);
+    EXPECT_TRUE(platform::saveWhole(file, "new")) << "a device that syncs takes the file";
+    EXPECT_EQ(readBytes(path), "new");
 }
 
 // A line the disk takes only part of is taken back: the log stays as it was, and the next line that fits

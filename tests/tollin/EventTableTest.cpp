@@ -273,6 +273,9 @@ TEST_F(EventTableFiles, FailedSavesSayWhyAndReturnFalse)
     EXPECT_FALSE(noFolder.SaveSchedules());
     ASSERT_TRUE(QDir(folder.path()).mkdir("Tollin.ess")); // an old "file" that cannot be replaced
     EXPECT_FALSE(table.SaveSchedules());
-    EXPECT_EQ(messages, QStringList({"Corvane Tollin Error: Cannot create schedule settings file!",
-                                     "Corvane Tollin Error: Cannot overwrite old schedule settings!"}));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], "Corvane Tollin Error: Cannot create schedule settings file!\n\n" + noFolder.settingsFile()
+                               + ": No such file or directory");
+    EXPECT_EQ(messages[1], "Corvane Tollin Error: Cannot overwrite old schedule settings!\n\n" + table.settingsFile()
+                               + ": Filename refers to a directory");
 }

@@ -4,6 +4,7 @@
 #include "tollin/engine/Messages.h"
 #include "platform/IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -238,10 +239,12 @@ bool EventTable::SaveSchedules()
     for (int slot = 0; slot < MaxEvents; ++slot)
         if (events_[slot].inUse)
             writeEvent(ini, sectionName(slot), events_[slot]);
-    if (ini.updateFile())
+    QString reason;
+    if (ini.updateFile(&reason))
         return true;
-    showError(existed ? QStringLiteral("Cannot overwrite old schedule settings!")
-                      : QStringLiteral("Cannot create schedule settings file!"));
+    const QString failure = existed ? QStringLiteral("Cannot overwrite old schedule settings!")
+                                    : QStringLiteral("Cannot create schedule settings file!");
+    showError(failure + QStringLiteral("\n\n") + QDir::toNativeSeparators(settingsFile_) + QStringLiteral(": ") + reason);
     return false;
 }
 

@@ -634,9 +634,13 @@ void TFormEdit::ButtonOKClick()
     e.year = Year;
     e.lastOccurrence = 0;
     const int slot = storesNew_ ? table_.count() : slot_;
+    const tollin::event kept = table_[slot];
     table_[slot] = e;
+    if (!table_.SaveSchedules()) {
+        table_[slot] = kept; // the list shows what the file holds; the editor stays open to try again
+        return;
+    }
     rows_.UpdateEventRow(slot);
-    table_.SaveSchedules();
     accept();
 }
 

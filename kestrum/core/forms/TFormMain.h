@@ -49,6 +49,8 @@ public:
     explicit TFormMain(QWidget* parent = nullptr);
     ~TFormMain() override;
 
+    void WriteSettings() const; // the metering tick, MeterOpen and UseCalendar, as at exit
+
     // Connection states.
     void ShowPanel(QWidget* panel);
     QWidget* VisiblePanel() const;

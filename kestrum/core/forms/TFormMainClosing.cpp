@@ -172,6 +172,12 @@ void TFormMain::WritePositionAndSettings() const
         registry.writeInteger(QStringLiteral("MainFormTop"), y());
         registry.writeInteger(QStringLiteral("MainFormLeft"), x());
     }
+    WriteSettings();
+}
+
+void TFormMain::WriteSettings() const
+{
+    platform::Registry registry;
     if (registry.openKey(QString::fromLatin1(TCore::SettingsKey), true)) {
         registry.writeInteger(QStringLiteral("MeterTimer"), MeterTimer->interval());
         registry.writeInteger(QStringLiteral("MeterOpen"), MeterOpen);

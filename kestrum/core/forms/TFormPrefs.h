@@ -178,6 +178,7 @@ private:
     void TakeDebugWindow();
     void TakeSetupFile();
     void CopyTemplateOut();
+    void StoreSettings();
     void TakeLanguage();
 
     void ApplyExportPreset(int model);

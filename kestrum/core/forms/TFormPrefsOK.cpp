@@ -15,12 +15,15 @@
 #include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/metering/forms/TFormMetering.h"
+#include "platform/Registry.h"
+#include "platform/RegistryBatch.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/IntervalTimer.h"
 #include "platform/ui/SpinEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -94,6 +97,7 @@ void TFormPrefs::ButtonOKClick()
     TakeSetupFile();
     FormMain->EditSetupFile->setText(FormAuto->SetupFile);
     CopyTemplateOut();
+    StoreSettings();
     // The language's messages show in front of the dialog: once it is hidden a box has no window to stand
     // before, and may wait behind the main window.
     TakeLanguage();
@@ -251,6 +255,31 @@ void TFormPrefs::TakeSetupFile()
         Core->SetupPath = folder;
     if (FormAuto->SendSetup && !QFileInfo(JoinPath(Core->SetupPath, name)).isFile())
         showMessage(TextSetupFileMissing, MB_ICONWARNING);
+}
+
+// What OK changed reaches the store now, in one write, so that a program ended by the system or a crash keeps
+// it. A store that cannot be written is told; the user may make room and try again, or go on with the
+// preferences in force until the program ends (which tries once more).
+void TFormPrefs::StoreSettings()
+{
+    platform::RegistryBatch settings;
+    Core->WriteSettings();
+    MarlotModel->WriteRegistryValues();
+    FormPassword->SaveProtectionState();
+    FormMain->WriteSettings();
+    FormAuto->WriteAutoContactSettings();
+    FormExport->WriteExportSettings();
+    FormComms->Link.Settings.Write();
+    FormDownload->WriteSettings();
+    FormMetering->WriteSettings(true);
+    FormMeterGraph->writeResetPulse();
+    while (!settings.commit()) {
+        const QString text = QStringLiteral("Cannot write settings file \"%1\". %2\n\nThe new preferences apply until "
+                                            "Kestrum ends.")
+                                 .arg(QDir::toNativeSeparators(platform::Registry::storeFile()), settings.errorString());
+        if (MsgBox->Show(text, MB_RETRYCANCEL | MB_ICONERROR) != IDRETRY)
+            return;
+    }
 }
 
 // The new language takes effect at the next start.

@@ -189,7 +189,9 @@ void TFormDownload::FormCreate()
         DLFileName = stored->left(DownloadFileName::TemplateLength).leftJustified(DownloadFileName::TemplateLength, '\0');
 }
 
-void TFormDownload::FormDestroy() const
+void TFormDownload::FormDestroy() const { WriteSettings(); }
+
+void TFormDownload::WriteSettings() const
 {
     platform::Registry registry;
     if (!registry.openKey(DownloadSettings::Key, true))

@@ -46,6 +46,7 @@ public:
     // A new data folder is stored at once: the calendar, the open dialogs and the channel-name files read the
     // stored value.
     void SetDataFilePath(const QString& folder);
+    void WriteSettings() const; // as at exit
 
     // The name of a new download from the template, in DataFilePath; empty when every counter value is taken
     // and the download is automatic.

@@ -237,7 +237,7 @@ void TFormMeterGraph::readResetPulse()
         ResetPulse = registry.readBool(QStringLiteral("ResetPulse"), false);
 }
 
-// Write failures are not reported.
+// Write failures are told only by the preferences' OK.
 void TFormMeterGraph::writeResetPulse() const
 {
     platform::Registry registry;

@@ -44,6 +44,7 @@ public:
     double ChannelValue(int channel, uint16_t raw) const { return Graph.ChannelValue(channel, raw); }
     QString ChannelUnits(int channel) const { return Graph.ChannelUnits(channel); }
     int ShowMessageBox(const QString& text, int flags);
+    void writeResetPulse() const;
     // Readings taken since the last save, on lines a save would write, that the user has not given up.
     bool HoldsUnsavedReadings() const;
     // Before unsaved readings are dropped the user is asked whether to save them; Yes runs Save. Where what
@@ -117,7 +118,6 @@ private:
     void readSettings();
     void writeSettings();
     void readResetPulse();
-    void writeResetPulse() const;
     void drawLook();
     void alignEventLegend();
     void freeGraphs();

@@ -151,7 +151,6 @@ void TFormMetering::ReadSettings()
         MeterStyle = 0;
 }
 
-// Closing the window keeps six of the values; the end of the program keeps all eight.
 void TFormMetering::WriteSettings(bool all) const
 {
     platform::Registry registry;

@@ -49,6 +49,9 @@ public:
     void AppendMeterLog(const QString& text);
     static QString MeterLogPath();
 
+    // Closing the window keeps six of the values; the end of the program and the preferences keep all eight.
+    void WriteSettings(bool all) const;
+
     // The drawing style, which only the pop-up menu sets; the preferences edit the other settings.
     int MeterStyle = 0; // 0 horizontal bar, 1 needle, 2 horizontal lamps, 3 vertical bar, 4 vertical lamps
 
@@ -104,7 +107,6 @@ private:
     };
 
     void ReadSettings();
-    void WriteSettings(bool all) const;
     void CreateMenu();
     void FormShow();
     void ChooseStyle(int style);

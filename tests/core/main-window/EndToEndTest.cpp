@@ -4,6 +4,7 @@
 #include "AutomatedContactScope.h"
 #include "FileSizeLimit.h"
 #include "SimContactFixture.h"
+#include "SyncFailure.h"
 #include "TestEnvironment.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/StatusPanels.h"
@@ -1117,6 +1118,24 @@ TEST_F(AutomatedContactTest, AnUnattendedDownloadWhoseFileCannotBeMadeEndsTheCon
     contactFromTheCommandLine({"/AUTO_DIRECT", "/DOWNLOAD_ALL:ON"});
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     expectDownloadFailedWithRunsKept(2);
+}
+
+// Storage that refuses the downloaded file only when it is synced: the download has failed, so the unattended
+// contact that was to clear the logger leaves it with its runs.
+TEST_F(AutomatedContactTest, AnUnattendedContactNeverClearsTheLoggerAfterAFileTheDeviceRefusedAtItsSync)
+{
+    const QString data = programFile("data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    FormDownload->DataFilePath = data;
+    loggerHolds(2, '1');
+    {
+        const SyncFailure device(data);
+        contactFromTheCommandLine({"/AUTO_DIRECT", "/DOWNLOAD_ALL:ON", "/CLEAR_RESTART:ON"});
+        EXPECT_GT(device.refusals(), 0);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    expectDownloadFailedWithRunsKept(2);
+    EXPECT_TRUE(QDir(data).isEmpty()) << QDir(data).entryList().join(' ').toStdString();
 }
 
 // After an automated download that never started (its file cannot be made), a download by hand in the same

@@ -3,6 +3,7 @@
 // exit.
 
 #include "../CoreTestSupport.h"
+#include "FileSizeLimit.h"
 #include "SecurityFixture.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
@@ -39,6 +40,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -233,6 +235,53 @@ TEST_F(PreferencesTest, EveryPageRoundTripsIntoItsOwnersAndBackAndTheStoreHoldsT
     EXPECT_EQ(registry.readInteger("MultiBlocks"), 6);
     EXPECT_EQ(registry.readFloat("BatWarningLevel"), 7.5);
     EXPECT_EQ(registry.readBinary("DLFileName")->left(5), QByteArray("\x01\x04\x14\x05\x00", 5));
+}
+
+// OK stores what it changed at once, so a program ended without its exit (by the system, a crash) keeps it. A
+// store the disk cannot take is told with its file and the reason: Cancel goes on with the preferences in
+// force, Retry stores them once there is room.
+TEST_F(PreferencesTest, OkStoresThePreferencesAtOnceOrSaysWhyItCannot)
+{
+    const QString exports = folder("exports");
+    const QString refusal = "Cannot write settings file \"" + platform::Registry::storeFile()
+                            + "\". File too large\n\nThe new preferences apply until Kestrum ends.";
+    const auto storedExportFolder = [] {
+        platform::Registry registry;
+        return registry.openKeyReadOnly(QString::fromLatin1(TCore::SettingsKey)) ? registry.readString("ExportPath")
+                                                                                : QString();
+    };
+    const auto okWith = [&](std::optional<FileSizeLimit>& disk) {
+        auto prefs = showPrefs();
+        prefs->EditExportPath->setText(exports);
+        prefs->CheckBoxConfirmations->setChecked(false);
+        prefs->CSpinEditNormalTimeout->setValue(1200);
+        disk.emplace(0);
+        prefs->ButtonOKClick();
+        disk.reset();
+        EXPECT_EQ(prefs->result(), QDialog::Accepted);
+        EXPECT_EQ(FormExport->ExportPath, exports);
+    };
+
+    std::optional<FileSizeLimit> fullDisk;
+    answer = MsgBoxStyle::IDCANCEL;
+    okWith(fullDisk);
+    EXPECT_EQ(messages, QStringList{refusal});
+    EXPECT_EQ(messageFlags, QList<int>{MsgBoxStyle::MB_RETRYCANCEL | MsgBoxStyle::MB_ICONERROR});
+    EXPECT_NE(storedExportFolder(), exports);
+
+    messages.clear();
+    TMsgBox::setAnswererForTesting([&](const QString& text, const QString&, int) {
+        messages << text;
+        fullDisk.reset(); // room is made
+        return MsgBoxStyle::IDRETRY;
+    });
+    okWith(fullDisk);
+    EXPECT_EQ(messages, QStringList{refusal});
+    platform::Registry registry;
+    ASSERT_TRUE(registry.openKeyReadOnly(QString::fromLatin1(TCore::SettingsKey)));
+    EXPECT_EQ(registry.readString("ExportPath"), exports);
+    EXPECT_FALSE(registry.readBool("Confirmations", true));
+    EXPECT_EQ(registry.readInteger("NormalTimeout"), 1200);
 }
 
 TEST_F(PreferencesTest, CancelWritesNothingAndTheCommandMakesAFreshDialogEachTime)

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TollinFormsFixture.h"
 
 #include "ModalDriver.h"
@@ -179,6 +180,54 @@ TEST_F(TFormEditTest, OpeningAndOkLeavesAnEventAsItWas)
     EXPECT_EQ(after.kestrum.networkNo, 12);
     EXPECT_EQ(after.dayFlags, before.dayFlags);
     EXPECT_EQ(main->ListViewEvents->topLevelItemCount(), 1);
+}
+
+// On a full disk neither a new event nor an edit is kept: the user is told which file could not be written and
+// why, the list shows what the file holds, and the editor stays open until a save goes through.
+TEST_F(TFormEditTest, AnEventTheDiskCannotTakeIsToldAndNotListed)
+{
+    writeSettings("[Event0]\r\nEnabled=1\r\nName=Fetch\r\nType=Reminder\r\nFrequency=Daily\r\nMonday=1\r\n");
+    makeMainWindow();
+    const QByteArray kept = settingsBytes();
+    const QString refusal = "Corvane Tollin Error: Cannot overwrite old schedule settings!\n\n" + folder.path()
+                            + "/Tollin.ess: File too large";
+    const struct {
+        const char* name;
+        QAction* command;
+    } edits[] = {{"added", main->Add1}, {"edited", main->Edit1}};
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        messages.clear();
+        main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(0));
+        edit.command->trigger();
+        TFormEdit& editor = *main->FormEdit;
+        editor.EditName->setText(edit.name);
+        {
+            const FileSizeLimit disk(rlim_t(kept.size() - 1));
+            editor.ButtonOK->click();
+        }
+        EXPECT_EQ(messages.join('|').toStdString(), refusal.toStdString());
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(settingsBytes(), kept);
+        EXPECT_EQ(main->Events.count(), 1);
+        EXPECT_EQ(main->Events[0].name, "Fetch");
+        ASSERT_EQ(main->ListViewEvents->topLevelItemCount(), 1);
+        EXPECT_EQ(main->ListViewEvents->topLevelItem(0)->text(0), "Fetch");
+        editor.ButtonCancel->click();
+    }
+
+    main->Add1->trigger();
+    main->FormEdit->EditName->setText("Added");
+    {
+        const FileSizeLimit disk(rlim_t(kept.size() - 1));
+        main->FormEdit->ButtonOK->click();
+    }
+    main->FormEdit->ButtonOK->click();
+    EXPECT_FALSE(main->FormEdit->isVisible()) << "with room the same OK stores the event";
+    EXPECT_EQ(main->Events.count(), 2);
+    ASSERT_EQ(main->ListViewEvents->topLevelItemCount(), 2);
+    EXPECT_EQ(main->ListViewEvents->topLevelItem(1)->text(0), "Added");
+    EXPECT_TRUE(settingsBytes().contains("Name=Added"));
 }
 
 TEST_F(TFormEditTest, DialogsFillTheirBoxesAndACancelledFolderKeepsTheText)
