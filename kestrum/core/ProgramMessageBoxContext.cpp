@@ -3,6 +3,7 @@
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/metering/forms/TFormMetering.h"
 #include "platform/ui/IntervalTimer.h"
@@ -13,6 +14,20 @@
 // Boxes can come up while the program starts, before the windows and models exist.
 
 bool ProgramMessageBoxContext::automatedSelected() const { return FormMain && FormMain->RadioAutomated->isChecked(); }
+
+// A program started to make a contact is unattended from its start to its exit, its settings included.
+bool ProgramMessageBoxContext::unattended() const
+{
+    return (Core && Core->CommandLineStartsContact()) || (FormAuto && FormAuto->Running());
+}
+
+void ProgramMessageBoxContext::tellUnattended(const QString& text)
+{
+    if (FormAuto)
+        FormAuto->Tell(text);
+    else
+        qWarning("%s", qPrintable(text));
+}
 
 bool ProgramMessageBoxContext::loggerConnected() const { return Core && Core->ConnectionMode == 2; }
 

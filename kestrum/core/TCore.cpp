@@ -321,14 +321,33 @@ void TCore::StartAutomatedContact(bool fromCommandLine, const std::optional<QStr
     FormMain->ButtonNext2Click();
 }
 
-// Only the first copy's own options and its choice of direct or modem contact apply.
+// Only the first copy's own options and its choice of direct or modem contact apply. The contact over, the
+// main window has the choice the user made again, so that the boxes of the user's later work show.
 void TCore::ExternalAutomationRequest()
 {
     switch (ConnectionMode) {
-    case 0: StartAutomatedContact(false, std::nullopt); break;
+    case 0:
+        RestoreContactChoiceWhenAutomatedContactEnds();
+        StartAutomatedContact(false, std::nullopt);
+        break;
     case 1: MsgBox->Show(langText(TextExternalAutomationRequest), MsgBoxStyle::MB_ICONINFORMATION); break;
     case 2: StartDownload(true); break;
     default: break;
+    }
+}
+
+void TCore::RestoreContactChoiceWhenAutomatedContactEnds()
+{
+    const std::pair<QRadioButton*, void (TFormMain::*)()> choices[] = {
+        {FormMain->RadioManual, &TFormMain::RadioManualClick},
+        {FormMain->RadioOffline, &TFormMain::RadioOfflineClick},
+    };
+    for (const auto& [radio, clickHandler] : choices) {
+        if (radio->isChecked()) {
+            QObject::connect(FormAuto, &TFormAuto::Ended, FormMain,
+                             [radio, clickHandler] { checkAsClicked(radio, [clickHandler] { (FormMain->*clickHandler)(); }); },
+                             Qt::SingleShotConnection);
+        }
     }
 }
 

@@ -81,6 +81,7 @@ private:
     void TakeCommandLineAction(const QStringList& parameters);
     bool OpenFromCommandLine(const QString& value, const QString& upperCaseEnding);
     void StartAutomatedContact(bool fromCommandLine, const std::optional<QString>& setupFile);
+    void RestoreContactChoiceWhenAutomatedContactEnds();
     std::optional<QString> ReadSetupTypeName() const;
     std::optional<QByteArray> ReadSetupFile(const QString& path) const;
     void RefuseSetup(const QString& reason);

@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -49,6 +50,9 @@ void TCore::StartContact(bool modemConnected)
     FormComms->Link.DisconnectRequested = false;
     QApplication::processEvents();
 
+    // Reset first, so that what goes wrong from here on reaches the automated contact's first line.
+    const bool automated = FormMain->RadioAutomated->isChecked();
+    FormAuto->Reset(automated);
     bool portOpen = true; // a modem call brings its port with it
     if (!modemConnected) {
         const int baudRate = FormComms->Link.Settings.BaudRate;
@@ -56,14 +60,12 @@ void TCore::StartContact(bool modemConnected)
         FormComms->Link.LinkRate = static_cast<uint32_t>(baudRate);
         portOpen = FormComms->OpenPort(); // reports its own failure
     }
-    if (!CommsLog::Start(platform::now())) {
-        MsgBox->ShowAlways(QStringLiteral("Cannot create file \"") + CommsLog::Path() + QStringLiteral("\"."),
-                           MsgBoxStyle::MB_ICONERROR);
-        FormComms->HangUp();
-        return;
-    }
-    FormAuto->Reset();
-    const bool automated = FormMain->RadioAutomated->isChecked();
+    // A trace log the disk refuses costs only the trace: the contact goes on without it.
+    QString logFailure;
+    if (!CommsLog::Start(platform::now(), &logFailure))
+        MsgBox->Show(QStringLiteral("Cannot create file \"") + QDir::toNativeSeparators(CommsLog::Path())
+                         + QStringLiteral("\". ") + logFailure,
+                     MsgBoxStyle::MB_ICONWARNING);
     if (portOpen) {
         MarlotModel->RequestStatus();
     } else {

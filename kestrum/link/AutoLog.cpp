@@ -4,6 +4,8 @@
 #include "platform/Paths.h"
 #include "platform/SaveFile.h"
 
+#include <QDir>
+
 namespace {
 bool failureReported = false;
 }
@@ -12,6 +14,7 @@ QString AutoLog::Path() { return platform::programFile(QString::fromLatin1(FileN
 
 QString AutoLog::Stamp(platform::DayTime now) { return platform::dateTimeToString(now); }
 
+// A line the disk refuses goes to standard error, the last place left to look.
 bool AutoLog::AppendLine(const QString& line)
 {
     QString reason;
@@ -19,8 +22,9 @@ bool AutoLog::AppendLine(const QString& line)
         return true;
     if (!failureReported) {
         failureReported = true;
-        qWarning("%s: %s", FileName, qPrintable(reason));
+        qWarning("Cannot write \"%s\". %s", qPrintable(QDir::toNativeSeparators(Path())), qPrintable(reason));
     }
+    qWarning("%s", qPrintable(line));
     return false;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // "Autolog.txt" beside the program: the automated contact's progress, one line at a time, each beginning with
 // the date and time. Lines are appended in Windows-1252 and end in CR LF; the file is opened for each line
-// and closed after it. A line that cannot be written is dropped with one warning per contact: the log never
-// stops the contact.
+// and closed after it. A line that cannot be written goes to standard error, after one warning per contact
+// with the reason: the log never stops the contact.
 
 #include "platform/DayTime.h"
 

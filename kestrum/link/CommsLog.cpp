@@ -25,12 +25,14 @@ QByteArray lineBytes(const QString& line) { return platform::toCp1252(line) + "\
 
 QString CommsLog::Path() { return platform::programFile(QString::fromLatin1(FileName)); }
 
-bool CommsLog::Start(platform::DayTime now)
+bool CommsLog::Start(platform::DayTime now, QString* failure)
 {
-    failureReported = false;
     QSaveFile file(Path());
     const bool written = platform::saveWhole(file, lineBytes(QStringLiteral("Starting Contact at ") + platform::dateTimeToString(now)));
-    return reported(written, file.errorString());
+    failureReported = !written;
+    if (!written)
+        *failure = file.errorString();
+    return written;
 }
 
 bool CommsLog::Append(const QString& line)

@@ -66,7 +66,10 @@ void MainWindowAutoHost::startExport()
     FormExport->setEnabled(false);
 }
 
-bool MainWindowAutoHost::copyExportedFile(const QString& copyName) { return FormExport->CopyExportedFile(copyName); }
+bool MainWindowAutoHost::copyExportedFile(const QString& copyName, QString* failure)
+{
+    return FormExport->CopyExportedFile(copyName, failure);
+}
 
 void MainWindowAutoHost::cancelDownload()
 {

@@ -26,7 +26,7 @@ public:
     void setLoggerClock() override;
     bool sendSetupFile(const QString& folder, const QString& fileName) override;
     void startExport() override;
-    bool copyExportedFile(const QString& copyName) override;
+    bool copyExportedFile(const QString& copyName, QString* failure) override;
 
     void cancelDownload() override;
     void stopComms() override;

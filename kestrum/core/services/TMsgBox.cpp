@@ -87,23 +87,38 @@ int TMsgBox::showBox(const QString& text, int flags, const QString& caption)
     return closedResult(buttons);
 }
 
+// A failure that shows no box is still told where the user of an automated contact looks.
+int TMsgBox::answerUnshown(const QString& text, int flags)
+{
+    const int icon = flags & 0xF0;
+    if (context_ && (icon == MB_ICONERROR || icon == MB_ICONWARNING))
+        context_->tellUnattended(text);
+    return IDOK;
+}
+
 int TMsgBox::Show(const QString& text, int flags)
 {
-    if (automatedSelected())
-        return IDOK;
+    if (automatedSelected() || unattended())
+        return answerUnshown(text, flags);
     return showBox(text, flags);
 }
 
-int TMsgBox::ShowAlways(const QString& text, int flags) { return showBox(text, flags); }
+int TMsgBox::ShowAlways(const QString& text, int flags)
+{
+    return unattended() ? answerUnshown(text, flags) : showBox(text, flags);
+}
 
-int TMsgBox::ShowAlways(const QString& text, const QString& caption, int flags) { return showBox(text, flags, caption); }
+int TMsgBox::ShowAlways(const QString& text, const QString& caption, int flags)
+{
+    return unattended() ? answerUnshown(text, flags) : showBox(text, flags, caption);
+}
 
 // The box runs a nested message loop in which timer ticks would still fire, so the two timers that send
 // requests to the logger are held while it is up.
 int TMsgBox::ShowPausingTimers(const QString& text, int flags)
 {
-    if (automatedSelected())
-        return IDOK;
+    if (automatedSelected() || unattended())
+        return answerUnshown(text, flags);
     if (context_) {
         context_->stopRefreshTimer();
         context_->stopMeterTimer();

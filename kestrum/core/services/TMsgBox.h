@@ -1,7 +1,9 @@
 #pragma once
 // The path of nearly every user message: a modal box with the program's caption that returns the button
 // pressed. While the main window's Automated choice is selected the ordinary boxes are not shown and answer
-// OK at once, which is neither Yes nor No.
+// OK at once, which is neither Yes nor No. While the program runs unattended no box is shown at all, not even
+// those that must be seen: every box answers OK, and the errors and warnings among them are told to the
+// automated contact's log instead, where the user looks after an unattended run.
 
 #include <QString>
 #include <functional>
@@ -36,6 +38,8 @@ class MessageBoxContext {
 public:
     virtual ~MessageBoxContext() = default;
     virtual bool automatedSelected() const = 0; // the main window's Automated choice is checked
+    virtual bool unattended() const = 0;        // nobody may be there to answer: an automated contact runs
+    virtual void tellUnattended(const QString& text) = 0; // an error no box shows goes to the contact's log
     virtual bool loggerConnected() const = 0;   // connection mode 2
     virtual bool meteringActive() const = 0;    // the meter window or the online graph collects readings
     virtual void stopRefreshTimer() = 0;        // the logger model's status refresh
@@ -55,8 +59,8 @@ public:
     void setContext(MessageBoxContext* context) { context_ = context; }
 
     int Show(const QString& text, int flags);              // OK at once while Automated is selected
-    int ShowAlways(const QString& text, int flags);        // always shown
-    int ShowAlways(const QString& text, const QString& caption, int flags); // always shown, with its own caption
+    int ShowAlways(const QString& text, int flags);        // shown even while Automated is selected
+    int ShowAlways(const QString& text, const QString& caption, int flags); // ... with its own caption
     int ShowPausingTimers(const QString& text, int flags); // as Show, with the refresh and meter timers stopped
     int ConfirmExit();                                     // "Are you sure you want to exit Kestrum?"
 
@@ -66,6 +70,8 @@ public:
 
 private:
     bool automatedSelected() const { return context_ && context_->automatedSelected(); }
+    bool unattended() const { return context_ && context_->unattended(); }
+    int answerUnshown(const QString& text, int flags); // OK, after telling an error or warning to the log
     static int showBox(const QString& text, int flags, const QString& caption = QString::fromLatin1(Caption));
 
     MessageBoxContext* context_ = nullptr;

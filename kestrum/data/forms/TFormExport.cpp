@@ -422,15 +422,18 @@ QString TFormExport::FirstExportedFile() const
     return ::FirstExportedFile(CurrentArguments(), SaveDialogFileName, lastRunsInFile_);
 }
 
-bool TFormExport::CopyExportedFile(const QString& copyName)
+bool TFormExport::CopyExportedFile(const QString& copyName, QString* failure)
 {
     const QString first = FirstExportedFile();
-    if (first.isEmpty() || !QFileInfo::exists(first))
+    if (first.isEmpty() || !QFileInfo::exists(first)) {
+        *failure = langText(TextCantFindFile) + u' ' + QDir::toNativeSeparators(first) + u'.';
         return false;
+    }
     const QString copy = JoinPath(ExportPath, platform::extractFileName(copyName));
-    const QString failure = copyReplacing(first, copy);
-    if (!failure.isEmpty())
-        qWarning("Cannot copy \"%s\" to \"%s\". %s", qPrintable(QDir::toNativeSeparators(first)),
-                 qPrintable(QDir::toNativeSeparators(copy)), qPrintable(failure));
-    return failure.isEmpty();
+    const QString reason = copyReplacing(first, copy);
+    if (reason.isEmpty())
+        return true;
+    *failure = QStringLiteral("Cannot copy \"%1\" to \"%2\". %3")
+                   .arg(QDir::toNativeSeparators(first), QDir::toNativeSeparators(copy), reason);
+    return false;
 }

@@ -37,8 +37,9 @@ public:
 
     void StartExport(int mode);
     void ExportTerminated();
-    // Copies the first file of the last export into ExportPath under the file name of copyName.
-    bool CopyExportedFile(const QString& copyName);
+    // Copies the first file of the last export into ExportPath under the file name of copyName; a copy that
+    // fails gives the files and the reason.
+    bool CopyExportedFile(const QString& copyName, QString* failure);
     // The first file of the last export as the translation library named it.
     QString FirstExportedFile() const;
 

@@ -34,7 +34,7 @@ public:
     virtual void setLoggerClock() = 0;
     virtual bool sendSetupFile(const QString& folder, const QString& fileName) = 0; // false: nothing was sent
     virtual void startExport() = 0;
-    virtual bool copyExportedFile(const QString& copyName) = 0;
+    virtual bool copyExportedFile(const QString& copyName, QString* failure) = 0; // failure: the files and why
 
     // Cancel and the end of a contact.
     virtual void cancelDownload() = 0; // the download window's Cancel, while that window is shown

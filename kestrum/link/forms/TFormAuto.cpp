@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <array>
+#include <utility>
 
 TFormAuto* FormAuto = nullptr;
 
@@ -171,10 +172,12 @@ void TFormAuto::TimerFinishTimer()
 
 // ---- The step machine ----
 
-void TFormAuto::Reset()
+void TFormAuto::Reset(bool automated)
 {
     Step = 0;
     Aborted = Failed = ContactEnded = false;
+    running_ = automated;
+    told_.clear();
     channelDetailsComplete_ = false;
     warningShown_ = false;
     TimerFinish->stop();
@@ -223,8 +226,10 @@ void TFormAuto::StepSucceeded()
     }
 }
 
-void TFormAuto::StepFailed()
+void TFormAuto::StepFailed(const QString& reason)
 {
+    if (!reason.isEmpty())
+        Tell(reason);
     Failed = true;
     switch (Step) {
     case 0: Step = 1; break;
@@ -287,7 +292,9 @@ void TFormAuto::RunStep()
 {
     if (ContactEnded)
         return;
+    running_ = true;
     logLine_ = AutoLog::Stamp(platform::now());
+    const QString toldBefore = std::exchange(told_, QString());
     for (;;) {
         if (!isActionStep(Step) && Step != 34 && Step != StepAborted) {
             WriteStepMessage(Step);
@@ -299,15 +306,46 @@ void TFormAuto::RunStep()
         if (!RunAction())
             break;
     }
+    AddToldFailures(toldBefore);
     if (CreateAutoLog)
         AutoLog::AppendLine(logLine_);
     if (!IsEndStep(Step))
         return;
     // Every end, Cancel included, ends the contact once: later passes run no step and log nothing.
     ContactEnded = true;
+    running_ = false;
     Finish();
     if (!Aborted)
         ShowCompleted();
+    emit Ended();
+}
+
+// The failures told since the last line go at the end of this one, before the line break of a failure message.
+// What this line's action told belongs to the end of that action, the next line, unless the contact ends here.
+// After Cancel, what fails is the stop's doing: the abort says it.
+void TFormAuto::AddToldFailures(const QString& toldBefore)
+{
+    QString told = toldBefore;
+    if (IsEndStep(Step))
+        told += std::exchange(told_, QString());
+    if (Aborted) {
+        told_.clear();
+        return;
+    }
+    const qsizetype end = logLine_.endsWith(QLatin1String("\r\n")) ? logLine_.size() - 2 : logLine_.size();
+    logLine_.insert(end, told);
+}
+
+void TFormAuto::Tell(const QString& text)
+{
+    const QString message = u' ' + QString(text).replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ');
+    TraceToDebug(message);
+    if (!CreateAutoLog)
+        qWarning("%s", qPrintable(text));
+    else if (running_)
+        told_ += message;
+    else
+        AutoLog::AppendLine(AutoLog::Stamp(platform::now()) + message);
 }
 
 void TFormAuto::ShowCompleted()
@@ -331,9 +369,11 @@ bool TFormAuto::RunAction()
     case 14: host_->setLoggerClock(); break;
     case 17: SendSetupStep(); return Step != 17;
     case 25: host_->startExport(); break;
-    case 28:
-        host_->copyExportedFile(ExportCopyFilename) ? StepSucceeded() : StepFailed();
+    case 28: {
+        QString failure;
+        host_->copyExportedFile(ExportCopyFilename, &failure) ? StepSucceeded() : StepFailed(failure);
         return true;
+    }
     case 31:
         RunProgram() ? StepSucceeded() : StepFailed();
         return true;

@@ -26,10 +26,15 @@ public:
     // The windows the steps drive; nullptr goes back to the program's own.
     void SetHost(AutoContactHost* host);
 
-    void Reset();         // a new contact starts at step 0
+    // A new contact starts at step 0; an automated one runs unattended until it ends.
+    void Reset(bool automated = false);
     void RunStep();       // writes the current step's message and starts its action
     void StepSucceeded(); // the action of the current step ended well
-    void StepFailed();    // ... or failed
+    void StepFailed(const QString& reason = {}); // ... or failed, for the reason the log then gives
+    bool Running() const { return running_; } // an automated contact runs and has not ended
+    // A failure nobody is asked about: the running contact's next log line carries it; outside a contact it
+    // is a line of its own, and without the log it goes to standard error.
+    void Tell(const QString& text);
     int NextStepAfterSuccess(int step); // the step after a message step
     void Finish();        // ends the contact
     bool RunProgram();    // starts AutoRunProgramFilename
@@ -48,6 +53,11 @@ public:
     bool Failed = false;       // a step failed
     bool ContactEnded = false; // further calls of RunStep do nothing
     int Step = 0;
+
+signals:
+    void Ended(); // an automated contact has ended
+
+public:
 
     QLabel* LabelProgress;
     QLabel* LabelAutoDescription;
@@ -70,10 +80,13 @@ private:
     void SendSetupStep();
     bool IsEndStep(int step) const;
     void ShowCompleted();
+    void AddToldFailures(const QString& toldBefore);
 
     AutoContactHost* host_ = nullptr;
     std::unique_ptr<AutoContactHost> programHost_;
     QString logLine_;                    // the line the running call of RunStep writes
+    QString told_;                       // failures told since the last line, for the next one
+    bool running_ = false;
     bool channelDetailsComplete_ = false; // known before the contact reached step 2
     bool warningShown_ = false;          // the error warning of this contact was shown
 };

@@ -366,14 +366,8 @@ bool TFormDownload::ButtonDownloadClick()
     return true;
 }
 
-// An unattended download must not wait on a box: its contact logs the failed download and ends.
-void TFormDownload::ReportFailure(const QString& text) const
-{
-    if (Automatic)
-        qWarning("%s", qPrintable(text));
-    else
-        MsgBox->ShowAlways(text, MsgBoxStyle::MB_ICONERROR);
-}
+// Unattended the box is not shown: the contact's log line of the failed download carries the text.
+void TFormDownload::ReportFailure(const QString& text) const { MsgBox->ShowAlways(text, MsgBoxStyle::MB_ICONERROR); }
 
 void TFormDownload::ReportWriteFailure(const QString& reason) const
 {

@@ -121,7 +121,6 @@ TEST_F(CommandLineTest, OptionsReachTheirOwnersPassByPass)
 TEST_F(CommandLineTest, AtMostOneActionIsTaken)
 {
     const QString untitled = Core->SetupFileName;
-    const QString portFailure = programFile("no-such-port");
     struct Case {
         QStringList parameters;
         std::function<void()> check;
@@ -133,8 +132,7 @@ TEST_F(CommandLineTest, AtMostOneActionIsTaken)
              EXPECT_TRUE(FormMain->AutoFromCommandLine);
              EXPECT_NE(FormMain->EditTelephone->text(), "123");
              EXPECT_EQ(Core->SetupFileName, untitled);
-             ASSERT_FALSE(messages.isEmpty());
-             EXPECT_TRUE(messages.first().contains(portFailure)) << messages.first().toStdString();
+             EXPECT_TRUE(messages.isEmpty()) << "unattended, the port's failure shows no box";
          }},
         // The scheduler's setup file wins over the main window's box for its contact.
         {{"/SEND_SETUP:ON", "/SETUP_FILE:/plans/Night.dss", "/auto_direct"}, [] {
@@ -174,10 +172,9 @@ TEST_F(CommandLineTest, ASecondCopysRequestFollowsTheConnectionMode)
     remakeProgram();
     FormMain->AutoFromCommandLine = true;
     Core->ExternalAutomationRequest();
-    EXPECT_TRUE(FormMain->RadioAutomated->isChecked());
     EXPECT_FALSE(FormMain->AutoFromCommandLine) << "the first copy stays open after this contact";
-    ASSERT_FALSE(messages.isEmpty());
-    EXPECT_TRUE(messages.first().contains(programFile("no-such-port"))) << messages.first().toStdString();
+    EXPECT_TRUE(FormMain->RadioManual->isChecked()) << "the contact, failed at its port, gave back the choice";
+    EXPECT_EQ(messages, QStringList{langText(51)}) << "the port's failure went to the contact's log";
 }
 
 } // namespace

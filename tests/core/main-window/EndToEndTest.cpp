@@ -27,6 +27,8 @@
 #include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/core/forms/TFormUsers.h"
 #include "kestrum/link/AutoLog.h"
+#include "kestrum/link/CommsLog.h"
+#include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/FrameCodec.h"
 #include "kestrum/graphs/forms/DecimatedGraph.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
@@ -227,16 +229,6 @@ TEST_F(EndToEndTest, ASilentLoggerEndsInTheWakeFailureAndIdle)
     EXPECT_EQ(messages, QStringList{"The Marlot could not be woken. There may be a problem with the connections or "
                                     "the settings. Would you like to see the troubleshooting guide on this topic?"});
     EXPECT_EQ(FormMain->MainStatusBar->panelText(0), "Disconnected");
-}
-
-TEST_F(EndToEndTest, ACommsLogThatCannotBeMadeStopsTheContactBeforeAnythingIsSent)
-{
-    QDir().mkpath(programFile("Comms Log.txt"));
-    connectDirectly();
-    ASSERT_TRUE(spinUntil(idle));
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith("Cannot create file")) << messages.first().toStdString();
-    runner.withSim([](LoggerSim& sim) { EXPECT_EQ(sim.countFrames('O'), 0); });
 }
 
 // The decoders reach the program through its reply host: the status reply enables the logger settings again,
@@ -860,15 +852,22 @@ protected:
         FormUsers = nullptr;
     }
 
-    // The contact ended at a failed download: the logger was not cleared and holds its runs.
-    void expectDownloadFailedWithRunsKept(size_t runs)
+    // The contact ended at a failed download, whose line gives the reason: the logger was not cleared and holds
+    // its runs.
+    void expectDownloadFailedWithRunsKept(size_t runs, const QString& reasonStart)
     {
-        EXPECT_EQ(autoLogLines().mid(2), (QStringList{" Channel details downloaded. Starting download.", " Downloading failed.", ""}));
+        const QStringList lines = autoLogLines();
+        ASSERT_GE(lines.size(), 5) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines[2].startsWith(" Channel details downloaded. Starting download.")) << lines[2].toStdString();
+        EXPECT_TRUE(lines[3].startsWith(" Downloading failed. " + reasonStart)) << lines[3].toStdString();
+        EXPECT_TRUE(lines[4].isEmpty());
         runner.withSim([runs](LoggerSim& sim) {
             EXPECT_EQ(sim.logger().runs.size(), runs);
             EXPECT_EQ(sim.countFrames('F'), 0);
         });
     }
+
+    QString notWritten() const { return "The downloaded data could not be written to \"" + programFile("auto-001.dat") + "\". "; }
 
     QByteArray download() const
     {
@@ -1021,7 +1020,7 @@ TEST_F(AutomatedContactTest, AWriteThatFailsMidTransferEndsTheContactWithTheMemo
         loggerHolds(2, '1', 300);
         contactAutomatically();
     }
-    expectDownloadFailedWithRunsKept(2);
+    expectDownloadFailedWithRunsKept(2, notWritten() + "File too large");
     EXPECT_TRUE(messages.contains(warning));
 }
 
@@ -1042,7 +1041,7 @@ TEST_F(AutomatedContactTest, ADiskThatRefusesAByteFailsTheDownloadAndTheLoggerKe
             const FileSizeLimit disk{rlim_t(limit)};
             contactAutomatically();
         }
-        expectDownloadFailedWithRunsKept(1);
+        expectDownloadFailedWithRunsKept(1, notWritten());
         for (const QString& message : messages)
             EXPECT_EQ(message, warning);
         messages.clear();
@@ -1082,7 +1081,7 @@ TEST_F(AutomatedContactTest, ATransferThatEndsShortOfItsLengthIsNeverFollowedByA
     cut.start(5);
     loggerHolds(1, '1', 2000);
     contactAutomatically();
-    expectDownloadFailedWithRunsKept(1);
+    expectDownloadFailedWithRunsKept(1, notWritten() + "The file on disk holds ");
 }
 
 // With every counter value taken the automatic download has no file: the contact ends at its step.
@@ -1117,7 +1116,7 @@ TEST_F(AutomatedContactTest, AnUnattendedDownloadWhoseFileCannotBeMadeEndsTheCon
     loggerHolds(2, '1');
     contactFromTheCommandLine({"/AUTO_DIRECT", "/DOWNLOAD_ALL:ON"});
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    expectDownloadFailedWithRunsKept(2);
+    expectDownloadFailedWithRunsKept(2, "Cannot create file \"" + programFile("gone/auto-001.dat") + "\". No such file");
 }
 
 // Storage that refuses the downloaded file only when it is synced: the download has failed, so the unattended
@@ -1145,7 +1144,7 @@ TEST_F(AutomatedContactTest, ADownloadByHandAfterAnAutomatedOneThatNeverStartedO
     FormDownload->DataFilePath = programFile("gone");
     loggerHolds(3, '1');
     contactAutomatically();
-    ASSERT_EQ(autoLogLines().mid(2), (QStringList{" Channel details downloaded. Starting download.", " Downloading failed.", ""}));
+    expectDownloadFailedWithRunsKept(3, "Cannot create file ");
 
     connectDirectly();
     ASSERT_TRUE(spinUntil([] { return exchangeDone(); })) << messages.join('\n').toStdString();
@@ -1161,6 +1160,66 @@ TEST_F(AutomatedContactTest, ADownloadByHandAfterAnAutomatedOneThatNeverStartedO
 
 // Cancel while the logger is told to start logging stops that command's pass; the stop is no failure of the
 // command, so the contact logs only its abort.
+// A trace log the disk refuses never stops a contact. By hand it is told once, with the file and the reason,
+// and the contact goes on; unattended no box waits: the Autolog's first line tells it and the contact runs to
+// its end.
+TEST_F(AutomatedContactTest, ATraceLogThatCannotBeMadeNeverStopsAContact)
+{
+    QFile::remove(CommsLog::Path());
+    ASSERT_TRUE(QDir().mkpath(CommsLog::Path())); // a folder where the file should be
+    const QString told = "Cannot create file \"" + CommsLog::Path() + "\". ";
+
+    connectDirectly();
+    ASSERT_TRUE(spinUntil([] { return exchangeDone(); })) << messages.join('\n').toStdString();
+    ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages[0].startsWith(told) && messages[0].size() > told.size()) << messages[0].toStdString();
+    FormMain->ButtonDisconnect->click();
+    ASSERT_TRUE(spinUntil(idle));
+    messages.clear();
+
+    loggerHolds(1, '1');
+    contactFromTheCommandLine({"/AUTO_DIRECT", "/DOWNLOAD_ALL:ON", "/CLEAR_RESTART:ON"});
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    const QStringList lines = autoLogLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines[0].startsWith(" Starting connection. " + told)) << lines[0].toStdString();
+    EXPECT_TRUE(lines.contains(" Connection closed. All done.")) << lines.join('\n').toStdString();
+    runner.withSim([](LoggerSim& sim) { EXPECT_TRUE(sim.logger().runs.empty()) << "downloaded and cleared"; });
+    QDir(CommsLog::Path()).removeRecursively();
+}
+
+// With the program folder's disk full nothing can be written there, the Autolog included: the unattended
+// contact still runs to its end without a box, the program ends, and the logger keeps the run it could not
+// download.
+TEST_F(AutomatedContactTest, AFullProgramFolderStillEndsAnUnattendedContactAndTheProgram)
+{
+    loggerHolds(1, '1');
+    {
+        const FileSizeLimit disk(0);
+        contactFromTheCommandLine({"/AUTO_DIRECT", "/DOWNLOAD_ALL:ON", "/CLEAR_RESTART:ON"});
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    runner.withSim([](LoggerSim& sim) {
+        EXPECT_EQ(sim.logger().runs.size(), 1u);
+        EXPECT_EQ(sim.countFrames('F'), 0);
+    });
+}
+
+// A contact a second copy asked for leaves the main window with the user's own choice, so that the boxes of the
+// user's later work show again.
+TEST_F(AutomatedContactTest, AContactASecondCopyAskedForGivesBackTheUsersChoice)
+{
+    loggerHolds(0, '2');
+    FormMain->RadioManual->setChecked(true);
+    Core->ExternalAutomationRequest();
+    ASSERT_TRUE(spinUntil([] { return FormAuto->ContactEnded && idle(); }, 30000));
+    EXPECT_TRUE(autoLogLines().contains(" Connection closed. All done."));
+    EXPECT_TRUE(FormMain->RadioManual->isChecked());
+    answer = MsgBoxStyle::IDNO;
+    EXPECT_EQ(MsgBox->ConfirmExit(), MsgBoxStyle::IDNO);
+    EXPECT_EQ(messages, QStringList{"Are you sure you want to exit Kestrum?"});
+}
+
 TEST_F(AutomatedContactTest, CancelWhileLoggingIsStartedLogsOnlyTheAbort)
 {
     runner.withSim([](LoggerSim& sim) { sim.faults().add({SimFault::Silence, 'B', 0, -1}); });
@@ -1176,7 +1235,8 @@ TEST_F(AutomatedContactTest, CancelWhileLoggingIsStartedLogsOnlyTheAbort)
     contactAutomatically();
     EXPECT_EQ(autoLogLines().mid(2), (QStringList{" Channel details downloaded. Updating current time & date.",
                                                   " Time & date update successful. Starting the Marlot logging.",
-                                                  " Automated Contact aborted by user.", ""}));
+                                                  " Automated Contact aborted by user.", ""}))
+        << autoLogLines().join('\n').toStdString();
     EXPECT_FALSE(messages.contains(warning));
 }
 

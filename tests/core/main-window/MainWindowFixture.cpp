@@ -85,6 +85,7 @@ void MainWindowFixture::makeProgram()
 {
     make(Langs, teardown_);
     make(MsgBox, teardown_);
+    MsgBox->setContext(&messageContext_); // the boxes see the program as the running one does
     make(Core, teardown_);
     make(MarlotModel, teardown_);
     MarlotModel->SetHost(&marlotHost_);

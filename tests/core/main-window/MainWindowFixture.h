@@ -6,6 +6,7 @@
 
 #include "kestrum/core/ProgramEnergyLoggerHost.h"
 #include "kestrum/core/ProgramMarlotHost.h"
+#include "kestrum/core/ProgramMessageBoxContext.h"
 #include "kestrum/core/ProgramReplyHost.h"
 #include "kestrum/core/services/TMsgBox.h"
 
@@ -53,6 +54,7 @@ protected:
     int answer = MsgBoxStyle::IDOK;
 
 private:
+    ProgramMessageBoxContext messageContext_;
     ProgramMarlotHost marlotHost_;
     ProgramReplyHost replyHost_;
     ProgramEnergyLoggerHost energyHost_;

@@ -16,11 +16,15 @@ namespace {
 class RecordingContext : public MessageBoxContext {
 public:
     bool automated = false;
+    bool isUnattended = false;
     bool connected = false;
     bool metering = false;
     QStringList calls;
+    QStringList told;
 
     bool automatedSelected() const override { return automated; }
+    bool unattended() const override { return isUnattended; }
+    void tellUnattended(const QString& text) override { told << text; }
     bool loggerConnected() const override { return connected; }
     bool meteringActive() const override { return metering; }
     void stopRefreshTimer() override { calls << "stop refresh"; }
@@ -72,6 +76,32 @@ TEST_F(TMsgBoxTest, WhileAutomatedOnlyShowAlwaysShowsABox)
     EXPECT_EQ(box.ShowAlways("c", MB_YESNO), IDNO);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "c");
+}
+
+// Unattended no box waits for an answer, not even one that must be seen: each answers OK, and the errors and
+// warnings among them are told to the contact's log. While Automated is only selected the same holds for the
+// ordinary boxes.
+TEST_F(TMsgBoxTest, UnattendedNoBoxIsShownAndEveryErrorIsTold)
+{
+    context.isUnattended = true;
+    EXPECT_EQ(box.Show("no room", MB_ICONERROR), IDOK);
+    EXPECT_EQ(box.ShowAlways("cannot write", MB_ICONERROR), IDOK);
+    EXPECT_EQ(box.ShowAlways("cannot save", "Graph", MB_ICONWARNING | MB_YESNOCANCEL), IDOK);
+    EXPECT_EQ(box.ShowPausingTimers("port gone", MB_ICONERROR), IDOK);
+    EXPECT_EQ(box.Show("Save changes?", MB_ICONQUESTION | MB_YESNO), IDOK);
+    EXPECT_EQ(box.ShowAlways("Completed.", MB_ICONINFORMATION), IDOK);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(context.calls.isEmpty()) << "no timer touched";
+    EXPECT_EQ(context.told, (QStringList{"no room", "cannot write", "cannot save", "port gone"}));
+
+    context.isUnattended = false;
+    context.automated = true;
+    context.told.clear();
+    EXPECT_EQ(box.Show("no room", MB_ICONERROR), IDOK);
+    EXPECT_EQ(box.ShowAlways("final warning", MB_ICONWARNING), IDNO);
+    EXPECT_EQ(context.told, QStringList{"no room"});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "final warning");
 }
 
 TEST_F(TMsgBoxTest, PausingTimersRestartsOnlyWhatStillRuns)

@@ -72,9 +72,11 @@ public:
         return true;
     }
     void startExport() override { actions << "export"; }
-    bool copyExportedFile(const QString& copyName) override
+    bool copyExportedFile(const QString& copyName, QString* failure) override
     {
         actions << "copy " + copyName;
+        if (!copyWorks)
+            *failure = "Cannot copy \"/data/run.txt\" to \"/data/" + copyName + "\". No space left on device";
         return copyWorks;
     }
     void cancelDownload() override { actions << "cancel download"; }
@@ -197,11 +199,14 @@ TEST_F(AutoContactTest, AFailedCopyEndsTheContactWithTheWarning)
     host.exportAfterwards = true;
     host.copyWorks = false;
     auto_.CopyExportedFile = true;
+    auto_.ExportCopyFilename = "latest.txt";
     connectAndReadChannels();
     passesEndWell();
     EXPECT_EQ(autoLogLines().mid(9),
-              (QStringList{" Exported downloaded run(s) successfully. Copying exported file. Copying exported file failed.",
-                           ""}));
+              (QStringList{" Exported downloaded run(s) successfully. Copying exported file. Copying exported file failed. "
+                           "Cannot copy \"/data/run.txt\" to \"/data/latest.txt\". No space left on device",
+                           ""}))
+        << autoLogLines().join('\n').toStdString();
     EXPECT_EQ(host.messages.size(), 1);
 }
 
@@ -270,6 +275,23 @@ TEST_F(AutoContactTest, ADownloadWithoutItsEndBlockFailsAndLeavesTheMemoryAlone)
     EXPECT_EQ(autoLogLines().mid(3), (QStringList{" Stop log successful. Starting download.", " Downloading failed.", ""}));
     EXPECT_FALSE(host.actions.contains("clear"));
     EXPECT_EQ(host.messages.size(), 1);
+}
+
+// A failure told while a step's action runs (the box nobody is asked to answer) ends the line of that step's
+// end, before its empty line; once the contact is over, a failure told is a line of its own.
+TEST_F(AutoContactTest, AFailureToldDuringAStepIsLoggedWithItsEnd)
+{
+    connectAndReadChannels();
+    passEnds(); // stopped: the download starts
+    auto_.Tell("The downloaded data could not be written to \"/data/auto-001.dat\".\r\nFile too large");
+    passEnds(false);
+    EXPECT_EQ(autoLogLines().mid(3), (QStringList{" Stop log successful. Starting download.",
+                                                  " Downloading failed. The downloaded data could not be written to "
+                                                  "\"/data/auto-001.dat\". File too large",
+                                                  ""}));
+    ASSERT_TRUE(auto_.ContactEnded);
+    auto_.Tell("Cannot write the settings.");
+    EXPECT_EQ(autoLogLines().mid(6), QStringList{" Cannot write the settings."});
 }
 
 TEST_F(AutoContactTest, CancelDuringTheDownloadEndsTheContactOnceWithoutTheWarning)

@@ -38,7 +38,8 @@ protected:
     // A contact as the program starts one: the log made anew, the port opened, one status request.
     void contact()
     {
-        ASSERT_TRUE(CommsLog::Start(platform::now()));
+        QString failure;
+        ASSERT_TRUE(CommsLog::Start(platform::now(), &failure));
         ASSERT_TRUE(FormComms->OpenPort());
         FormComms->BufferCommand(3, 'A', nullptr);
         ASSERT_TRUE(spinUntil([this] { return !FormComms->Link.ThreadRunning(); }));
@@ -122,7 +123,8 @@ TEST_F(DebugWindowTest, WhileHiddenTheLogHoldsOnlyTheStartingLine)
 TEST_F(DebugWindowTest, TheViewKeepsTheNewestLinesUpToItsCap)
 {
     FormDebug->show();
-    ASSERT_TRUE(CommsLog::Start(platform::now()));
+    QString failure;
+    ASSERT_TRUE(CommsLog::Start(platform::now(), &failure));
     for (int i = 0; i < 6000; ++i)
         FormDebug->AddUnloggedLine(QString::number(i), Colour::Lime);
     EXPECT_EQ(FormDebug->RichDebug->document()->blockCount(), 6000) << "trimmed by the timer, not at each line";
@@ -136,7 +138,8 @@ TEST_F(DebugWindowTest, TheViewKeepsTheNewestLinesUpToItsCap)
 TEST_F(DebugWindowTest, ClearingTheViewKeepsTheLog)
 {
     FormDebug->show();
-    ASSERT_TRUE(CommsLog::Start(platform::now()));
+    QString failure;
+    ASSERT_TRUE(CommsLog::Start(platform::now(), &failure));
     FormDebug->AddLine(QStringLiteral("kept"), Colour::Aqua);
     FormDebug->ClearDebug1Click();
     EXPECT_TRUE(FormDebug->RichDebug->document()->isEmpty());
@@ -167,7 +170,8 @@ TEST_F(DebugWindowTest, ALogThatCannotBeWrittenDoesNotStopTheLink)
     FormDebug->show();
     QFile::remove(CommsLog::Path());
     QDir().mkpath(CommsLog::Path()); // a folder where the file should be
-    ASSERT_FALSE(CommsLog::Start(platform::now()));
+    QString failure;
+    ASSERT_FALSE(CommsLog::Start(platform::now(), &failure));
     ASSERT_TRUE(FormComms->OpenPort());
     FormComms->BufferCommand(3, 'A', nullptr);
     ASSERT_TRUE(spinUntil([this] { return !FormComms->Link.ThreadRunning(); }));
