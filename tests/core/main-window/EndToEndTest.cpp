@@ -1063,7 +1063,7 @@ TEST_F(AutomatedContactTest, RunsThatCannotBeJoinedFailTheDownloadAndTheLoggerKe
         contactAutomatically();
     }
     EXPECT_EQ(download(), expected);
-    expectDownloadFailedWithRunsKept(2);
+    expectDownloadFailedWithRunsKept(2, "The runs of \"" + programFile("auto-001.dat") + "\" could not be joined. ");
     EXPECT_EQ(messages, QStringList{warning});
 }
 
@@ -1133,7 +1133,7 @@ TEST_F(AutomatedContactTest, AnUnattendedContactNeverClearsTheLoggerAfterAFileTh
         EXPECT_GT(device.refusals(), 0);
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    expectDownloadFailedWithRunsKept(2);
+    expectDownloadFailedWithRunsKept(2, "The downloaded data could not be written to \"" + data + "/auto-001.dat\". ");
     EXPECT_TRUE(QDir(data).isEmpty()) << QDir(data).entryList().join(' ').toStdString();
 }
 

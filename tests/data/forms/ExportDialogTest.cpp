@@ -193,11 +193,13 @@ TEST_F(ExportDialogTest, SavePromptChoosesTheDestinationAndCopyFindsItsFirstFile
     EXPECT_EQ(dialogRequests[0].filter, "Exported for Excel (*.x00)");
     EXPECT_EQ(FormExport->FirstExportedFile(), elsewhere + "/RUN.x01");
 
-    EXPECT_TRUE(FormExport->CopyExportedFile("/anywhere/copy.x01"));
+    QString failure;
+    EXPECT_TRUE(FormExport->CopyExportedFile("/anywhere/copy.x01", &failure));
     EXPECT_EQ(export_files::read(export_files::path(FormExport->ExportPath, "copy.x01")),
               export_files::read(export_files::path(elsewhere, "RUN.x01")));
     FormExport->SaveDialogFileName = elsewhere + "/never.x";
-    EXPECT_FALSE(FormExport->CopyExportedFile("copy2.x01"));
+    EXPECT_FALSE(FormExport->CopyExportedFile("copy2.x01", &failure));
+    EXPECT_FALSE(failure.isEmpty());
 }
 
 // Folder and file names in any script export, chosen in the save dialog; a folder that is not there is named
