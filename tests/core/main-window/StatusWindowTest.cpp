@@ -225,18 +225,25 @@ TEST_F(StatusWindowTest, AnEnergyLoggerGetsItsLayoutAndTheNextLoggerTheFullOne)
         EXPECT_FALSE(row->isHidden());
 }
 
+// A place is kept only for a window that was shown.
 TEST_F(StatusWindowTest, TheStatusAndTransmitterWindowsKeepTheirPlaces)
 {
+    QRect transmittersPlace;
     {
         TFormInfo info;
+        info.show();
         info.move(123, 45);
         TFormTxRelAndBat transmitters;
-        transmitters.setGeometry(60, 70, 320, 210);
+        transmitters.show();
+        transmitters.setGeometry(60, 70, 520, 410);
+        transmittersPlace = transmitters.geometry();
     }
     TFormInfo info;
+    info.show();
     EXPECT_EQ(info.pos(), QPoint(123, 45));
     TFormTxRelAndBat transmitters;
-    EXPECT_EQ(transmitters.geometry(), QRect(60, 70, 320, 210));
+    transmitters.show();
+    EXPECT_EQ(transmitters.geometry(), transmittersPlace);
 }
 
 TEST_F(StatusWindowTest, TransmittersAreListedInTheirFormats)
