@@ -12,6 +12,7 @@
 #include "platform/instance/SingleInstance.h"
 #include "platform/ui/HelpContext.h"
 #include "platform/ui/SoundSink.h"
+#include "platform/ui/WindowPlace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,6 +33,7 @@ namespace tollin {
 namespace {
 
 const QString PositionsKey = QStringLiteral("\\Software\\Corvane\\Tollin\\Positions");
+const QString MainFormPrefix = QStringLiteral("MainForm");
 const QStringList ColumnWidthValues = {QStringLiteral("DescriptionWidth"), QStringLiteral("EnabledWidth"),
                                        QStringLiteral("TypeWidth"), QStringLiteral("ScheduledWidth")};
 constexpr int ColumnWidths[] = {150, 75, 85, 200};
@@ -65,6 +67,9 @@ TFormMain::TFormMain(const QString& folder, QWidget* parent)
     FormEdit = new TFormEdit(Events, *this, this);
     FormCreate();
     fitColumnsToEvents();
+    // Before the window is first shown, a move places its frame; once shown and before the window manager has
+    // framed it, a move would place its inside there and the frame would stand a title bar higher.
+    platform::ui::readWindowPlace(*this, PositionsKey, MainFormPrefix);
 }
 
 TFormMain::~TFormMain() = default;
@@ -201,26 +206,19 @@ void TFormMain::ListViewEventsEnter()
 void TFormMain::applyStoredLayout()
 {
     platform::Registry registry;
-    if (!registry.openKey(PositionsKey, true))
+    if (!registry.openKeyReadOnly(PositionsKey))
         return;
-    const auto stored = [&registry](const QString& name, int fallback) {
-        return registry.valueExists(name) ? registry.readInteger(name) : fallback;
-    };
-    setGeometry(stored(QStringLiteral("MainFormLeft"), x()), stored(QStringLiteral("MainFormTop"), y()),
-                stored(QStringLiteral("MainFormWidth"), width()), stored(QStringLiteral("MainFormHeight"), height()));
     for (int column = 0; column < ColumnWidthValues.size(); ++column)
-        ListViewEvents->setColumnWidth(column, stored(ColumnWidthValues[column], ListViewEvents->columnWidth(column)));
+        ListViewEvents->setColumnWidth(column,
+                                       registry.readInteger(ColumnWidthValues[column], ListViewEvents->columnWidth(column)));
 }
 
 void TFormMain::Save1Click()
 {
+    platform::ui::writeWindowPlace(*this, PositionsKey, MainFormPrefix);
     platform::Registry registry;
     if (!registry.openKey(PositionsKey, true))
         return;
-    registry.writeInteger(QStringLiteral("MainFormTop"), y());
-    registry.writeInteger(QStringLiteral("MainFormLeft"), x());
-    registry.writeInteger(QStringLiteral("MainFormHeight"), height());
-    registry.writeInteger(QStringLiteral("MainFormWidth"), width());
     for (int column = 0; column < ColumnWidthValues.size(); ++column)
         registry.writeInteger(ColumnWidthValues[column], ListViewEvents->columnWidth(column));
 }

@@ -2,16 +2,20 @@
 
 #include "tollin/forms/TFormEdit.h"
 #include "platform/ui/RadioGroup.h"
+#include "TestEnvironment.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimeEdit>
 #include <QTreeWidget>
+#include <QWindow>
 
 using namespace tollin;
 using namespace tollin_testing;
@@ -232,3 +236,44 @@ TEST_F(TFormMainTest, LayoutIsKeptOnlyBySaveLayout)
     EXPECT_EQ(main->width(), 600);
     EXPECT_EQ(main->ListViewEvents->columnWidth(0), 150);
 }
+
+namespace {
+
+// On a desktop the window manager frames the window: its kept place is its frame's, so Save Layout and a restart,
+// done again and again, leave the window where the user put it. Offscreen there is no frame and this is skipped.
+class TFormMainOnDesktopTest : public TFormMainTest {
+protected:
+    void SetUp() override
+    {
+        if (!testing_env::onDesktop())
+            GTEST_SKIP() << "needs an X server with a window manager";
+        TFormMainTest::SetUp();
+    }
+
+    static bool framed(const QWidget& window) { return window.frameGeometry() != window.geometry(); }
+};
+
+// Restarts show the window straight away: going to the tray and coming back within moments of the first show
+// races with the window manager mapping it.
+TEST_F(TFormMainOnDesktopTest, SaveLayoutAndRestartsLeaveTheWindowWhereItWas)
+{
+    const QPoint place = QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(150, 120);
+    for (int restart = 0; restart <= 3; ++restart) {
+        SCOPED_TRACE(restart);
+        main = std::make_unique<TFormMain>(folder.path());
+        main->FirstFocus = false;
+        testing_env::showWindow(*main);
+        ASSERT_TRUE(testing_env::spinUntil([&] { return framed(*main); }));
+        if (restart == 0) {
+            main->resize(520, 300);
+            main->move(place);
+        }
+        EXPECT_TRUE(testing_env::spinUntil([&] { return main->frameGeometry().topLeft() == place; }))
+            << "the frame lies at " << main->frameGeometry().x() << "," << main->frameGeometry().y();
+        EXPECT_EQ(main->size(), QSize(520, 300));
+        main->Save1->trigger();
+        main->Exit1->trigger();
+    }
+}
+
+} // namespace
