@@ -1,5 +1,7 @@
 #include "platform/ui/WholeOnScreen.h"
 
+#include "platform/ui/WindowLayers.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -12,12 +14,6 @@ namespace platform::ui {
 namespace {
 
 const char* const ShownProperty = "platformUiWasShown";
-
-bool hasFrame(const QWidget& widget)
-{
-    const Qt::WindowType type = widget.windowType();
-    return widget.isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
-}
 
 QMargins marginsAround(const QRect& client, const QRect& frame)
 {
@@ -33,7 +29,7 @@ QMargins expectedFrame(const QWidget& window)
     if (!own.isNull())
         return own;
     for (const QWidget* other : QApplication::topLevelWidgets()) {
-        if (other == &window || !other->isVisible() || !hasFrame(*other))
+        if (other == &window || !other->isVisible() || !isFramedWindow(*other))
             continue;
         const QMargins framed = marginsAround(other->geometry(), other->frameGeometry());
         if (!framed.isNull())
@@ -123,7 +119,7 @@ private:
     // The show event comes before the window reaches the window system, so the place is set when it maps.
     void windowShowing(QWidget& window)
     {
-        if (!hasFrame(window))
+        if (!isFramedWindow(window))
             return;
         window.setProperty(ShownProperty, true);
         if (hasPlace(window))

@@ -1,5 +1,6 @@
 #pragma once
-// What the pieces that order the program's windows (ModalInFront, MinimisedTogether) ask of a window.
+// What the pieces that order and place the program's windows (ModalInFront, MinimisedTogether, WholeOnScreen)
+// ask of a window.
 
 #include <QWidget>
 #include <QWindow>
