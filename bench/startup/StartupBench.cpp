@@ -230,6 +230,8 @@ int main(int argc, char** argv)
     childEnvironment = QProcessEnvironment::systemEnvironment();
     childEnvironment.insert("XDG_DATA_HOME", folder.filePath("data"));
     childEnvironment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+    // A runtime folder of its own: a Kestrum already running for this user would take each start over.
+    childEnvironment.insert("XDG_RUNTIME_DIR", folder.filePath("runtime"));
     QFile::copy(QStringLiteral(LEXEN_FILE), folder.filePath("Lexen.dll"));
     QFile::copy(QStringLiteral(LEXEN_FILE).replace("Lexen.dll", "Kestrum.ini"), folder.filePath("Kestrum.ini"));
 
