@@ -94,10 +94,15 @@ TEST_F(FilledDataWindowTextTest, ExportDialogGrowsForExportedNamesLongerThanItsS
         FormExport->TimerProgressTimer();
         return !FormExport->LabelExportedFile->text().isEmpty();
     }));
-    // On a desktop the window manager applies the new size some time after the dialog asks for it.
-    const bool grown = testing_env::spinUntil([&] { return FormExport->width() > shownWidth; }, 10000);
-
-    const QStringList problems = cutText(FormExport);
+    // On a desktop the window manager applies the new size some time after the dialog asks for it, and the
+    // layout follows once it has.
+    QStringList problems;
+    const bool grown = testing_env::spinUntil(
+        [&] {
+            problems = cutText(FormExport);
+            return FormExport->width() > shownWidth && problems.isEmpty();
+        },
+        10000);
     FormExport->ButtonCancelClick();
     ASSERT_TRUE(waitForExports());
     holdStandInAt(0);
