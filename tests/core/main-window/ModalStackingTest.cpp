@@ -75,7 +75,7 @@ TEST_F(FirstContactOnDesktopTest, TheNewLoggersNameBoxOpensInFrontOfTheStatusWin
         clickAsUser(*box.ButtonOK);
         named = testing_env::spinUntil([&] { return !box.isVisible(); }, 10000);
         if (!named)
-            box.reject(); // leaves the contact to end
+            box.done(QDialog::Rejected); // leaves the contact to end: its reject() asks for a name instead
     };
     // The box comes once the logger's configuration is read, which takes longer than a few event loop passes.
     QStringList otherBoxes;
@@ -91,7 +91,7 @@ TEST_F(FirstContactOnDesktopTest, TheNewLoggersNameBoxOpensInFrontOfTheStatusWin
         }
         const auto* message = qobject_cast<QMessageBox*>(modal);
         otherBoxes << QStringLiteral("\"%1\" %2").arg(modal->windowTitle(), message ? message->text() : QString());
-        modal->reject();
+        modal->done(QDialog::Rejected);
     });
     watcher.start(10);
     connectDirectly();
@@ -102,7 +102,7 @@ TEST_F(FirstContactOnDesktopTest, TheNewLoggersNameBoxOpensInFrontOfTheStatusWin
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     EXPECT_TRUE(named) << "the user's clicks did not reach the box";
     EXPECT_TRUE(otherBoxes.isEmpty()) << "other boxes came and were closed: " << otherBoxes.join(u'\n').toStdString();
-    EXPECT_EQ(MarlotModel->Name, QStringLiteral("Cellar"));
+    EXPECT_EQ(MarlotModel->Name.toStdString(), "Cellar");
 }
 
 // Stay-on-top windows and the boxes they lead to, without a logger.
