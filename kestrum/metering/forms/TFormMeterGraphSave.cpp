@@ -18,6 +18,7 @@
 #include "platform/SaveFile.h"
 
 #include <QDir>
+#include <QSaveFile>
 #include <QScopeGuard>
 #include <qcustomplot.h>
 #include <utility>
@@ -27,9 +28,8 @@ namespace {
 // Empty when the file was written whole, else the message naming the file and the system's reason.
 QString writeFile(const QString& fileName, const QByteArray& bytes)
 {
-    // Unbuffered, so that a write the device refuses carries the system's reason.
-    platform::SaveStream file(fileName);
-    if (file.open() && file.write(bytes) && file.commit())
+    QSaveFile file(fileName);
+    if (platform::saveWhole(file, bytes))
         return {};
     return QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
 }
