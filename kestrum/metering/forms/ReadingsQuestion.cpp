@@ -45,6 +45,10 @@ ReadingsQuestion::Outcome ReadingsQuestion::AskUntilAnswered(bool cancellable)
             return Outcome::LetGo;
         if (cancellable)
             return Outcome::Kept;
+        // Only a Yes whose save failed asks again: a box that answered without being shown would otherwise
+        // be asked forever.
+        if (answer != MsgBoxStyle::IDYES)
+            return Outcome::LetGo;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "kestrum/core/forms/TFormUsers.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/metering/forms/ReadingsQuestion.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/instance/SingleInstance.h"
@@ -138,6 +139,34 @@ enum class FailedSave { Cancelled, Unwritable };
 QString dialogAnswer(FailedSave save)
 {
     return save == FailedSave::Cancelled ? QString() : testing_env::tempDir() + "/no such folder/metered.dat";
+}
+
+// After a line failure the question comes back only after a Yes whose save failed; a box answered without being
+// shown (an unattended program) lets the readings go instead of asking for ever.
+TEST(ReadingsQuestionTest, OnlyAFailedSaveAsksAgainWhereNothingCanBeCalledOff)
+{
+    struct Case {
+        std::vector<int> answers;
+        ReadingsQuestion::Outcome outcome;
+    };
+    const Case cases[] = {
+        {{MsgBoxStyle::IDOK}, ReadingsQuestion::Outcome::LetGo},
+        {{MsgBoxStyle::IDNO}, ReadingsQuestion::Outcome::LetGo},
+        {{MsgBoxStyle::IDYES, MsgBoxStyle::IDNO}, ReadingsQuestion::Outcome::LetGo},
+        {{MsgBoxStyle::IDYES, MsgBoxStyle::IDYES}, ReadingsQuestion::Outcome::Saved},
+    };
+    for (const Case& c : cases) {
+        size_t asked = 0;
+        int saves = 0;
+        const auto answer = [&](const QString&, int) {
+            ++asked;
+            return asked <= c.answers.size() ? c.answers[asked - 1] : int(MsgBoxStyle::IDNO);
+        };
+        ReadingsQuestion question(answer,
+                                  [&] { return ++saves == 2; }); // the first save fails
+        EXPECT_EQ(question.Ask(false), c.outcome);
+        EXPECT_EQ(asked, c.answers.size());
+    }
 }
 
 TEST_F(LiveReadingsAtTheEndTest, AFailedLineAsksAfterItsMessageAndYesSavesTheReadings)
