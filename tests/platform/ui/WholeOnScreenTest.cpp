@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,15 +22,22 @@ std::string describe(const QRect& rect)
     return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
 }
 
+// The native window's frame: the widget keeps the frame it saw at its last move, and a window the window manager
+// frames where it was asked to be does not move.
+QRect frameOf(const QWidget& window)
+{
+    return window.windowHandle() ? window.windowHandle()->frameGeometry() : window.frameGeometry();
+}
+
 // On a desktop the frame counts once the window manager has put it around the window.
-bool framed(const QWidget& window) { return !testing_env::onDesktop() || window.frameGeometry() != window.geometry(); }
+bool framed(const QWidget& window) { return !testing_env::onDesktop() || frameOf(window) != window.geometry(); }
 
 // Shows the window and waits until it lies whole within the available area; false when it never does.
 bool opensWhole(QWidget& window)
 {
     testing_env::showWindow(window);
     return testing_env::spinUntil(
-        [&] { return framed(window) && availableArea().contains(window.frameGeometry()); }, 5000);
+        [&] { return framed(window) && availableArea().contains(frameOf(window)); }, 5000);
 }
 
 class WholeOnScreenTest : public ::testing::Test {
