@@ -216,7 +216,8 @@ TEST_F(StartupTest, SettingsTheEndCannotStoreAreToldOnceToTheUserAndNeverAskedAt
             EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
             EXPECT_TRUE(standardError.contains(failure)) << standardError.toStdString();
         } else {
-            EXPECT_EQ(messages, QStringList{failure + "\n\nThe window places and settings of this session are not kept."});
+            EXPECT_EQ(messages,
+                      QStringList{failure + "\n\nThe window places and settings of this session are not kept."});
             EXPECT_EQ(flags, QList<int>{MsgBoxStyle::MB_RETRYCANCEL | MsgBoxStyle::MB_ICONERROR});
         }
         platform::Registry registry;

@@ -52,7 +52,10 @@ constexpr int TextOK = 954;
 const QString ProtectionStateValue = QStringLiteral("ProtectionState");
 const QString PasswordValue = QStringLiteral("Password");
 
-bool openSettingsKey(platform::Registry& registry) { return registry.openKey(QString::fromLatin1(TCore::SettingsKey), true); }
+bool openSettingsKey(platform::Registry& registry)
+{
+    return registry.openKey(QString::fromLatin1(TCore::SettingsKey), true);
+}
 
 } // namespace
 

@@ -230,7 +230,8 @@ TEST_F(CommsSettingsTest, OkOnAFullSettingsDiskSaysWhyAndStoresOnRetry)
         {"Communications", FormComms, FormComms->ButtonOK,
          [] { FormComms->ComboPortDevice->setEditText(QStringLiteral("/dev/pts/7")); },
          [] { return LinkSettings::DeviceForPort(1) == "/dev/pts/7"; }},
-        {"Modem Settings", &modemDialog, modemDialog.ButtonOK, [&] { modemDialog.EditInit->setText(QStringLiteral("ATZ")); },
+        {"Modem Settings", &modemDialog, modemDialog.ButtonOK,
+         [&] { modemDialog.EditInit->setText(QStringLiteral("ATZ")); },
          [&] {
              ModemSettings reread;
              reread.Read();
