@@ -164,6 +164,11 @@ void ProgramEnergyLoggerHost::showError(const QString& text)
         MsgBox->ShowAlways(text, MsgBoxStyle::MB_ICONERROR);
 }
 
+int ProgramEnergyLoggerHost::ask(const QString& text, int flags)
+{
+    return MsgBox ? MsgBox->ShowAlways(text, flags) : 0;
+}
+
 void ProgramEnergyLoggerHost::setDownloadFileTemplate(const QByteArray& items)
 {
     if (FormDownload)

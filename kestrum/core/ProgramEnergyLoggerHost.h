@@ -33,6 +33,7 @@ public:
     QString setupFilePath() const override;
     void showWarning(const QString& text) override;
     void showError(const QString& text) override;
+    int ask(const QString& text, int flags) override;
 
     void setDownloadFileTemplate(const QByteArray& items) override;
     void writeDownloadHeader(const uint8_t* data, int count, const QList<QByteArray>& records) override;

@@ -13,6 +13,7 @@
 #include "kestrum/core/forms/TFormPassword.h"
 #include "kestrum/core/forms/TFormUsers.h"
 #include "kestrum/core/forms/TSplash.h"
+#include "kestrum/core/services/SettingsWriteFailure.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/DatCompanionFiles.h"
@@ -57,6 +58,7 @@
 #include "kestrum/setup/forms/TFormTxRelAndBat.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "platform/RegistryBatch.h"
 #include "platform/ui/Application.h"
 
 #include <exception>
@@ -109,7 +111,6 @@ int Startup::run()
         step(QStringLiteral("process command line"));
         Core->ProcessCommandLine();
         runMessageLoop();
-        deleteGlobals();
     } catch (const std::exception& error) {
         platform::ui::Application::showException(QString::fromLocal8Bit(error.what()));
         // The windows made so far still go, but what they would save on the way out is dropped.
@@ -118,8 +119,27 @@ int Startup::run()
         platform::Registry::discardWrites(false);
         return 0;
     }
-    destroyWindows();
+    end();
     return 0;
+}
+
+// What the globals and the windows store as they go reaches the store in one write, so that a store that cannot
+// take it is told once. The user who ended the program is asked; when the system ended it, or an unattended
+// contact did, nobody may be there, and the failure goes to standard error.
+void Startup::end()
+{
+    const bool userAtHand = !(FormMain && FormMain->SystemClosing()) && !messageContext_->unattended();
+    platform::RegistryBatch settings;
+    deleteGlobals();
+    destroyWindows();
+    const QString whatCancelLeaves = QStringLiteral("The window places and settings of this session are not kept.");
+    if (userAtHand) {
+        TMsgBox box; // the program's own went with the globals
+        settingswrite::commitOrAsk(settings, whatCancelLeaves,
+                                   [&box](const QString& text, int flags) { return box.ShowAlways(text, flags); });
+    } else if (!settings.commit()) {
+        qWarning("%s", qPrintable(settingswrite::failureText(platform::Registry::storeFile(), settings.errorString())));
+    }
 }
 
 void Startup::step(const QString& name)

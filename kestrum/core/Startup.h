@@ -61,6 +61,7 @@ private:
     void askProtectionPassword();
     void freeSplash();
     void runMessageLoop();
+    void end();
     void deleteGlobals();
     void destroyWindows();
 

@@ -70,10 +70,13 @@ std::optional<QByteArray> read()
     return file.readAll();
 }
 
-bool write(const QByteArray& content)
+bool write(const QByteArray& content, QString& reason)
 {
     QSaveFile file(fileName());
-    return platform::saveWhole(file, content);
+    if (platform::saveWhole(file, content))
+        return true;
+    reason = file.errorString();
+    return false;
 }
 
 } // namespace usersfile

@@ -32,7 +32,7 @@ QByteArray makeSaltAndDigest(const QString& password);
 
 // The whole file; nothing when it does not exist or cannot be read.
 std::optional<QByteArray> read();
-// Writes the whole file through a temporary file; false when it could not be written.
-bool write(const QByteArray& content);
+// Writes the whole file through a temporary file; false, with the system's reason, when it could not be written.
+bool write(const QByteArray& content, QString& reason);
 
 } // namespace usersfile

@@ -158,7 +158,8 @@ public:
     bool FirmwareMatches();
     bool CfgChecksumsMatch() const;
     bool LoadCfgCache(int level); // 0 names, 1 channels, ranges and alarms, 2 also the offline state
-    bool SaveCfgCache();          // false, after a message, when nothing was written
+    bool SaveCfgCache(); // false when nothing was written; the first failure of a contact is told
+    bool CfgWriteFailureTold = false;
     // The cache at the end of a contact: written only when this contact's configuration was read whole (by the
     // read chain or from the cache), so a read that failed part way leaves the last good cache as it was.
     void SaveCfgCacheIfWhole();

@@ -439,11 +439,15 @@ bool TMarlot::SaveCfgCache()
         ini.writeInteger(General, QStringLiteral("AlarmType"), AlarmType);
     for (int channel = 0; Channels && channel < NoChannels; ++channel)
         saveChannelSettings(*this, ini, channel);
-    if (ini.updateFile())
+    QString reason;
+    if (ini.updateFile(&reason))
         return true;
-    if (Host)
-        Host->showPausingTimers(QStringLiteral("The Marlot file \"%1\" could not be written.").arg(QDir::toNativeSeparators(path)),
+    if (Host && !CfgWriteFailureTold) {
+        CfgWriteFailureTold = true;
+        Host->showPausingTimers(QStringLiteral("The Marlot file \"%1\" could not be written. %2")
+                                    .arg(QDir::toNativeSeparators(path), reason),
                                 MsgBoxStyle::MB_ICONERROR);
+    }
     return false;
 }
 

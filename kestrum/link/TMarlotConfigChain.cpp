@@ -44,6 +44,7 @@ int wholeIntervals(double days, double interval)
 
 void TMarlot::CheckCfgCache()
 {
+    CfgWriteFailureTold = false;
     QueueCommand('Y', 0, nullptr, false);
     FirmwareMatch = FirmwareMatches();
     ChecksumMatch = 0;

@@ -48,6 +48,8 @@ public:
     virtual QString setupFilePath() const { return {}; }
     virtual void showWarning(const QString& text) {}
     virtual void showError(const QString& text) {}
+    // A box with the message box's style flags; the button pressed, or 0 when nobody answered.
+    virtual int ask(const QString& text, int flags) { return 0; }
 
     // The download window: its name template, its choice of runs, and the DAT file's header with one record per
     // meter; the run asked for follows from the window.

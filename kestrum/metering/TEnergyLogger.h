@@ -12,6 +12,9 @@
 #include <memory>
 
 class EnergyLoggerHost;
+namespace platform {
+class IniFile;
+}
 class MarlotReplyHost;
 class ReplyDispatcher;
 class TMarlot;
@@ -69,6 +72,7 @@ private:
     void ReadMeterNames();
     QString StoredMeterName(int address, int position) const;
     void WriteLoggerName();
+    void UpdateLoggerIni(platform::IniFile& ini);
     void RefuseSetup(const QString& reason);
     void RequestStatus(); // 'O' and 'X'
 

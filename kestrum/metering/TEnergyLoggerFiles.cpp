@@ -6,6 +6,7 @@
 
 #include "EnergyLoggerHost.h"
 #include "kestrum/core/TCore.h"
+#include "kestrum/core/services/SettingsWriteFailure.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/link/SetupFile.h"
 #include "kestrum/link/TMarlot.h"
@@ -90,16 +91,22 @@ void TEnergyLogger::SaveMeterNames()
     platform::IniFile ini(LoggerIniPath());
     for (int i = 0; i < MeterCount; ++i)
         ini.writeString(meterSection(Meters[i].Address), NameKey, Meters[i].Name);
-    if (!ini.updateFile())
-        Host->showError(QStringLiteral("The meter names could not be written to \"%1\".").arg(ini.fileName()));
+    UpdateLoggerIni(ini);
 }
 
 void TEnergyLogger::WriteLoggerName()
 {
     platform::IniFile ini(LoggerIniPath());
     ini.writeString(General, LoggerNameKey, Model->Name);
-    if (!ini.updateFile())
-        Host->showError(QStringLiteral("The logger's name could not be written to \"%1\".").arg(ini.fileName()));
+    UpdateLoggerIni(ini);
+}
+
+// A file the folder cannot take is told with the reason; the user may make room and try again.
+void TEnergyLogger::UpdateLoggerIni(platform::IniFile& ini)
+{
+    settingswrite::writeOrAsk(
+        ini.fileName(), [&ini](QString& reason) { return ini.updateFile(&reason); }, {},
+        [this](const QString& text, int flags) { return Host->ask(text, flags); });
 }
 
 // Energy mode starts; the first time in the run the meter table is reset and the parameter table read. A file

@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "FileSizeLimit.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 #include "kestrum/core/Startup.h"
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -178,6 +180,51 @@ TEST_F(StartupTest, ANormalExitStoresTheSettingsAndFullPathFromTheSecondStartOn)
     runProgram();
     ASSERT_TRUE(registry.openKeyReadOnly(QString::fromLatin1(TCore::SettingsKey)));
     EXPECT_EQ(registry.readString("FullPath"), QCoreApplication::applicationFilePath());
+}
+
+// What the program stores as it ends goes to the store in one write. A store that cannot take it is told once,
+// with its file and the reason, to the user who ended the program; when the system ends it nobody is asked and
+// the failure goes to standard error.
+TEST_F(StartupTest, SettingsTheEndCannotStoreAreToldOnceToTheUserAndNeverAskedAtASystemClose)
+{
+    const QString failure = "Cannot write settings file \"" + platform::Registry::storeFile() + "\". File too large";
+    for (const bool systemClose : {false, true}) {
+        SCOPED_TRACE(systemClose ? "system close" : "user's exit");
+        core_testing::clearKestrumKey();
+        messages.clear();
+        QList<int> flags;
+        TMsgBox::setAnswererForTesting([&](const QString& text, const QString&, int shownFlags) {
+            messages << text;
+            flags << shownFlags;
+            return MsgBoxStyle::IDCANCEL;
+        });
+        std::optional<FileSizeLimit> fullDisk;
+        static QStringList warnings; // standard error, which a full disk could not hold in a file
+        warnings.clear();
+        const QtMessageHandler previousHandler = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+        runProgram([&](const QString& step) {
+            if (step == "message loop" && systemClose)
+                QTimer::singleShot(0, [] { FormMain->CloseOnSystemRequest(); });
+            if (step == "delete MarlotModel")
+                fullDisk.emplace(0);
+        });
+        qInstallMessageHandler(previousHandler);
+        fullDisk.reset();
+        const QString standardError = warnings.join('\n');
+        if (systemClose) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+            EXPECT_TRUE(standardError.contains(failure)) << standardError.toStdString();
+        } else {
+            EXPECT_EQ(messages,
+                      QStringList{failure + "\n\nThe window places and settings of this session are not kept."});
+            EXPECT_EQ(flags, QList<int>{MsgBoxStyle::MB_RETRYCANCEL | MsgBoxStyle::MB_ICONERROR});
+        }
+        platform::Registry registry;
+        EXPECT_FALSE(registry.openKeyReadOnly(QString::fromLatin1(TCore::SettingsKey))
+                     && registry.valueExists("Confirmations"));
+    }
+    TMsgBox::setAnswererForTesting({}); // it answers with what this test holds
 }
 
 // A lock left unlocked at the last exit asks for the password at the next start; the state goes back to the

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "GraphWindowFixture.h"
 
 #include "kestrum/graphs/forms/TFormGraphSetup.h"
@@ -72,6 +73,22 @@ TEST_F(GraphSetupDialogTest, TheLegendFollowsShowLegendAndTheEventChartOnlyTakes
     platform::Registry registry;
     ASSERT_TRUE(registry.openKeyReadOnly(GraphingKey));
     EXPECT_FALSE(registry.readBool("ShowLegend", true)) << "the look is stored at once";
+}
+
+// A look the settings store cannot take is told with its file and the reason; the graph keeps it for the session.
+TEST_F(GraphSetupDialogTest, ALookTheStoreCannotTakeIsToldAndKeptForTheSession)
+{
+    TFormGraphView& view = openGraph();
+    act = [](TFormGraphSetup& setup) { setup.CheckBoxShowLegend->setChecked(false); };
+    {
+        const FileSizeLimit fullDisk(0);
+        view.SpeedButtonGraphAppearance->click();
+    }
+    EXPECT_EQ(messages, QStringList{"Cannot write settings file \"" + platform::Registry::storeFile()
+                                    + "\". File too large\n\nThe graph's look applies until Kestrum ends."});
+    EXPECT_FALSE(view.Chart1->legend->visible());
+    platform::Registry registry;
+    EXPECT_FALSE(registry.openKeyReadOnly(GraphingKey) && !registry.readBool("ShowLegend", true));
 }
 
 TEST_F(GraphSetupDialogTest, OnlyTheGraphStyleOrMaximumPointsMakeTheSeriesAgain)

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "GraphFixtures.h"
 #include "GraphWindowFixture.h"
 #include "TestEnvironment.h"
@@ -687,6 +688,29 @@ TEST_F(GraphSetupTest, SaveSettingsWritesTheAxesAndChannelsAndAReSaveKeepsAHidde
     QByteArray hidden = axes;
     hidden.replace("[Right Axis]\r\nUsed=1", "[Right Axis]\r\nUsed=0");
     EXPECT_EQ(bytesOf(path), hidden + channels.replace("Channel 2]\r\nAxis=0", "Channel 2]\r\nAxis=1"));
+}
+
+// A setup file that cannot be written names the file and the reason, and the dialog keeps the title it had:
+// neither Save As nor Set as Default names a file that does not hold the setup.
+TEST_F(GraphSetupTest, ASetupFileThatCannotBeSavedSaysWhyAndTheTitleStaysAsItWas)
+{
+    TFormGraphView& view = openThreeChannels();
+    answerPath = folder + "/mine.gsd";
+    withChannelsDialog(view, [&](TSelectChansForm& dialog) {
+        const QString title = dialog.windowTitle();
+        {
+            const FileSizeLimit fullDisk(0);
+            dialog.SaveSettingsAs1->trigger();
+            dialog.ButtonSetDefault->click();
+        }
+        const QString reason = "\". File too large";
+        EXPECT_EQ(messages, QStringList({"Cannot write settings file \"" + folder + "/mine.gsd" + reason,
+                                         "Cannot write settings file \"" + folder + "/Default.gsd" + reason}));
+        EXPECT_EQ(dialog.windowTitle(), title);
+    });
+    EXPECT_FALSE(QFile::exists(folder + "/mine.gsd"));
+    platform::Registry registry;
+    EXPECT_FALSE(registry.openKeyReadOnly(GraphingKey) && registry.valueExists("GraphSetupFile"));
 }
 
 TEST_F(GraphSetupTest, OpenSettingsReadsAxesAndCodesAndRefusesAnotherModel)

@@ -159,6 +159,7 @@ public:
     // The system asks the program to end (end of session, a signal): nobody may be there to answer, so the
     // save and exit questions are not asked; the comms still stop first.
     void CloseOnSystemRequest();
+    bool SystemClosing() const { return systemClosing_; }
     void FormClose();
     void FormDestroy();
     void WMDropFiles(const QStringList& fileNames);

@@ -5,6 +5,7 @@
 #include "kestrum/core/PasswordDigest.h"
 #include "kestrum/core/SecuritySettings.h"
 #include "kestrum/core/TCore.h"
+#include "kestrum/core/services/SettingsWriteFailure.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "platform/Registry.h"
@@ -50,6 +51,11 @@ constexpr int TextOK = 954;
 
 const QString ProtectionStateValue = QStringLiteral("ProtectionState");
 const QString PasswordValue = QStringLiteral("Password");
+
+bool openSettingsKey(platform::Registry& registry)
+{
+    return registry.openKey(QString::fromLatin1(TCore::SettingsKey), true);
+}
 
 } // namespace
 
@@ -209,8 +215,10 @@ void TFormPassword::ButtonCancelClick()
 
 std::optional<bool> TFormPassword::PasswordMatches(const QString& typed)
 {
+    if (chosenPasswordDigest_)
+        return passworddigest::matches(*chosenPasswordDigest_, typed);
     platform::Registry registry;
-    if (!registry.openKey(QString::fromLatin1(TCore::SettingsKey), true))
+    if (!openSettingsKey(registry))
         return false;
     if (!registry.valueExists(PasswordValue)) {
         const std::optional<QString> defaultPassword = securitysettings::defaultProtectionPassword();
@@ -225,25 +233,43 @@ std::optional<bool> TFormPassword::PasswordMatches(const QString& typed)
     return true;
 }
 
+// A new lock's password is stored with the lock's state, in the preferences' write; a changed one at once.
 void TFormPassword::StorePassword(const QString& password)
 {
-    platform::Registry registry;
-    if (registry.openKey(QString::fromLatin1(TCore::SettingsKey), true))
-        registry.writeString(PasswordValue, passworddigest::make(password));
+    chosenPasswordDigest_ = passworddigest::make(password);
+    if (DialogMode != ChangeMode)
+        return;
+    settingswrite::storeOrAsk(
+        [this] {
+            platform::Registry registry;
+            if (openSettingsKey(registry))
+                WriteChosenPassword(registry);
+        },
+        QStringLiteral("The new password opens the lock until Kestrum ends."));
+}
+
+void TFormPassword::WriteChosenPassword(platform::Registry& registry) const
+{
+    if (chosenPasswordDigest_)
+        registry.writeString(PasswordValue, *chosenPasswordDigest_);
 }
 
 void TFormPassword::LoadProtectionState()
 {
     platform::Registry registry;
-    if (registry.openKey(QString::fromLatin1(TCore::SettingsKey), true))
+    if (openSettingsKey(registry))
         ProtectionState = std::uint8_t(registry.readInteger(ProtectionStateValue, LockOff));
 }
 
+// The state goes with the password chosen in this run, in one write, so that a lock is never stored as on
+// while its password is not.
 void TFormPassword::SaveProtectionState()
 {
     platform::Registry registry;
-    if (registry.openKey(QString::fromLatin1(TCore::SettingsKey), true))
-        registry.writeInteger(ProtectionStateValue, ProtectionState);
+    if (!openSettingsKey(registry))
+        return;
+    registry.writeInteger(ProtectionStateValue, ProtectionState);
+    WriteChosenPassword(registry);
 }
 
 void TFormPassword::UpdateLockIndicators()

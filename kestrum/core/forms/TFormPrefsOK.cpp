@@ -6,6 +6,7 @@
 #include "TFormPrefs.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/services/TLangs.h"
+#include "kestrum/core/services/SettingsWriteFailure.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/link/TMarlot.h"
@@ -15,15 +16,12 @@
 #include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/metering/forms/TFormMetering.h"
-#include "platform/Registry.h"
-#include "platform/RegistryBatch.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/IntervalTimer.h"
 #include "platform/ui/SpinEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -262,24 +260,19 @@ void TFormPrefs::TakeSetupFile()
 // preferences in force until the program ends (which tries once more).
 void TFormPrefs::StoreSettings()
 {
-    platform::RegistryBatch settings;
-    Core->WriteSettings();
-    MarlotModel->WriteRegistryValues();
-    FormPassword->SaveProtectionState();
-    FormMain->WriteSettings();
-    FormAuto->WriteAutoContactSettings();
-    FormExport->WriteExportSettings();
-    FormComms->Link.Settings.Write();
-    FormDownload->WriteSettings();
-    FormMetering->WriteSettings(true);
-    FormMeterGraph->writeResetPulse();
-    while (!settings.commit()) {
-        const QString text = QStringLiteral("Cannot write settings file \"%1\". %2\n\nThe new preferences apply until "
-                                            "Kestrum ends.")
-                                 .arg(QDir::toNativeSeparators(platform::Registry::storeFile()), settings.errorString());
-        if (MsgBox->Show(text, MB_RETRYCANCEL | MB_ICONERROR) != IDRETRY)
-            return;
-    }
+    const auto writeAll = [] {
+        Core->WriteSettings();
+        MarlotModel->WriteRegistryValues();
+        FormPassword->SaveProtectionState();
+        FormMain->WriteSettings();
+        FormAuto->WriteAutoContactSettings();
+        FormExport->WriteExportSettings();
+        FormComms->Link.Settings.Write();
+        FormDownload->WriteSettings();
+        FormMetering->WriteSettings(true);
+        FormMeterGraph->writeResetPulse();
+    };
+    settingswrite::storeOrAsk(writeAll, QStringLiteral("The new preferences apply until Kestrum ends."));
 }
 
 // The new language takes effect at the next start.

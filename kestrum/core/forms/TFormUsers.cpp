@@ -2,6 +2,7 @@
 
 #include "PasswordBox.h"
 #include "TFormAudit.h"
+#include "kestrum/core/services/SettingsWriteFailure.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "platform/ui/TabPage.h"
 
@@ -189,10 +190,8 @@ void TFormUsers::ButtonAddClick()
     }
     if (!PasswordRuleHolds(password))
         return;
-    if (!usersfile::write(usersfile::read().value_or(QByteArray()) + usersfile::makeRecord(name, password))) {
-        showError(CouldNotWrite);
+    if (!WriteUsersFile(usersfile::read().value_or(QByteArray()) + usersfile::makeRecord(name, password)))
         return;
-    }
     if (InitialConfiguration)
         CurrentUser = QString::fromLatin1(AdminName);
     showInfo(QStringLiteral("User ") + name + QStringLiteral(" added successfully."));
@@ -261,13 +260,20 @@ bool TFormUsers::RewriteRecord(const QString& name,
 {
     QByteArray content = usersfile::read().value_or(QByteArray());
     const std::optional<usersfile::Record> record = usersfile::find(content, name);
-    if (record)
-        edit(content, *record);
-    if (!record || !usersfile::write(content)) {
+    if (!record) {
         showError(CouldNotWrite);
         return false;
     }
-    return true;
+    edit(content, *record);
+    return WriteUsersFile(content);
+}
+
+// A file the folder cannot take is told with the reason; the user may make room and try again.
+bool TFormUsers::WriteUsersFile(const QByteArray& content)
+{
+    return settingswrite::writeOrAsk(usersfile::fileName(),
+                                     [&content](QString& reason) { return usersfile::write(content, reason); },
+                                     QStringLiteral("The users are kept as they were."));
 }
 
 void TFormUsers::ButtonCloseClick() { close(); }

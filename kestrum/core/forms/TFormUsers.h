@@ -73,6 +73,7 @@ private:
     bool PasswordRuleHolds(const QString& password);
     // Edits the users file's content at the record of name and writes the file whole; false after a message.
     bool RewriteRecord(const QString& name, const std::function<void(QByteArray&, const usersfile::Record&)>& edit);
+    bool WriteUsersFile(const QByteArray& content);
     void EmptyAllBoxes();
     void Audit(const QString& comment);
 };

@@ -1,6 +1,7 @@
 #include "TFormDATView.h"
 
 #include "kestrum/core/forms/FormPositions.h"
+#include "kestrum/core/services/SettingsWriteFailure.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/DataGridModel.h"
@@ -330,7 +331,8 @@ void TFormDATView::CalculateMkt()
         m = 0;
     if (m == 0 || dH == 0 || R == 0 || !hasRun())
         return;
-    writeMktConstants(dH, R, m);
+    settingswrite::storeOrAsk([&] { writeMktConstants(dH, R, m); },
+                              QStringLiteral("The constants apply until Kestrum ends."));
     const std::vector<MktResult> results = meanKineticTemperatures(*DatFile, RunIndex, dH, R, m);
     for (size_t c = 0; c < results.size(); ++c) {
         const int row = 4 + int(c);

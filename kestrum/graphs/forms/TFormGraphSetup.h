@@ -30,6 +30,8 @@ class TFormGraphSetup : public QDialog {
 public:
     enum Mode { DatGraph = 0, OnlineGraph = 1 };
     enum ScrollStyle { ScrollAuto = 0, ScrollContinuous = 1, ScrollPage = 2 };
+    // What a graph's look that the settings store cannot take comes to.
+    static constexpr const char* LookKeptForTheSession = "The graph's look applies until Kestrum ends.";
 
     explicit TFormGraphSetup(QWidget* owner = nullptr);
 

@@ -14,6 +14,7 @@
 
 #include "kestrum/core/forms/FormPositions.h"
 #include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/core/services/SettingsWriteFailure.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/DataFolder.h"
@@ -388,7 +389,7 @@ void TFormGraphView::EditAppearance()
         DialogInGlobal inGlobal(FormGraphSetup, dialog);
         dialog.Execute(Chart1, ChartEvent, Appearance, TFormGraphSetup::DatGraph, changed);
     }
-    WriteAppearance();
+    settingswrite::storeOrAsk([this] { WriteAppearance(); }, QString::fromLatin1(TFormGraphSetup::LookKeptForTheSession));
     for (QCustomPlot* chart : {Chart1, ChartEvent, ChartWindRose})
         applyChartLook(chart, Appearance);
     if (changed)

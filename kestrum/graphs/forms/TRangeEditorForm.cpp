@@ -4,6 +4,7 @@
 #include "TFormDeleteRange.h"
 
 #include "kestrum/core/ApplicationHelpFile.h"
+#include "kestrum/core/services/SettingsWriteFailure.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "platform/ui/HelpContext.h"
@@ -228,7 +229,8 @@ void TRangeEditorForm::ButtonAcceptClick()
             return;
         takeNewRange(min, max);
     }
-    StoreCustomRanges(*ranges_);
+    settingswrite::storeOrAsk([this] { StoreCustomRanges(*ranges_); },
+                              QStringLiteral("The ranges apply until Kestrum ends."));
     accept();
 }
 

@@ -9,6 +9,7 @@
 #include "kestrum/core/ApplicationHelpFile.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/FormPositions.h"
+#include "kestrum/core/services/SettingsWriteFailure.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/TDATFile1000.h"
@@ -656,15 +657,13 @@ QString TSelectChansForm::chooseSetupFile(bool saving)
 void TSelectChansForm::SaveSettings()
 {
     const QString chosen = chooseSetupFile(true);
-    if (chosen.isEmpty())
-        return;
-    setupFileName_ = chosen;
-    SaveGraphSetup(chosen);
+    if (!chosen.isEmpty())
+        SaveGraphSetup(chosen);
 }
 
 // The axes as drawn now, and each channel's pending axis and point marks; a hidden axis keeps what the file
-// held for it.
-void TSelectChansForm::SaveGraphSetup(const QString& fileName)
+// held for it. The dialog names the file once it holds them.
+bool TSelectChansForm::SaveGraphSetup(const QString& fileName)
 {
     platform::IniFile setup(fileName);
     setup.writeString("General", "Name", datFile_->LoggerName);
@@ -680,9 +679,13 @@ void TSelectChansForm::SaveGraphSetup(const QString& fileName)
         setup.writeInteger(settings.Channel.Name, "Axis", settings.AxisCode);
         setup.writeBool(settings.Channel.Name, "ShowPoints", settings.ShowPoints);
     }
-    if (!setup.updateFile())
-        graphWindow_->ErrorBox(langText(569), MsgBoxStyle::MB_ICONERROR);
+    const auto write = [&setup](QString& reason) { return setup.updateFile(&reason); };
+    const auto ask = [this](const QString& text, int flags) { return graphWindow_->ErrorBox(text, flags); };
+    if (!settingswrite::writeOrAsk(fileName, write, {}, ask))
+        return false;
+    setupFileName_ = fileName;
     showSetupName();
+    return true;
 }
 
 void TSelectChansForm::OpenSettings()
@@ -698,18 +701,19 @@ void TSelectChansForm::OpenSettings()
     graphWindow_->PlotKeepingTimeWindow();
 }
 
+// The store names the default file only once the file holds the setup.
 void TSelectChansForm::SetAsDefault()
 {
     const QString fileName = Core->SetupPath + "/Default.gsd";
-    {
+    if (!SaveGraphSetup(fileName))
+        return;
+    settingswrite::storeOrAsk([this, &fileName] {
         platform::Registry registry;
         if (registry.openKey(GraphingKey, true)) {
             registry.writeString("GraphSetupFile", fileName);
             registry.writeString("GraphSetupName", datFile_->LoggerName);
         }
-    }
-    setupFileName_ = fileName;
-    SaveGraphSetup(fileName);
+    });
 }
 
 QList<QWidget*> TSelectChansForm::TimeSpanControls() const

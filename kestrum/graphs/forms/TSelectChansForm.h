@@ -53,7 +53,7 @@ public:
     // The range dialog for one axis (1 left, 2 right); a range it changed is applied at once.
     void EditAxisRange(int axis);
     // Graph setup files (the graph window only).
-    void SaveGraphSetup(const QString& fileName);
+    bool SaveGraphSetup(const QString& fileName); // false when the file could not be written
     void OpenSettings();
     void SaveSettings();
     void SetAsDefault();

@@ -4,6 +4,7 @@
 #include "TFormModemSettings.h"
 #include "kestrum/core/ApplicationHelpFile.h"
 #include "kestrum/core/TCore.h"
+#include "kestrum/core/services/SettingsWriteFailure.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/link/CommsLog.h"
@@ -204,15 +205,12 @@ void TFormComms::KeepPortDevice()
         portDevices_[size_t(index)] = ComboPortDevice->device();
 }
 
+// The ports' devices are stored at once; devices the store cannot take keep the dialog open with them.
 void TFormComms::ButtonOKClick()
 {
+    if (!settingswrite::storeOrAsk([this] { StorePortDevices(); }))
+        return;
     LinkSettings& settings = Link.Settings;
-    for (int port = 1; port <= PortCount; ++port) {
-        const QString& chosen = portDevices_[size_t(port - 1)];
-        const QString device = chosen.isEmpty() ? LinkSettings::DefaultDeviceForPort(port) : chosen;
-        if (device != LinkSettings::DeviceForPort(port))
-            LinkSettings::SetDeviceForPort(port, device);
-    }
     // A stored port outside the list leaves it without a selection; the stored port is then kept.
     if (ComboDirectPort->currentIndex() >= 0)
         settings.ComPort = ComboDirectPort->currentText().mid(3).toInt();
@@ -224,6 +222,16 @@ void TFormComms::ButtonOKClick()
     settings.FlowControl = CheckBoxFlowControl->isChecked();
     Window().setCheckNetwork(CheckBoxNetwork->isChecked());
     accept();
+}
+
+void TFormComms::StorePortDevices() const
+{
+    for (int port = 1; port <= PortCount; ++port) {
+        const QString& chosen = portDevices_[size_t(port - 1)];
+        const QString device = chosen.isEmpty() ? LinkSettings::DefaultDeviceForPort(port) : chosen;
+        if (device != LinkSettings::DeviceForPort(port))
+            LinkSettings::SetDeviceForPort(port, device);
+    }
 }
 
 void TFormComms::ButtonCancelClick() { reject(); }

@@ -155,6 +155,7 @@ private:
     void FormClose();
     void ShowPortDevice();
     void KeepPortDevice();
+    void StorePortDevices() const; // the devices chosen, for the ports whose device changed
     bool ListModems();
     bool OpenLine();
     bool CloseLine();

@@ -1,5 +1,6 @@
 #include "TFormModemSettings.h"
 
+#include "kestrum/core/services/SettingsWriteFailure.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/link/ModemSettings.h"
 #include "platform/ui/SerialDeviceBox.h"
@@ -29,10 +30,14 @@ TFormModemSettings::TFormModemSettings(ModemSettings& settings, QWidget* parent)
     layout->addRow(buttons);
 }
 
+// Settings the store cannot take are not used either: the dialog stays open with them.
 void TFormModemSettings::ButtonOKClick()
 {
-    settings_.Device = ComboDevice->device();
-    settings_.InitString = EditInit->text().trimmed();
-    settings_.Write();
+    ModemSettings chosen = settings_;
+    chosen.Device = ComboDevice->device();
+    chosen.InitString = EditInit->text().trimmed();
+    if (!settingswrite::storeOrAsk([&chosen] { chosen.Write(); }))
+        return;
+    settings_ = chosen;
     accept();
 }

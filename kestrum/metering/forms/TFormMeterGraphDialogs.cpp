@@ -3,6 +3,7 @@
 
 #include "TFormMeterGraph.h"
 
+#include "kestrum/core/services/SettingsWriteFailure.h"
 #include "kestrum/graphs/forms/ChartNotes.h"
 #include "kestrum/graphs/forms/DialogInGlobal.h"
 #include "kestrum/graphs/forms/TFormGraphSetup.h"
@@ -37,7 +38,7 @@ void TFormMeterGraph::SpeedButtonGraphAppearanceClick()
         dialog.Execute(Chart1, ChartEvent, Appearance, TFormGraphSetup::OnlineGraph, changed, &Graph.ScrollStyle,
                        &Graph.PageWidth);
     }
-    WriteAppearance();
+    settingswrite::storeOrAsk([this] { WriteAppearance(); }, QString::fromLatin1(TFormGraphSetup::LookKeptForTheSession));
     drawLook();
     if (Appearance.ElapsedTime != Graph.ElapsedTime) {
         Graph.ElapsedTime = Appearance.ElapsedTime;

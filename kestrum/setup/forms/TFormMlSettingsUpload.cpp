@@ -6,6 +6,7 @@
 #include "TFormMlSettings.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/core/services/SettingsWriteFailure.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/TMarlot.h"
@@ -65,6 +66,19 @@ const CoefficientCheck CoefficientChecks[] = {
     {100, 500, "Coefficient C must be between 100 and 500."},
     {100, 400, "Coefficient D must be between 100 and 400."},
 };
+
+void StoreCoefficients(const std::array<double, 4>& coefficients)
+{
+    platform::Registry registry;
+    if (!registry.openKey(SettingsKey, false))
+        return;
+    const char* names[] = {"BrenlowCoeffA", "BrenlowCoeffB", "BrenlowCoeffC", "BrenlowCoeffD"};
+    for (size_t i = 0; i < coefficients.size(); ++i) {
+        QByteArray bytes(sizeof(double), '\0');
+        std::memcpy(bytes.data(), &coefficients[i], sizeof(double));
+        registry.writeBinary(QString::fromLatin1(names[i]), bytes);
+    }
+}
 
 } // namespace
 
@@ -276,15 +290,8 @@ void TFormMlSettings::ApplySpecialEntries(const SpecialEntries& special)
         MarlotModel->CoeffB = special.coefficients[1];
         MarlotModel->CoeffC = special.coefficients[2];
         MarlotModel->CoeffD = special.coefficients[3];
-        platform::Registry registry;
-        if (registry.openKey(SettingsKey, false)) {
-            const char* names[] = {"BrenlowCoeffA", "BrenlowCoeffB", "BrenlowCoeffC", "BrenlowCoeffD"};
-            for (size_t i = 0; i < special.coefficients.size(); ++i) {
-                QByteArray bytes(sizeof(double), '\0');
-                std::memcpy(bytes.data(), &special.coefficients[i], sizeof(double));
-                registry.writeBinary(QString::fromLatin1(names[i]), bytes);
-            }
-        }
+        settingswrite::storeOrAsk([&special] { StoreCoefficients(special.coefficients); },
+                                  QStringLiteral("The coefficients apply until Kestrum ends."));
         MarlotModel->SendBrenlowTable();
     }
 }

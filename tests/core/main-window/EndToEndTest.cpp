@@ -121,6 +121,25 @@ TEST_F(EndToEndTest, AConfigurationReadThatFailsLeavesTheLastGoodCache)
     EXPECT_EQ(cache.readAll(), good);
 }
 
+// A configuration cache the program folder cannot take is told once in a contact, with the file and the
+// reason, and the name the user just gave the logger stays its name for the rest of the contact.
+TEST_F(EndToEndTest, ACacheThatCannotBeWrittenIsToldOnceAndTheNewNameHolds)
+{
+    const FileSizeLimit disk(1000); // room for the software alarms, not for the cache
+    connectDirectly();
+    ASSERT_TRUE(spinUntil([] { return exchangeDone(); })) << messages.join('\n').toStdString();
+    const QString told = "The Marlot file \"" + Core->MarlotsPath + "/K11852-0257.cfg\" could not be written. "
+                         + qt_error_string(EFBIG);
+    EXPECT_EQ(messages, QStringList{told});
+    EXPECT_EQ(MarlotModel->Name, "Simulated");
+    EXPECT_EQ(FormInfo->Model->text(), "Simulated");
+
+    Core->Confirmations = false;
+    FormMain->ButtonDisconnect->click();
+    ASSERT_TRUE(spinUntil(idle));
+    EXPECT_EQ(messages, QStringList{told});
+}
+
 // Disconnect saves the configuration cache before it asks, and the end of the contact the software alarms.
 TEST_F(EndToEndTest, DisconnectSavesTheCacheAndTheSoftwareAlarms)
 {

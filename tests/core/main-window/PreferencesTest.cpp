@@ -331,6 +331,42 @@ TEST_F(PreferencesTest, LockedSettingsCanBeLookedAtButNotApplied)
     EXPECT_EQ(FormPassword->ProtectionState, TFormPassword::Locked) << "a new password switches the lock on";
 }
 
+// A lock switched on while the store cannot be written opens to the password chosen, not to the default, for
+// the rest of the session. The lock reaches the store only with its password: a session that ends with room
+// keeps both, one that cannot store them leaves the lock off at the next start.
+TEST_F(PreferencesTest, ALockSwitchedOnOverAFullSettingsDiskOpensOnlyToThePasswordChosen)
+{
+    const QString refusal = "Cannot write settings file \"" + platform::Registry::storeFile()
+                            + "\". File too large\n\nThe new preferences apply until Kestrum ends.";
+    for (const bool roomAtTheEnd : {false, true}) {
+        SCOPED_TRACE(roomAtTheEnd ? "room at the end" : "no room at the end");
+        FormPassword->ProtectionState = TFormPassword::LockOff;
+        auto prefs = showPrefs();
+        prefs->CheckBoxPassword->setChecked(true);
+        whenModal([](QDialog&) {
+            FormPassword->EditNewPassword->setText("secret7");
+            FormPassword->EditConfirmPassword->setText("secret7");
+            FormPassword->ButtonOKClick();
+        });
+        messages.clear();
+        answer = MsgBoxStyle::IDCANCEL;
+        std::optional<FileSizeLimit> fullDisk(std::in_place, 0);
+        prefs->ButtonOKClick();
+        EXPECT_EQ(messages, QStringList{refusal});
+        EXPECT_EQ(FormPassword->ProtectionState, TFormPassword::Locked);
+        EXPECT_EQ(FormPassword->PasswordMatches("secret7"), true);
+        EXPECT_EQ(FormPassword->PasswordMatches("9081726"), false);
+
+        if (roomAtTheEnd)
+            fullDisk.reset();
+        delete FormPassword; // the session ends
+        fullDisk.reset();
+        FormPassword = new TFormPassword;
+        EXPECT_EQ(FormPassword->ProtectionState, roomAtTheEnd ? TFormPassword::Locked : TFormPassword::LockOff);
+        EXPECT_EQ(FormPassword->PasswordMatches("secret7"), roomAtTheEnd);
+    }
+}
+
 TEST_F(PreferencesTest, SpinBoxesTakeTheirLimitsAlsoWhenEnterIsPressedInside)
 {
     const struct {

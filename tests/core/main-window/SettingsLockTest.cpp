@@ -1,10 +1,13 @@
 // The settings lock: its password dialog in its three modes, the password as stored, and the main window's
 // lock commands and button moving the lock between its states.
 
+#include "FileSizeLimit.h"
 #include "SecurityFixture.h"
+#include "kestrum/core/PasswordDigest.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/forms/TFormPassword.h"
+#include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/setup/forms/TFormInfo.h"
 #include "platform/Registry.h"
 #include "platform/ui/HelpContext.h"
@@ -15,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <optional>
 
 namespace {
 
@@ -71,6 +75,35 @@ TEST_F(SettingsLockTest, TheDefaultPasswordUnlocksAndAfterAChangeOnlyTheNewOneDo
     EXPECT_EQ(messages, QStringList({Incorrect, Incorrect}));
     unlock("N3wSecret");
     EXPECT_EQ(FormPassword->ProtectionState, TFormPassword::Unlocked);
+}
+
+// A changed password is stored at once. A store that cannot take it is told with its file and the reason;
+// after Cancel the new password opens the lock for the rest of the session, and Retry stores it once there is
+// room.
+TEST_F(SettingsLockTest, AChangedPasswordTheStoreCannotTakeIsToldAndStillOpensTheLock)
+{
+    FormPassword->ProtectionState = TFormPassword::Unlocked;
+    std::optional<FileSizeLimit> fullDisk(std::in_place, 0);
+    answer = MsgBoxStyle::IDCANCEL;
+    answerPassword("9081726", "N3wSecret", "N3wSecret");
+    FormMain->ChangePasswordClick();
+    EXPECT_EQ(messages, QStringList{"Cannot write settings file \"" + platform::Registry::storeFile()
+                                    + "\". File too large\n\nThe new password opens the lock until Kestrum ends."});
+    EXPECT_EQ(messageFlags, QList<int>{MsgBoxStyle::MB_RETRYCANCEL | MsgBoxStyle::MB_ICONERROR});
+    EXPECT_TRUE(storedPassword().isEmpty());
+    FormMain->ProtectedClick();
+    unlock("9081726");
+    EXPECT_EQ(FormPassword->ProtectionState, TFormPassword::Locked);
+    unlock("N3wSecret");
+    EXPECT_EQ(FormPassword->ProtectionState, TFormPassword::Unlocked);
+
+    TMsgBox::setAnswererForTesting([&](const QString&, const QString&, int) {
+        fullDisk.reset(); // room is made
+        return MsgBoxStyle::IDRETRY;
+    });
+    answerPassword("N3wSecret", "0ther", "0ther");
+    FormMain->ChangePasswordClick();
+    EXPECT_TRUE(passworddigest::matches(storedPassword(), "0ther"));
 }
 
 TEST_F(SettingsLockTest, AChangeWithAWrongCurrentPasswordStopsAtTheMessage)

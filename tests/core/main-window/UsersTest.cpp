@@ -1,5 +1,6 @@
 // User management on a real users file, and the login window that checks against it.
 
+#include "FileSizeLimit.h"
 #include "SecurityFixture.h"
 #include "kestrum/core/AuditFile.h"
 #include "kestrum/core/UsersFile.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <optional>
 
 namespace {
 
@@ -89,6 +91,27 @@ TEST_F(UsersTest, AddWritesARecordThatVerifies)
     EXPECT_EQ(messages, QStringList{"User operator1 added successfully."});
     EXPECT_EQ(auditComments(), QStringList{"admin: User operator1 Added To System"});
     EXPECT_TRUE(FormUsers->EditAddUser->text().isEmpty());
+}
+
+// A users file the folder cannot take is told with the file and the reason: Cancel leaves the file and the
+// typed boxes as they were, Retry writes it once there is room.
+TEST_F(UsersTest, AUsersFileThatCannotBeWrittenSaysWhyAndRetryWritesIt)
+{
+    std::optional<FileSizeLimit> fullDisk(std::in_place, 0);
+    answer = MsgBoxStyle::IDCANCEL;
+    add("operator1", "secret123");
+    EXPECT_EQ(messages, QStringList{"Cannot write settings file \"" + programFile("users")
+                                    + "\". File too large\n\nThe users are kept as they were."});
+    EXPECT_TRUE(readFile("users").isEmpty());
+    EXPECT_EQ(FormUsers->EditAddUser->text(), "operator1");
+
+    messages.clear();
+    TMsgBox::setAnswererForTesting([&](const QString&, const QString&, int) {
+        fullDisk.reset(); // room is made
+        return MsgBoxStyle::IDRETRY;
+    });
+    FormUsers->ButtonAddClick();
+    EXPECT_TRUE(FormUsers->VerifyUser("operator1", "secret123"));
 }
 
 TEST_F(UsersTest, AddAppliesTheNameAndPasswordRules)

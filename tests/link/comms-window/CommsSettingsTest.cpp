@@ -2,6 +2,7 @@
 // window's end store.
 
 #include "CommsWindowFixture.h"
+#include "FileSizeLimit.h"
 #include "kestrum/link/ModemSettings.h"
 #include "kestrum/link/forms/TFormModemSettings.h"
 #include "platform/SerialDevices.h"
@@ -13,7 +14,10 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -207,6 +211,64 @@ TEST_F(CommsSettingsTest, TheModemSettingsDialogStoresDeviceAndInitialisation)
     reread.Read();
     EXPECT_EQ(reread.Device, "/dev/ttyUSB3");
     EXPECT_EQ(reread.InitString, "ATZ");
+}
+
+// OK stores the chosen devices at once. A store the disk cannot take is told with its file and the reason, and
+// the dialog stays open with the choice: Cancel leaves the store as it was, Retry stores it once there is room.
+TEST_F(CommsSettingsTest, OkOnAFullSettingsDiskSaysWhyAndStoresOnRetry)
+{
+    makeWindows();
+    ModemSettings modem;
+    TFormModemSettings modemDialog(modem);
+    const struct {
+        const char* dialog;
+        QDialog* window;
+        QPushButton* ok;
+        std::function<void()> choose;
+        std::function<bool()> stored;
+    } cases[] = {
+        {"Communications", FormComms, FormComms->ButtonOK,
+         [] { FormComms->ComboPortDevice->setEditText(QStringLiteral("/dev/pts/7")); },
+         [] { return LinkSettings::DeviceForPort(1) == "/dev/pts/7"; }},
+        {"Modem Settings", &modemDialog, modemDialog.ButtonOK,
+         [&] { modemDialog.EditInit->setText(QStringLiteral("ATZ")); },
+         [&] {
+             ModemSettings reread;
+             reread.Read();
+             return reread.InitString == "ATZ" && modem.InitString == "ATZ";
+         }},
+    };
+    const QString refusal = "Cannot write settings file \"" + platform::Registry::storeFile() + "\". File too large";
+    std::optional<FileSizeLimit> fullDisk;
+    QList<int> flags;
+    int answer = MsgBoxStyle::IDCANCEL;
+    TMsgBox::setAnswererForTesting([&](const QString& text, const QString&, int shownFlags) {
+        messages << text;
+        flags << shownFlags;
+        if (answer == MsgBoxStyle::IDRETRY)
+            fullDisk.reset(); // room is made
+        return answer;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        c.window->show();
+        c.choose();
+        messages.clear();
+        flags.clear();
+        answer = MsgBoxStyle::IDCANCEL;
+        fullDisk.emplace(0);
+        c.ok->click();
+        EXPECT_EQ(messages, QStringList{refusal});
+        EXPECT_EQ(flags, QList<int>{MsgBoxStyle::MB_RETRYCANCEL | MsgBoxStyle::MB_ICONERROR});
+        EXPECT_TRUE(c.window->isVisible());
+        EXPECT_FALSE(c.stored());
+
+        answer = MsgBoxStyle::IDRETRY;
+        c.ok->click();
+        EXPECT_TRUE(c.stored());
+        EXPECT_FALSE(c.window->isVisible());
+    }
+    TMsgBox::setAnswererForTesting({}); // it answers with what this test holds
 }
 
 // The stored device is seen whole, from its first character to its last, not scrolled to its end.

@@ -3,10 +3,13 @@
 // program.
 
 #include "EnergyLoggerFixture.h"
+#include "FileSizeLimit.h"
+#include "kestrum/core/services/TMsgBox.h"
 #include "platform/DayTime.h"
 #include "platform/IniFile.h"
 
 #include <QFile>
+#include <optional>
 
 namespace {
 
@@ -208,6 +211,26 @@ TEST_F(EnergyLoggerFilesTest, NamesLiveInTheLoggersFileByAddress)
     logger.SetLoggerName(QString(25, u'n'));
     EXPECT_EQ(host.commands.last(), "y23 " + QByteArray(20, 'n').toHex());
     EXPECT_EQ(model.Name, QString(20, u'n'));
+}
+
+// Names the logger's file cannot take are told with the file and the reason, and Retry writes them once there
+// is room; the logger gets its new name either way.
+TEST_F(EnergyLoggerFilesTest, NamesThatCannotBeWrittenAreToldWithTheReasonAndRetryWritesThem)
+{
+    std::optional<FileSizeLimit> fullDisk(std::in_place, 0);
+    logger.SetLoggerName("Site B");
+    EXPECT_EQ(host.messages, QStringList{"Cannot write settings file \"" + loggerIni() + "\". File too large"});
+    EXPECT_EQ(host.askedFlags, QList<int>{MsgBoxStyle::MB_RETRYCANCEL | MsgBoxStyle::MB_ICONERROR});
+    EXPECT_EQ(host.commands.last(), "y23 " + QByteArray("Site B").leftJustified(20, '\0').toHex());
+
+    host.answer = [&] {
+        fullDisk.reset(); // room is made
+        return MsgBoxStyle::IDRETRY;
+    };
+    logger.Meters[0].Name = "Boiler";
+    logger.SaveMeterNames();
+    const platform::IniFile ini(loggerIni());
+    EXPECT_EQ(ini.readString("MultAddress" + QString::number(logger.Meters[0].Address), "Name"), "Boiler");
 }
 
 TEST_F(EnergyLoggerFilesTest, TheLoggersFileIsNamedBySafeSerialText)

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 class RecordingEnergyHost : public EnergyLoggerHost {
@@ -40,6 +41,12 @@ public:
     QString setupFilePath() const override { return folder.filePath("Energy.dss"); }
     void showWarning(const QString& text) override { messages << text; }
     void showError(const QString& text) override { messages << text; }
+    int ask(const QString& text, int flags) override
+    {
+        messages << text;
+        askedFlags << flags;
+        return answer ? answer() : 0;
+    }
 
     void setDownloadFileTemplate(const QByteArray& items) override { downloadTemplate = items; }
     void writeDownloadHeader(const uint8_t* data, int count, const QList<QByteArray>& records) override
@@ -55,6 +62,8 @@ public:
     QStringList commands;
     QStringList calls;
     QStringList messages;
+    QList<int> askedFlags;
+    std::function<int()> answer; // the button pressed in the boxes that ask; none by default
     QByteArray downloadTemplate;
     QByteArray header;
     QList<QByteArray> meterRecords;
