@@ -14,8 +14,11 @@
 #include "kestrum/setup/forms/TFormChannelEdit.h"
 #include "kestrum/setup/forms/TFormEUHelper.h"
 #include "kestrum/setup/forms/TFormInfo.h"
+#include "platform/ui/Dialogs.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QLineEdit>
@@ -45,6 +48,16 @@ void typeAsUser(const QString& text)
 {
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
                                                   QStringLiteral("20"), text});
+}
+
+void pressAsUser(const QString& keys) { QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}); }
+
+// Alt and the underlined letter of the button's text.
+QString mnemonicOf(const QAbstractButton& button)
+{
+    const QString text = button.text();
+    const qsizetype ampersand = text.indexOf(u'&');
+    return ampersand < 0 ? QString() : QStringLiteral("alt+") + text.at(ampersand + 1).toLower();
 }
 
 class FirstContactOnDesktopTest : public SimContactFixture {
@@ -171,6 +184,98 @@ TEST_F(BoxesOnDesktopTest, TheFocusGoesBackToTheWindowThatOpenedABox)
     MsgBox->Show(QStringLiteral("Do you want to disconnect?"), MsgBoxStyle::MB_YESNO | MsgBoxStyle::MB_ICONQUESTION);
     const QString after = testing_env::waitUntilActive(*FormMain);
     EXPECT_TRUE(after.isEmpty()) << "after the box: " << after.toStdString();
+}
+
+// However the user closes a box, the keyboard is back in the window the user worked in, also when the status
+// window appeared over it (taking the keyboard as it mapped) before the box opened, and whatever window the
+// window manager picks once the box has gone.
+TEST_F(BoxesOnDesktopTest, ABoxClosedAnyWayGivesTheKeyboardBackToTheWindowTheUserWorkedIn)
+{
+    const struct {
+        const char* closing;
+        std::function<void(QMessageBox&)> close;
+    } cases[] = {
+        {"by Escape", [](QMessageBox&) { pressAsUser(QStringLiteral("Escape")); }},
+        {"by Enter", [](QMessageBox&) { pressAsUser(QStringLiteral("Return")); }},
+        {"by a click on No", [](QMessageBox& box) { clickAsUser(*box.button(QMessageBox::No)); }},
+        {"by Alt and the letter of No", [](QMessageBox& box) { pressAsUser(mnemonicOf(*box.button(QMessageBox::No))); }},
+    };
+    for (const auto& way : cases) {
+        SCOPED_TRACE(way.closing);
+        FormInfo->hide();
+        activateAsUser(*FormMain);
+        ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
+        FormInfo->show();
+        ASSERT_TRUE(testing_env::spinUntil([] { return FormInfo->windowHandle()->isExposed(); }));
+        WId box = 0;
+        testing_env::driveNextModal<QMessageBox>([&](QMessageBox& shown) {
+            problems = testing_env::waitUntilInFront(shown);
+            box = shown.windowHandle()->winId();
+            way.close(shown);
+            if (!testing_env::spinUntil([&] { return !shown.isVisible(); }, 5000))
+                shown.reject();
+        });
+        MsgBox->Show(QStringLiteral("Do you want to disconnect?"), MsgBoxStyle::MB_YESNO | MsgBoxStyle::MB_ICONQUESTION);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        const QString after = testing_env::waitUntilActiveAfterClosing(*FormMain, box);
+        EXPECT_TRUE(after.isEmpty()) << "after the box: " << after.toStdString();
+    }
+}
+
+// A stay-on-top window that blocks the program (the automated contact) stays in front of the status window that
+// maps after it, and so does a window it opens (the download's progress), beneath it.
+TEST_F(BoxesOnDesktopTest, AStayOnTopModalWindowAndTheWindowItOpensStayInFrontOfTheStatusWindowShownLater)
+{
+    QDialog contact(FormMain, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    contact.setWindowTitle(QStringLiteral("Automated Contact"));
+    contact.resize(400, 300);
+    QWidget progress(nullptr, Qt::Window);
+    progress.setWindowTitle(QStringLiteral("Download"));
+    progress.resize(300, 200);
+    QStringList progressBeneath;
+    QTimer::singleShot(0, [&] {
+        FormInfo->show();
+        progress.show();
+        problems = testing_env::waitUntilInFront(contact);
+        const bool progressAboveStatus = testing_env::spinUntil(
+            [&] { return !testing_env::programWindowsAbove(progress).contains(FormInfo->windowTitle()); }, 5000);
+        if (!progressAboveStatus)
+            progressBeneath << QStringLiteral("\"%1\" lies beneath \"%2\"").arg(progress.windowTitle(), FormInfo->windowTitle());
+        progress.hide();
+        contact.reject();
+    });
+    contact.exec();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(progressBeneath.isEmpty()) << progressBeneath.join(u'\n').toStdString();
+    EXPECT_FALSE(testing_env::keptAbove(progress)) << "the progress window stays above other programs after the contact";
+}
+
+// A window the program opens straight after a file dialog closes is the one the user works in next.
+TEST_F(BoxesOnDesktopTest, AWindowOpenedStraightAfterAFileDialogIsInFrontWithTheKeyboard)
+{
+    activateAsUser(*FormMain);
+    ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
+    WId dialog = 0;
+    testing_env::driveNextModal<QFileDialog>([&](QFileDialog& shown) {
+        problems = testing_env::waitUntilInFront(shown);
+        dialog = shown.windowHandle()->winId();
+        typeAsUser(QStringLiteral("runs"));
+        pressAsUser(QStringLiteral("Return"));
+        if (!testing_env::spinUntil([&] { return !shown.isVisible(); }, 5000))
+            shown.reject();
+    });
+    const QString chosen = platform::ui::getSaveFileName(FormMain, QStringLiteral("Save Marlot Data As"),
+                                                         testing_env::tempDir(), {}, QStringLiteral("Data (*.dat)"),
+                                                         QStringLiteral("dat"));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    ASSERT_FALSE(chosen.isEmpty()) << "the dialog was not answered by Enter";
+    QWidget opened(nullptr, Qt::Window);
+    opened.setWindowTitle(QStringLiteral("Download"));
+    opened.resize(400, 300);
+    opened.show();
+    const QStringList afterDialog = testing_env::waitUntilInFront(opened);
+    EXPECT_TRUE(afterDialog.isEmpty()) << afterDialog.join(u'\n').toStdString();
+    EXPECT_TRUE(testing_env::waitUntilActiveAfterClosing(opened, dialog).isEmpty());
 }
 
 // A box left above other programs would cover them after the line has ended, even with the program minimised.
