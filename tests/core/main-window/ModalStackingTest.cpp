@@ -7,10 +7,14 @@
 
 #include "ModalDriver.h"
 #include "SimContactFixture.h"
+#include "SimRuns.h"
 #include "WindowStacking.h"
+#include "kestrum/core/TCore.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/forms/TFormCalendar.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/setup/forms/TFormChannelEdit.h"
 #include "kestrum/setup/forms/TFormEUHelper.h"
 #include "kestrum/setup/forms/TFormInfo.h"
@@ -116,6 +120,55 @@ TEST_F(FirstContactOnDesktopTest, TheNewLoggersNameBoxOpensInFrontOfTheStatusWin
     EXPECT_TRUE(named) << "the user's clicks did not reach the box";
     EXPECT_TRUE(otherBoxes.isEmpty()) << "other boxes came and were closed: " << otherBoxes.join(u'\n').toStdString();
     EXPECT_EQ(MarlotModel->Name.toStdString(), "Cellar");
+}
+
+// File > Download with a logger that holds runs: the name typed in the save dialog and Enter, and the run list
+// opens in front of the program's ordinary windows, the stay-on-top status window aside, with the keyboard.
+class DownloadOnDesktopTest : public SimContactFixture {
+protected:
+    void SetUp() override
+    {
+        if (!testing_env::onDesktop())
+            GTEST_SKIP() << "needs an X server with a window manager";
+        SimContactFixture::SetUp();
+        platform::ui::setDialogAnswererForTesting({}); // the real save dialog
+    }
+
+    void configureLogger(SimLogger& logger) override { SimRuns::setRuns(logger, 2, 10); }
+};
+
+TEST_F(DownloadOnDesktopTest, TheRunListOpensInFrontWithTheKeyboardAfterItsSaveDialog)
+{
+    FormMain->show();
+    connectDirectly();
+    ASSERT_TRUE(testing_env::spinUntil([] { return exchangeDone(); })) << messages.join(u'\n').toStdString();
+    FormDownload->DataFilePath = testing_env::tempDir();
+    activateAsUser(*FormMain);
+    ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
+    QStringList dialogProblems;
+    WId dialog = 0;
+    testing_env::driveNextModal<QFileDialog>([&](QFileDialog& shown) {
+        dialogProblems = testing_env::waitUntilInFront(shown);
+        dialog = shown.windowHandle()->winId();
+        typeAsUser(QStringLiteral("runs"));
+        pressAsUser(QStringLiteral("Return"));
+        if (!testing_env::spinUntil([&] { return !shown.isVisible(); }, 5000))
+            shown.reject();
+    });
+    Core->StartDownload(false);
+    EXPECT_TRUE(dialogProblems.isEmpty()) << dialogProblems.join(u'\n').toStdString();
+    ASSERT_TRUE(FormDownload->isVisible()) << "Enter in the save dialog opened no run list";
+    QStringList above;
+    testing_env::spinUntil([&] {
+        above = testing_env::programWindowsAbove(*FormDownload);
+        above.removeAll(FormInfo->windowTitle());
+        return above.isEmpty();
+    }, 5000);
+    EXPECT_TRUE(above.isEmpty()) << "above the run list: " << above.join(u',').toStdString();
+    const QString settled = testing_env::waitUntilActiveAfterClosing(*FormDownload, dialog);
+    EXPECT_TRUE(settled.isEmpty()) << settled.toStdString();
+    testing_env::spinUntil([] { return !FormComms->Link.ThreadRunning(); });
+    FormDownload->ButtonCancelClick();
 }
 
 // Stay-on-top windows and the boxes they lead to, without a logger.
