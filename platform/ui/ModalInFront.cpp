@@ -62,7 +62,8 @@ bool blockedBy(const QWidget& window, const QWidget& modal)
 
 // A window manager keeps a window that belongs to one other window (its transient parent) in that window's
 // stacking group: a box of the main window would stay beneath a stay-on-top window however often it is raised.
-// A window that blocks the whole program belongs to the whole program instead, above every window of it.
+// A stay-on-top window that blocks the whole program belongs to the whole program instead, above every window
+// of it.
 void belongToTheWholeProgram(QWidget& modal)
 {
     if (QWindow* native = modal.windowHandle())
@@ -189,10 +190,11 @@ private:
     {
         appearing_.emplace_back(&window);
         if (isModal(window)) {
-            if (window.windowModality() == Qt::ApplicationModal)
+            const bool onTop = anotherWindowStaysOnTop(window);
+            if ((onTop || staysOnTopByItsOwnFlags(window)) && window.windowModality() == Qt::ApplicationModal)
                 belongToTheWholeProgram(window);
             openers_.push_back({&window, workingWindow()});
-            setStaysOnTop(window, anotherWindowStaysOnTop(window));
+            setStaysOnTop(window, onTop);
             front_.want(window);
             return;
         }

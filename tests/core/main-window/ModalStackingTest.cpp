@@ -300,7 +300,9 @@ TEST_F(BoxesOnDesktopTest, AStayOnTopModalWindowAndTheWindowItOpensStayInFrontOf
     contact.exec();
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     EXPECT_TRUE(progressBeneath.isEmpty()) << progressBeneath.join(u'\n').toStdString();
-    EXPECT_FALSE(testing_env::keptAbove(progress)) << "the progress window stays above other programs after the contact";
+    progress.show();
+    ASSERT_TRUE(testing_env::spinUntil([&] { return progress.windowHandle()->isExposed(); }));
+    EXPECT_FALSE(testing_env::keptAbove(progress)) << "the progress window opens above other programs after the contact";
 }
 
 // A window the program opens straight after a file dialog closes is the one the user works in next.
