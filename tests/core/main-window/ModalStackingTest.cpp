@@ -77,19 +77,25 @@ protected:
 
 // Whatever goes wrong, the test ends within seconds and says what it waited for: a box it did not expect is
 // closed and named.
+// Once named, the keyboard is back in the main window the user started the contact from, not in the status
+// window that took it as it appeared.
 TEST_F(FirstContactOnDesktopTest, TheNewLoggersNameBoxOpensInFrontOfTheStatusWindowAndTakesTheName)
 {
     FormMain->show();
+    activateAsUser(*FormMain);
+    ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
     QStringList problems;
     bool asked = false;
     bool named = false;
+    WId boxId = 0;
     const auto nameAsUser = [&](TFormType& box) {
         asked = true;
         problems = testing_env::waitUntilInFront(box);
+        boxId = box.windowHandle()->winId();
         EXPECT_TRUE(FormInfo->isVisible()) << "the status window shows before the name is asked";
         clickAsUser(*box.EditType);
         typeAsUser(QStringLiteral("Cellar"));
-        clickAsUser(*box.ButtonOK);
+        pressAsUser(QStringLiteral("Return"));
         named = testing_env::spinUntil([&] { return !box.isVisible(); }, 10000);
         if (!named)
             box.done(QDialog::Rejected); // leaves the contact to end: its reject() asks for a name instead
@@ -120,6 +126,8 @@ TEST_F(FirstContactOnDesktopTest, TheNewLoggersNameBoxOpensInFrontOfTheStatusWin
     EXPECT_TRUE(named) << "the user's clicks did not reach the box";
     EXPECT_TRUE(otherBoxes.isEmpty()) << "other boxes came and were closed: " << otherBoxes.join(u'\n').toStdString();
     EXPECT_EQ(MarlotModel->Name.toStdString(), "Cellar");
+    const QString afterName = testing_env::waitUntilActiveAfterClosing(*FormMain, boxId);
+    EXPECT_TRUE(afterName.isEmpty()) << "after the name: " << afterName.toStdString();
 }
 
 // File > Download with a logger that holds runs: the name typed in the save dialog and Enter, and the run list
