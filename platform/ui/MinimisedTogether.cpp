@@ -57,16 +57,25 @@ private:
         }
     }
 
+    // A floating window that belongs to another window (a graph's cursor table) waits until that one shows.
     void restoreFloatingWindows(QWidget& restored)
     {
         keyboardOwner_ = &restored;
-        for (const QPointer<QWidget>& window : minimised_) {
-            if (window && window->isVisible() && window->isMinimized()) {
-                mappingAgain_.emplace_back(window->windowHandle());
-                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-            }
-        }
-        minimised_.clear();
+        std::erase_if(minimised_, [this](const QPointer<QWidget>& window) {
+            if (!window || !window->isVisible() || !window->isMinimized())
+                return true;
+            if (!ownerShows(*window))
+                return false;
+            mappingAgain_.emplace_back(window->windowHandle());
+            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            return true;
+        });
+    }
+
+    static bool ownerShows(const QWidget& window)
+    {
+        const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+        return !owner || (owner->isVisible() && !owner->isMinimized());
     }
 
     // A window manager may give the keyboard to each floating window as it maps again: the window the user

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform::ui {
@@ -14,33 +15,28 @@ namespace {
 
 bool isModal(const QWidget& window) { return window.isWindow() && window.windowModality() != Qt::NonModal; }
 
-// Only a window that stays on top by its own flags counts: a box that was given the state here does not.
+bool shows(const QWidget& window) { return window.isVisible() && !window.isMinimized(); }
+
+bool staysOnTopByItsOwnFlags(const QWidget& window) { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+// Only a window that stays on top by its own flags counts: a window that was given the state here does not.
 bool anotherWindowStaysOnTop(const QWidget& modal)
 {
-    for (const QWidget* window : QApplication::topLevelWidgets())
-        if (window != &modal && window->isVisible() && isFramedWindow(*window)
-            && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-            return true;
-    return false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::ranges::any_of(windows, [&](const QWidget* window) {
+        return window != &modal && shows(*window) && isFramedWindow(*window) && staysOnTopByItsOwnFlags(*window);
+    });
 }
 
 // Only the native window is given the state: changing the widget's flags while it shows would hide it again.
-void setStaysOnTop(QWidget& modal, bool onTop)
+void setStaysOnTop(QWidget& window, bool onTop)
 {
-    QWindow* native = modal.windowHandle();
+    QWindow* native = window.windowHandle();
     if (!native)
         return;
-    const Qt::WindowFlags flags = onTop ? modal.windowFlags() | Qt::WindowStaysOnTopHint : modal.windowFlags();
+    const Qt::WindowFlags flags = onTop ? window.windowFlags() | Qt::WindowStaysOnTopHint : window.windowFlags();
     if (native->flags() != flags)
         native->setFlags(flags);
-}
-
-// Every shown modal window stays on top exactly while a window of the program does so by its own flags.
-void matchModalsToStayOnTopWindows()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && isModal(*window) && isFramedWindow(*window))
-            setStaysOnTop(*window, anotherWindowStaysOnTop(*window));
 }
 
 QWidget* newestModal()
@@ -64,21 +60,97 @@ bool blockedBy(const QWidget& window, const QWidget& modal)
     return modal.windowModality() == Qt::ApplicationModal || isAncestorOf(window, modal);
 }
 
-void bringToFront(QWidget& window)
+// A window manager keeps a window that belongs to one other window (its transient parent) in that window's
+// stacking group: a box of the main window would stay beneath a stay-on-top window however often it is raised.
+// A stay-on-top window that blocks the whole program belongs to the whole program instead, above every window
+// of it.
+void belongToTheWholeProgram(QWidget& modal)
 {
-    window.raise();
-    window.activateWindow();
+    if (QWindow* native = modal.windowHandle())
+        native->setTransientParent(nullptr);
 }
 
-// Once the window system has the windows: the newest modal window is raised above the windows of its layer and
-// given the keyboard, whichever of them was mapped last.
-void bringNewestModalToFrontSoon()
+QWidget* widgetOf(const QWindow& native)
 {
-    QTimer::singleShot(0, qApp, [] {
-        if (QWidget* modal = newestModal())
-            bringToFront(*modal);
-    });
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto found = std::ranges::find_if(windows, [&](const QWidget* window) { return window->windowHandle() == &native; });
+    return found == windows.end() ? nullptr : *found;
 }
+
+bool isUserInput(QEvent::Type type) { return type == QEvent::MouseButtonPress || type == QEvent::KeyPress; }
+
+// The window that is to be in front with the keyboard. The request goes to the window manager once the event
+// loop runs, and again each time the window manager gives the keyboard to another window of the program or
+// maps one (which it may stack above), a few times at most. The wish ends once the user acts, or once the
+// window manager has done nothing for a while after the last request.
+class FrontRequest : public QObject {
+public:
+    explicit FrontRequest(QObject* parent)
+        : QObject(parent)
+    {
+        quiet_.setSingleShot(true);
+        quiet_.setInterval(QuietAfterLastRequest);
+        connect(&quiet_, &QTimer::timeout, this, [this] { settle(); });
+    }
+
+    // Asking again for the window already wanted spends no more requests than the first ask.
+    void want(QWidget& window)
+    {
+        if (wanted_ != &window) {
+            wanted_ = &window;
+            requestsLeft_ = MostRequests;
+        }
+        ask();
+    }
+
+    QWidget* wanted() const { return wanted_; }
+
+    // The window manager gave the keyboard to a window of the program.
+    void windowActivated(const QWidget& window)
+    {
+        if (wanted_ && &window != wanted_)
+            ask();
+    }
+
+    // The window manager mapped a window of the program, the wanted one included, and may have stacked it above
+    // the wanted one or beneath a window of its own choice.
+    void windowMapped()
+    {
+        if (wanted_)
+            ask();
+    }
+
+    void settle()
+    {
+        wanted_ = nullptr;
+        quiet_.stop();
+    }
+
+private:
+    static constexpr int MostRequests = 6;
+    static constexpr int QuietAfterLastRequest = 3000; // ms
+
+    void ask()
+    {
+        quiet_.start();
+        if (requestsLeft_ <= 0 || askQueued_)
+            return;
+        askQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            askQueued_ = false;
+            if (!wanted_ || !shows(*wanted_))
+                return settle();
+            --requestsLeft_;
+            wanted_->raise();
+            wanted_->activateWindow();
+        });
+    }
+
+    QPointer<QWidget> wanted_;
+    int requestsLeft_ = 0;
+    bool askQueued_ = false;
+    QTimer quiet_;
+};
 
 class ModalInFront : public QObject {
 public:
@@ -87,6 +159,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (isUserInput(event->type()))
+            userActed(*watched);
+        else if (event->type() == QEvent::Expose && watched->isWindowType())
+            windowExposed(*static_cast<QWindow*>(watched));
         if (!watched->isWidgetType() || !isFramedWindow(*static_cast<QWidget*>(watched)))
             return false;
         QWidget& window = *static_cast<QWidget*>(watched);
@@ -94,6 +170,10 @@ protected:
         case QEvent::Show: windowShowing(window); break;
         case QEvent::Hide: windowHidden(window); break;
         case QEvent::WindowActivate: windowActivated(window); break;
+        case QEvent::WindowStateChange:
+            if (staysOnTopByItsOwnFlags(window))
+                matchFloatingWindowsToStayOnTopOnes(); // minimised or shown again
+            break;
         default: break;
         }
         return false;
@@ -101,63 +181,150 @@ protected:
 
 private:
     struct Opened {
-        QPointer<QWidget> modal;
-        QPointer<QWidget> opener;
+        QPointer<QWidget> window;
+        QPointer<QWidget> by; // the window the user worked in, or the modal window it opened under
     };
 
     // The show event comes before the window reaches the window system, so the state is in place when it maps.
     void windowShowing(QWidget& window)
     {
+        appearing_.emplace_back(&window);
         if (isModal(window)) {
-            openers_.push_back({&window, QApplication::activeWindow()});
-            setStaysOnTop(window, anotherWindowStaysOnTop(window));
-            bringNewestModalToFrontSoon();
-        } else if (staysOnTop(window) && newestModal()) {
-            matchModalsToStayOnTopWindows();
-            bringNewestModalToFrontSoon();
+            const bool onTop = anotherWindowStaysOnTop(window);
+            if ((onTop || staysOnTopByItsOwnFlags(window)) && window.windowModality() == Qt::ApplicationModal)
+                belongToTheWholeProgram(window);
+            openers_.push_back({&window, workingWindow()});
+            setStaysOnTop(window, onTop);
+            front_.want(window);
+            return;
         }
+        QWidget* modal = newestModal();
+        if (staysOnTopByItsOwnFlags(window)) {
+            appearedOnTop_.emplace_back(&window);
+            matchFloatingWindowsToStayOnTopOnes();
+        } else if (modal && blockedBy(window, *modal)) {
+            openedUnder_.push_back({&window, modal});
+            setStaysOnTop(window, staysOnTop(*modal));
+        }
+        if (!modal && handingBack())
+            front_.want(window);
     }
 
-    // A window manager gives the focus on its own rules once a window goes, often to the topmost window left:
-    // a stay-on-top one. The keyboard goes back to the window that opened the modal one instead.
+    // A window manager gives the keyboard on its own rules once a window goes, often to the topmost window left:
+    // a stay-on-top one. The keyboard goes back to the window the user worked in instead.
     void windowHidden(QWidget& window)
     {
-        if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-            matchModalsToStayOnTopWindows();
+        std::erase(appearing_, &window);
+        std::erase(appearedOnTop_, &window);
+        releaseWindowsOpenedUnder(window);
+        if (staysOnTopByItsOwnFlags(window))
+            matchFloatingWindowsToStayOnTopOnes();
         if (!isModal(window))
             return;
         setStaysOnTop(window, false);
-        QPointer<QWidget> opener = takeOpener(window);
-        QTimer::singleShot(0, qApp, [opener] {
-            QWidget* modal = newestModal();
-            if (opener && opener->isVisible() && !opener->isMinimized() && !(modal && blockedBy(*opener, *modal)))
-                opener->activateWindow();
-            else if (modal)
-                bringToFront(*modal);
-        });
+        const QPointer<QWidget> opener = takeOpener(window);
+        QWidget* modal = newestModal();
+        if (opener && shows(*opener) && !(modal && blockedBy(*opener, *modal))) {
+            handedBackTo_ = opener;
+            front_.want(*opener);
+        } else if (modal) {
+            front_.want(*modal);
+        }
     }
 
-    // A window that a newer modal one blocks can still be given the focus by the window manager, for instance
-    // when it maps after that one: the modal window goes back in front of it.
-    static void windowActivated(QWidget& window)
+    void windowActivated(QWidget& window)
     {
+        if (!contains(appearedOnTop_, window))
+            workingIn_ = &window;
         QWidget* modal = newestModal();
         if (modal && blockedBy(window, *modal))
-            bringNewestModalToFrontSoon();
+            front_.want(*modal);
+        else
+            front_.windowActivated(window);
+    }
+
+    // The first exposure after a show: the window manager has mapped and stacked the window.
+    void windowExposed(const QWindow& native)
+    {
+        if (!native.isExposed())
+            return;
+        QWidget* window = widgetOf(native);
+        if (!window || std::erase(appearing_, window) == 0)
+            return;
+        QWidget* modal = newestModal();
+        if (modal && window != modal && (blockedBy(*window, *modal) || staysOnTop(*window)))
+            front_.want(*modal);
+        else
+            front_.windowMapped();
+    }
+
+    // Whatever the user does from here on is the user's choice, not the window manager's.
+    void userActed(QObject& target)
+    {
+        front_.settle();
+        if (!target.isWidgetType())
+            return;
+        QWidget* window = static_cast<QWidget&>(target).window();
+        std::erase(appearedOnTop_, window);
+        if (window == QApplication::activeWindow())
+            workingIn_ = window;
+    }
+
+    // The window the user works in; a stay-on-top window that took the keyboard as it appeared is not one.
+    QWidget* workingWindow() const
+    {
+        return workingIn_ && shows(*workingIn_) ? workingIn_.data() : QApplication::activeWindow();
+    }
+
+    // The keyboard is on its way back to a closed modal window's opener.
+    bool handingBack() const { return front_.wanted() && front_.wanted() == handedBackTo_; }
+
+    // Every shown modal window stays on top exactly while a window of the program does so by its own flags;
+    // a window opened under a modal one takes that one's state.
+    void matchFloatingWindowsToStayOnTopOnes()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && isModal(*window) && isFramedWindow(*window))
+                setStaysOnTop(*window, anotherWindowStaysOnTop(*window));
+        for (const Opened& opened : openedUnder_)
+            if (opened.window && opened.by)
+                setStaysOnTop(*opened.window, staysOnTop(*opened.by));
+    }
+
+    // A window opened under a modal one loses its state once either of them goes.
+    void releaseWindowsOpenedUnder(const QWidget& gone)
+    {
+        std::erase_if(openedUnder_, [&](const Opened& opened) {
+            const bool released = opened.window == &gone || opened.by == &gone || !opened.by;
+            if (released && opened.window)
+                setStaysOnTop(*opened.window, false);
+            return released || !opened.window;
+        });
     }
 
     QPointer<QWidget> takeOpener(const QWidget& modal)
     {
         QPointer<QWidget> opener;
         std::erase_if(openers_, [&](const Opened& opened) {
-            if (opened.modal == &modal)
-                opener = opened.opener;
-            return !opened.modal || opened.modal == &modal;
+            if (opened.window == &modal)
+                opener = opened.by;
+            return !opened.window || opened.window == &modal;
         });
         return opener;
     }
 
+    static bool contains(const std::vector<QPointer<QWidget>>& windows, const QWidget& window)
+    {
+        return std::ranges::find(windows, &window) != windows.end();
+    }
+
+    FrontRequest front_{this};
     std::vector<Opened> openers_;
+    std::vector<Opened> openedUnder_;           // shown while a modal window blocked them
+    std::vector<QPointer<QWidget>> appearing_;  // shown, not yet mapped
+    std::vector<QPointer<QWidget>> appearedOnTop_; // stay-on-top windows that showed, not yet chosen by the user
+    QPointer<QWidget> workingIn_;
+    QPointer<QWidget> handedBackTo_;
 };
 
 } // namespace

@@ -1,12 +1,18 @@
 #pragma once
-// Keeps every window that blocks the program (a modal dialog or message box) in front of every window of the
-// program. A window manager keeps a stay-on-top window above all ordinary ones, so a modal window that opens
-// while one of those shows would open beneath it and the program would look frozen. While any stay-on-top window
-// of the program shows, a modal window therefore stays on top as well, above it, and only then: once the last
-// of those has gone it no longer covers other programs. A stay-on-top window that opens while a modal one shows
-// puts the modal one back in front; the newest modal window is the one in front and takes the focus, even when
-// an older one maps after it. When a modal window closes, the focus goes back to the window that was active as
-// it opened, whatever window the window manager would choose.
+// Keeps the window the user is to work in at the front with the keyboard, whatever order the window manager
+// maps, raises and activates the program's windows in.
+// - Every window that blocks the program (a modal dialog or message box) is in front of every window of the
+//   program and has the keyboard. While any stay-on-top window of the program shows, a modal window stays on
+//   top as well, above it, and only then: once the last of those has gone it no longer covers other programs.
+//   A window that maps while a modal one shows (a stay-on-top one, or one the modal one blocks) goes beneath
+//   the modal one, whenever the window manager maps it; the newest modal window is the one in front. A window
+//   the program opens while a modal one shows, as part of its work, takes the modal one's stay-on-top state.
+// - When a modal window closes, the keyboard goes back to the window the user was working in as it opened
+//   (not a stay-on-top window that took the keyboard as it appeared), whatever window the window manager
+//   would choose; a window the program opens straight after the modal one closed takes the front instead.
+// The window manager acts in its own time: each of its acts that goes against the wanted outcome (another
+// window of the program activated or mapped) is answered with the request once more, a few times at most,
+// until the user acts or the window manager has stayed quiet for a while.
 // Installed once on the application object; it acts on every window as it is shown, hidden or activated.
 
 class QCoreApplication;

@@ -3,16 +3,22 @@
 #include "DialogAnswers.h"
 #include "GraphFixtures.h"
 #include "MainWindowFixture.h"
+#include "ModalDriver.h"
 #include "TestEnvironment.h"
+#include "WindowStacking.h"
 
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/data/forms/TFormCalendar.h"
 #include "kestrum/graphs/forms/TFormGraphView.h"
+#include "kestrum/graphs/forms/TFormShowReadings.h"
 #include "platform/DayTime.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QTimer>
@@ -101,6 +107,88 @@ TEST_F(GraphCommandTest, TheCalendarsPeriodIsShownAndUndoZoomShowsTheWholeRun)
     EXPECT_NEAR(view.Chart1->xAxis->range().upper, view.DatFile->Runs[0].End, 1e-9);
     EXPECT_GT(view.Chart1->xAxis->range().upper, firstDay + 2);
     view.close();
+}
+
+// On a desktop with a window manager: the graph window opened from the main window, and its cursor table, with
+// the real file dialog. Offscreen there is no window manager and these are skipped.
+class GraphCommandOnDesktopTest : public GraphCommandTest {
+protected:
+    void SetUp() override
+    {
+        if (!testing_env::onDesktop())
+            GTEST_SKIP() << "needs an X server with a window manager";
+        GraphCommandTest::SetUp();
+        platform::ui::setDialogAnswererForTesting({}); // the real dialog
+        FormMain->show();
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("windowactivate"), QString::number(FormMain->windowHandle()->winId())});
+    }
+
+    // View Graph with the file chosen in the open dialog and Enter pressed there, as a user would.
+    TFormGraphView* viewGraphChosenWithEnter()
+    {
+        const QString path = testing_env::writeTempFile("desktop.dat", file({channel(0), channel(1)}, {flatRun(20, 2)}).bytes());
+        testing_env::driveNextModal<QFileDialog>([&](QFileDialog& dialog) {
+            dialogProblems = testing_env::waitUntilInFront(dialog);
+            dialogId = dialog.windowHandle()->winId();
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                          QStringLiteral("10"), path});
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+            if (!testing_env::spinUntil([&] { return !dialog.isVisible(); }, 5000))
+                dialog.reject();
+        });
+        FormMain->ViewGraph1->trigger();
+        EXPECT_TRUE(dialogProblems.isEmpty()) << dialogProblems.join(u'\n').toStdString();
+        const QList<TFormGraphView*> windows = graphWindows();
+        return windows.isEmpty() || !windows.last()->isVisible() ? nullptr : windows.last();
+    }
+
+    QStringList dialogProblems;
+    WId dialogId = 0;
+};
+
+TEST_F(GraphCommandOnDesktopTest, TheGraphOpensInFrontWithTheKeyboardAfterItsFileDialog)
+{
+    ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
+    TFormGraphView* graph = viewGraphChosenWithEnter();
+    ASSERT_NE(graph, nullptr) << "Enter in the file dialog opened no graph";
+    const QStringList problems = testing_env::waitUntilInFront(*graph);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    const QString settled = testing_env::waitUntilActiveAfterClosing(*graph, dialogId);
+    EXPECT_TRUE(settled.isEmpty()) << settled.toStdString();
+    graph->close();
+}
+
+// The stay-on-top cursor table belongs to its graph: with the graph left minimised it stays minimised when the
+// main window comes back, and the boxes that open then do not stay above other programs.
+TEST_F(GraphCommandOnDesktopTest, TheCursorTableComesBackWithItsGraphNotWithTheMainWindow)
+{
+    TFormGraphView* graph = viewGraphChosenWithEnter();
+    ASSERT_NE(graph, nullptr);
+    graph->SpeedButtonCursor->click();
+    ASSERT_NE(graph->ReadingsWindow, nullptr);
+    TFormShowReadings& table = *graph->ReadingsWindow;
+    ASSERT_TRUE(testing_env::spinUntil([&] { return table.windowHandle()->isExposed(); }));
+    graph->showMinimized();
+    FormMain->showMinimized();
+    ASSERT_TRUE(testing_env::spinUntil([&] { return table.isMinimized(); })) << "the table stays with the program minimised";
+
+    FormMain->showNormal();
+    ASSERT_TRUE(testing_env::spinUntil([] { return FormMain->windowHandle()->isExposed(); }));
+    EXPECT_TRUE(table.isMinimized()) << "the table came back without its graph";
+    bool boxKeptAbove = true;
+    testing_env::driveNextModal<QMessageBox>([&](QMessageBox& box) {
+        testing_env::waitUntilActive(box);
+        boxKeptAbove = testing_env::keptAbove(box);
+        box.reject();
+    });
+    QMessageBox::information(FormMain, QStringLiteral("Graph Viewer"), QStringLiteral("A box while the table is minimised"));
+    EXPECT_FALSE(boxKeptAbove) << "the box stays above other programs for a minimised table";
+
+    graph->showNormal();
+    EXPECT_TRUE(testing_env::spinUntil([&] { return !table.isMinimized() && table.windowHandle()->isExposed(); }))
+        << "the table did not come back with its graph";
+    graph->close();
 }
 
 } // namespace

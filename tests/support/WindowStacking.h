@@ -85,6 +85,36 @@ inline QStringList windowStates(const QWidget& window)
 // Whether the window manager keeps the window above the windows of every program.
 inline bool keptAbove(const QWidget& window) { return windowStates(window).contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }
 
+// The window the window manager holds active (the first value of _NET_ACTIVE_WINDOW; some hold a second), 0 for none.
+inline WId activeWindowId()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+    if (!xprop.waitForFinished(10000))
+        return 0;
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+    const QRegularExpressionMatch match = id.match(QString::fromLatin1(xprop.readAllStandardOutput()));
+    return match.hasMatch() ? WId(match.captured().toULongLong(nullptr, 16)) : 0;
+}
+
+// Waits until a closed window is gone from the window manager's list and the window manager and the program both
+// hold this window active: what the window manager chose once it had dealt with the closing. What holds the
+// keyboard instead when it does not come to that, empty when it does.
+inline QString waitUntilActiveAfterClosing(const QWidget& window, WId closed)
+{
+    const bool settled = spinUntil(
+        [&] {
+            return !stackingOrder().contains(closed) && activeWindowId() == window.windowHandle()->winId()
+                   && QApplication::activeWindow() == &window;
+        },
+        5000);
+    if (settled)
+        return {};
+    const QWidget* active = QApplication::activeWindow();
+    return QStringLiteral("\"%1\" has the focus instead of \"%2\"")
+        .arg(active ? active->windowTitle() : QStringLiteral("no window of the program"), window.windowTitle());
+}
+
 // Waits until the window holds the keyboard; what holds it instead when it does not come to that, empty when it does.
 inline QString waitUntilActive(const QWidget& window)
 {

@@ -286,6 +286,8 @@ void TFormEdit::EditEvent(int slot)
     storesNew_ = !table_[slot].inUse;
     editing_ = table_[slot];
     FormShow();
+    // Typing starts in the name box each time, not in the button that closed the editor last.
+    EditName->setFocus();
     open();
 }
 

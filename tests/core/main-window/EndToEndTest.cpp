@@ -6,6 +6,7 @@
 #include "SimContactFixture.h"
 #include "SyncFailure.h"
 #include "TestEnvironment.h"
+#include "WindowStacking.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/StatusPanels.h"
 #include "kestrum/core/forms/TFormMain.h"
@@ -1257,6 +1258,43 @@ TEST_F(AutomatedContactTest, CancelWhileLoggingIsStartedLogsOnlyTheAbort)
                                                   " Automated Contact aborted by user.", ""}))
         << autoLogLines().join('\n').toStdString();
     EXPECT_FALSE(messages.contains(warning));
+}
+
+// On a desktop with a window manager, with the automated contact's real modal window: it stays in front of the
+// stay-on-top status window that shows after it, with the keyboard, and so does the download's progress beneath
+// it, whenever the window manager maps them. Offscreen there is no window manager and this is skipped.
+class AutomatedContactOnDesktopTest : public AutomatedContactTest {
+protected:
+    void SetUp() override
+    {
+        if (!testing_env::onDesktop())
+            GTEST_SKIP() << "needs an X server with a window manager";
+        AutomatedContactTest::SetUp();
+        platform::ui::setModalAnswererForTesting({});
+    }
+};
+
+TEST_F(AutomatedContactOnDesktopTest, TheContactWindowAndItsProgressStayInFrontOfTheStatusWindow)
+{
+    loggerHolds(2, '3', 1000);
+    FormMain->show();
+    bool seen = false;
+    QStringList problems;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (seen || !FormAuto->isVisible() || !FormInfo->isVisible() || !FormDownload->isVisible()
+            || !FormDownload->windowHandle()->isExposed())
+            return;
+        seen = true;
+        problems = testing_env::waitUntilInFront(*FormAuto);
+        if (!spinUntil([] { return !testing_env::programWindowsAbove(*FormDownload).contains(FormInfo->windowTitle()); }, 5000))
+            problems << "the download's progress lies beneath the status window";
+    });
+    watcher.start(10);
+    contactAutomatically();
+    watcher.stop();
+    EXPECT_TRUE(seen) << "the contact ended before its window, the status window and the progress all showed";
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
 }
 
 } // namespace

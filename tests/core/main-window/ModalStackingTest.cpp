@@ -7,15 +7,22 @@
 
 #include "ModalDriver.h"
 #include "SimContactFixture.h"
+#include "SimRuns.h"
 #include "WindowStacking.h"
+#include "kestrum/core/TCore.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/forms/TFormCalendar.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/setup/forms/TFormChannelEdit.h"
 #include "kestrum/setup/forms/TFormEUHelper.h"
 #include "kestrum/setup/forms/TFormInfo.h"
+#include "platform/ui/Dialogs.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QLineEdit>
@@ -47,6 +54,16 @@ void typeAsUser(const QString& text)
                                                   QStringLiteral("20"), text});
 }
 
+void pressAsUser(const QString& keys) { QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}); }
+
+// Alt and the underlined letter of the button's text.
+QString mnemonicOf(const QAbstractButton& button)
+{
+    const QString text = button.text();
+    const qsizetype ampersand = text.indexOf(u'&');
+    return ampersand < 0 ? QString() : QStringLiteral("alt+") + text.at(ampersand + 1).toLower();
+}
+
 class FirstContactOnDesktopTest : public SimContactFixture {
 protected:
     void SetUp() override
@@ -60,19 +77,25 @@ protected:
 
 // Whatever goes wrong, the test ends within seconds and says what it waited for: a box it did not expect is
 // closed and named.
+// Once named, the keyboard is back in the main window the user started the contact from, not in the status
+// window that took it as it appeared.
 TEST_F(FirstContactOnDesktopTest, TheNewLoggersNameBoxOpensInFrontOfTheStatusWindowAndTakesTheName)
 {
     FormMain->show();
+    activateAsUser(*FormMain);
+    ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
     QStringList problems;
     bool asked = false;
     bool named = false;
+    WId boxId = 0;
     const auto nameAsUser = [&](TFormType& box) {
         asked = true;
         problems = testing_env::waitUntilInFront(box);
+        boxId = box.windowHandle()->winId();
         EXPECT_TRUE(FormInfo->isVisible()) << "the status window shows before the name is asked";
         clickAsUser(*box.EditType);
         typeAsUser(QStringLiteral("Cellar"));
-        clickAsUser(*box.ButtonOK);
+        pressAsUser(QStringLiteral("Return"));
         named = testing_env::spinUntil([&] { return !box.isVisible(); }, 10000);
         if (!named)
             box.done(QDialog::Rejected); // leaves the contact to end: its reject() asks for a name instead
@@ -103,6 +126,57 @@ TEST_F(FirstContactOnDesktopTest, TheNewLoggersNameBoxOpensInFrontOfTheStatusWin
     EXPECT_TRUE(named) << "the user's clicks did not reach the box";
     EXPECT_TRUE(otherBoxes.isEmpty()) << "other boxes came and were closed: " << otherBoxes.join(u'\n').toStdString();
     EXPECT_EQ(MarlotModel->Name.toStdString(), "Cellar");
+    const QString afterName = testing_env::waitUntilActiveAfterClosing(*FormMain, boxId);
+    EXPECT_TRUE(afterName.isEmpty()) << "after the name: " << afterName.toStdString();
+}
+
+// File > Download with a logger that holds runs: the name typed in the save dialog and Enter, and the run list
+// opens in front of the program's ordinary windows, the stay-on-top status window aside, with the keyboard.
+class DownloadOnDesktopTest : public SimContactFixture {
+protected:
+    void SetUp() override
+    {
+        if (!testing_env::onDesktop())
+            GTEST_SKIP() << "needs an X server with a window manager";
+        SimContactFixture::SetUp();
+        platform::ui::setDialogAnswererForTesting({}); // the real save dialog
+    }
+
+    void configureLogger(SimLogger& logger) override { SimRuns::setRuns(logger, 2, 10); }
+};
+
+TEST_F(DownloadOnDesktopTest, TheRunListOpensInFrontWithTheKeyboardAfterItsSaveDialog)
+{
+    FormMain->show();
+    connectDirectly();
+    ASSERT_TRUE(testing_env::spinUntil([] { return exchangeDone(); })) << messages.join(u'\n').toStdString();
+    FormDownload->DataFilePath = testing_env::tempDir();
+    activateAsUser(*FormMain);
+    ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
+    QStringList dialogProblems;
+    WId dialog = 0;
+    testing_env::driveNextModal<QFileDialog>([&](QFileDialog& shown) {
+        dialogProblems = testing_env::waitUntilInFront(shown);
+        dialog = shown.windowHandle()->winId();
+        typeAsUser(QStringLiteral("runs"));
+        pressAsUser(QStringLiteral("Return"));
+        if (!testing_env::spinUntil([&] { return !shown.isVisible(); }, 5000))
+            shown.reject();
+    });
+    Core->StartDownload(false);
+    EXPECT_TRUE(dialogProblems.isEmpty()) << dialogProblems.join(u'\n').toStdString();
+    ASSERT_TRUE(FormDownload->isVisible()) << "Enter in the save dialog opened no run list";
+    QStringList above;
+    testing_env::spinUntil([&] {
+        above = testing_env::programWindowsAbove(*FormDownload);
+        above.removeAll(FormInfo->windowTitle());
+        return above.isEmpty();
+    }, 5000);
+    EXPECT_TRUE(above.isEmpty()) << "above the run list: " << above.join(u',').toStdString();
+    const QString settled = testing_env::waitUntilActiveAfterClosing(*FormDownload, dialog);
+    EXPECT_TRUE(settled.isEmpty()) << settled.toStdString();
+    testing_env::spinUntil([] { return !FormComms->Link.ThreadRunning(); });
+    FormDownload->ButtonCancelClick();
 }
 
 // Stay-on-top windows and the boxes they lead to, without a logger.
@@ -171,6 +245,100 @@ TEST_F(BoxesOnDesktopTest, TheFocusGoesBackToTheWindowThatOpenedABox)
     MsgBox->Show(QStringLiteral("Do you want to disconnect?"), MsgBoxStyle::MB_YESNO | MsgBoxStyle::MB_ICONQUESTION);
     const QString after = testing_env::waitUntilActive(*FormMain);
     EXPECT_TRUE(after.isEmpty()) << "after the box: " << after.toStdString();
+}
+
+// However the user closes a box, the keyboard is back in the window the user worked in, also when the status
+// window appeared over it (taking the keyboard as it mapped) before the box opened, and whatever window the
+// window manager picks once the box has gone.
+TEST_F(BoxesOnDesktopTest, ABoxClosedAnyWayGivesTheKeyboardBackToTheWindowTheUserWorkedIn)
+{
+    const struct {
+        const char* closing;
+        std::function<void(QMessageBox&)> close;
+    } cases[] = {
+        {"by Escape", [](QMessageBox&) { pressAsUser(QStringLiteral("Escape")); }},
+        {"by Enter", [](QMessageBox&) { pressAsUser(QStringLiteral("Return")); }},
+        {"by a click on No", [](QMessageBox& box) { clickAsUser(*box.button(QMessageBox::No)); }},
+        {"by Alt and the letter of No", [](QMessageBox& box) { pressAsUser(mnemonicOf(*box.button(QMessageBox::No))); }},
+    };
+    for (const auto& way : cases) {
+        SCOPED_TRACE(way.closing);
+        FormInfo->hide();
+        activateAsUser(*FormMain);
+        ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
+        FormInfo->show();
+        ASSERT_TRUE(testing_env::spinUntil([] { return FormInfo->windowHandle()->isExposed(); }));
+        WId box = 0;
+        testing_env::driveNextModal<QMessageBox>([&](QMessageBox& shown) {
+            problems = testing_env::waitUntilInFront(shown);
+            box = shown.windowHandle()->winId();
+            way.close(shown);
+            if (!testing_env::spinUntil([&] { return !shown.isVisible(); }, 5000))
+                shown.reject();
+        });
+        MsgBox->Show(QStringLiteral("Do you want to disconnect?"), MsgBoxStyle::MB_YESNO | MsgBoxStyle::MB_ICONQUESTION);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        const QString after = testing_env::waitUntilActiveAfterClosing(*FormMain, box);
+        EXPECT_TRUE(after.isEmpty()) << "after the box: " << after.toStdString();
+    }
+}
+
+// A stay-on-top window that blocks the program (the automated contact) stays in front of the status window that
+// maps after it, and so does a window it opens (the download's progress), beneath it.
+TEST_F(BoxesOnDesktopTest, AStayOnTopModalWindowAndTheWindowItOpensStayInFrontOfTheStatusWindowShownLater)
+{
+    QDialog contact(FormMain, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    contact.setWindowTitle(QStringLiteral("Automated Contact"));
+    contact.resize(400, 300);
+    QWidget progress(nullptr, Qt::Window);
+    progress.setWindowTitle(QStringLiteral("Download"));
+    progress.resize(300, 200);
+    QStringList progressBeneath;
+    QTimer::singleShot(0, [&] {
+        FormInfo->show();
+        progress.show();
+        problems = testing_env::waitUntilInFront(contact);
+        const bool progressAboveStatus = testing_env::spinUntil(
+            [&] { return !testing_env::programWindowsAbove(progress).contains(FormInfo->windowTitle()); }, 5000);
+        if (!progressAboveStatus)
+            progressBeneath << QStringLiteral("\"%1\" lies beneath \"%2\"").arg(progress.windowTitle(), FormInfo->windowTitle());
+        progress.hide();
+        contact.reject();
+    });
+    contact.exec();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(progressBeneath.isEmpty()) << progressBeneath.join(u'\n').toStdString();
+    progress.show();
+    ASSERT_TRUE(testing_env::spinUntil([&] { return progress.windowHandle()->isExposed(); }));
+    EXPECT_FALSE(testing_env::keptAbove(progress)) << "the progress window opens above other programs after the contact";
+}
+
+// A window the program opens straight after a file dialog closes is the one the user works in next.
+TEST_F(BoxesOnDesktopTest, AWindowOpenedStraightAfterAFileDialogIsInFrontWithTheKeyboard)
+{
+    activateAsUser(*FormMain);
+    ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
+    WId dialog = 0;
+    testing_env::driveNextModal<QFileDialog>([&](QFileDialog& shown) {
+        problems = testing_env::waitUntilInFront(shown);
+        dialog = shown.windowHandle()->winId();
+        typeAsUser(QStringLiteral("runs"));
+        pressAsUser(QStringLiteral("Return"));
+        if (!testing_env::spinUntil([&] { return !shown.isVisible(); }, 5000))
+            shown.reject();
+    });
+    const QString chosen = platform::ui::getSaveFileName(FormMain, QStringLiteral("Save Marlot Data As"),
+                                                         testing_env::tempDir(), {}, QStringLiteral("Data (*.dat)"),
+                                                         QStringLiteral("dat"));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    ASSERT_FALSE(chosen.isEmpty()) << "the dialog was not answered by Enter";
+    QWidget opened(nullptr, Qt::Window);
+    opened.setWindowTitle(QStringLiteral("Download"));
+    opened.resize(400, 300);
+    opened.show();
+    const QStringList afterDialog = testing_env::waitUntilInFront(opened);
+    EXPECT_TRUE(afterDialog.isEmpty()) << afterDialog.join(u'\n').toStdString();
+    EXPECT_TRUE(testing_env::waitUntilActiveAfterClosing(opened, dialog).isEmpty());
 }
 
 // A box left above other programs would cover them after the line has ended, even with the program minimised.

@@ -355,4 +355,25 @@ TEST_F(EventEditorOnDesktopTest, TheEmptyNameMessageLeavesTheFocusInTheEditorsNa
     editor.reject();
 }
 
+// Each time the editor opens, whatever closed it last, typing goes into its name box.
+TEST_F(EventEditorOnDesktopTest, TheEditorOpenedAgainTakesTypedTextInItsNameBox)
+{
+    for (const char* opening : {"first", "second"}) {
+        SCOPED_TRACE(opening);
+        TFormEdit& editor = addEvent();
+        editor.EditName->clear();
+        const QString opened = testing_env::waitUntilActive(editor);
+        ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                      QStringLiteral("20"), QStringLiteral("Cellar")});
+        EXPECT_TRUE(testing_env::spinUntil([&] { return editor.EditName->text() == QStringLiteral("Cellar"); }, 5000))
+            << "the typed name went elsewhere; the name box holds \"" << editor.EditName->text().toStdString() << "\"";
+        const QPoint cancel = editor.ButtonCancel->mapToGlobal(editor.ButtonCancel->rect().center());
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(cancel.x()),
+                                                      QString::number(cancel.y()), QStringLiteral("click"),
+                                                      QStringLiteral("1")});
+        ASSERT_TRUE(testing_env::spinUntil([&] { return !editor.isVisible(); }, 5000)) << "Cancel did not close the editor";
+    }
+}
+
 } // namespace
