@@ -342,7 +342,9 @@ void TCore::RestoreContactChoiceWhenAutomatedContactEnds()
         {FormMain->RadioManual, &TFormMain::RadioManualClick},
         {FormMain->RadioOffline, &TFormMain::RadioOfflineClick},
     };
-    for (const auto& [radio, clickHandler] : choices) {
+    for (const auto& choice : choices) {
+        QRadioButton* radio = choice.first;
+        void (TFormMain::*clickHandler)() = choice.second;
         if (radio->isChecked()) {
             QObject::connect(FormAuto, &TFormAuto::Ended, FormMain,
                              [radio, clickHandler] { checkAsClicked(radio, [clickHandler] { (FormMain->*clickHandler)(); }); },

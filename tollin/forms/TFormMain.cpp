@@ -419,21 +419,35 @@ void TFormMain::Delete1Click()
         DeleteSelectedEvent();
 }
 
+// A deletion the file does not take is undone, so that the list keeps showing what the file holds and the
+// event does not come back unseen at the next start.
 void TFormMain::DeleteSelectedEvent()
 {
     const int slot = selectedSlot();
     if (slot < 0)
         return;
+    const EventTable kept = Events;
     Events.DeleteEvent(slot);
-    delete ListViewEvents->takeTopLevelItem(slot);
-    FormEdit->EventDeleted(slot);
-    Events.SaveSchedules();
+    if (!Events.SaveSchedules()) {
+        Events = kept;
+        return;
+    }
+    RemoveEventRow(slot);
 }
 
+// An event that has run leaves the table even when the file cannot be written: kept, it would run again.
 void TFormMain::DeleteOnceEvent(int slot)
 {
     ListViewEvents->setCurrentItem(ListViewEvents->topLevelItem(slot));
-    DeleteSelectedEvent();
+    Events.DeleteEvent(slot);
+    RemoveEventRow(slot);
+    Events.SaveSchedules();
+}
+
+void TFormMain::RemoveEventRow(int slot)
+{
+    delete ListViewEvents->takeTopLevelItem(slot);
+    FormEdit->EventDeleted(slot);
 }
 
 // The row of the slot is replaced in place, or added when the slot is new.

@@ -85,7 +85,7 @@ public:
     // A second copy that starts has this window restored.
     void AnswerSecondCopies(SingleInstance& instance);
 
-    void DeleteSelectedEvent();
+    void DeleteSelectedEvent(); // Delete's road; the engine's is DeleteOnceEvent
     bool CheckEventSelected();
     void ShowEventLimitMessage();
     int selectedSlot() const; // -1 when no row is selected
@@ -114,6 +114,7 @@ private:
     void ListViewEventsKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void prepareNewEvent(int slot);
     void editSlot(int slot, const QString& caption);
+    void RemoveEventRow(int slot);
     void applyStoredLayout();
 
     std::unique_ptr<TrayIcon> tray_;

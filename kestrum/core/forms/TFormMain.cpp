@@ -233,11 +233,25 @@ bool TFormMain::RememberNetworkSerial(int serial)
     ComboSerial->clear();
     ComboSerial->addItems(lines);
     ComboSerial->setCurrentIndex(0);
-    if (QString reason; !networkhistory::write(networkhistory::fileName(), lines, reason))
-        MsgBox->Show(QStringLiteral("The history of network Marlot serial numbers could not be saved in ")
-                         + networkhistory::fileName() + QStringLiteral(". ") + reason,
-                     MsgBoxStyle::MB_ICONWARNING);
+    SaveNetworkHistory(lines);
     return true;
+}
+
+// An unattended contact remembers its serial number twice, once from the command line and again at its Next:
+// a history that cannot be saved is told once, until a save goes through.
+void TFormMain::SaveNetworkHistory(const QStringList& lines)
+{
+    QString reason;
+    if (networkhistory::write(networkhistory::fileName(), lines, reason)) {
+        networkHistoryFailureTold_ = false;
+        return;
+    }
+    if (networkHistoryFailureTold_)
+        return;
+    networkHistoryFailureTold_ = true;
+    MsgBox->Show(QStringLiteral("The history of network Marlot serial numbers could not be saved in ")
+                     + networkhistory::fileName() + QStringLiteral(". ") + reason,
+                 MsgBoxStyle::MB_ICONWARNING);
 }
 
 void TFormMain::ShowPanel(QWidget* panel) { Panels->setCurrentWidget(panel); }

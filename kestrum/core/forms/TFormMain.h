@@ -328,6 +328,8 @@ private:
     void UseButtonTextColour();
     void LoadNetworkHistory();
     void ForgetNetworkSerial();
+    void SaveNetworkHistory(const QStringList& lines);
+    bool networkHistoryFailureTold_ = false; // until the history is saved again
     void OfferToSaveLiveReadings();
     void CloseMeterWindows();
     void CloseLoggerWindows();

@@ -13,7 +13,9 @@
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/WrappedText.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,6 +164,27 @@ void TFormAuto::ButtonCancelClick()
     host_->cancelDownload();
     LabelProgress->setText(langText(TextAborting));
     host_->stopComms();
+}
+
+// Escape and the title bar's close stop a running contact as Cancel does, never only hide it: the window stays
+// until the contact's end closes it. The program's own close passes.
+void TFormAuto::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && !ContactEnded) {
+        ButtonCancel->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFormAuto::closeEvent(QCloseEvent* event)
+{
+    if (event->spontaneous() && !ContactEnded) {
+        event->ignore();
+        ButtonCancel->click();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TFormAuto::TimerFinishTimer()

@@ -426,7 +426,7 @@ void TFormMetering::UpdateMeters()
 
 QString TFormMetering::MeterLogPath() { return Core->ProgramDir + QLatin1Char('/') + QLatin1String(MeterLogName); }
 
-void TFormMetering::CreateMeterLog()
+bool TFormMetering::CreateMeterLog()
 {
     QString heading = QStringLiteral("Date/Time");
     QString units;
@@ -439,27 +439,63 @@ void TFormMetering::CreateMeterLog()
     }
     QSaveFile file(MeterLogPath());
     const QByteArray text = platform::toCp1252(heading + QStringLiteral("\r\n") + units + QStringLiteral("\r\n"));
-    if (!platform::saveWhole(file, text))
-        MsgBox->ShowPausingTimers(langText(TextMeterLogFailed), MsgBoxStyle::MB_ICONERROR);
+    if (platform::saveWhole(file, text))
+        return true;
+    TellMeterLogFailure(langText(TextMeterLogFailed), file.errorString());
+    return false;
 }
 
 // Each line goes on whole and the file is closed again, so another program can read the log at any time.
-// A line that cannot be written is dropped without a box, which at every refresh would bury the window; the
-// first of such lines leaves a warning with the reason.
+// A line that cannot be written is dropped; the first of a run of such lines is told, and the first line
+// written after them is preceded by a line that says which readings the log misses.
 void TFormMetering::AppendMeterLog(const QString& text)
 {
     if (!LogValues)
         return;
-    if (!QFileInfo::exists(MeterLogPath())) {
-        CreateMeterLog();
-        if (!QFileInfo::exists(MeterLogPath()))
-            return;
+    if (!QFileInfo::exists(MeterLogPath()) && !CreateMeterLog()) {
+        NoteUnwrittenReading();
+        return;
     }
     QString reason;
-    const bool written = platform::appendWhole(MeterLogPath(), platform::toCp1252(text), &reason);
-    if (!written && !logFailureReported_)
-        qWarning("%s: %s", qPrintable(QDir::toNativeSeparators(MeterLogPath())), qPrintable(reason));
-    logFailureReported_ = !written;
+    if (!platform::appendWhole(MeterLogPath(), platform::toCp1252(GapLine() + text), &reason)) {
+        NoteUnwrittenReading();
+        TellMeterLogFailure(QStringLiteral("Cannot write to Meter log"), reason);
+        return;
+    }
+    ForgetMeterLogFailure();
+}
+
+// A box at every refresh would bury the window: a failure is told once, until a line goes on again.
+void TFormMetering::TellMeterLogFailure(const QString& what, const QString& reason)
+{
+    if (logFailureTold_)
+        return;
+    logFailureTold_ = true;
+    MsgBox->ShowPausingTimers(what + QStringLiteral(" \"") + QDir::toNativeSeparators(MeterLogPath())
+                                  + QStringLiteral("\". ") + reason,
+                              MsgBoxStyle::MB_ICONERROR);
+}
+
+void TFormMetering::NoteUnwrittenReading()
+{
+    lastUnwritten_ = platform::dateTimeToString(platform::now());
+    if (firstUnwritten_.isEmpty())
+        firstUnwritten_ = lastUnwritten_;
+}
+
+QString TFormMetering::GapLine() const
+{
+    if (firstUnwritten_.isEmpty())
+        return QString();
+    return QStringLiteral("Readings not written from ") + firstUnwritten_ + QStringLiteral(" to ") + lastUnwritten_
+           + QStringLiteral("\r\n");
+}
+
+void TFormMetering::ForgetMeterLogFailure()
+{
+    logFailureTold_ = false;
+    firstUnwritten_.clear();
+    lastUnwritten_.clear();
 }
 
 // ---- Alarm sound ----
@@ -502,8 +538,10 @@ void TFormMetering::FormShow()
     Needle1->setChecked(MeterStyle == 1);
     VerticalBar1->setChecked(MeterStyle == 3);
     ApplyStyles();
-    if (LogValues)
-        CreateMeterLog();
+    if (!LogValues)
+        return;
+    ForgetMeterLogFailure(); // the log starts anew
+    CreateMeterLog();
 }
 
 void TFormMetering::closeEvent(QCloseEvent* event)

@@ -45,7 +45,7 @@ public:
     void CloseAlarmSound();
     void PlayAlarmSound();
 
-    void CreateMeterLog();
+    bool CreateMeterLog(); // false, after telling why, when the file cannot be made
     void AppendMeterLog(const QString& text);
     static QString MeterLogPath();
 
@@ -120,6 +120,10 @@ private:
     void ResizeArea();
     int TilesPerRow() const;
     int GroupOf(int channel) const;
+    void TellMeterLogFailure(const QString& what, const QString& reason);
+    void NoteUnwrittenReading();
+    QString GapLine() const;
+    void ForgetMeterLogFailure();
 
     std::vector<MeterTile> tiles_;
     QScrollArea* ScrollBox;
@@ -127,7 +131,9 @@ private:
     QPointer<QLabel> EditedLabel;
     std::unique_ptr<platform::ui::SoundSink> sound_;
     bool destroyed_ = false;
-    bool logFailureReported_ = false; // until a line goes on again
+    bool logFailureTold_ = false; // until a line goes on again
+    QString firstUnwritten_;      // the times of the first and last readings the log misses; empty when none
+    QString lastUnwritten_;
 };
 
 // The units of a range as the meters show them: at most six characters.

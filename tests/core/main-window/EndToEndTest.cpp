@@ -7,6 +7,7 @@
 #include "SyncFailure.h"
 #include "TestEnvironment.h"
 #include "WindowStacking.h"
+#include "kestrum/core/NetworkHistory.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/StatusPanels.h"
 #include "kestrum/core/forms/TFormMain.h"
@@ -44,6 +45,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -56,12 +58,46 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 #include <QToolButton>
 #include <cerrno>
+#include <functional>
+#include <mutex>
 #include <optional>
 
 namespace {
+
+// What the program writes to standard error while the object lives, a message a line.
+class StandardErrorLines {
+public:
+    StandardErrorLines() { previous_ = qInstallMessageHandler(&record); }
+    ~StandardErrorLines()
+    {
+        qInstallMessageHandler(previous_);
+        const std::lock_guard lock(mutex_);
+        lines_.clear();
+    }
+    StandardErrorLines(const StandardErrorLines&) = delete;
+    StandardErrorLines& operator=(const StandardErrorLines&) = delete;
+
+    QStringList lines() const
+    {
+        const std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+private:
+    static void record(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        const std::lock_guard lock(mutex_);
+        lines_ << text;
+    }
+
+    static inline std::mutex mutex_;
+    static inline QStringList lines_;
+    QtMessageHandler previous_ = nullptr;
+};
 
 using testing_env::spinUntil;
 
@@ -716,15 +752,22 @@ TEST_F(DownloadTest, CancelDeletesTheFileAndAFailedPassKeepsAnEarlierOne)
 
     messages.clear();
     QFile::remove(datFile);
-    runner.withSim([](LoggerSim& sim) {
-        sim.faults().clear();
-        sim.faults().add({SimFault::Silence, 't', 1, -1}); // the first block, then nothing
-    });
-    Core->StartDownload(false);
-    ASSERT_TRUE(spinUntil([] { return FormDownload->BytesReceived > uint32_t(FormDownload->MiniHeaderLength); }));
-    FormDownload->ButtonCancel->click();
-    waitForTheEnd();
-    EXPECT_FALSE(QFile::exists(datFile));
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        runner.withSim([](LoggerSim& sim) {
+            sim.faults().clear();
+            sim.faults().add({SimFault::Silence, 't', 1, -1}); // the first block, then nothing
+        });
+        Core->StartDownload(false);
+        ASSERT_TRUE(spinUntil([] { return FormDownload->BytesReceived > uint32_t(FormDownload->MiniHeaderLength); }));
+        if (escape)
+            QTest::keyClick(FormDownload, Qt::Key_Escape);
+        else
+            FormDownload->ButtonCancel->click();
+        EXPECT_FALSE(FormDownload->isVisible()) << "closed at once, not by the stalled pass's failure";
+        waitForTheEnd();
+        EXPECT_FALSE(QFile::exists(datFile));
+    }
 }
 
 // A logger that goes dead part way through a download: the window closes, the message names the device and
@@ -1012,25 +1055,48 @@ TEST_F(AutomatedContactTest, AMissingSetupFileEndsTheContactWithOneWarning)
     EXPECT_EQ(messages, QStringList{warning});
 }
 
-TEST_F(AutomatedContactTest, CancelDuringTheDownloadDeletesTheFileAndEndsTheContactOnce)
+// Cancel, Escape and the title bar's close of the Automated Contact window all stop the contact during its
+// download: the file is deleted, the logger keeps its run, and the contact ends once.
+TEST_F(AutomatedContactTest, CancelEscapeAndTheCloseBoxDuringTheDownloadEndTheContactOnce)
 {
-    runner.withSim([](LoggerSim& sim) { sim.faults().add({SimFault::Silence, 't', 1, -1}); });
-    QTimer cancel;
-    QObject::connect(&cancel, &QTimer::timeout, [&cancel] {
-        if (FormDownload->BytesReceived > uint32_t(FormDownload->MiniHeaderLength)) {
-            cancel.stop();
-            FormAuto->ButtonCancel->click();
-        }
-    });
-    cancel.start(5);
-    loggerHolds(1, '1');
-    contactAutomatically();
-    const QStringList lines = autoLogLines();
-    EXPECT_EQ(countOf(lines, " Downloading aborted by user."), 1) << lines.join('\n').toStdString();
-    EXPECT_EQ(countOf(lines, " Automated Contact aborted by user."), 1);
-    EXPECT_TRUE(lines.last().isEmpty() && lines[lines.size() - 2].endsWith(" Automated Contact aborted by user."));
-    EXPECT_FALSE(QFile::exists(programFile("auto-001.dat")));
-    EXPECT_FALSE(messages.contains(warning));
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Cancel", [] { FormAuto->ButtonCancel->click(); }},
+        {"Escape", [] { QTest::keyClick(FormAuto, Qt::Key_Escape); }},
+        {"close box", [] {
+             QCloseEvent close;
+             QSpontaneKeyEvent::setSpontaneous(&close); // as the window manager sends it
+             QApplication::instance()->notify(FormAuto, &close);
+         }},
+    };
+    for (const auto& [name, stop] : ways) {
+        SCOPED_TRACE(name);
+        QFile::remove(AutoLog::Path());
+        runner.withSim([](LoggerSim& sim) {
+            sim.clearHistory();
+            sim.faults().clear();
+            sim.faults().add({SimFault::Silence, 't', 1, -1});
+        });
+        QTimer cancel;
+        QObject::connect(&cancel, &QTimer::timeout, [&cancel, &stop] {
+            if (FormDownload->FileOpen && FormDownload->BytesReceived > uint32_t(FormDownload->MiniHeaderLength)) {
+                cancel.stop();
+                stop();
+            }
+        });
+        cancel.start(5);
+        loggerHolds(1, '1');
+        contactAutomatically();
+        const QStringList lines = autoLogLines();
+        EXPECT_EQ(countOf(lines, " Downloading aborted by user."), 1) << lines.join('\n').toStdString();
+        EXPECT_EQ(countOf(lines, " Automated Contact aborted by user."), 1);
+        EXPECT_TRUE(lines.last().isEmpty() && lines[lines.size() - 2].endsWith(" Automated Contact aborted by user."));
+        EXPECT_FALSE(QFile::exists(programFile("auto-001.dat")));
+        EXPECT_FALSE(messages.contains(warning));
+        runner.withSim([](LoggerSim& sim) {
+            EXPECT_EQ(sim.logger().runs.size(), 1u);
+            EXPECT_EQ(sim.countFrames('F'), 0);
+        });
+    }
 }
 
 TEST_F(AutomatedContactTest, AWriteThatFailsMidTransferEndsTheContactWithTheMemoryUntouched)
@@ -1199,11 +1265,17 @@ TEST_F(AutomatedContactTest, ATraceLogThatCannotBeMadeNeverStopsAContact)
 
     loggerHolds(1, '1');
     contactFromTheCommandLine({"/AUTO_DIRECT", "/DOWNLOAD_ALL:ON", "/CLEAR_RESTART:ON"});
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     const QStringList lines = autoLogLines();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines[0].startsWith(" Starting connection. " + told)) << lines[0].toStdString();
-    EXPECT_TRUE(lines.contains(" Connection closed. All done.")) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.mid(1), (QStringList{" Connection established.",
+                                         " Channel details downloaded. Starting download.",
+                                         " Downloading completed. Sending reset command.",
+                                         " Reset command successful. Updating current time & date.",
+                                         " Time & date update successful. Starting the Marlot logging.",
+                                         " Logging started successfully. Closing connection.",
+                                         " Connection closed. All done.", ""}))
+        << "the failure is told once and nothing else fails";
     runner.withSim([](LoggerSim& sim) { EXPECT_TRUE(sim.logger().runs.empty()) << "downloaded and cleared"; });
     QDir(CommsLog::Path()).removeRecursively();
 }
@@ -1214,15 +1286,37 @@ TEST_F(AutomatedContactTest, ATraceLogThatCannotBeMadeNeverStopsAContact)
 TEST_F(AutomatedContactTest, AFullProgramFolderStillEndsAnUnattendedContactAndTheProgram)
 {
     loggerHolds(1, '1');
+    const StandardErrorLines standardError;
     {
         const FileSizeLimit disk(0);
         contactFromTheCommandLine({"/AUTO_DIRECT", "/DOWNLOAD_ALL:ON", "/CLEAR_RESTART:ON"});
     }
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    // The Autolog's lines reach standard error, the last place left to look.
+    const QStringList told = standardError.lines();
+    const QString stamp = AutoLog::Stamp(platform::now());
+    EXPECT_TRUE(told.contains("Cannot write \"" + AutoLog::Path() + "\". File too large")) << told.join('\n').toStdString();
+    EXPECT_TRUE(told.contains(stamp + " Downloading failed. The downloaded data could not be written to \""
+                              + programFile("auto-001.dat") + "\". File too large\r\n"))
+        << told.join('\n').toStdString();
     runner.withSim([](LoggerSim& sim) {
         EXPECT_EQ(sim.logger().runs.size(), 1u);
         EXPECT_EQ(sim.countFrames('F'), 0);
     });
+}
+
+// Unattended, a network history that cannot be saved is told once on the Autolog, though the contact
+// remembers its serial number twice: from its command line and again at its Next.
+TEST_F(AutomatedContactTest, ANetworkHistoryThatCannotBeSavedIsToldOnceUnattended)
+{
+    runner.withSim([](LoggerSim& sim) { sim.setNetwork({17}); });
+    ASSERT_TRUE(QDir().mkpath(networkhistory::fileName())); // a folder where the file should be
+    contactFromTheCommandLine({"/AUTO_DIRECT", "/NETWORK:0017"});
+    const QStringList lines = autoLogLines();
+    const QString told = "The history of network Marlot serial numbers could not be saved in "
+                         + networkhistory::fileName() + ". ";
+    EXPECT_EQ(countOf(lines, told), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(" Connection closed. All done.")) << lines.join('\n').toStdString();
+    QDir(networkhistory::fileName()).removeRecursively();
 }
 
 // A contact a second copy asked for leaves the main window with the user's own choice, so that the boxes of the

@@ -1,6 +1,7 @@
 // The meter window offscreen over a logger model filled by hand: where the tiles go, which tiles show lamps,
 // the meter log, the alarm sound, renaming, the pulse-count reset and the kept settings.
 
+#include "FileSizeLimit.h"
 #include "MainWindowFixture.h"
 #include "TestEnvironment.h"
 #include "kestrum/core/TCore.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -153,17 +155,51 @@ TEST_F(MeterWindowTest, MeterLogHasItsHeadingAndALinePerRefresh)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(MeterWindowTest, ALogThatCannotBeWrittenIsReportedOnceAndTheMetersGoOn)
+// A log that cannot be made or written is told once with the file and the reason, not at every refresh, and the
+// meters go on; once the disk has room again the log says which readings it misses. Each refresh is a second
+// later than the one before.
+TEST_F(MeterWindowTest, LogFailuresAreToldOnceAndTheGapIsMarkedWhenWritingResumes)
 {
-    QDir().mkpath(TFormMetering::MeterLogPath()); // a folder in the log's place
+    auto second = std::make_shared<int>(30);
+    platform::setClockForTesting([second] { return platform::encodeDateTime({2026, 3, 15, 9, 5, *second, 0}); });
+    const auto refresh = [second] {
+        ++*second;
+        FormMetering->UpdateMeters();
+    };
+    const QString path = TFormMetering::MeterLogPath();
+    QFile::remove(path);
     FormMetering->LogValues = true;
-    FormMetering->show();
-    EXPECT_EQ(messages, QStringList{"Unable to create Meter log"});
     readings({2000, 2000, 0, 2000, 5});
-    FormMetering->UpdateMeters();
-    FormMetering->UpdateMeters();
-    EXPECT_EQ(messages.size(), 1) << "a refresh drops its line without a box";
+    const std::string heading = "Date/Time\tChan 1\tChan 2\tChan 4\tChan 5\r\n\t\xB0" "C\tbar\t\xB0" "C\t\r\n";
+    const auto logText = [&path] {
+        QFile log(path);
+        return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string("(no log)");
+    };
+
+    {
+        const FileSizeLimit disk(0); // the program folder is full before the log exists
+        FormMetering->show();
+        refresh();
+        refresh();
+    }
+    EXPECT_EQ(messages, QStringList{"Unable to create Meter log \"" + path + "\". File too large"});
     EXPECT_EQ(FormMetering->Meter(0)->DisplayedValue(), "30.0");
+    refresh();
+    EXPECT_EQ(logText(), heading + "Readings not written from 15 Mar 2026 09:05:31 to 15 Mar 2026 09:05:32\r\n"
+                                   "15 Mar 2026 09:05:33\t30.0\t25.00\t30.0\t5\r\n");
+
+    messages.clear();
+    const std::string kept = logText();
+    {
+        const FileSizeLimit disk(rlim_t(kept.size())); // then full with the log made
+        refresh();
+        refresh();
+    }
+    EXPECT_EQ(messages, QStringList{"Cannot write to Meter log \"" + path + "\". File too large"});
+    EXPECT_EQ(logText(), kept);
+    refresh();
+    EXPECT_EQ(logText(), kept + "Readings not written from 15 Mar 2026 09:05:34 to 15 Mar 2026 09:05:35\r\n"
+                                "15 Mar 2026 09:05:36\t30.0\t25.00\t30.0\t5\r\n");
 }
 
 TEST_F(MeterWindowTest, EachChannelInAlarmSoundsAtEachRefresh)

@@ -1,5 +1,7 @@
 #include "TollinFormsFixture.h"
 
+#include "FileSizeLimit.h"
+
 #include "tollin/forms/TFormEdit.h"
 #include "platform/ui/RadioGroup.h"
 #include "TestEnvironment.h"
@@ -141,6 +143,46 @@ TEST_F(TFormMainTest, DeleteAsksThenRemovesRowEventAndSaves)
     EXPECT_EQ(main->ListViewEvents->topLevelItem(1)->text(0), "C");
     EXPECT_TRUE(settingsBytes().contains("[Event1]\r\nEnabled=1\r\nName=C"));
     EXPECT_FALSE(settingsBytes().contains("[Event2]"));
+}
+
+// A deletion by hand that the disk refuses is told and undone, so that the list shows what the file holds; the
+// same Delete with room goes through. A Once event the engine has run leaves the list all the same.
+TEST_F(TFormMainTest, ADeletionTheDiskRefusesKeepsTheEventListedOnlyWhenMadeByHand)
+{
+    writeSettings("[Event0]\r\nEnabled=1\r\nName=Soon\r\nType=Reminder\r\nFrequency=Once\r\nHour=9\r\nMinute=1\r\n"
+                  "DayOfMonth=15\r\nMonth=3\r\nYear=2025\r\n"
+                  + reminderSection(1, "A") + reminderSection(2, "B"));
+    makeMainWindow();
+    const QByteArray kept = settingsBytes();
+    answer = IDYES;
+    main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(1));
+    {
+        const FileSizeLimit disk(10);
+        main->Delete1->trigger();
+    }
+    ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString(); // the question, then the refusal
+    EXPECT_EQ(messages[1].toStdString(), ("Corvane Tollin Error: Cannot overwrite old schedule settings!\n\n"
+                                          + folder.path() + "/Tollin.ess: File too large").toStdString());
+    EXPECT_EQ(settingsBytes(), kept);
+    ASSERT_EQ(main->Events.count(), 3);
+    EXPECT_EQ(main->Events[1].name, "A");
+    ASSERT_EQ(main->ListViewEvents->topLevelItemCount(), 3);
+    EXPECT_EQ(main->ListViewEvents->topLevelItem(1)->text(0), "A");
+
+    main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(1));
+    main->Delete1->trigger();
+    ASSERT_EQ(main->ListViewEvents->topLevelItemCount(), 2);
+    EXPECT_EQ(main->ListViewEvents->topLevelItem(1)->text(0), "B");
+    EXPECT_FALSE(settingsBytes().contains("Name=A"));
+
+    pinClock(2025, 3, 15, 9, 1, 0, 300);
+    {
+        const FileSizeLimit disk(10);
+        main->Engine->TimerMinuteTimer(); // runs and deletes the Once event
+    }
+    EXPECT_EQ(main->Events.count(), 1);
+    ASSERT_EQ(main->ListViewEvents->topLevelItemCount(), 1);
+    EXPECT_EQ(main->ListViewEvents->topLevelItem(0)->text(0), "B");
 }
 
 TEST_F(TFormMainTest, EngineDeletingAnEarlierEventWhileTheEditorIsOpen)
