@@ -277,7 +277,7 @@ void TFormPrefs::StoreSettings()
         const QString text = QStringLiteral("Cannot write settings file \"%1\". %2\n\nThe new preferences apply until "
                                             "Kestrum ends.")
                                  .arg(QDir::toNativeSeparators(platform::Registry::storeFile()), settings.errorString());
-        if (MsgBox->Show(text, MB_RETRYCANCEL | MB_ICONERROR) != IDRETRY)
+        if (MsgBox->ShowAlways(text, MB_RETRYCANCEL | MB_ICONERROR) != IDRETRY)
             return;
     }
 }

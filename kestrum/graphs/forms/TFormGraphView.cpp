@@ -20,6 +20,7 @@
 #include "kestrum/data/forms/TFormCalendar.h"
 #include "kestrum/data/forms/TFormDATView.h"
 #include "kestrum/graphs/GraphingKey.h"
+#include "platform/ui/ClosedWithProgram.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ TFormGraphView::TFormGraphView(QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(DesignWidth, DesignHeight);
     makeControls();
+    platform::ui::closeWithProgram(*this);
 }
 
 // The summary may still be filling its Data page with this window's progress bar and thresholds, which would

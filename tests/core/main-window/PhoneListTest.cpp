@@ -169,15 +169,29 @@ TEST_F(PhoneListTest, ConnectFollowsTheMainWindowsContactSwitches)
     EXPECT_FALSE(FormPhoneList->ButtonConnect->isEnabled());
 }
 
-TEST_F(PhoneListTest, AListThatCannotBeSavedIsReportedAndTheOldFileKept)
+// The failure names the file and the reason; Retry writes again once there is room, Cancel keeps the old file.
+TEST_F(PhoneListTest, AListThatCannotBeSavedIsToldWithRetry)
 {
     load("Plant\t555\r\n");
-    QDir().mkpath(programFile("blocked"));
-    FormPhoneList->FileName = programFile("blocked");
+    const QString blocked = programFile("blocked");
+    QDir().mkpath(blocked);
+    FormPhoneList->FileName = blocked;
+    answer = MsgBoxStyle::IDCANCEL;
     EXPECT_FALSE(FormPhoneList->SaveList());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith("The phone list could not be saved to \"" + programFile("blocked")));
+    EXPECT_TRUE(messages.first().startsWith("Cannot write phone list file \"" + QDir::toNativeSeparators(blocked)
+                                            + "\". "))
+        << messages.first().toStdString();
+    EXPECT_GT(messages.first().indexOf("directory", 0, Qt::CaseInsensitive), 0) << "the reason";
+    EXPECT_EQ(messageFlags.first() & 0xF, MsgBoxStyle::MB_RETRYCANCEL);
     EXPECT_EQ(fileContent(programFile("Phonelist.txt")), "Plant\t555\r\n");
+
+    TMsgBox::setAnswererForTesting([&](const QString&, const QString&, int) {
+        QDir(blocked).removeRecursively(); // room is made while the box shows
+        return MsgBoxStyle::IDRETRY;
+    });
+    EXPECT_TRUE(FormPhoneList->SaveList());
+    EXPECT_EQ(fileContent(blocked), "Plant\t555\r\n");
 }
 
 TEST_F(PhoneListTest, ThePlaceAndColumnWidthsAreKeptUnderPositions)
