@@ -328,6 +328,8 @@ void TCore::StartAutomatedContact(bool fromCommandLine, const std::optional<QStr
     }
     FormMain->AutoFromCommandLine = fromCommandLine;
     FormMain->ButtonNext2Click();
+    if (!FormComms->CallMade) // no number to dial, or a dial that failed at once
+        ContactWentIdle();
 }
 
 // Only the first copy's own options and its choice of direct or modem contact apply.
@@ -383,7 +385,7 @@ void TCore::AutomatedContactEnded()
         HandContactBack();
 }
 
-// A call that was never made, or a port that did not open before the automated contact ran.
+// A call that was never made, or one that ended before the automated contact ran.
 void TCore::ContactWentIdle()
 {
     if (unattendedContact_ && !unattendedContactStarted_)

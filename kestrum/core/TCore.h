@@ -32,7 +32,7 @@ public:
     // contact ends with the program or proves unable to start, and while a contact a second copy handed over
     // runs. The program is the user's again afterwards, with the kind of contact the user had chosen.
     bool UnattendedContact() const;
-    void ContactWentIdle(); // the main window went back to idle: a contact that never started is over
+    void ContactWentIdle(); // no contact or call runs: an unattended contact that never started is over
     // A second copy's contact request that is not made, and why.
     void TellContactRequestDropped(const QString& reason) const;
 

@@ -13,7 +13,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/CellGrid.h"
 #include "platform/ui/CellGridModel.h"
-#include "platform/ui/ClosedWithProgram.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QCloseEvent>
@@ -105,7 +104,6 @@ TFormDATView::TFormDATView(QWidget* owner)
     writeHeadings();
     setWindowTitle(langText(SummaryText));
     setMinimumSize(465, 300);
-    platform::ui::closeWithProgram(*this);
 }
 
 TFormDATView::~TFormDATView() { stopOwnFill(); }

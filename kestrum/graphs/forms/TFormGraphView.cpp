@@ -58,7 +58,7 @@ TFormGraphView::TFormGraphView(QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(DesignWidth, DesignHeight);
     makeControls();
-    platform::ui::closeWithProgram(*this);
+    platform::ui::closeWithProgram(*this); // its Summary's edited run texts with it
 }
 
 // The summary may still be filling its Data page with this window's progress bar and thresholds, which would

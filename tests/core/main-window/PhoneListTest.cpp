@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/core/forms/TFormUsers.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormPhoneEdit.h"
@@ -92,6 +93,34 @@ TEST_F(PhoneListTest, TheListIsLoadedSortedAndRewrittenAtClose)
     EXPECT_EQ(fileContent(FormPhoneList->FileName),
               "\tNo tab at all\r\nCaf\xE9\t111\r\nHead office\t0123456\r\nPier\t999\t0\r\nPlant\t555 1234\t1234\r\n"
               "Shed\t777\t42\r\n");
+}
+
+// Entries confirmed with OK while the list is open reach the file when the program ends, by the user's Exit
+// and by the system alike.
+TEST_F(PhoneListTest, EntriesConfirmedWithOKAreWrittenWhenTheProgramEnds)
+{
+    for (const bool bySystem : {false, true}) {
+        SCOPED_TRACE(bySystem ? "system close" : "user's exit");
+        load("Plant\t555\r\n");
+        FormPhoneList->show();
+        FormPhoneEdit->FillNew(1);
+        FormPhoneEdit->EditDescription->setText("Site X");
+        FormPhoneEdit->EditNumber->setText("5551234");
+        FormPhoneEdit->ButtonOKClick();
+        ASSERT_EQ(FormPhoneList->ListViewPhone->topLevelItemCount(), 2);
+        Core->Confirmations = false;
+        TFormUsers users; // the closing main window records a log-out when someone is logged in
+        FormUsers = &users;
+        const auto forgetUsers = qScopeGuard([] { FormUsers = nullptr; });
+        bool ended = false;
+        QObject::connect(FormMain, &TFormMain::Closed, [&ended] { ended = true; });
+        bySystem ? FormMain->CloseOnSystemRequest() : void(FormMain->close());
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(fileContent(FormPhoneList->FileName), "Plant\t555\r\nSite X\t5551234\r\n");
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        tearDownProgram();
+        makeProgram();
+    }
 }
 
 TEST_F(PhoneListTest, TheEntryDialogKeepsTheSerialAndNetworkBoxesTogether)
