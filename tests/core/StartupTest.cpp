@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QMessageBox>
 #include <QTimer>
@@ -360,11 +361,18 @@ TEST_F(StartupTest, ASystemCloseEndsTheProgramFromTheExitsQuestions)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         core_testing::clearKestrumKey();
+        bool boxOutlivedTheRequest = false;
         if (c.answer == Answer::BoxOpen) {
             TMsgBox::setAnswererForTesting({});
-            testing_env::driveNextModal<QMessageBox>([](QMessageBox&) {
+            testing_env::driveNextModal<QMessageBox>([&boxOutlivedTheRequest](QMessageBox& box) {
                 FormMain->CloseOnSystemRequest();
                 FormMain->CloseOnSystemRequest();
+                // A box still up a turn later is answered No, so that the test goes on.
+                QTimer::singleShot(0, &box, [&boxOutlivedTheRequest, &box] {
+                    boxOutlivedTheRequest = box.isVisible();
+                    if (boxOutlivedTheRequest)
+                        box.button(QMessageBox::No)->click();
+                });
             });
         } else {
             TMsgBox::setAnswererForTesting([](const QString&, const QString&, int) {
@@ -389,6 +397,7 @@ TEST_F(StartupTest, ASystemCloseEndsTheProgramFromTheExitsQuestions)
         });
         EXPECT_EQ(startup.run(), 0);
         EXPECT_TRUE(ended);
+        EXPECT_FALSE(boxOutlivedTheRequest);
         platform::Registry registry;
         ASSERT_TRUE(registry.openKeyReadOnly(QString::fromLatin1(TFormMain::PositionsKey)));
         EXPECT_TRUE(registry.valueExists("MainFormTop"));
