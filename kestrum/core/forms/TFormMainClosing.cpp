@@ -134,14 +134,10 @@ bool TFormMain::UserConfirmsExit()
         else if (!RadioAutomated->isChecked() && !systemClosing_)
             return false;
     }
-    if (systemClosing_)
-        return true;
-    if (Core->Confirmations && !AutoFromCommandLine && !QuitPending && MsgBox->ConfirmExit() == MsgBoxStyle::IDNO
-        && !systemClosing_)
+    if (!systemClosing_ && Core->Confirmations && !AutoFromCommandLine && !QuitPending
+        && MsgBox->ConfirmExit() == MsgBoxStyle::IDNO && !systemClosing_)
         return false;
-    if (systemClosing_)
-        return true;
-    return FormMeterGraph->LetReadingsGo(true) || systemClosing_;
+    return systemClosing_ || FormMeterGraph->LetReadingsGo(true) || systemClosing_;
 }
 
 // At the user's exit a window may keep itself open (a summary whose edited texts could not be written), which
