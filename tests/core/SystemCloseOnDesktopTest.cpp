@@ -71,14 +71,19 @@ protected:
     }
 };
 
+// Also in a program started for a modem contact on a machine without a modem: no contact starts, and the
+// program is its user's.
 TEST_F(SystemCloseOnDesktopTest, TheExitQuestionEndsWithTheProgram)
 {
-    QProcess& kestrum = startKestrum({});
-    const QString mainWindow = awaitNewWindow(ProgramTitle);
-    ASSERT_FALSE(mainWindow.isEmpty()) << "the main window did not show";
-    pressKeys(mainWindow, {"alt+f", "x"}); // File > Exit
-    ASSERT_FALSE(awaitNewWindow(ProgramTitle, {mainWindow}).isEmpty()) << "the exit did not ask";
-    endBySystem(kestrum);
+    for (const QStringList& arguments : {QStringList{}, QStringList{"/NO_MODEM", "/AUTO_MODEM:5551234"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess& kestrum = startKestrum(arguments);
+        const QString mainWindow = awaitNewWindow(ProgramTitle);
+        ASSERT_FALSE(mainWindow.isEmpty()) << "the main window did not show";
+        pressKeys(mainWindow, {"alt+f", "x"}); // File > Exit
+        ASSERT_FALSE(awaitNewWindow(ProgramTitle, {mainWindow}).isEmpty()) << "the exit did not ask";
+        endBySystem(kestrum);
+    }
 }
 
 TEST_F(SystemCloseOnDesktopTest, TheLineFailureQuestionOfTheOnlineGraphEndsWithTheProgram)
