@@ -355,7 +355,8 @@ void TCore::TellContactRequestDropped(const QString& reason) const
     if (!FormAuto)
         stored.ReadAutoContactSettings();
     const bool logKept = FormAuto ? FormAuto->CreateAutoLog : stored.CreateAutoLog;
-    const QString text = langText(TextExternalAutomationRequest) + QStringLiteral(". The contact was not made: ") + reason;
+    const QString text =
+        langText(TextExternalAutomationRequest) + QStringLiteral(". The contact was not made: ") + reason;
     if (logKept)
         AutoLog::AppendLine(AutoLog::Stamp(platform::now()) + u' ' + text);
     else

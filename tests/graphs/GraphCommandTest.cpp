@@ -63,7 +63,8 @@ protected:
         FormUsers = &users;
         const auto forgetUsers = qScopeGuard([] { FormUsers = nullptr; });
         bool ended = false;
-        const QMetaObject::Connection closed = QObject::connect(FormMain, &TFormMain::Closed, [&ended] { ended = true; });
+        const QMetaObject::Connection closed =
+            QObject::connect(FormMain, &TFormMain::Closed, [&ended] { ended = true; });
         bySystem ? FormMain->CloseOnSystemRequest() : void(FormMain->close());
         QObject::disconnect(closed);
         return ended;
