@@ -337,7 +337,6 @@ private:
     void WMRestoreApp();
     void WMExternalAutomation();
     bool UserConfirmsExit();
-    bool CloseWindowsForExit();
     void StopForExit(bool& canClose);
     void DisableLoggingCommands();
     void StartLogging();

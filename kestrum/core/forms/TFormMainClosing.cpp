@@ -104,8 +104,8 @@ void TFormMain::closeEvent(QCloseEvent* event)
     emit Closed();
 }
 
-// The windows that write what they hold at their close close first; the exit waits for none of them at a
-// system close.
+// The windows that write what they hold at their close are closed before the exit is decided; the exit waits
+// for none of them at a system close.
 void TFormMain::FormCloseQuery(bool& canClose)
 {
     canClose = true;
@@ -115,16 +115,16 @@ void TFormMain::FormCloseQuery(bool& canClose)
         canClose = false;
         return;
     }
-    if (!CloseWindowsForExit() && !systemClosing_) {
-        canClose = false;
-        return;
-    }
+    if (systemClosing_)
+        platform::ui::closeWindowsClosedWithProgram();
     StopForExit(canClose);
 }
 
 // A cancelled save question keeps the program open; only an automated contact, whose box answers OK unseen,
-// goes on with the exit. The online graph's unsaved readings are asked about last, with Cancel. An exit the
-// system asks for while a question is open goes on whatever the answer.
+// goes on with the exit. A window may keep itself open (a summary whose edited texts could not be written),
+// which calls the exit off. The online graph's unsaved readings are asked about last, with Cancel, so that no
+// later refusal keeps a program whose readings were given up. An exit the system asks for while a question is
+// open goes on whatever the answer.
 bool TFormMain::UserConfirmsExit()
 {
     const QScopedValueRollback asking(askingAboutExit_, true);
@@ -137,15 +137,9 @@ bool TFormMain::UserConfirmsExit()
     if (!systemClosing_ && Core->Confirmations && !AutoFromCommandLine && !QuitPending
         && MsgBox->ConfirmExit() == MsgBoxStyle::IDNO && !systemClosing_)
         return false;
+    if (!platform::ui::closeWindowsClosedWithProgram() && !systemClosing_)
+        return false;
     return systemClosing_ || FormMeterGraph->LetReadingsGo(true) || systemClosing_;
-}
-
-// At the user's exit a window may keep itself open (a summary whose edited texts could not be written), which
-// calls the exit off.
-bool TFormMain::CloseWindowsForExit()
-{
-    const QScopedValueRollback asking(askingAboutExit_, !systemClosing_);
-    return platform::ui::closeWindowsClosedWithProgram();
 }
 
 // The exit is decided: the window closes now, or once the comms have stopped or the quit timer has run out.
