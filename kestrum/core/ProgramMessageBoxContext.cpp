@@ -15,11 +15,12 @@
 
 bool ProgramMessageBoxContext::automatedSelected() const { return FormMain && FormMain->RadioAutomated->isChecked(); }
 
-// A program started to make a contact is unattended from its start to its exit, its settings included.
 bool ProgramMessageBoxContext::unattended() const
 {
-    return (Core && Core->CommandLineStartsContact()) || (FormAuto && FormAuto->Running());
+    return (Core && Core->UnattendedContact()) || (FormAuto && FormAuto->Running());
 }
+
+bool ProgramMessageBoxContext::systemClosing() const { return FormMain && FormMain->SystemClosing(); }
 
 void ProgramMessageBoxContext::tellUnattended(const QString& text)
 {

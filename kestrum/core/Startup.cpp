@@ -128,7 +128,7 @@ int Startup::run()
 // contact did, nobody may be there, and the failure goes to standard error.
 void Startup::end()
 {
-    const bool userAtHand = !(FormMain && FormMain->SystemClosing()) && !messageContext_->unattended();
+    const bool userAtHand = !messageContext_->systemClosing() && !messageContext_->unattended();
     platform::RegistryBatch settings;
     deleteGlobals();
     destroyWindows();
@@ -188,8 +188,13 @@ bool Startup::runAsSecondCopy()
     const QString ownTitle = application_.applicationDisplayName();
     application_.setApplicationDisplayName(QString::fromLatin1(ClosingTitle));
     if (!instance_->findWindow(QString::fromLatin1(TFormMain::Title), SendTimeoutMs)) {
-        if (!instance_->runningCopyGone() || !instance_->claim())
+        if (!instance_->runningCopyGone() || !instance_->claim()) {
+            if (Core->CommandLineStartsContact())
+                Core->TellContactRequestDropped(QStringLiteral("the running Kestrum did not take it: its main "
+                                                               "window shows the contact wizard or an open setup "
+                                                               "file, or did not answer."));
             return false;
+        }
         application_.setApplicationDisplayName(ownTitle);
         return true;
     }

@@ -5,6 +5,8 @@
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/forms/TFormExport.h"
+#include "kestrum/link/AutoContactSettings.h"
+#include "kestrum/link/AutoLog.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormComms.h"
@@ -182,6 +184,7 @@ void TCore::ProcessCommandLine()
     ApplyFolderOptions(parameters);
     ApplyNetworkOptions(parameters);
     TakeCommandLineAction(parameters);
+    commandLineApplied_ = true;
 }
 
 // Without the modem start no modem contact could be made and the Modem command would stay off after the first
@@ -305,9 +308,15 @@ bool TCore::OpenFromCommandLine(const QString& value, const QString& ending)
 }
 
 // Checking Automated takes the setup file of the main window's box; a setup file given with the contact's
-// command line wins over it for this contact, split the way the box is.
+// command line wins over it for this contact, split the way the box is. Nobody watches the contact.
 void TCore::StartAutomatedContact(bool fromCommandLine, const std::optional<QString>& setupFile)
 {
+    unattendedContact_ = true;
+    unattendedContactStarted_ = false;
+    restoreContactKind_ = ContactKindRestorer();
+    QObject::disconnect(contactEnd_);
+    contactEnd_ = QObject::connect(FormAuto, &TFormAuto::Ended, FormMain, [this] { AutomatedContactEnded(); },
+                                   Qt::SingleShotConnection);
     FormMain->ShowPanel(FormMain->PanelConnecting);
     FormMain->PanelBlanking->hide();
     checkAsClicked(FormMain->RadioAutomated, [] { FormMain->RadioAutomatedClick(); });
@@ -319,38 +328,78 @@ void TCore::StartAutomatedContact(bool fromCommandLine, const std::optional<QStr
     }
     FormMain->AutoFromCommandLine = fromCommandLine;
     FormMain->ButtonNext2Click();
+    if (!FormComms->CallMade) // no number to dial, or a dial that failed at once
+        ContactWentIdle();
 }
 
-// Only the first copy's own options and its choice of direct or modem contact apply. The contact over, the
-// main window has the choice the user made again, so that the boxes of the user's later work show.
+// Only the first copy's own options and its choice of direct or modem contact apply.
 void TCore::ExternalAutomationRequest()
 {
     switch (ConnectionMode) {
-    case 0:
-        RestoreContactChoiceWhenAutomatedContactEnds();
-        StartAutomatedContact(false, std::nullopt);
+    case 0: StartAutomatedContact(false, std::nullopt); break;
+    case 1:
+        MsgBox->Show(langText(TextExternalAutomationRequest), MsgBoxStyle::MB_ICONINFORMATION);
+        TellContactRequestDropped(QStringLiteral("Kestrum is working offline."));
         break;
-    case 1: MsgBox->Show(langText(TextExternalAutomationRequest), MsgBoxStyle::MB_ICONINFORMATION); break;
     case 2: StartDownload(true); break;
     default: break;
     }
 }
 
-void TCore::RestoreContactChoiceWhenAutomatedContactEnds()
+// A scheduled contact that silently does not happen would leave nobody knowing why: it is told where the
+// user of contacts looks, the automated contact's log when it is kept, else standard error. A second copy has
+// no automated-contact window, and reads whether the log is kept.
+void TCore::TellContactRequestDropped(const QString& reason) const
+{
+    AutoContactSettings stored;
+    if (!FormAuto)
+        stored.ReadAutoContactSettings();
+    const bool logKept = FormAuto ? FormAuto->CreateAutoLog : stored.CreateAutoLog;
+    const QString text =
+        langText(TextExternalAutomationRequest) + QStringLiteral(". The contact was not made: ") + reason;
+    if (logKept)
+        AutoLog::AppendLine(AutoLog::Stamp(platform::now()) + u' ' + text);
+    else
+        qWarning("%s", qPrintable(text));
+}
+
+bool TCore::UnattendedContact() const { return commandLineApplied_ ? unattendedContact_ : CommandLineStartsContact(); }
+
+// Clicks the kind of contact chosen now back, unless it is Automated.
+std::function<void()> TCore::ContactKindRestorer() const
 {
     const std::pair<QRadioButton*, void (TFormMain::*)()> choices[] = {
         {FormMain->RadioManual, &TFormMain::RadioManualClick},
         {FormMain->RadioOffline, &TFormMain::RadioOfflineClick},
     };
     for (const auto& choice : choices) {
-        QRadioButton* radio = choice.first;
-        void (TFormMain::*clickHandler)() = choice.second;
-        if (radio->isChecked()) {
-            QObject::connect(FormAuto, &TFormAuto::Ended, FormMain,
-                             [radio, clickHandler] { checkAsClicked(radio, [clickHandler] { (FormMain->*clickHandler)(); }); },
-                             Qt::SingleShotConnection);
-        }
+        if (choice.first->isChecked())
+            return [choice] { checkAsClicked(choice.first, [choice] { (FormMain->*choice.second)(); }); };
     }
+    return {};
+}
+
+// A contact the command line started ends the program, unattended to its end.
+void TCore::AutomatedContactEnded()
+{
+    if (!FormMain->AutoFromCommandLine)
+        HandContactBack();
+}
+
+// A call that was never made, or one that ended before the automated contact ran.
+void TCore::ContactWentIdle()
+{
+    if (unattendedContact_ && !unattendedContactStarted_)
+        HandContactBack();
+}
+
+void TCore::HandContactBack()
+{
+    unattendedContact_ = false;
+    QObject::disconnect(contactEnd_);
+    FormMain->AutoFromCommandLine = false;
+    if (const std::function<void()> restore = std::exchange(restoreContactKind_, {}))
+        restore();
 }
 
 QString TCore::DescribeTimeRemaining(platform::DayTime remaining) const

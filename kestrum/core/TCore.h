@@ -6,9 +6,11 @@
 #include "platform/DayTime.h"
 
 #include <QFile>
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,6 +28,13 @@ public:
     bool CommandLineStartsContact() const;   // "/AUTO_DIRECT" or "/AUTO_MODEM:..." among the parameters
     void ProcessCommandLine();               // applies the options once every window exists
     void ExternalAutomationRequest();        // a second copy asked for an automated contact
+    // True while nobody may be there to answer: from the start of a program started for a contact until that
+    // contact ends with the program or proves unable to start, and while a contact a second copy handed over
+    // runs. The program is the user's again afterwards, with the kind of contact the user had chosen.
+    bool UnattendedContact() const;
+    void ContactWentIdle(); // no contact or call runs: an unattended contact that never started is over
+    // A second copy's contact request that is not made, and why.
+    void TellContactRequestDropped(const QString& reason) const;
 
     // Starting a contact, offline work and downloads. A contact over a modem starts once its call is up.
     void StartContact(bool modemConnected);
@@ -81,10 +90,18 @@ private:
     void TakeCommandLineAction(const QStringList& parameters);
     bool OpenFromCommandLine(const QString& value, const QString& upperCaseEnding);
     void StartAutomatedContact(bool fromCommandLine, const std::optional<QString>& setupFile);
-    void RestoreContactChoiceWhenAutomatedContactEnds();
+    std::function<void()> ContactKindRestorer() const;
+    void AutomatedContactEnded();
+    void HandContactBack();
     std::optional<QString> ReadSetupTypeName() const;
     std::optional<QByteArray> ReadSetupFile(const QString& path) const;
     void RefuseSetup(const QString& reason);
+
+    bool commandLineApplied_ = false;
+    bool unattendedContact_ = false;
+    bool unattendedContactStarted_ = false; // its automated contact ran, whose end is then awaited
+    std::function<void()> restoreContactKind_;
+    QMetaObject::Connection contactEnd_;
 };
 
 extern TCore* Core;

@@ -11,6 +11,9 @@ namespace platform::ui {
 
 int execModal(QDialog& dialog); // the dialog's result
 
+// Closes every modal dialog that is up as its Cancel would, boxes included, which ends their event loops.
+void rejectOpenDialogs();
+
 // Tests answer modal dialogs; an empty function restores them.
 void setModalAnswererForTesting(std::function<int(QDialog&)> answerer);
 

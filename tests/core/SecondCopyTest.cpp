@@ -40,9 +40,10 @@ QProcessEnvironment programEnvironmentUnder(const QString& home)
     return environment;
 }
 
-int runProgramAlongside(const QStringList& arguments)
+int runProgramAlongside(const QStringList& arguments, QByteArray* standardError = nullptr)
 {
-    return testing_env::runProgramAlongside(QStringLiteral(KESTRUM_PROGRAM), arguments, programEnvironment());
+    return testing_env::runProgramAlongside(QStringLiteral(KESTRUM_PROGRAM), arguments, programEnvironment(),
+                                            standardError);
 }
 
 // True once the program, running, answers that its main window is there; never takes the lock itself.
@@ -116,8 +117,12 @@ TEST_F(SecondCopyTest, RestoresTheFirstCopyAndHandsOverAnAutomatedContactWithout
                 for (const QString& folder : writable)
                     before.merge(core_testing::snapshot(folder));
 
-                EXPECT_EQ(runProgramAlongside(c.arguments), 0);
+                QByteArray told;
+                EXPECT_EQ(runProgramAlongside(c.arguments, &told), 0);
                 EXPECT_EQ(received, c.messages);
+                const bool dropped = c.messages.empty() && c.arguments.contains("/AUTO_DIRECT");
+                EXPECT_EQ(told.contains("External automation request detected. The contact was not made"), dropped)
+                    << told.toStdString();
                 EXPECT_EQ(FormMain->isMinimized(), c.messages.empty());
                 std::map<QString, QByteArray> after;
                 for (const QString& folder : writable)

@@ -15,12 +15,15 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/IntervalTimer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -342,6 +345,110 @@ TEST_F(StartupTest, AnAutomatedContactFromTheCommandLineEndsTheProgramWhenItEnds
 
     EXPECT_EQ(QDir(data).entryList({"*.dat"}, QDir::Files).size(), 1) << "the contact downloaded the run";
     EXPECT_FALSE(quitTimerFired) << "the program waited for its quit timer";
+}
+
+// A start for a contact that cannot be made (no modem) leaves the program to its user: its boxes show and its
+// Exit asks.
+TEST_F(StartupTest, AStartForAContactThatIsNotMadeLeavesTheProgramToItsUser)
+{
+    TCore::setParametersForTesting(QStringList{"/NO_MODEM", "/AUTO_MODEM:5551234"});
+    Startup startup(application());
+    startup.setStepObserver([](const QString& step) {
+        if (step == "message loop")
+            QTimer::singleShot(0, [] {
+                MsgBox->Show("Cannot open the port.", MsgBoxStyle::MB_ICONERROR);
+                FormMain->close();
+            });
+    });
+    EXPECT_EQ(startup.run(), 0);
+    TCore::setParametersForTesting(std::nullopt);
+    EXPECT_EQ(messages, (QStringList{"Cannot open the port.", "Are you sure you want to exit Kestrum?"}));
+}
+
+// A contact a second copy hands over whose call cannot be made gives the program back to its user, with the
+// kind of contact the user had chosen.
+TEST_F(StartupTest, AHandedOverContactWhoseCallFailsGivesTheProgramBack)
+{
+    TCore::setParametersForTesting(QStringList{"/NO_MODEM"});
+    bool manualBefore = false;
+    bool manualAfter = false;
+    runProgram([&](const QString& step) {
+        if (step == "message loop")
+            QTimer::singleShot(0, [&] {
+                manualBefore = FormMain->RadioManual->isChecked();
+                FormMain->RadioModem->setChecked(true);
+                FormMain->EditTelephone->setText("5551234");
+                Core->ExternalAutomationRequest();
+                manualAfter = FormMain->RadioManual->isChecked();
+                MsgBox->Show("Cannot open the port.", MsgBoxStyle::MB_ICONERROR);
+            });
+    });
+    TCore::setParametersForTesting(std::nullopt);
+    EXPECT_TRUE(manualBefore);
+    EXPECT_TRUE(manualAfter);
+    EXPECT_EQ(messages, QStringList{"Cannot open the port."}) << "only the box after the contact shows";
+}
+
+// The system's request to end while the user's exit asks its questions ends the program with its settings
+// stored: the box that is open goes, a second request changes nothing, and a No given after the request does
+// not keep the program.
+TEST_F(StartupTest, ASystemCloseEndsTheProgramFromTheExitsQuestions)
+{
+    enum class Answer { BoxOpen, NoAfterTheRequest };
+    struct Case {
+        const char* name;
+        bool setupModified;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"exit question", false, Answer::BoxOpen},
+        {"exit question answered No", false, Answer::NoAfterTheRequest},
+        {"settings-changed question", true, Answer::BoxOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core_testing::clearKestrumKey();
+        bool boxOutlivedTheRequest = false;
+        if (c.answer == Answer::BoxOpen) {
+            TMsgBox::setAnswererForTesting({});
+            testing_env::driveNextModal<QMessageBox>([&boxOutlivedTheRequest](QMessageBox& box) {
+                FormMain->CloseOnSystemRequest();
+                FormMain->CloseOnSystemRequest();
+                // A box still up a turn later is answered No, so that the test goes on.
+                QTimer::singleShot(0, &box, [&boxOutlivedTheRequest, &box] {
+                    boxOutlivedTheRequest = box.isVisible();
+                    if (boxOutlivedTheRequest)
+                        box.button(QMessageBox::No)->click();
+                });
+            });
+        } else {
+            TMsgBox::setAnswererForTesting([](const QString&, const QString&, int) {
+                FormMain->CloseOnSystemRequest();
+                return MsgBoxStyle::IDNO;
+            });
+        }
+        bool ended = false;
+        Startup startup(application());
+        startup.setStepObserver([&](const QString& step) {
+            if (step != "message loop")
+                return;
+            QTimer::singleShot(0, [&] {
+                Core->Confirmations = !c.setupModified;
+                FormMain->Close1->setEnabled(c.setupModified);
+                MarlotModel->SetupModified = c.setupModified;
+                QObject::connect(FormMain, &TFormMain::Closed, [&ended] { ended = true; });
+                FormMain->close();
+                if (!ended)
+                    QCoreApplication::exit(0); // the test goes on, and fails
+            });
+        });
+        EXPECT_EQ(startup.run(), 0);
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(boxOutlivedTheRequest);
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKeyReadOnly(QString::fromLatin1(TFormMain::PositionsKey)));
+        EXPECT_TRUE(registry.valueExists("MainFormTop"));
+    }
 }
 
 // Ending the program marks the application object for the whole process, so this runs in a child process.

@@ -1,7 +1,7 @@
 // The built program on a desktop, driven through the X server as a user would, ended by the system (SIGTERM,
 // as a logout sends) while the online graph asks about its unsaved readings after the line to the logger
-// failed: it ends, and stores its settings as it does at every exit. Offscreen there is no X server to drive it
-// through, and this is skipped.
+// failed, or while File > Exit asks whether to exit: it ends, and stores its settings as it does at every exit.
+// Offscreen there is no X server to drive it through, and this is skipped.
 
 #include "BuiltProgramFixture.h"
 #include "kestrum/core/forms/TFormMain.h"
@@ -58,7 +58,33 @@ protected:
             GTEST_SKIP() << "needs an X server with a window manager";
         BuiltProgramFixture::SetUp();
     }
+
+    // SIGTERM, then the program's end with the settings its exit writes.
+    static void endBySystem(QProcess& kestrum)
+    {
+        ::kill(static_cast<pid_t>(kestrum.processId()), SIGTERM);
+        ASSERT_TRUE(kestrum.waitForFinished(ContactTimeoutMs)) << "the program did not end";
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKeyReadOnly(QString::fromLatin1(TFormMain::PositionsKey)))
+            << "the settings written at the exit are missing";
+        EXPECT_TRUE(registry.valueExists("MainFormTop"));
+    }
 };
+
+// Also in a program started for a modem contact on a machine without a modem: no contact starts, and the
+// program is its user's.
+TEST_F(SystemCloseOnDesktopTest, TheExitQuestionEndsWithTheProgram)
+{
+    for (const QStringList& arguments : {QStringList{}, QStringList{"/NO_MODEM", "/AUTO_MODEM:5551234"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess& kestrum = startKestrum(arguments);
+        const QString mainWindow = awaitNewWindow(ProgramTitle);
+        ASSERT_FALSE(mainWindow.isEmpty()) << "the main window did not show";
+        pressKeys(mainWindow, {"alt+f", "x"}); // File > Exit
+        ASSERT_FALSE(awaitNewWindow(ProgramTitle, {mainWindow}).isEmpty()) << "the exit did not ask";
+        endBySystem(kestrum);
+    }
+}
 
 TEST_F(SystemCloseOnDesktopTest, TheLineFailureQuestionOfTheOnlineGraphEndsWithTheProgram)
 {
@@ -91,12 +117,7 @@ TEST_F(SystemCloseOnDesktopTest, TheLineFailureQuestionOfTheOnlineGraphEndsWithT
     pressKeys(failure, {"Return"});
     ASSERT_FALSE(awaitNewWindow(OnlineGraphTitle, {graph}).isEmpty()) << "the readings were not asked about";
 
-    ::kill(static_cast<pid_t>(kestrum.processId()), SIGTERM);
-    ASSERT_TRUE(kestrum.waitForFinished(ContactTimeoutMs)) << "the program did not end";
-    platform::Registry registry;
-    ASSERT_TRUE(registry.openKeyReadOnly(QString::fromLatin1(TFormMain::PositionsKey)))
-        << "the settings written at the exit are missing";
-    EXPECT_TRUE(registry.valueExists("MainFormTop"));
+    endBySystem(kestrum);
 }
 
 } // namespace

@@ -1,28 +1,36 @@
 // The main window's View Graph command and the calendar chooser as the graph window's source of files.
 
 #include "DialogAnswers.h"
+#include "FileSizeLimit.h"
 #include "GraphFixtures.h"
 #include "MainWindowFixture.h"
 #include "ModalDriver.h"
 #include "TestEnvironment.h"
 #include "WindowStacking.h"
 
+#include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/core/forms/TFormUsers.h"
+#include "kestrum/data/TDATFile1000.h"
+#include "kestrum/data/forms/TFormDATView.h"
 #include "kestrum/data/forms/TFormCalendar.h"
 #include "kestrum/graphs/forms/TFormGraphView.h"
 #include "kestrum/graphs/forms/TFormShowReadings.h"
 #include "platform/DayTime.h"
+#include "platform/ui/CellGridModel.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QProcess>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
 #include <QTimer>
 #include <QToolButton>
+#include <gtest/gtest.h>
 #include <qcustomplot.h>
 
 using namespace graphfixtures;
@@ -44,6 +52,38 @@ protected:
 
     static QList<TFormGraphView*> graphWindows() { return FormMain->findChildren<TFormGraphView*>(); }
 
+    // The Summary of answerPath's first run, from View Graph.
+    TFormDATView& showSummary()
+    {
+        FormMain->ViewGraph1->trigger();
+        TFormGraphView& view = *graphWindows().last();
+        view.ShowSummary();
+        return *view.SummaryWindow;
+    }
+
+    // True when the main window closed, by the user's Exit (no confirmation asked) or by the system.
+    static bool endProgram(bool bySystem)
+    {
+        Core->Confirmations = false;
+        TFormUsers users; // the closing main window records a log-out when someone is logged in
+        FormUsers = &users;
+        const auto forgetUsers = qScopeGuard([] { FormUsers = nullptr; });
+        bool ended = false;
+        const QMetaObject::Connection closed =
+            QObject::connect(FormMain, &TFormMain::Closed, [&ended] { ended = true; });
+        bySystem ? FormMain->CloseOnSystemRequest() : void(FormMain->close());
+        QObject::disconnect(closed);
+        return ended;
+    }
+
+    static QString runText(const QString& path)
+    {
+        TDATFile1000 dat;
+        return dat.Open(path, false) ? dat.Runs[0].RunText : QStringLiteral("<unreadable>");
+    }
+
+    static constexpr int RunTextColumn = 3;
+
     QString answerPath;
 };
 
@@ -60,6 +100,50 @@ TEST_F(GraphCommandTest, EveryViewGraphCommandMakesANewWindowOwnedByTheMainWindo
     EXPECT_TRUE(graphWindows()[1]->isVisible());
     EXPECT_EQ(FormGraphView, startUpWindow);
     graphWindows()[1]->close();
+}
+
+// A Summary's edited run texts reach the file when the program ends, by the user's Exit and by the system
+// alike: the Summary closes as it does by itself.
+TEST_F(GraphCommandTest, EditedRunTextsReachTheFileWhenTheProgramEnds)
+{
+    for (const bool bySystem : {false, true}) {
+        SCOPED_TRACE(bySystem ? "system close" : "user's exit");
+        answerPath = testing_env::writeTempFile("texts.dat", file({channel(0)}, {flatRun(5, 1)}).bytes());
+        TFormDATView& summary = showSummary();
+        summary.RunCells->setData(summary.RunCells->index(1, RunTextColumn), "Fridge A");
+        EXPECT_TRUE(endProgram(bySystem));
+        EXPECT_EQ(runText(answerPath), "Fridge A");
+        tearDownProgram();
+        makeProgram();
+    }
+}
+
+// Texts that cannot be written ask at the user's Exit as they do at the Summary's own close, and keeping the
+// Summary open calls the exit off. At a system close nothing asks: the failure goes to standard error.
+TEST_F(GraphCommandTest, RunTextsThatCannotBeWrittenAtTheProgramsEnd)
+{
+    answerPath = testing_env::writeTempFile("full.dat", file({channel(0)}, {flatRun(5, 1)}).bytes());
+    const qint64 size = QFileInfo(answerPath).size();
+    TFormDATView& summary = showSummary();
+    summary.RunCells->setData(summary.RunCells->index(1, RunTextColumn), "Fridge A");
+    {
+        const FileSizeLimit disk{rlim_t(size - 1)};
+        answer = MsgBoxStyle::IDYES;
+        EXPECT_FALSE(endProgram(false)) << "the user kept the Summary open";
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].startsWith("The run texts could not be written to \"" + answerPath + "\". "));
+        EXPECT_TRUE(summary.isVisible());
+
+        messages.clear();
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(endProgram(true));
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(messages.isEmpty()) << "nothing waits at a system close";
+        EXPECT_NE(told.find("The run texts could not be written to \"" + answerPath.toStdString() + "\""),
+                  std::string::npos)
+            << told;
+    }
+    EXPECT_NE(runText(answerPath), "Fridge A");
 }
 
 TEST_F(GraphCommandTest, TheCalendarsPeriodIsShownAndUndoZoomShowsTheWholeRun)

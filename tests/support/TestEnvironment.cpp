@@ -67,16 +67,22 @@ void showWindow(QWidget& window)
         spinUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000);
 }
 
-int runProgramAlongside(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+int runProgramAlongside(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                        QByteArray* standardError)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setProcessChannelMode(standardError ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+    if (standardError)
+        QObject::connect(&process, &QProcess::readyReadStandardError,
+                         [&] { *standardError += process.readAllStandardError(); });
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     process.start(program, arguments);
     loop.exec();
+    if (standardError)
+        *standardError += process.readAllStandardError();
     if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished();

@@ -22,7 +22,9 @@ bool onDesktop();
 // Shows a window and, on a desktop, waits until the window manager has put it on the screen.
 void showWindow(QWidget& window);
 // Runs a built program to its end (at most a minute) while this process goes on handling its own events.
-// Returns its exit code, -1 when it had to be killed, -2 when it crashed.
-int runProgramAlongside(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
+// Returns its exit code, -1 when it had to be killed, -2 when it crashed. Its standard error goes to this
+// process's, or into standardError when given.
+int runProgramAlongside(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                        QByteArray* standardError = nullptr);
 
 } // namespace testing_env

@@ -295,6 +295,7 @@ void TFormMain::ResetToIdle()
     PanelConnecting->clear();
     unsetCursor();
     FormAuto->close();
+    Core->ContactWentIdle();
 }
 
 // Asked before the meter windows close, when Disconnect or the exit did not ask already. The link has ended,

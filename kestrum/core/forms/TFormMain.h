@@ -157,7 +157,8 @@ public:
     void TimerRefreshLogTimer();
     void FormCloseQuery(bool& canClose);
     // The system asks the program to end (end of session, a signal): nobody may be there to answer, so the
-    // save and exit questions are not asked; the comms still stop first.
+    // save and exit questions are not asked, and those open over the user's exit are closed unanswered; the
+    // comms still stop first.
     void CloseOnSystemRequest();
     bool SystemClosing() const { return systemClosing_; }
     void FormClose();
@@ -337,6 +338,7 @@ private:
     void WMSecondInstance();
     void WMRestoreApp();
     void WMExternalAutomation();
+    bool UserConfirmsExit();
     void StopForExit(bool& canClose);
     void DisableLoggingCommands();
     void StartLogging();
@@ -350,6 +352,7 @@ private:
     std::unique_ptr<MainWindowCommsHost> commsWindow_;
     bool disconnecting_ = false; // a disconnect runs: closing its setup does not start another
     bool systemClosing_ = false; // the system asked the program to end
+    bool askingAboutExit_ = false; // the user's exit asks its questions
 };
 
 extern TFormMain* FormMain;

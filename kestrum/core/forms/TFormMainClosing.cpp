@@ -16,7 +16,9 @@
 #include "kestrum/metering/forms/TFormMetering.h"
 #include "platform/HelpFile.h"
 #include "platform/Registry.h"
+#include "platform/ui/ClosedWithProgram.h"
 #include "platform/ui/IntervalTimer.h"
+#include "platform/ui/ModalDialog.h"
 #include "platform/ui/WholeOnScreen.h"
 
 #include <QAction>
@@ -26,6 +28,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QUrl>
 
 namespace {
@@ -101,35 +104,42 @@ void TFormMain::closeEvent(QCloseEvent* event)
     emit Closed();
 }
 
-// A cancelled save question keeps the program open; only an automated contact, whose box answers OK unseen,
-// goes on with the exit. The online graph's unsaved readings are asked about last, with Cancel.
+// The windows that write what they hold at their close are closed before the exit is decided; the exit waits
+// for none of them at a system close.
 void TFormMain::FormCloseQuery(bool& canClose)
 {
     canClose = true;
     if (Closing)
         return;
-    if (systemClosing_) {
-        StopForExit(canClose);
-        return;
-    }
-    if (Close1->isEnabled() && MarlotModel->SetupModified) {
-        if (AskSaveChanges()) {
-            ResetToIdle();
-        } else if (!RadioAutomated->isChecked()) {
-            canClose = false;
-            return;
-        }
-    }
-    if (Core->Confirmations && !AutoFromCommandLine && !QuitPending && MsgBox->ConfirmExit() == MsgBoxStyle::IDNO) {
+    if (!systemClosing_ && !UserConfirmsExit()) {
         canClose = false;
         return;
     }
-    // An exit the system asked for while the question was open goes on by itself.
-    if (!FormMeterGraph->LetReadingsGo(true) || Closing) {
-        canClose = false;
-        return;
-    }
+    if (systemClosing_)
+        platform::ui::closeWindowsClosedWithProgram();
     StopForExit(canClose);
+}
+
+// A cancelled save question keeps the program open; only an automated contact, whose box answers OK unseen,
+// goes on with the exit. A window may keep itself open (a summary whose edited texts could not be written),
+// which calls the exit off. The online graph's unsaved readings are asked about last, with Cancel, so that no
+// later refusal keeps a program whose readings were given up. An exit the system asks for while a question is
+// open goes on whatever the answer.
+bool TFormMain::UserConfirmsExit()
+{
+    const QScopedValueRollback asking(askingAboutExit_, true);
+    if (Close1->isEnabled() && MarlotModel->SetupModified) {
+        if (AskSaveChanges())
+            ResetToIdle();
+        else if (!RadioAutomated->isChecked() && !systemClosing_)
+            return false;
+    }
+    if (!systemClosing_ && Core->Confirmations && !AutoFromCommandLine && !QuitPending
+        && MsgBox->ConfirmExit() == MsgBoxStyle::IDNO && !systemClosing_)
+        return false;
+    if (!platform::ui::closeWindowsClosedWithProgram() && !systemClosing_)
+        return false;
+    return systemClosing_ || FormMeterGraph->LetReadingsGo(true) || systemClosing_;
 }
 
 // The exit is decided: the window closes now, or once the comms have stopped or the quit timer has run out.
@@ -150,10 +160,14 @@ void TFormMain::StopForExit(bool& canClose)
     FormComms->StopComms();
 }
 
+// Closing the boxes lets the exit under way go on: its questions see the request once their box is gone.
 void TFormMain::CloseOnSystemRequest()
 {
     systemClosing_ = true;
-    close();
+    if (askingAboutExit_)
+        platform::ui::rejectOpenDialogs();
+    else
+        close();
 }
 
 // The help viewer of this system is the desktop's, which closes with its own window: nothing to quit here.

@@ -91,33 +91,37 @@ int TMsgBox::showBox(const QString& text, int flags, const QString& caption)
 int TMsgBox::answerUnshown(const QString& text, int flags)
 {
     const int icon = flags & 0xF0;
-    if (context_ && (icon == MB_ICONERROR || icon == MB_ICONWARNING))
+    if (!context_ || (icon != MB_ICONERROR && icon != MB_ICONWARNING))
+        return IDOK;
+    if (context_->systemClosing() && !context_->unattended())
+        qWarning("%s", qPrintable(text));
+    else
         context_->tellUnattended(text);
     return IDOK;
 }
 
 int TMsgBox::Show(const QString& text, int flags)
 {
-    if (automatedSelected() || unattended())
+    if (automatedSelected() || nobodyAnswers())
         return answerUnshown(text, flags);
     return showBox(text, flags);
 }
 
 int TMsgBox::ShowAlways(const QString& text, int flags)
 {
-    return unattended() ? answerUnshown(text, flags) : showBox(text, flags);
+    return nobodyAnswers() ? answerUnshown(text, flags) : showBox(text, flags);
 }
 
 int TMsgBox::ShowAlways(const QString& text, const QString& caption, int flags)
 {
-    return unattended() ? answerUnshown(text, flags) : showBox(text, flags, caption);
+    return nobodyAnswers() ? answerUnshown(text, flags) : showBox(text, flags, caption);
 }
 
 // The box runs a nested message loop in which timer ticks would still fire, so the two timers that send
 // requests to the logger are held while it is up.
 int TMsgBox::ShowPausingTimers(const QString& text, int flags)
 {
-    if (automatedSelected() || unattended())
+    if (automatedSelected() || nobodyAnswers())
         return answerUnshown(text, flags);
     if (context_) {
         context_->stopRefreshTimer();

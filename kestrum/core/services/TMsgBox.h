@@ -3,7 +3,8 @@
 // pressed. While the main window's Automated choice is selected the ordinary boxes are not shown and answer
 // OK at once, which is neither Yes nor No. While the program runs unattended no box is shown at all, not even
 // those that must be seen: every box answers OK, and the errors and warnings among them are told to the
-// automated contact's log instead, where the user looks after an unattended run.
+// automated contact's log instead, where the user looks after an unattended run. Nor is any box shown once
+// the system has asked the program to end: its errors and warnings go to standard error.
 
 #include <QString>
 #include <functional>
@@ -39,6 +40,7 @@ public:
     virtual ~MessageBoxContext() = default;
     virtual bool automatedSelected() const = 0; // the main window's Automated choice is checked
     virtual bool unattended() const = 0;        // nobody may be there to answer: an automated contact runs
+    virtual bool systemClosing() const = 0;     // the system asked the program to end
     virtual void tellUnattended(const QString& text) = 0; // an error no box shows goes to the contact's log
     virtual bool loggerConnected() const = 0;   // connection mode 2
     virtual bool meteringActive() const = 0;    // the meter window or the online graph collects readings
@@ -70,8 +72,8 @@ public:
 
 private:
     bool automatedSelected() const { return context_ && context_->automatedSelected(); }
-    bool unattended() const { return context_ && context_->unattended(); }
-    int answerUnshown(const QString& text, int flags); // OK, after telling an error or warning to the log
+    bool nobodyAnswers() const { return context_ && (context_->unattended() || context_->systemClosing()); }
+    int answerUnshown(const QString& text, int flags); // OK, after telling an error or warning
     static int showBox(const QString& text, int flags, const QString& caption = QString::fromLatin1(Caption));
 
     MessageBoxContext* context_ = nullptr;

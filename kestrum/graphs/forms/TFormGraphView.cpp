@@ -21,6 +21,7 @@
 #include "kestrum/data/forms/TFormCalendar.h"
 #include "kestrum/data/forms/TFormDATView.h"
 #include "kestrum/graphs/GraphingKey.h"
+#include "platform/ui/ClosedWithProgram.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -58,6 +59,7 @@ TFormGraphView::TFormGraphView(QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(DesignWidth, DesignHeight);
     makeControls();
+    platform::ui::closeWithProgram(*this); // its Summary's edited run texts with it
 }
 
 // The summary may still be filling its Data page with this window's progress bar and thresholds, which would

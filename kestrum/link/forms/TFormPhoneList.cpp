@@ -10,11 +10,13 @@
 #include "platform/Registry.h"
 #include "platform/ui/HelpContext.h"
 #include "platform/SaveFile.h"
+#include "platform/ui/ClosedWithProgram.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -110,6 +112,7 @@ TFormPhoneList::TFormPhoneList(QWidget* parent)
     ReadColumnWidths();
     FileName = JoinPath(Core ? Core->ProgramDir : QString(), QStringLiteral("Phonelist.txt"));
     LoadList();
+    platform::ui::closeWithProgram(*this);
 }
 
 TFormPhoneList::~TFormPhoneList()
@@ -238,18 +241,23 @@ void TFormPhoneList::LoadList()
     }
 }
 
+// A file that cannot be written is told; the user may make room and try again, or keep the entries in the list
+// until the program ends, whose close of the list tries once more.
 bool TFormPhoneList::SaveList()
 {
     QByteArray content;
     for (int i = 0; i < ListViewPhone->topLevelItemCount(); ++i)
         content += platform::toCp1252(lineOfEntry(ListViewPhone->topLevelItem(i))) + "\r\n";
-    QSaveFile file(FileName);
-    if (platform::saveWhole(file, content))
-        return true;
-    MsgBox->Show(QStringLiteral("The phone list could not be saved to \"") + FileName + QStringLiteral("\": ")
-                     + file.errorString() + QStringLiteral(". The file keeps its earlier entries."),
-                 MsgBoxStyle::MB_ICONWARNING);
-    return false;
+    for (;;) {
+        QSaveFile file(FileName);
+        if (platform::saveWhole(file, content))
+            return true;
+        const QString text = QStringLiteral("Cannot write phone list file \"%1\". %2\n\nThe file keeps its earlier "
+                                            "entries.")
+                                 .arg(QDir::toNativeSeparators(FileName), file.errorString());
+        if (MsgBox->ShowAlways(text, MsgBoxStyle::MB_RETRYCANCEL | MsgBoxStyle::MB_ICONERROR) != MsgBoxStyle::IDRETRY)
+            return false;
+    }
 }
 
 bool TFormPhoneList::CheckSelection()

@@ -24,7 +24,7 @@ public:
 
     void FormShow(); // focuses the list and selects its first entry
     void LoadList();
-    bool SaveList(); // false, after a warning, when the file could not be written; the old file stays
+    bool SaveList(); // false when the file could not be written and the user gave up; the old file stays
     bool CheckSelection();
 
     // Handlers.

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <functional>
@@ -165,9 +166,14 @@ TEST_F(CommandLineTest, AtMostOneActionIsTaken)
 TEST_F(CommandLineTest, ASecondCopysRequestFollowsTheConnectionMode)
 {
     Core->ConnectionMode = 1;
+    FormAuto->CreateAutoLog = true;
     Core->ExternalAutomationRequest();
     EXPECT_EQ(messages, QStringList{langText(124)});
     EXPECT_FALSE(FormMain->RadioAutomated->isChecked());
+    QFile log(programFile("Autolog.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the dropped request left no trace";
+    EXPECT_TRUE(log.readAll().endsWith(
+        " External automation request detected. The contact was not made: Kestrum is working offline.\r\n"));
 
     remakeProgram();
     FormMain->AutoFromCommandLine = true;

@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/core/forms/TFormUsers.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormPhoneEdit.h"
@@ -94,6 +95,34 @@ TEST_F(PhoneListTest, TheListIsLoadedSortedAndRewrittenAtClose)
               "Shed\t777\t42\r\n");
 }
 
+// Entries confirmed with OK while the list is open reach the file when the program ends, by the user's Exit
+// and by the system alike.
+TEST_F(PhoneListTest, EntriesConfirmedWithOKAreWrittenWhenTheProgramEnds)
+{
+    for (const bool bySystem : {false, true}) {
+        SCOPED_TRACE(bySystem ? "system close" : "user's exit");
+        load("Plant\t555\r\n");
+        FormPhoneList->show();
+        FormPhoneEdit->FillNew(1);
+        FormPhoneEdit->EditDescription->setText("Site X");
+        FormPhoneEdit->EditNumber->setText("5551234");
+        FormPhoneEdit->ButtonOKClick();
+        ASSERT_EQ(FormPhoneList->ListViewPhone->topLevelItemCount(), 2);
+        Core->Confirmations = false;
+        TFormUsers users; // the closing main window records a log-out when someone is logged in
+        FormUsers = &users;
+        const auto forgetUsers = qScopeGuard([] { FormUsers = nullptr; });
+        bool ended = false;
+        QObject::connect(FormMain, &TFormMain::Closed, [&ended] { ended = true; });
+        bySystem ? FormMain->CloseOnSystemRequest() : void(FormMain->close());
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(fileContent(FormPhoneList->FileName), "Plant\t555\r\nSite X\t5551234\r\n");
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        tearDownProgram();
+        makeProgram();
+    }
+}
+
 TEST_F(PhoneListTest, TheEntryDialogKeepsTheSerialAndNetworkBoxesTogether)
 {
     load("Plant\t555\t12\r\n");
@@ -169,15 +198,29 @@ TEST_F(PhoneListTest, ConnectFollowsTheMainWindowsContactSwitches)
     EXPECT_FALSE(FormPhoneList->ButtonConnect->isEnabled());
 }
 
-TEST_F(PhoneListTest, AListThatCannotBeSavedIsReportedAndTheOldFileKept)
+// The failure names the file and the reason; Retry writes again once there is room, Cancel keeps the old file.
+TEST_F(PhoneListTest, AListThatCannotBeSavedIsToldWithRetry)
 {
     load("Plant\t555\r\n");
-    QDir().mkpath(programFile("blocked"));
-    FormPhoneList->FileName = programFile("blocked");
+    const QString blocked = programFile("blocked");
+    QDir().mkpath(blocked);
+    FormPhoneList->FileName = blocked;
+    answer = MsgBoxStyle::IDCANCEL;
     EXPECT_FALSE(FormPhoneList->SaveList());
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith("The phone list could not be saved to \"" + programFile("blocked")));
+    EXPECT_TRUE(messages.first().startsWith("Cannot write phone list file \"" + QDir::toNativeSeparators(blocked)
+                                            + "\". "))
+        << messages.first().toStdString();
+    EXPECT_GT(messages.first().indexOf("directory", 0, Qt::CaseInsensitive), 0) << "the reason";
+    EXPECT_EQ(messageFlags.first() & 0xF, MsgBoxStyle::MB_RETRYCANCEL);
     EXPECT_EQ(fileContent(programFile("Phonelist.txt")), "Plant\t555\r\n");
+
+    TMsgBox::setAnswererForTesting([&](const QString&, const QString&, int) {
+        QDir(blocked).removeRecursively(); // room is made while the box shows
+        return MsgBoxStyle::IDRETRY;
+    });
+    EXPECT_TRUE(FormPhoneList->SaveList());
+    EXPECT_EQ(fileContent(blocked), "Plant\t555\r\n");
 }
 
 TEST_F(PhoneListTest, ThePlaceAndColumnWidthsAreKeptUnderPositions)

@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -263,6 +264,7 @@ TEST_F(PreferencesTest, OkStoresThePreferencesAtOnceOrSaysWhyItCannot)
     };
 
     std::optional<FileSizeLimit> fullDisk;
+    FormMain->RadioAutomated->setChecked(true); // chosen, but no contact runs: the user's own OK is answered
     answer = MsgBoxStyle::IDCANCEL;
     okWith(fullDisk);
     EXPECT_EQ(messages, QStringList{refusal});

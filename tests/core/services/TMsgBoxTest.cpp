@@ -17,6 +17,7 @@ class RecordingContext : public MessageBoxContext {
 public:
     bool automated = false;
     bool isUnattended = false;
+    bool closing = false;
     bool connected = false;
     bool metering = false;
     QStringList calls;
@@ -24,6 +25,7 @@ public:
 
     bool automatedSelected() const override { return automated; }
     bool unattended() const override { return isUnattended; }
+    bool systemClosing() const override { return closing; }
     void tellUnattended(const QString& text) override { told << text; }
     bool loggerConnected() const override { return connected; }
     bool meteringActive() const override { return metering; }
@@ -102,6 +104,21 @@ TEST_F(TMsgBoxTest, UnattendedNoBoxIsShownAndEveryErrorIsTold)
     EXPECT_EQ(context.told, QStringList{"no room"});
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "final warning");
+}
+
+// Once the system has asked the program to end nobody answers a box: each answers OK at once, and only an
+// unattended contact's log is told; otherwise what went wrong goes to standard error.
+TEST_F(TMsgBoxTest, AtASystemCloseNoBoxWaits)
+{
+    context.closing = true;
+    EXPECT_EQ(box.ShowAlways("cannot write \"runs.dat\"", MB_ICONWARNING | MB_YESNO), IDOK);
+    EXPECT_EQ(box.Show("Save changes?", MB_ICONQUESTION | MB_YESNOCANCEL), IDOK);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(context.told.isEmpty()) << "the contact's log is for contacts";
+
+    context.isUnattended = true;
+    EXPECT_EQ(box.ShowAlways("no room", MB_ICONERROR), IDOK);
+    EXPECT_EQ(context.told, QStringList{"no room"});
 }
 
 TEST_F(TMsgBoxTest, PausingTimersRestartsOnlyWhatStillRuns)

@@ -203,6 +203,24 @@ TEST_F(LiveReadingsAtTheEndTest, ExitAsksAfterItsConfirmationAndYesSavesTheReadi
     expectAskedOnceAndEverythingSaved();
 }
 
+// The system's request to end while the exit asks about the readings ends the program, whatever the answer.
+TEST_F(LiveReadingsAtTheEndTest, ASystemCloseWhileTheExitAsksAboutTheReadingsEndsTheProgram)
+{
+    TFormUsers users; // the closing window records a log-out when someone is logged in
+    FormUsers = &users;
+    const auto forgetUsers = qScopeGuard([] { FormUsers = nullptr; });
+    Core->Confirmations = false;
+    answerQuestionWith([] {
+        FormMain->CloseOnSystemRequest();
+        return int(MsgBoxStyle::IDCANCEL);
+    });
+    bool closed = false;
+    QObject::connect(FormMain, &TFormMain::Closed, [&closed] { closed = true; });
+    FormMain->close();
+    ASSERT_TRUE(spinUntil([&closed] { return closed && idle(); })) << messages.join('\n').toStdString();
+    EXPECT_EQ(messages, QStringList{UnsavedReadingsQuestion});
+}
+
 TEST_F(LiveReadingsAtTheEndTest, NoDropsTheReadingsWithoutTheSaveDialog)
 {
     ASSERT_TRUE(disconnect(false, MsgBoxStyle::IDNO)) << messages.join('\n').toStdString();
