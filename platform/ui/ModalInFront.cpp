@@ -152,6 +152,38 @@ private:
     QTimer quiet_;
 };
 
+// The windows the user worked in and those the program opened for the user to work in next, the latest last.
+class WorkingWindows {
+public:
+    void opened(QWidget& window) { makeLatest(window); }
+
+    void activated(QWidget& window)
+    {
+        makeLatest(window);
+        keyboard_ = &window;
+    }
+
+    bool heldTheKeyboardLast(const QWidget& window) const { return keyboard_ == &window; }
+
+    QWidget* latestShowingOtherThan(const QWidget* gone) const
+    {
+        for (auto each = windows_.rbegin(); each != windows_.rend(); ++each)
+            if (*each && each->data() != gone && shows(**each))
+                return each->data();
+        return nullptr;
+    }
+
+private:
+    void makeLatest(QWidget& window)
+    {
+        std::erase_if(windows_, [&](const QPointer<QWidget>& each) { return !each || each == &window; });
+        windows_.emplace_back(&window);
+    }
+
+    std::vector<QPointer<QWidget>> windows_;
+    QPointer<QWidget> keyboard_;
+};
+
 class ModalInFront : public QObject {
 public:
     using QObject::QObject;
@@ -168,7 +200,7 @@ protected:
         QWidget& window = *static_cast<QWidget*>(watched);
         switch (event->type()) {
         case QEvent::Show: windowShowing(window); break;
-        case QEvent::Hide: windowHidden(window); break;
+        case QEvent::Hide: windowHidden(window, !event->spontaneous()); break; // spontaneous: minimised
         case QEvent::WindowActivate: windowActivated(window); break;
         case QEvent::WindowStateChange:
             if (staysOnTopByItsOwnFlags(window))
@@ -205,37 +237,57 @@ private:
         } else if (modal && blockedBy(window, *modal)) {
             openedUnder_.push_back({&window, modal});
             setStaysOnTop(window, staysOnTop(*modal));
+        } else {
+            working_.opened(window);
         }
         if (!modal && handingBack())
             front_.want(window);
     }
 
     // A window manager gives the keyboard on its own rules once a window goes, often to the topmost window left:
-    // a stay-on-top one. The keyboard goes back to the window the user worked in instead.
-    void windowHidden(QWidget& window)
+    // a stay-on-top one. The keyboard goes back to the window the user worked in instead: a box's opener, or
+    // when that has gone too, or an ordinary window with the keyboard closed, the window worked in before.
+    void windowHidden(QWidget& window, bool closed)
     {
         std::erase(appearing_, &window);
         std::erase(appearedOnTop_, &window);
         releaseWindowsOpenedUnder(window);
         if (staysOnTopByItsOwnFlags(window))
             matchFloatingWindowsToStayOnTopOnes();
-        if (!isModal(window))
+        if (!isModal(window)) {
+            if (closed && heldTheKeyboard(window))
+                handBackTo(working_.latestShowingOtherThan(&window));
             return;
+        }
         setStaysOnTop(window, false);
-        const QPointer<QWidget> opener = takeOpener(window);
+        QWidget* opener = takeOpener(window);
+        if (opener && shows(*opener))
+            handBackTo(opener);
+        else
+            handBackTo(closed ? working_.latestShowingOtherThan(&window) : nullptr);
+    }
+
+    // A window the program shows next, while the keyboard is on its way back, takes the wish over.
+    void handBackTo(QWidget* window)
+    {
         QWidget* modal = newestModal();
-        if (opener && shows(*opener) && !(modal && blockedBy(*opener, *modal))) {
-            handedBackTo_ = opener;
-            front_.want(*opener);
+        if (window && !(modal && blockedBy(*window, *modal))) {
+            handedBackTo_ = window;
+            front_.want(*window);
         } else if (modal) {
             front_.want(*modal);
         }
     }
 
+    bool heldTheKeyboard(const QWidget& window) const
+    {
+        return front_.wanted() == &window || working_.heldTheKeyboardLast(window);
+    }
+
     void windowActivated(QWidget& window)
     {
         if (!contains(appearedOnTop_, window))
-            workingIn_ = &window;
+            working_.activated(window);
         QWidget* modal = newestModal();
         if (modal && blockedBy(window, *modal))
             front_.want(*modal);
@@ -267,13 +319,14 @@ private:
         QWidget* window = static_cast<QWidget&>(target).window();
         std::erase(appearedOnTop_, window);
         if (window == QApplication::activeWindow())
-            workingIn_ = window;
+            working_.activated(*window);
     }
 
     // The window the user works in; a stay-on-top window that took the keyboard as it appeared is not one.
     QWidget* workingWindow() const
     {
-        return workingIn_ && shows(*workingIn_) ? workingIn_.data() : QApplication::activeWindow();
+        QWidget* window = working_.latestShowingOtherThan(nullptr);
+        return window ? window : QApplication::activeWindow();
     }
 
     // The keyboard is on its way back to a closed modal window's opener.
@@ -302,7 +355,7 @@ private:
         });
     }
 
-    QPointer<QWidget> takeOpener(const QWidget& modal)
+    QWidget* takeOpener(const QWidget& modal)
     {
         QPointer<QWidget> opener;
         std::erase_if(openers_, [&](const Opened& opened) {
@@ -323,7 +376,7 @@ private:
     std::vector<Opened> openedUnder_;           // shown while a modal window blocked them
     std::vector<QPointer<QWidget>> appearing_;  // shown, not yet mapped
     std::vector<QPointer<QWidget>> appearedOnTop_; // stay-on-top windows that showed, not yet chosen by the user
-    QPointer<QWidget> workingIn_;
+    WorkingWindows working_;
     QPointer<QWidget> handedBackTo_;
 };
 

@@ -64,6 +64,19 @@ QString mnemonicOf(const QAbstractButton& button)
     return ampersand < 0 ? QString() : QStringLiteral("alt+") + text.at(ampersand + 1).toLower();
 }
 
+// Waits until the window lies above every window of the program but the stay-on-top status window; the windows
+// above it when it does not come to that.
+QStringList ordinaryWindowsAbove(const QWidget& window)
+{
+    QStringList above;
+    testing_env::spinUntil([&] {
+        above = testing_env::programWindowsAbove(window);
+        above.removeAll(FormInfo->windowTitle());
+        return above.isEmpty();
+    }, 5000);
+    return above;
+}
+
 class FirstContactOnDesktopTest : public SimContactFixture {
 protected:
     void SetUp() override
@@ -166,12 +179,7 @@ TEST_F(DownloadOnDesktopTest, TheRunListOpensInFrontWithTheKeyboardAfterItsSaveD
     Core->StartDownload(false);
     EXPECT_TRUE(dialogProblems.isEmpty()) << dialogProblems.join(u'\n').toStdString();
     ASSERT_TRUE(FormDownload->isVisible()) << "Enter in the save dialog opened no run list";
-    QStringList above;
-    testing_env::spinUntil([&] {
-        above = testing_env::programWindowsAbove(*FormDownload);
-        above.removeAll(FormInfo->windowTitle());
-        return above.isEmpty();
-    }, 5000);
+    const QStringList above = ordinaryWindowsAbove(*FormDownload);
     EXPECT_TRUE(above.isEmpty()) << "above the run list: " << above.join(u',').toStdString();
     const QString settled = testing_env::waitUntilActiveAfterClosing(*FormDownload, dialog);
     EXPECT_TRUE(settled.isEmpty()) << settled.toStdString();
@@ -280,6 +288,58 @@ TEST_F(BoxesOnDesktopTest, ABoxClosedAnyWayGivesTheKeyboardBackToTheWindowTheUse
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
         const QString after = testing_env::waitUntilActiveAfterClosing(*FormMain, box);
         EXPECT_TRUE(after.isEmpty()) << "after the box: " << after.toStdString();
+    }
+}
+
+// An ordinary window the user works in that closes, also straight after the box it showed ("Download and Export
+// Completed"), leaves the keyboard in the window the user worked in before it, not in the stay-on-top status window
+// the window manager may pick; and in the window the program opened as it closed (the export's progress after the
+// download's), in front.
+TEST_F(BoxesOnDesktopTest, AClosingWindowLeavesTheKeyboardInTheWindowWorkedInBeforeOrOpenedNext)
+{
+    const struct {
+        const char* closing;
+        bool afterItsBox;
+        bool opensNext;
+    } cases[] = {
+        {"on its own", false, false},
+        {"straight after its box", true, false},
+        {"as the program opens the next window", false, true},
+    };
+    for (const auto& way : cases) {
+        SCOPED_TRACE(way.closing);
+        testing_env::showWindow(*FormInfo);
+        activateAsUser(*FormMain);
+        ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
+        QWidget closing(nullptr, Qt::Window);
+        closing.setWindowTitle(QStringLiteral("Download"));
+        closing.resize(400, 300);
+        closing.show();
+        activateAsUser(closing);
+        ASSERT_TRUE(testing_env::waitUntilActive(closing).isEmpty());
+        if (way.afterItsBox) {
+            testing_env::driveNextModal<QMessageBox>([&](QMessageBox& box) {
+                problems = testing_env::waitUntilInFront(box);
+                pressAsUser(QStringLiteral("Return"));
+                if (!testing_env::spinUntil([&] { return !box.isVisible(); }, 5000))
+                    box.reject();
+            });
+            MsgBox->Show(QStringLiteral("Download and Export Completed"), MsgBoxStyle::MB_ICONINFORMATION);
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        }
+        QWidget next(nullptr, Qt::Window);
+        next.setWindowTitle(QStringLiteral("Export"));
+        next.resize(300, 200);
+        if (way.opensNext)
+            next.show();
+        const WId closed = closing.windowHandle()->winId();
+        closing.close();
+        const QString after = testing_env::waitUntilActiveAfterClosing(way.opensNext ? next : *FormMain, closed);
+        EXPECT_TRUE(after.isEmpty()) << "after the window closed: " << after.toStdString();
+        if (way.opensNext) {
+            const QStringList above = ordinaryWindowsAbove(next);
+            EXPECT_TRUE(above.isEmpty()) << "above the next window: " << above.join(u',').toStdString();
+        }
     }
 }
 
