@@ -56,6 +56,20 @@ void typeAsUser(const QString& text)
 
 void pressAsUser(const QString& keys) { QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}); }
 
+// Answers the next file dialog as a user does, once it is in front: a name typed, then Enter. What kept it from
+// the front goes to problems, and its window to dialog, for reading the window manager's lists after it has gone.
+void typeNameInNextFileDialog(const QString& name, QStringList& problems, WId& dialog)
+{
+    testing_env::driveNextModal<QFileDialog>([&problems, &dialog, name](QFileDialog& shown) {
+        problems = testing_env::waitUntilInFront(shown);
+        dialog = shown.windowHandle()->winId();
+        typeAsUser(name);
+        pressAsUser(QStringLiteral("Return"));
+        if (!testing_env::spinUntil([&] { return !shown.isVisible(); }, 5000))
+            shown.reject();
+    });
+}
+
 // Alt and the underlined letter of the button's text.
 QString mnemonicOf(const QAbstractButton& button)
 {
@@ -168,14 +182,7 @@ TEST_F(DownloadOnDesktopTest, TheRunListOpensInFrontWithTheKeyboardAfterItsSaveD
     ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
     QStringList dialogProblems;
     WId dialog = 0;
-    testing_env::driveNextModal<QFileDialog>([&](QFileDialog& shown) {
-        dialogProblems = testing_env::waitUntilInFront(shown);
-        dialog = shown.windowHandle()->winId();
-        typeAsUser(QStringLiteral("runs"));
-        pressAsUser(QStringLiteral("Return"));
-        if (!testing_env::spinUntil([&] { return !shown.isVisible(); }, 5000))
-            shown.reject();
-    });
+    typeNameInNextFileDialog(QStringLiteral("runs"), dialogProblems, dialog);
     Core->StartDownload(false);
     EXPECT_TRUE(dialogProblems.isEmpty()) << dialogProblems.join(u'\n').toStdString();
     ASSERT_TRUE(FormDownload->isVisible()) << "Enter in the save dialog opened no run list";
@@ -379,14 +386,7 @@ TEST_F(BoxesOnDesktopTest, AWindowOpenedStraightAfterAFileDialogIsInFrontWithThe
     activateAsUser(*FormMain);
     ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
     WId dialog = 0;
-    testing_env::driveNextModal<QFileDialog>([&](QFileDialog& shown) {
-        problems = testing_env::waitUntilInFront(shown);
-        dialog = shown.windowHandle()->winId();
-        typeAsUser(QStringLiteral("runs"));
-        pressAsUser(QStringLiteral("Return"));
-        if (!testing_env::spinUntil([&] { return !shown.isVisible(); }, 5000))
-            shown.reject();
-    });
+    typeNameInNextFileDialog(QStringLiteral("runs"), problems, dialog);
     const QString chosen = platform::ui::getSaveFileName(FormMain, QStringLiteral("Save Marlot Data As"),
                                                          testing_env::tempDir(), {}, QStringLiteral("Data (*.dat)"),
                                                          QStringLiteral("dat"));
