@@ -60,6 +60,7 @@
 #include "platform/Registry.h"
 #include "platform/RegistryBatch.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ModalDialog.h"
 
 #include <exception>
 
@@ -216,7 +217,8 @@ void Startup::makeModels()
     EnergyLogger->Attach(*MarlotModel, *replyHost_, *energyHost_);
 }
 
-// The main window alone decides when the program ends, and a request from the system to end closes it.
+// The main window alone decides when the program ends, and a request from the system to end closes it. Once
+// the windows have gone, the request answers the last question the end asks, so that nothing holds it up.
 void Startup::initialiseApplication()
 {
     step(QStringLiteral("initialise application"));
@@ -225,6 +227,8 @@ void Startup::initialiseApplication()
     QObject::connect(closeRequests_.get(), &CloseRequestNotifier::closeRequested, [] {
         if (FormMain)
             FormMain->CloseOnSystemRequest();
+        else
+            platform::ui::rejectOpenDialogs();
     });
 }
 

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QMessageBox>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
@@ -228,6 +229,30 @@ TEST_F(StartupTest, SettingsTheEndCannotStoreAreToldOnceToTheUserAndNeverAskedAt
                      && registry.valueExists("Confirmations"));
     }
     TMsgBox::setAnswererForTesting({}); // it answers with what this test holds
+}
+
+// The system's request to end (a logout's SIGTERM) while the user's exit asks about settings the store cannot
+// take answers the question: the program ends without them.
+TEST_F(StartupTest, ASystemCloseEndsTheProgramWhileItsEndAsksAboutUnstoredSettings)
+{
+    TMsgBox::setAnswererForTesting({});
+    bool asked = false;
+    bool boxOutlivedTheRequest = false;
+    testing_env::driveNextModal<QMessageBox>([&](QMessageBox& box) {
+        asked = true;
+        ::raise(SIGTERM);
+        boxOutlivedTheRequest = !testing_env::spinUntil([&box] { return !box.isVisible(); });
+        if (boxOutlivedTheRequest)
+            box.button(QMessageBox::Cancel)->click(); // so that the test goes on, and fails
+    });
+    std::optional<FileSizeLimit> fullDisk;
+    runProgram([&](const QString& step) {
+        if (step == "delete MarlotModel")
+            fullDisk.emplace(0);
+    });
+    fullDisk.reset();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(boxOutlivedTheRequest);
 }
 
 // A lock left unlocked at the last exit asks for the password at the next start; the state goes back to the
