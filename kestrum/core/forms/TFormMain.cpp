@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -249,8 +250,8 @@ void TFormMain::SaveNetworkHistory(const QStringList& lines)
     if (networkHistoryFailureTold_)
         return;
     networkHistoryFailureTold_ = true;
-    MsgBox->Show(QStringLiteral("The history of network Marlot serial numbers could not be saved in ")
-                     + networkhistory::fileName() + QStringLiteral(". ") + reason,
+    MsgBox->Show(QStringLiteral("The history of network Marlot serial numbers could not be saved in \"%1\". %2")
+                     .arg(QDir::toNativeSeparators(networkhistory::fileName()), reason),
                  MsgBoxStyle::MB_ICONWARNING);
 }
 

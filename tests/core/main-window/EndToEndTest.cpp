@@ -1312,8 +1312,8 @@ TEST_F(AutomatedContactTest, ANetworkHistoryThatCannotBeSavedIsToldOnceUnattende
     ASSERT_TRUE(QDir().mkpath(networkhistory::fileName())); // a folder where the file should be
     contactFromTheCommandLine({"/AUTO_DIRECT", "/NETWORK:0017"});
     const QStringList lines = autoLogLines();
-    const QString told = "The history of network Marlot serial numbers could not be saved in "
-                         + networkhistory::fileName() + ". ";
+    const QString told = "The history of network Marlot serial numbers could not be saved in \""
+                         + QDir::toNativeSeparators(networkhistory::fileName()) + "\". ";
     EXPECT_EQ(countOf(lines, told), 1) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains(" Connection closed. All done.")) << lines.join('\n').toStdString();
     QDir(networkhistory::fileName()).removeRecursively();
