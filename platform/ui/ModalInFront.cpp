@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace platform::ui {
@@ -85,8 +86,10 @@ bool isUserInput(QEvent::Type type) { return type == QEvent::MouseButtonPress ||
 // window manager has done nothing for a while after the last request.
 class FrontRequest : public QObject {
 public:
-    explicit FrontRequest(QObject* parent)
+    // raiseBeneath raises the windows that go with the wanted one, just beneath it.
+    FrontRequest(QObject* parent, std::function<void(const QWidget& wanted)> raiseBeneath)
         : QObject(parent)
+        , raiseBeneath_(std::move(raiseBeneath))
     {
         quiet_.setSingleShot(true);
         quiet_.setInterval(QuietAfterLastRequest);
@@ -141,11 +144,13 @@ private:
             if (!wanted_ || !shows(*wanted_))
                 return settle();
             --requestsLeft_;
+            raiseBeneath_(*wanted_);
             wanted_->raise();
             wanted_->activateWindow();
         });
     }
 
+    std::function<void(const QWidget& wanted)> raiseBeneath_;
     QPointer<QWidget> wanted_;
     int requestsLeft_ = 0;
     bool askQueued_ = false;
@@ -371,7 +376,16 @@ private:
         return std::ranges::find(windows, &window) != windows.end();
     }
 
-    FrontRequest front_{this};
+    // The windows shown under a modal window come back to the front with it, above a stay-on-top window the
+    // user raised meanwhile.
+    void raiseWindowsOpenedUnder(const QWidget& modal) const
+    {
+        for (const Opened& opened : openedUnder_)
+            if (opened.by == &modal && opened.window && shows(*opened.window))
+                opened.window->raise();
+    }
+
+    FrontRequest front_{this, [this](const QWidget& wanted) { raiseWindowsOpenedUnder(wanted); }};
     std::vector<Opened> openers_;
     std::vector<Opened> openedUnder_;           // shown while a modal window blocked them
     std::vector<QPointer<QWidget>> appearing_;  // shown, not yet mapped

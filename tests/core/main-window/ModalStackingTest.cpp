@@ -365,10 +365,17 @@ TEST_F(BoxesOnDesktopTest, AStayOnTopModalWindowAndTheWindowItOpensStayInFrontOf
         FormInfo->show();
         progress.show();
         problems = testing_env::waitUntilInFront(contact);
-        const bool progressAboveStatus = testing_env::spinUntil(
-            [&] { return !testing_env::programWindowsAbove(progress).contains(FormInfo->windowTitle()); }, 5000);
-        if (!progressAboveStatus)
-            progressBeneath << QStringLiteral("\"%1\" lies beneath \"%2\"").arg(progress.windowTitle(), FormInfo->windowTitle());
+        const auto progressAboveStatus = [&](const QString& when) {
+            if (!testing_env::spinUntil(
+                    [&] { return !testing_env::programWindowsAbove(progress).contains(FormInfo->windowTitle()); }, 5000))
+                progressBeneath << QStringLiteral("\"%1\" lies beneath \"%2\" %3")
+                                       .arg(progress.windowTitle(), FormInfo->windowTitle(), when);
+        };
+        progressAboveStatus(QStringLiteral("as it opens"));
+        // The user clicks the status window: the window manager raises it, and the contact comes back above it
+        // with its progress.
+        activateAsUser(*FormInfo);
+        progressAboveStatus(QStringLiteral("after a click on the status window"));
         progress.hide();
         contact.reject();
     });
