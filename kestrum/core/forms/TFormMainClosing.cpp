@@ -128,18 +128,20 @@ void TFormMain::FormCloseQuery(bool& canClose)
 bool TFormMain::UserConfirmsExit()
 {
     const QScopedValueRollback asking(askingAboutExit_, true);
+    // An answer given after the system asked for the end meanwhile no longer keeps the program.
+    const auto keeps = [this](bool refused) { return refused && !systemClosing_; };
     if (Close1->isEnabled() && MarlotModel->SetupModified) {
         if (AskSaveChanges())
             ResetToIdle();
-        else if (!RadioAutomated->isChecked() && !systemClosing_)
+        else if (keeps(!RadioAutomated->isChecked()))
             return false;
     }
     if (!systemClosing_ && Core->Confirmations && !AutoFromCommandLine && !QuitPending
-        && MsgBox->ConfirmExit() == MsgBoxStyle::IDNO && !systemClosing_)
+        && keeps(MsgBox->ConfirmExit() == MsgBoxStyle::IDNO))
         return false;
-    if (!platform::ui::closeWindowsClosedWithProgram() && !systemClosing_)
+    if (keeps(!platform::ui::closeWindowsClosedWithProgram()))
         return false;
-    return systemClosing_ || FormMeterGraph->LetReadingsGo(true) || systemClosing_;
+    return systemClosing_ || !keeps(!FormMeterGraph->LetReadingsGo(true));
 }
 
 // The exit is decided: the window closes now, or once the comms have stopped or the quit timer has run out.
