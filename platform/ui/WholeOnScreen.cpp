@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -148,16 +149,32 @@ private:
         if (!native.isExposed() || !awaitingFrame_.removeAll(&native))
             return;
         awaitingFrame_.removeAll(nullptr);
+        fitWhole(native, 0);
+    }
+
+    // Asks the window manager to fit the window within its screen and reads the outcome back a moment later. On
+    // a busy desktop a window manager can pass over a request that comes while it still settles a new window, and
+    // can then take the point asked for as the inside's place instead of the frame's: the last request makes up
+    // for where the window still lies.
+    static void fitWhole(QWindow& native, int request)
+    {
         const QScreen* screen = screenMostOf(native.frameGeometry());
-        if (!screen)
+        if (!native.isVisible() || !screen)
             return;
         const QRect place = fittedInto(native.frameGeometry(), screen->availableGeometry());
         if (place == native.frameGeometry())
             return;
         if (auto* widget = QWidget::find(native.winId()))
             resizeFrame(*widget, place.size(), native.frameMargins());
-        native.setFramePosition(place.topLeft());
+        const bool last = request == FitRequests - 1;
+        const QPoint missedBy = last ? place.topLeft() - native.frameGeometry().topLeft() : QPoint();
+        native.setFramePosition(place.topLeft() + missedBy);
+        if (!last)
+            QTimer::singleShot(FitCheckDelayMs, &native, [&native, request] { fitWhole(native, request + 1); });
     }
+
+    static constexpr int FitRequests = 3;
+    static constexpr int FitCheckDelayMs = 300;
 
     QList<QPointer<QWindow>> awaitingFrame_;
 };
