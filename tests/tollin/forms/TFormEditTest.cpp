@@ -340,13 +340,15 @@ TEST_F(EventEditorOnDesktopTest, TheEmptyNameMessageLeavesTheFocusInTheEditorsNa
     const QString opened = testing_env::waitUntilActive(editor);
     ASSERT_TRUE(opened.isEmpty()) << opened.toStdString();
     bool messageSeen = false;
+    WId messageId = 0;
     testing_env::driveNextModal<QMessageBox>([&](QMessageBox& box) {
         messageSeen = box.text().startsWith(QStringLiteral("The Schedule Name box is empty"));
+        messageId = box.windowHandle()->winId();
         box.accept();
     });
     editor.ButtonOKClick();
     EXPECT_TRUE(messageSeen);
-    const QString afterMessage = testing_env::waitUntilActive(editor);
+    const QString afterMessage = testing_env::waitUntilActiveAfterClosing(editor, messageId);
     EXPECT_TRUE(afterMessage.isEmpty()) << afterMessage.toStdString();
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
                                                   QStringLiteral("20"), QStringLiteral("Cellar")});
