@@ -59,7 +59,9 @@ public:
             testing_env::shrinkToMinimumSize(*window);
             allowed = testing_env::tablesScrollSideways(*window);
         }
-        const QStringList problems = text_fit::findCutText(window, allowed);
+        // A window that grows to fit what it holds asks the window manager, which answers when it has the time.
+        QStringList problems;
+        testing_env::spinUntil([&] { return (problems = text_fit::findCutText(window, allowed)).isEmpty(); }, 5000);
         if (auto* reminder = qobject_cast<tollin::TFormReminder*>(window))
             delete reminder;
         return problems;
