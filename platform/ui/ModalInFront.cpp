@@ -80,6 +80,13 @@ QWidget* widgetOf(const QWindow& native)
 
 bool isUserInput(QEvent::Type type) { return type == QEvent::MouseButtonPress || type == QEvent::KeyPress; }
 
+// Sent to a window the program brings forward.
+QEvent::Type broughtForward()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 // The window that is to be in front with the keyboard. The request goes to the window manager once the event
 // loop runs, and again each time the window manager gives the keyboard to another window of the program or
 // maps one (which it may stack above), a few times at most. The wish ends once the user acts, or once the
@@ -203,6 +210,10 @@ protected:
         if (!watched->isWidgetType() || !isFramedWindow(*static_cast<QWidget*>(watched)))
             return false;
         QWidget& window = *static_cast<QWidget*>(watched);
+        if (event->type() == broughtForward()) {
+            windowBroughtForward(window);
+            return true;
+        }
         switch (event->type()) {
         case QEvent::Show: windowShowing(window); break;
         case QEvent::Hide: windowHidden(window, !event->spontaneous()); break; // spontaneous: minimised
@@ -246,6 +257,18 @@ private:
             working_.opened(window);
         }
         if (!modal && handingBack())
+            front_.want(window);
+    }
+
+    // A window already showing that the program brings forward while the keyboard is on its way back takes the
+    // wish over, as a window it shows then does. While a modal window shows, that one keeps the front.
+    void windowBroughtForward(QWidget& window)
+    {
+        if (newestModal())
+            return;
+        if (!staysOnTopByItsOwnFlags(window))
+            working_.opened(window);
+        if (handingBack())
             front_.want(window);
     }
 
@@ -399,6 +422,15 @@ private:
 void keepModalWindowsInFront(QCoreApplication& application)
 {
     application.installEventFilter(new ModalInFront(&application));
+}
+
+void bringForward(QWidget& window)
+{
+    window.show();
+    window.raise();
+    window.activateWindow();
+    QEvent told(broughtForward());
+    QCoreApplication::sendEvent(&window, &told);
 }
 
 } // namespace platform::ui

@@ -13,12 +13,19 @@
 // The window manager acts in its own time: each of its acts that goes against the wanted outcome (another
 // window of the program activated or mapped) is answered with the request once more, a few times at most,
 // until the user acts or the window manager has stayed quiet for a while.
-// Installed once on the application object; it acts on every window as it is shown, hidden or activated.
+// Installed once on the application object; it acts on every window as it is shown, hidden or activated, and
+// on every window the program brings forward through bringForward().
 
 class QCoreApplication;
+class QWidget;
 
 namespace platform::ui {
 
 void keepModalWindowsInFront(QCoreApplication& application);
+
+// Shows the window, raises it and gives it the keyboard: the one way the program brings forward a window that may
+// already show. Straight after a box closes it takes the front over from the box's opener, as a window shown anew
+// then does; a window already showing sends no show event that would tell of it.
+void bringForward(QWidget& window);
 
 } // namespace platform::ui

@@ -11,6 +11,7 @@
 #include "platform/Registry.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/ui/HelpContext.h"
+#include "platform/ui/ModalInFront.h"
 #include "platform/ui/SoundSink.h"
 #include "platform/ui/WindowPlace.h"
 
@@ -235,8 +236,7 @@ void TFormMain::AppMinimize()
 void TFormMain::AppRestore()
 {
     showNormal();
-    raise();
-    activateWindow();
+    platform::ui::bringForward(*this);
 }
 
 void TFormMain::AnswerSecondCopies(SingleInstance& instance)

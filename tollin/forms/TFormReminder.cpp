@@ -1,5 +1,7 @@
 #include "tollin/forms/TFormReminder.h"
 
+#include "platform/ui/ModalInFront.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -53,9 +55,7 @@ TFormReminder::~TFormReminder() = default;
 
 void TFormReminder::ShowReminder(bool soundAlarm, bool repeatAlarm, const QString& soundFile)
 {
-    show();
-    raise();
-    activateWindow();
+    platform::ui::bringForward(*this);
     PlayFile = false;
     if (!soundAlarm)
         return;

@@ -28,6 +28,7 @@
 #include "platform/ui/HelpContext.h"
 #include "platform/ui/IntervalTimer.h"
 #include "platform/ui/MnemonicPrecedence.h"
+#include "platform/ui/ModalInFront.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -422,8 +423,7 @@ void TFormMain::WMRestoreApp()
 {
     if (isMinimized())
         showNormal();
-    raise();
-    activateWindow();
+    platform::ui::bringForward(*this);
 }
 
 void TFormMain::WMExternalAutomation() { Core->ExternalAutomationRequest(); }

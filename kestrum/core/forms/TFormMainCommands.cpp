@@ -29,6 +29,7 @@
 #include "platform/Cp1252.h"
 #include "platform/ui/IntervalTimer.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/ModalInFront.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -59,13 +60,6 @@ constexpr int EnergyRefreshMsPerMeter = 500;
 bool notLoggingYet(char status) { return status == '0' || status == '1'; }
 bool loggingOrWaiting(char status) { return status == '2' || status == '3'; }
 bool freeToChange(char status) { return status == '0' || status == '4'; }
-
-void bringToFront(QWidget* window)
-{
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
 
 } // namespace
 
@@ -147,12 +141,12 @@ void TFormMain::ViewGraph1Click()
 
 void TFormMain::SpButtonFileViewClick() { ViewGraph1Click(); }
 
-void TFormMain::PhoneList1Click() { FormPhoneList->show(); }
+void TFormMain::PhoneList1Click() { platform::ui::bringForward(*FormPhoneList); }
 
 void TFormMain::Refresh1Click()
 {
     MarlotModel->RequestStatus();
-    bringToFront(FormInfo);
+    platform::ui::bringForward(*FormInfo);
 }
 
 void TFormMain::MarlotStatus1Click() { FormInfo->show(); }
@@ -184,7 +178,7 @@ void TFormMain::ChannelSetup1Click()
         return;
     }
     if (FormChannels->isVisible()) {
-        bringToFront(FormChannels);
+        platform::ui::bringForward(*FormChannels);
         return;
     }
     if (!ConfirmLoggerState(TextChannelSetupRunsInMemory, TextChannelSetupLogging))
@@ -196,7 +190,7 @@ void TFormMain::ChannelSetup1Click()
 void TFormMain::AlarmPrograms1Click()
 {
     if (FormAlarms->isVisible()) {
-        bringToFront(FormAlarms);
+        platform::ui::bringForward(*FormAlarms);
         return;
     }
     FormAlarms->FillGrid();
@@ -236,7 +230,7 @@ void TFormMain::Meter1Click()
 void TFormMain::Export1Click()
 {
     if (FormExport->isVisible())
-        bringToFront(FormExport);
+        platform::ui::bringForward(*FormExport);
     else
         FormExport->StartExport(TFormExport::ExportChosenByUser);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/DeferredIcon.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FrozenColumns.h"
+#include "platform/ui/ModalInFront.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -169,7 +170,7 @@ bool TFormView::ViewFile(const QString& path)
     RichViewer->setPlainText(text);
     setWindowTitle(langText(TextFileViewer) + QStringLiteral(" - ") + path);
     SpeedButtonText->setChecked(true);
-    show();
+    platform::ui::bringForward(*this);
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/Registry.h"
 #include "platform/SaveFile.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ModalInFront.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -276,7 +277,7 @@ bool TFormDownload::ShowRunList()
         RadioRunNo->setChecked(true);
         if (!ButtonDownloadClick())
             return false;
-        show();
+        platform::ui::bringForward(*this);
     } else {
         PanelChooseRun->show();
         PanelDownload->hide();
@@ -296,7 +297,7 @@ bool TFormDownload::ShowRunList()
         AwaitingRunHeader = false;
         const uint8_t first[] = {0, 1};
         MarlotModel->QueueCommand('x', 2, first, true);
-        show();
+        platform::ui::bringForward(*this);
         RadioAllRuns->setChecked(true);
     }
     if (FormMain) {

@@ -12,6 +12,8 @@
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/forms/TFormCalendar.h"
+#include "kestrum/data/forms/TFormExport.h"
+#include "kestrum/data/forms/TFormView.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDownload.h"
@@ -19,9 +21,11 @@
 #include "kestrum/setup/forms/TFormEUHelper.h"
 #include "kestrum/setup/forms/TFormInfo.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ModalInFront.h"
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -406,6 +410,61 @@ TEST_F(BoxesOnDesktopTest, AWindowOpenedStraightAfterAFileDialogIsInFrontWithThe
     const QStringList afterDialog = testing_env::waitUntilInFront(opened);
     EXPECT_TRUE(afterDialog.isEmpty()) << afterDialog.join(u'\n').toStdString();
     EXPECT_TRUE(testing_env::waitUntilActiveAfterClosing(opened, dialog).isEmpty());
+}
+
+// A window already showing that the program brings forward straight after a box closes (a command used again
+// while its window shows) is the one the user works in next, not the window the box was opened from.
+TEST_F(BoxesOnDesktopTest, AShowingWindowBroughtForwardRightAfterABoxIsInFrontWithTheKeyboard)
+{
+    QWidget showing(nullptr, Qt::Window);
+    showing.setWindowTitle(QStringLiteral("Phone List"));
+    showing.resize(400, 300);
+    testing_env::showWindow(showing);
+    activateAsUser(*FormMain);
+    ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
+    WId box = 0;
+    testing_env::driveNextModal<QMessageBox>([&](QMessageBox& shown) {
+        problems = testing_env::waitUntilInFront(shown);
+        box = shown.windowHandle()->winId();
+        pressAsUser(QStringLiteral("Return"));
+        if (!testing_env::spinUntil([&] { return !shown.isVisible(); }, 5000))
+            shown.reject();
+    });
+    MsgBox->Show(QStringLiteral("The Marlot is logging. Go on?"), MsgBoxStyle::MB_OKCANCEL | MsgBoxStyle::MB_ICONINFORMATION);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    platform::ui::bringForward(showing);
+    const QStringList above = ordinaryWindowsAbove(showing);
+    EXPECT_TRUE(above.isEmpty()) << "above the window brought forward: " << above.join(u',').toStdString();
+    const QString settled = testing_env::waitUntilActiveAfterClosing(showing, box);
+    EXPECT_TRUE(settled.isEmpty()) << settled.toStdString();
+}
+
+// File > View... used again while the viewer shows: the viewer, with the file chosen, comes to the front with the
+// keyboard once the file dialog has closed.
+TEST_F(BoxesOnDesktopTest, TheViewerAlreadyShowingComesToTheFrontWithTheFileChosenAgain)
+{
+    const QString first = testing_env::tempDir() + QStringLiteral("/first.txt");
+    const QString second = testing_env::tempDir() + QStringLiteral("/second.txt");
+    for (const QString& path : {first, second}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Time,Channel 1\r\n");
+    }
+    FormExport->SaveDialogFileName.clear();
+    FormExport->ExportPath = testing_env::tempDir();
+    ASSERT_TRUE(FormView->ViewFile(first));
+    ASSERT_TRUE(testing_env::spinUntil([] { return FormView->windowHandle()->isExposed(); }));
+    activateAsUser(*FormMain);
+    ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
+    WId dialog = 0;
+    typeNameInNextFileDialog(second, problems, dialog);
+    FormMain->View1Click();
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(FormView->windowTitle().endsWith(second)) << "the file chosen is not shown: " << FormView->windowTitle().toStdString();
+    const QStringList above = ordinaryWindowsAbove(*FormView);
+    EXPECT_TRUE(above.isEmpty()) << "above the viewer: " << above.join(u',').toStdString();
+    const QString settled = testing_env::waitUntilActiveAfterClosing(*FormView, dialog);
+    EXPECT_TRUE(settled.isEmpty()) << settled.toStdString();
 }
 
 // A box left above other programs would cover them after the line has ended, even with the program minimised.
