@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 
 namespace platform::ui {
 namespace {
@@ -80,9 +81,9 @@ QRect centredOver(QRect frame, const QWidget* owner)
     return frame;
 }
 
-// Where a window about to be shown goes, frame included: over its owner when Qt centred it on a window that
-// does not show or when its place lies on no screen, and whole within the screen it is most on.
-QRect placeForShowing(const QWidget& window, const QRect& frame)
+// Over its owner when Qt centred it on a window that does not show or when its place lies on no screen, and
+// whole within the screen it is most on.
+QRect wholeOnScreen(const QWidget& window, const QRect& frame)
 {
     const QWidget* parent = window.parentWidget();
     const bool centredOnHiddenWindow =
@@ -94,6 +95,70 @@ QRect placeForShowing(const QWidget& window, const QRect& frame)
 
 // A window given a place, or a box Qt placed; any other window the window manager places as it maps it.
 bool hasPlace(const QWidget& window) { return window.testAttribute(Qt::WA_Moved) || window.inherits("QDialog"); }
+
+// The frames of the program's stay-on-top windows that show, other than this one; the native window's, as the
+// widget's lacks the frame of a window framed where it was asked to be.
+QList<QRect> stayOnTopFramesBesides(const QWidget& window)
+{
+    QList<QRect> frames;
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != &window && other->isVisible() && !other->isMinimized() && isFramedWindow(*other)
+            && staysOnTop(*other))
+            frames << (other->windowHandle() ? other->windowHandle()->frameGeometry() : other->frameGeometry());
+    return frames;
+}
+
+bool coveredByAny(const QRect& frame, const QList<QRect>& covers)
+{
+    return std::any_of(covers.begin(), covers.end(), [&](const QRect& cover) { return cover.intersects(frame); });
+}
+
+// The place nearest the frame, beside one of the covering frames and within the area, that none of them covers;
+// empty when none covers the frame or no such place is.
+std::optional<QRect> clearOf(const QRect& frame, const QList<QRect>& covers, const QRect& area)
+{
+    if (!coveredByAny(frame, covers))
+        return std::nullopt;
+    const auto distance = [&](const QRect& place) { return (place.topLeft() - frame.topLeft()).manhattanLength(); };
+    std::optional<QRect> nearest;
+    for (const QRect& cover : covers) {
+        const QRect beside[] = {frame.translated(cover.left() - 1 - frame.right(), 0),
+                                frame.translated(cover.right() + 1 - frame.left(), 0),
+                                frame.translated(0, cover.top() - 1 - frame.bottom()),
+                                frame.translated(0, cover.bottom() + 1 - frame.top())};
+        for (const QRect& place : beside)
+            if (area.contains(place) && !coveredByAny(place, covers) && (!nearest || distance(place) < distance(*nearest)))
+                nearest = place;
+    }
+    return nearest;
+}
+
+// Whether nobody chose where the window opens: it has no stored place and the user gave it none, so Qt or the
+// window manager would put it, maybe beneath a stay-on-top window of the program. Boxes stay over their opener
+// and stay-on-top windows are not covered by the others.
+bool nobodyChosePlace(const QWidget& window)
+{
+    return !window.testAttribute(Qt::WA_Moved) && window.windowModality() == Qt::NonModal && !staysOnTop(window);
+}
+
+// A window the program opens, or one the user restores from minimised where it was.
+enum class Showing { Opened, Restored };
+
+// Where a window about to be shown goes, frame included, or empty where the window manager is left to place it.
+// A window whose place nobody chose opens beside the program's stay-on-top windows, where the screen has room,
+// rather than beneath them where Qt (over its owner, as the show event goes on) or the window manager (often
+// in the middle) would put it.
+std::optional<QRect> placeForShowing(const QWidget& window, const QRect& frame, Showing showing)
+{
+    const std::optional<QRect> place = hasPlace(window) ? std::optional(wholeOnScreen(window, frame)) : std::nullopt;
+    if (showing == Showing::Restored || !nobodyChosePlace(window))
+        return place;
+    const QRect start = wholeOnScreen(window, centredOver(frame, owner(window)));
+    const QScreen* screen = screenMostOf(start);
+    const std::optional<QRect> clear =
+        screen ? clearOf(start, stayOnTopFramesBesides(window), screen->availableGeometry()) : std::nullopt;
+    return clear ? clear : place;
+}
 
 void resizeFrame(QWidget& window, const QSize& frame, const QMargins& margins)
 {
@@ -110,7 +175,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show && watched->isWidgetType())
-            windowShowing(*static_cast<QWidget*>(watched));
+            windowShowing(*static_cast<QWidget*>(watched), event->spontaneous() ? Showing::Restored : Showing::Opened);
         else if (event->type() == QEvent::Expose && watched->isWindowType())
             windowExposed(*static_cast<QWindow*>(watched));
         return false;
@@ -118,27 +183,26 @@ protected:
 
 private:
     // The show event comes before the window reaches the window system, so the place is set when it maps.
-    void windowShowing(QWidget& window)
+    void windowShowing(QWidget& window, Showing showing)
     {
         if (!isFramedWindow(window))
             return;
         window.setProperty(ShownProperty, true);
-        if (hasPlace(window))
-            placeBeforeShowing(window);
+        placeBeforeShowing(window, showing);
         if (window.windowHandle())
             awaitingFrame_.append(window.windowHandle());
     }
 
-    static void placeBeforeShowing(QWidget& window)
+    static void placeBeforeShowing(QWidget& window, Showing showing)
     {
         const QMargins margins = expectedFrame(window);
         const QRect frame(window.pos(), window.size().grownBy(margins));
-        const QRect place = placeForShowing(window, frame);
-        if (place != frame) {
-            resizeFrame(window, place.size(), margins);
+        const std::optional<QRect> place = placeForShowing(window, frame, showing);
+        if (place && *place != frame) {
+            resizeFrame(window, place->size(), margins);
             // A window not framed yet takes a move as its inside's place; the frame then goes around it.
             const bool framed = window.geometry().topLeft() != window.pos();
-            window.move(framed ? place.topLeft() : place.topLeft() + QPoint(margins.left(), margins.top()));
+            window.move(framed ? place->topLeft() : place->topLeft() + QPoint(margins.left(), margins.top()));
         }
     }
 

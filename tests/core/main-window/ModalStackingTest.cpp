@@ -162,7 +162,7 @@ TEST_F(FirstContactOnDesktopTest, TheNewLoggersNameBoxOpensInFrontOfTheStatusWin
 }
 
 // File > Download with a logger that holds runs: the name typed in the save dialog and Enter, and the run list
-// opens in front of the program's ordinary windows, the stay-on-top status window aside, with the keyboard.
+// opens in front of the program's ordinary windows with the keyboard, beside the stay-on-top status window.
 class DownloadOnDesktopTest : public SimContactFixture {
 protected:
     void SetUp() override
@@ -192,6 +192,15 @@ TEST_F(DownloadOnDesktopTest, TheRunListOpensInFrontWithTheKeyboardAfterItsSaveD
     ASSERT_TRUE(FormDownload->isVisible()) << "Enter in the save dialog opened no run list";
     const QStringList above = ordinaryWindowsAbove(*FormDownload);
     EXPECT_TRUE(above.isEmpty()) << "above the run list: " << above.join(u',').toStdString();
+    // Read once the window manager has framed it where it maps it.
+    const QWindow* runList = FormDownload->windowHandle();
+    EXPECT_TRUE(testing_env::spinUntil(
+        [&] {
+            return runList->isExposed() && !runList->frameMargins().isNull()
+                   && !runList->frameGeometry().intersects(FormInfo->windowHandle()->frameGeometry());
+        },
+        5000))
+        << "the status window covers the run list";
     const QString settled = testing_env::waitUntilActiveAfterClosing(*FormDownload, dialog);
     EXPECT_TRUE(settled.isEmpty()) << settled.toStdString();
     testing_env::spinUntil([] { return !FormComms->Link.ThreadRunning(); });

@@ -127,6 +127,89 @@ TEST_F(WholeOnScreenTest, ABoxOfAWindowNotShownOpensOverTheWindowInUse)
     expectOverOwner(box);
 }
 
+// A stay-on-top window over the middle of the window the user works in, as the status window of a connected
+// logger stays above every window of the program.
+class BesideStayOnTopTest : public WholeOnScreenTest {
+protected:
+    void SetUp() override
+    {
+        if (!testing_env::onDesktop())
+            GTEST_SKIP() << "needs an X server with a window manager";
+        showOwner();
+        onTop.setWindowTitle(QStringLiteral("Stays on top"));
+        onTop.resize(400, 330);
+        onTop.move(owner.frameGeometry().center() - QPoint(200, 165));
+        testing_env::showWindow(onTop);
+        ASSERT_TRUE(testing_env::spinUntil([&] { return framed(onTop); }));
+    }
+
+    QWidget onTop{nullptr, Qt::Window | Qt::WindowStaysOnTopHint};
+};
+
+// The window manager puts a window it places in the middle of the screen or of the window in use, and Qt a
+// dialog over its owner: beneath the stay-on-top window, but for the room beside it.
+TEST_F(BesideStayOnTopTest, AWindowWhosePlaceNobodyChoseOpensBesideAStayOnTopWindow)
+{
+    QWidget leftToTheWindowManager;
+    QDialog centredByQt(&owner);
+    const struct {
+        const char* placedBy;
+        QWidget* window;
+    } cases[] = {{"the window manager", &leftToTheWindowManager}, {"Qt", &centredByQt}};
+    for (const auto& opened : cases) {
+        opened.window->setWindowTitle(QString::fromLatin1(opened.placedBy));
+        opened.window->resize(420, 300);
+        EXPECT_TRUE(opensWhole(*opened.window)) << opened.placedBy << ": " << describe(frameOf(*opened.window));
+        EXPECT_FALSE(frameOf(*opened.window).intersects(frameOf(onTop)))
+            << "placed by " << opened.placedBy << ": " << describe(frameOf(*opened.window)) << " lies beneath "
+            << describe(frameOf(onTop));
+        opened.window->hide();
+    }
+}
+
+// A stored place is the user's choice, a box stays over the window it belongs to, in front of the stay-on-top
+// window, and a window with no room beside it opens where it would have.
+TEST_F(BesideStayOnTopTest, AStoredPlaceABoxAndAWindowWithNoRoomBesideStayWhereTheyOpen)
+{
+    QWidget stored;
+    stored.setWindowTitle(QStringLiteral("Stored place"));
+    stored.resize(300, 200);
+    const QPoint place = frameOf(onTop).topLeft() + QPoint(50, 40);
+    stored.move(place);
+    EXPECT_TRUE(opensWhole(stored));
+    EXPECT_EQ(frameOf(stored).topLeft(), place) << describe(frameOf(stored));
+
+    QDialog box(&owner);
+    box.setWindowTitle(QStringLiteral("Box"));
+    box.setWindowModality(Qt::WindowModal);
+    box.resize(300, 150);
+    EXPECT_TRUE(opensWhole(box));
+    expectOverOwner(box);
+
+    QDialog large(&owner);
+    large.setWindowTitle(QStringLiteral("No room beside"));
+    large.resize(availableArea().size() - QSize(100, 100));
+    EXPECT_TRUE(opensWhole(large)) << describe(frameOf(large));
+    EXPECT_TRUE(frameOf(large).intersects(frameOf(onTop))) << describe(frameOf(large)) << " was moved off its place";
+}
+
+// Restoring a minimised window is no new opening: it comes back where it was.
+TEST_F(BesideStayOnTopTest, AWindowRestoredFromMinimisedComesBackWhereItWas)
+{
+    onTop.hide();
+    QDialog openedBefore(&owner);
+    openedBefore.setWindowTitle(QStringLiteral("Opened before"));
+    openedBefore.resize(420, 300);
+    ASSERT_TRUE(opensWhole(openedBefore));
+    const QRect before = frameOf(openedBefore);
+    testing_env::showWindow(onTop);
+    openedBefore.showMinimized();
+    ASSERT_TRUE(testing_env::spinUntil([&] { return !openedBefore.windowHandle()->isExposed(); }));
+    openedBefore.showNormal();
+    ASSERT_TRUE(testing_env::spinUntil([&] { return openedBefore.windowHandle()->isExposed(); }));
+    EXPECT_EQ(frameOf(openedBefore), before) << describe(frameOf(openedBefore)) << " instead of " << describe(before);
+}
+
 TEST_F(WholeOnScreenTest, OnlyAWindowThatWasShownCountsAsShown)
 {
     QWidget window;
