@@ -488,7 +488,8 @@ bool TFormDATView::storeRunTexts(const QStringList& texts, QString& failure)
 
 QString TFormDATView::unwrittenRunTextsText(const QString& failure) const
 {
-    return QStringLiteral("The run texts could not be written to \"%1\". %2").arg(QDir::toNativeSeparators(FileName), failure);
+    return QStringLiteral("The run texts could not be written to \"%1\". %2")
+        .arg(QDir::toNativeSeparators(FileName), failure);
 }
 
 // Shows nothing while nobody answers: the failure goes to standard error, or to the automated contact's log.
