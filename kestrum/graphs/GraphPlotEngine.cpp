@@ -112,7 +112,7 @@ public:
                                               [](const ChanGraphSettings& entry) { return entry.AxisCode != 0; }));
         x_ = origin();
         int done = 0;
-        for (size_t channel = 0; channel < settings_.size(); ++channel) {
+        for (size_t channel = 0; channel < settings_.size() && !stopped_; ++channel) {
             if (settings_[channel].AxisCode == AxisCode::NotPlotted)
                 continue;
             plotChannel(int(channel), done, plotted);
@@ -149,8 +149,8 @@ private:
         int lastPercent = -1;
         for (int b = 0; b < buckets && int64_t(b) * size < readings_; ++b) {
             const int percent = int((int64_t(done) * buckets + b) * 100 / (int64_t(plotted) * buckets));
-            if (progress_ && percent != lastPercent)
-                progress_(lastPercent = percent);
+            if (percent != lastPercent && !goOn(lastPercent = percent))
+                return;
             Bucket bucket;
             const int begin = b * size;
             for (int g = begin; g < begin + size && g < readings_; ++g) {
@@ -172,8 +172,15 @@ private:
                     countWind(entry.Channel, raw, g);
             }
         }
-        if (progress_)
-            progress_(int(int64_t(done + 1) * 100 / plotted));
+        goOn(int(int64_t(done + 1) * 100 / plotted));
+    }
+
+    // Reports the progress; false once the caller has stopped the plot.
+    bool goOn(int percent)
+    {
+        if (progress_ && !progress_(percent))
+            stopped_ = true;
+        return !stopped_;
     }
 
     // Adds the time channel's interval of set g to x; false for a wrap row, which is passed over.
@@ -251,6 +258,7 @@ private:
     const int timeChannel_;
     const int readings_;
     int firstSpeedChannel_ = -1;
+    bool stopped_ = false;
     double x_ = 0;
     WindSums wind_;
     GraphRunPlot result_;

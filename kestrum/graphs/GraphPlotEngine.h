@@ -56,8 +56,9 @@ struct GraphRunPlot {
     double RunEnd = 0;
 };
 
-// Progress of the plot from 0 to 100 over the plotted channels.
-using PlotProgress = std::function<void(int percent)>;
+// Progress of the plot from 0 to 100 over the plotted channels; false stops the plot, whose result is then
+// incomplete.
+using PlotProgress = std::function<bool(int percent)>;
 
 GraphRunPlot PlotGraphRun(const TDATFile1000& file, int run, const std::vector<ChanGraphSettings>& settings,
                           const GraphPlotOptions& options, const PlotProgress& progress = {});

@@ -2,6 +2,7 @@
 // String ids of the texts the link shows in the status bar and its messages.
 
 namespace CommsTexts {
+constexpr int ContactCancelled = 10; // the automated contact's own line for its Cancel
 constexpr int Initialising = 70;
 constexpr int Idle = 71;
 constexpr int PortSetupFailed = 89;

@@ -270,14 +270,19 @@ void TCommsLink::EndOfDisconnect()
 }
 
 // A pass that a stop request ended has not failed: the automated contact learns of the stop from its own
-// Cancel.
+// Cancel, and the stop is told as the cancel it is. The line is left as the pass's status says either way.
 void TCommsLink::EndOfFailedExchange(bool stopped)
 {
     if (host_.automated())
         stopped ? host_.autoStepSucceeded() : host_.autoStepFailed();
     if (host_.quitPending())
         host_.closeMainWindow();
-    ReportCommsError(Status());
+    if (!stopped) {
+        ReportCommsError(Status());
+        return;
+    }
+    host_.showMessage(langText(CommsTexts::ContactCancelled).trimmed(), Kind::Warning);
+    LeaveLineAfterFailure(Status());
 }
 
 void TCommsLink::ReportCommsError(CommsStatus status)
@@ -286,7 +291,12 @@ void TCommsLink::ReportCommsError(CommsStatus status)
     const int answer = host_.showMessage(FailureText(status, report.stringId), report.kind);
     if (status == WakeFailed && answer == CommsHost::AnswerYes)
         host_.showHelp(WakeTroubleshootingHelp);
-    switch (report.afterwards) {
+    LeaveLineAfterFailure(status);
+}
+
+void TCommsLink::LeaveLineAfterFailure(CommsStatus status)
+{
+    switch (failureReportFor(status).afterwards) {
     case Afterwards::HangUp:
         HangUp();
         break;

@@ -83,6 +83,7 @@ private:
     void RunOffline();
     void EndOfDisconnect();
     void EndOfFailedExchange(bool stopped);
+    void LeaveLineAfterFailure(CommsStatus status); // hangs up or closes the download, as the status asks
     void HangUpUnlessConnected();
     QString FailureText(CommsStatus status, int stringId) const; // the message of a failed exchange
 

@@ -28,9 +28,13 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
+#include <utility>
 #include <qcustomplot.h>
 
 using namespace graphfixtures;
@@ -59,6 +63,15 @@ protected:
         TFormGraphView& view = *graphWindows().last();
         view.ShowSummary();
         return *view.SummaryWindow;
+    }
+
+    // The Summary of a new file's first run, with the run text edited to "Fridge A".
+    TFormDATView& summaryWithEditedRunText(const QString& fileName, int readingSets = 5)
+    {
+        answerPath = testing_env::writeTempFile(fileName, file({channel(0)}, {flatRun(readingSets, 1)}).bytes());
+        TFormDATView& summary = showSummary();
+        summary.RunCells->setData(summary.RunCells->index(1, RunTextColumn), "Fridge A");
+        return summary;
     }
 
     // True when the main window closed, by the user's Exit (no confirmation asked) or by the system.
@@ -108,9 +121,7 @@ TEST_F(GraphCommandTest, EditedRunTextsReachTheFileWhenTheProgramEnds)
 {
     for (const bool bySystem : {false, true}) {
         SCOPED_TRACE(bySystem ? "system close" : "user's exit");
-        answerPath = testing_env::writeTempFile("texts.dat", file({channel(0)}, {flatRun(5, 1)}).bytes());
-        TFormDATView& summary = showSummary();
-        summary.RunCells->setData(summary.RunCells->index(1, RunTextColumn), "Fridge A");
+        summaryWithEditedRunText("texts.dat");
         EXPECT_TRUE(endProgram(bySystem));
         EXPECT_EQ(runText(answerPath), "Fridge A");
         tearDownProgram();
@@ -122,10 +133,8 @@ TEST_F(GraphCommandTest, EditedRunTextsReachTheFileWhenTheProgramEnds)
 // Summary open calls the exit off. At a system close nothing asks: the failure goes to standard error.
 TEST_F(GraphCommandTest, RunTextsThatCannotBeWrittenAtTheProgramsEnd)
 {
-    answerPath = testing_env::writeTempFile("full.dat", file({channel(0)}, {flatRun(5, 1)}).bytes());
+    const TFormDATView& summary = summaryWithEditedRunText("full.dat");
     const qint64 size = QFileInfo(answerPath).size();
-    TFormDATView& summary = showSummary();
-    summary.RunCells->setData(summary.RunCells->index(1, RunTextColumn), "Fridge A");
     {
         const FileSizeLimit disk{rlim_t(size - 1)};
         answer = MsgBoxStyle::IDYES;
@@ -144,6 +153,85 @@ TEST_F(GraphCommandTest, RunTextsThatCannotBeWrittenAtTheProgramsEnd)
             << told;
     }
     EXPECT_NE(runText(answerPath), "Fridge A");
+}
+
+// The system's request to end comes while the user's Exit asks about texts that cannot be written, and the box
+// goes without an answer. Nobody will try again, so the texts are tried once more: they reach the file when
+// space was freed meanwhile, and otherwise the failure goes to standard error with the file and the reason.
+TEST_F(GraphCommandTest, ASystemCloseDuringTheQuestionTriesTheRunTextsOnceMore)
+{
+    for (const bool spaceFreed : {true, false}) {
+        SCOPED_TRACE(spaceFreed ? "space freed meanwhile" : "the disk still full");
+        // Large enough that the size limit, which holds for every file the process writes, leaves room for the
+        // captured standard error.
+        summaryWithEditedRunText("asked.dat", 1000);
+        std::optional<FileSizeLimit> disk;
+        disk.emplace(rlim_t(QFileInfo(answerPath).size() - 1));
+        TMsgBox::setAnswererForTesting([&](const QString& text, const QString&, int) {
+            messages << text;
+            FormMain->CloseOnSystemRequest();
+            if (spaceFreed)
+                disk.reset();
+            return MsgBoxStyle::IDCANCEL; // the box closed by the request, without a button
+        });
+        testing::internal::CaptureStderr();
+        const bool ended = endProgram(false);
+        const std::string told = testing::internal::GetCapturedStderr();
+        disk.reset();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(messages.size(), 1);
+        EXPECT_EQ(runText(answerPath) == "Fridge A", spaceFreed);
+        const std::string failure
+            = "The run texts could not be written to \"" + answerPath.toStdString() + "\". File too large";
+        EXPECT_EQ(told.find(failure) != std::string::npos, !spaceFreed) << told;
+        messages.clear();
+        tearDownProgram();
+        makeProgram();
+    }
+}
+
+// File > Exit, or the system's end, while a graph window loads its file: the load stops where it is, the window
+// closes and the program ends, with nothing asked. (User input reaches the program between the opening's steps;
+// the system's request reaches it during the plot too.)
+TEST_F(GraphCommandTest, TheProgramsEndWhileAGraphLoadsStopsTheLoad)
+{
+    struct Case {
+        const char* name;
+        bool bySystem;
+        bool duringThePlot;
+    };
+    const Case cases[] = {{"user's exit as the window shows", false, false}, {"system close", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answerPath = testing_env::writeTempFile("loading.dat", file({channel(0)}, {flatRun(200'000, 1)}).bytes());
+        bool ended = false;
+        int highestProgress = 0;
+        bool watching = false;
+        QTimer during;
+        QObject::connect(&during, &QTimer::timeout, [&] {
+            TFormGraphView* graph = graphWindows().value(0);
+            if (!graph || !graph->busy() || !graph->isVisible())
+                return;
+            if (!std::exchange(watching, true))
+                QObject::connect(graph->ProgressBar, &QProgressBar::valueChanged, graph,
+                                 [&highestProgress](int value) { highestProgress = std::max(highestProgress, value); });
+            if (c.duringThePlot && graph->ProgressBar->value() == 0)
+                return;
+            during.stop();
+            ended = endProgram(c.bySystem);
+        });
+        during.start(0);
+        FormMain->ViewGraph1->trigger();
+        ASSERT_EQ(graphWindows().size(), 1);
+        const TFormGraphView& graph = *graphWindows()[0];
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(graph.isVisible());
+        EXPECT_FALSE(graph.DatFile) << "the close was finished";
+        EXPECT_LT(highestProgress, 100) << "the plot was not finished first";
+        EXPECT_TRUE(messages.isEmpty());
+        tearDownProgram();
+        makeProgram();
+    }
 }
 
 TEST_F(GraphCommandTest, TheCalendarsPeriodIsShownAndUndoZoomShowsTheWholeRun)

@@ -228,7 +228,10 @@ TEST_F(GraphPlotEngineTest, ProgressRunsOverThePlottedChannelsOnly)
     const auto model = load(file({channel(0), channel(1)}, {flatRun(100, 2)}));
     std::vector<int> percents;
     PlotGraphRun(*model, 0, settingsOf(*model, {AxisCode::NotPlotted, AxisCode::Left}), {},
-                 [&](int percent) { percents.push_back(percent); });
+                 [&](int percent) {
+                     percents.push_back(percent);
+                     return true;
+                 });
     ASSERT_FALSE(percents.empty());
     EXPECT_EQ(percents.front(), 0);
     EXPECT_EQ(percents.back(), 100);

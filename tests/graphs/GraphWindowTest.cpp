@@ -332,11 +332,12 @@ TEST_F(GraphWindowTest, TimeLabelsNeitherOverlapNorLeaveTheChartAtAnyWidthOrZoom
     }
 }
 
-TEST_F(GraphWindowTest, ACloseDuringTheOpeningWaitsAndWritesTheSettingsOnce)
+// The close is not refused: the opening stops, and the close's work is done once it has unwound.
+TEST_F(GraphWindowTest, ACloseDuringTheOpeningStopsItAndWritesTheSettingsOnce)
 {
     window = std::make_unique<TFormGraphView>(nullptr);
     answerPath = testing_env::writeTempFile("close-during-plot.dat", file({channel(0)}, {flatRun(200'000, 1)}).bytes());
-    QCoreApplication::postEvent(window.get(), new QCloseEvent);
+    QTimer::singleShot(0, window.get(), [this] { EXPECT_TRUE(window->close()); });
     window->OpenAndPlot("none");
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->DatFile);

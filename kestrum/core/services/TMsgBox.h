@@ -66,13 +66,16 @@ public:
     int ShowPausingTimers(const QString& text, int flags); // as Show, with the refresh and meter timers stopped
     int ConfirmExit();                                     // "Are you sure you want to exit Kestrum?"
 
+    // No box is shown now: an automated contact runs unattended or the system asked the program to end. A
+    // caller that asked something may learn here that the end came while its box was up.
+    bool nobodyAnswers() const { return context_ && (context_->unattended() || context_->systemClosing()); }
+
     // Tests answer the boxes: while an answerer is set no box is shown and its result is returned.
     using Answerer = std::function<int(const QString& text, const QString& caption, int flags)>;
     static void setAnswererForTesting(Answerer answerer);
 
 private:
     bool automatedSelected() const { return context_ && context_->automatedSelected(); }
-    bool nobodyAnswers() const { return context_ && (context_->unattended() || context_->systemClosing()); }
     int answerUnshown(const QString& text, int flags); // OK, after telling an error or warning
     static int showBox(const QString& text, int flags, const QString& caption = QString::fromLatin1(Caption));
 

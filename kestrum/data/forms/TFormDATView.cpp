@@ -444,26 +444,56 @@ QStringList TFormDATView::gridRunTexts() const
 }
 
 // Every close writes the texts of the Runs grid back, edited or not. Edited texts that cannot be written are
-// not lost without a word: the user keeps the window open to try again (false), or gives the edit up.
+// not lost without a word: the user keeps the window open to try again (false), or gives the edit up. When
+// nobody can answer, or the system asks for the end while the question shows, the close goes on: the texts are
+// tried once more, since nobody will try again, and a failure is told where the user looks.
 bool TFormDATView::writeRunTexts()
 {
     if (FileName.isEmpty())
         return true;
     const QStringList texts = gridRunTexts();
-    TDATFile1000 writer;
-    if (writer.WriteRunTexts(FileName, texts)) {
-        storedRunTexts_ = texts;
+    QString failure;
+    if (storeRunTexts(texts, failure) || texts == storedRunTexts_ || !MsgBox)
+        return true;
+    if (MsgBox->nobodyAnswers()) {
+        tellUnwrittenRunTexts(failure);
         return true;
     }
-    if (texts == storedRunTexts_ || !MsgBox)
+    const QString question = unwrittenRunTextsText(failure)
+                             + QStringLiteral("\n\nDo you want to keep the Summary open to try again? No closes it "
+                                              "and the edited run texts are lost.");
+    const int answer = MsgBox->ShowAlways(question, MsgBoxStyle::MB_ICONWARNING | MsgBoxStyle::MB_YESNO);
+    if (MsgBox->nobodyAnswers()) {
+        if (!storeRunTexts(texts, failure))
+            tellUnwrittenRunTexts(failure);
         return true;
-    const QString question = QStringLiteral("The run texts could not be written to \"%1\". %2\n\nDo you want to keep "
-                                            "the Summary open to try again? No closes it and the edited run texts "
-                                            "are lost.")
-                                 .arg(QDir::toNativeSeparators(FileName), writer.FailureText());
-    if (MsgBox->ShowAlways(question, MsgBoxStyle::MB_ICONWARNING | MsgBoxStyle::MB_YESNO) == MsgBoxStyle::IDYES)
+    }
+    if (answer == MsgBoxStyle::IDYES)
         return false;
     for (int run = 0; run < storedRunTexts_.size(); ++run)
         RunCells->setCell(RunTextColumn, run + 1, storedRunTexts_[run]);
     return true;
+}
+
+bool TFormDATView::storeRunTexts(const QStringList& texts, QString& failure)
+{
+    TDATFile1000 writer;
+    if (!writer.WriteRunTexts(FileName, texts)) {
+        failure = writer.FailureText();
+        return false;
+    }
+    storedRunTexts_ = texts;
+    return true;
+}
+
+QString TFormDATView::unwrittenRunTextsText(const QString& failure) const
+{
+    return QStringLiteral("The run texts could not be written to \"%1\". %2")
+        .arg(QDir::toNativeSeparators(FileName), failure);
+}
+
+// Shows nothing while nobody answers: the failure goes to standard error, or to the automated contact's log.
+void TFormDATView::tellUnwrittenRunTexts(const QString& failure) const
+{
+    MsgBox->ShowAlways(unwrittenRunTextsText(failure), MsgBoxStyle::MB_ICONWARNING);
 }

@@ -102,6 +102,9 @@ private:
     void CalculateMkt();
     QStringList gridRunTexts() const;
     bool writeRunTexts();
+    bool storeRunTexts(const QStringList& texts, QString& failure); // failure: why they were not written
+    QString unwrittenRunTextsText(const QString& failure) const;
+    void tellUnwrittenRunTexts(const QString& failure) const;
     void showProgress(int percent);
     bool hasRun() const;
     bool ownsRunningFill() const;

@@ -37,6 +37,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <utility>
 
 TFormGraphView* FormGraphView = nullptr;
 
@@ -183,7 +184,7 @@ void TFormGraphView::OpenAndPlot(const QString&)
     setCaptions();
     DatFile = std::make_unique<TDATFile1000>();
     RunIndex = 0;
-    if (!chooseFile())
+    if (!chooseFile() || closed_) // a close during the choice ends the opening
         return;
     setWindowTitle(langText(569) + " : " + FileName);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -217,6 +218,8 @@ void TFormGraphView::OpenAndPlot(const QString&)
     if (closed_)
         return;
     Plot();
+    if (closed_)
+        return;
     setTimeAxes(WindowStart, WindowEnd);
     Zooming = Panning = CursorOn = false;
     replotCharts();
@@ -420,13 +423,10 @@ void TFormGraphView::ShowTimeWindow(double start, double end)
     replotCharts();
 }
 
+// An opening or a plot under way stops at its next look and the close is finished once it has unwound: a
+// half-drawn view holds nothing to lose, and neither the user's Exit nor the system's end waits for it.
 void TFormGraphView::closeEvent(QCloseEvent* event)
 {
-    if (busy()) {
-        closePending_ = true;
-        event->ignore();
-        return;
-    }
     // A summary whose edited run texts could not be written stays open when the user asks, and so does its graph.
     if (!closed_ && SummaryWindow && !SummaryWindow->close()) {
         event->ignore();
@@ -434,7 +434,10 @@ void TFormGraphView::closeEvent(QCloseEvent* event)
     }
     if (!closed_) {
         closed_ = true;
-        FormClose();
+        if (busy())
+            closePending_ = true;
+        else
+            FormClose();
     }
     event->accept();
 }
@@ -447,7 +450,7 @@ void TFormGraphView::FormClose()
         delete SummaryWindow;
         SummaryWindow = nullptr;
     }
-    if (!isVisible() || !opened_)
+    if (!opened_)
         return;
     BusyScope busy(*this);
     WriteAppearance();
@@ -458,10 +461,8 @@ void TFormGraphView::FormClose()
 
 void TFormGraphView::finishBusy()
 {
-    if (closePending_ && !closed_) {
-        closePending_ = false;
-        close();
-    }
+    if (std::exchange(closePending_, false))
+        FormClose();
 }
 
 void TFormGraphView::FreeGraphData()

@@ -167,7 +167,7 @@ public:
 
     // A stored 0x00BBGGRR colour.
 
-    // True while an opening, a plot or the close runs; commands and closes wait for it.
+    // True while an opening, a plot or the close runs; commands wait for it, a close stops it.
     bool busy() const { return busy_ > 0; }
 
 protected:
@@ -175,8 +175,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Marks the window busy for the life of an opening, a plot or a close; a close asked for meanwhile runs
-    // when the outermost one ends.
+    // Marks the window busy for the life of an opening, a plot or a close; a close asked for meanwhile is
+    // finished when the outermost one ends.
     class BusyScope {
     public:
         explicit BusyScope(TFormGraphView& window) : window_(window) { ++window_.busy_; }
@@ -251,7 +251,7 @@ private:
     QCPPolarAxisAngular* windAngular_ = nullptr;
     ChartGestures* gestures_ = nullptr;
     int busy_ = 0; // BusyScopes alive
-    bool closePending_ = false;
+    bool closePending_ = false; // closed while busy: what the close does waits for the work to unwind
     bool closed_ = false;
     bool opened_ = false;
 };

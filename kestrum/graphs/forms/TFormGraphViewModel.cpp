@@ -252,7 +252,10 @@ void TFormGraphView::PlotRun()
         if (percent / 10 != shown / 10)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         shown = percent;
+        return !closed_;
     });
+    if (closed_)
+        return; // the window closed meanwhile: what was plotted is not shown
     for (size_t k = 0; k < ChannelSeries.size(); ++k)
         if (ChannelSeries[k])
             ChannelSeries[k]->setData(std::move(plot.channels[k]));

@@ -1099,6 +1099,29 @@ TEST_F(AutomatedContactTest, CancelEscapeAndTheCloseBoxDuringTheDownloadEndTheCo
     }
 }
 
+// Without the Autolog what the contact tells goes to standard error: a Cancel during the download is told as the
+// cancel, and not as a failure of the line, whatever state the stop left the line in.
+TEST_F(AutomatedContactTest, ACancelledContactIsToldAsTheCancel)
+{
+    FormAuto->CreateAutoLog = false;
+    runner.withSim([](LoggerSim& sim) { sim.faults().add({SimFault::Silence, 't', 1, -1}); });
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&cancel] {
+        if (FormDownload->FileOpen && FormDownload->BytesReceived > uint32_t(FormDownload->MiniHeaderLength)) {
+            cancel.stop();
+            FormAuto->ButtonCancel->click();
+        }
+    });
+    cancel.start(5);
+    loggerHolds(1, '1');
+    testing::internal::CaptureStderr();
+    contactAutomatically();
+    QStringList told = QString::fromStdString(testing::internal::GetCapturedStderr()).split('\n', Qt::SkipEmptyParts);
+    told.removeIf([](const QString& line) { return line.startsWith("This plugin does not support"); }); // offscreen
+    EXPECT_EQ(told, QStringList{"Automated Contact aborted by user."});
+    EXPECT_FALSE(QFile::exists(programFile("auto-001.dat")));
+}
+
 TEST_F(AutomatedContactTest, AWriteThatFailsMidTransferEndsTheContactWithTheMemoryUntouched)
 {
     {
