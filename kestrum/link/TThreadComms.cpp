@@ -133,6 +133,7 @@ TThreadComms::TryOutcome TThreadComms::TryCommand(const QByteArray& record, char
             }
             previousLetter_ = letter;
             firstParameter_ = record.size() > 2 ? bytes[2] : 0;
+            firstBlock_ = recordLetter == 't' && record.size() > 3 ? uint16_t(bytes[2] << 8 | bytes[3]) : 0;
             if (link_.Status() > AwaitingReply)
                 return TryOutcome::Done;
             if (letter == 'B')
@@ -368,6 +369,10 @@ void TThreadComms::ReceiveReply(char expected)
         }
 
         replyLetter_ = char(header[3]);
+        if (replyLetter_ == 't' && expected == 't' && IsEarlierBlock()) {
+            TraceProgress(QStringLiteral("Late copy of block %1 skipped.").arg(ReplyBlockNumber()));
+            continue;
+        }
         if (replyLetter_ == expected) {
             link_.SetStatus(Success);
         } else if (replyLetter_ == 'E') {
@@ -382,6 +387,22 @@ void TThreadComms::ReceiveReply(char expected)
         }
         return;
     }
+}
+
+// The number a data block reply starts with; -1 when the reply is too short to hold one.
+int TThreadComms::ReplyBlockNumber() const
+{
+    return replyData_.size() < 2 ? -1 : uint8_t(replyData_[0]) << 8 | uint8_t(replyData_[1]);
+}
+
+// A block numbered below the first one asked for answers an earlier request that timed out and went out again,
+// so that the logger answered it twice. Taken for this request's answer, it would make the download ask again;
+// with several blocks to a request, each such request brings more stale copies than it uses up, and the
+// transfer would never catch up with the line.
+bool TThreadComms::IsEarlierBlock() const
+{
+    const int block = ReplyBlockNumber();
+    return block >= 0 && block < firstBlock_;
 }
 
 // ---- The port ----

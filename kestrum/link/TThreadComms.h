@@ -50,6 +50,8 @@ private:
 
     char SendCommand(const QByteArray& record);
     void ReceiveReply(char expected);
+    int ReplyBlockNumber() const;
+    bool IsEarlierBlock() const;
     bool ReadHeader(char expected, uint8_t header[4], size_t& received);
     void SendWakeString();
     int ReadBytes(uint8_t* buffer, size_t count, size_t& received);
@@ -81,6 +83,7 @@ private:
 
     bool sleepAppended_ = false;
     uint8_t firstParameter_ = 0;
+    uint16_t firstBlock_ = 0; // the first block number of the 't' request being answered
     char replyLetter_ = 0;
     QByteArray replyData_;
 

@@ -163,16 +163,31 @@ TEST_F(LoggerSimLine, NetworkLoggersIdentifyWithSerialNumbersOfTheirOwn)
     EXPECT_EQ(identifications.size(), 3u);
 }
 
-TEST_F(LoggerSimLine, GappedReplyHoldsItsRestBack)
+// A gapped reply holds its rest back, a late one all of it, and the replies after a late one wait behind it.
+TEST_F(LoggerSimLine, GappedAndLateRepliesHoldTheirBytesBack)
 {
-    sim.faults().add({SimFault::InterByteGap, '@'});
-    wake();
-    const QByteArray frame = FrameCodec::buildFrame('@', {});
-    EXPECT_EQ(replies(), frame.left(4));
-    pass(1400ms);
-    EXPECT_TRUE(replies().isEmpty());
-    pass(200ms);
-    EXPECT_EQ(replies(), frame.mid(4));
+    const QByteArray wakeReply = FrameCodec::buildFrame('@', {});
+    const QByteArray status = FrameCodec::buildFrame('G', "0000400,0031600");
+    const struct {
+        SimFault fault;
+        QByteArray atOnce;
+        QByteArray afterTheGap;
+    } cases[] = {
+        {SimFault::InterByteGap, wakeReply.left(4), wakeReply.mid(4) + status},
+        {SimFault::LateReply, {}, wakeReply + status},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.fault));
+        sim.faults().clear();
+        sim.faults().add({c.fault, '@'});
+        wake();
+        send(FrameCodec::buildFrame('G', {}));
+        EXPECT_EQ(replies(), c.atOnce);
+        pass(1400ms);
+        EXPECT_TRUE(replies().isEmpty());
+        pass(200ms);
+        EXPECT_EQ(replies(), c.afterTheGap);
+    }
 }
 
 } // namespace

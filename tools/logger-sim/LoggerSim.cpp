@@ -234,6 +234,9 @@ void LoggerSim::sendReply(SimReply reply, std::optional<SimFault> fault, TimePoi
         queue(now, frame.left(FrameCodec::HeaderSize));
         queue(now + ms(SimGuesses::InterByteGapMs), frame.mid(FrameCodec::HeaderSize));
         return;
+    case SimFault::LateReply:
+        queue(now + ms(SimGuesses::InterByteGapMs), frame);
+        return;
     default:
         queue(now, damageFrame(frame, reply, *fault));
     }

@@ -17,6 +17,7 @@ enum class SimFault {
     LengthTwo,              // a frame whose LEN is 2
     ShortData,              // LEN promises more data than is sent, then silence
     InterByteGap,           // the reply stops after its header and goes on after a long gap
+    LateReply,              // the whole reply comes after a long gap, and what follows it after that
     ErrorReply,             // 'E' with no data instead of the reply
     RefusingAck,            // a refusing acknowledgement ('0' or binary 0)
     NewSerialNumber,        // the identification carries another serial number

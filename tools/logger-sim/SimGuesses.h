@@ -17,7 +17,8 @@ constexpr int IdleSleepMs = 12000;
 // A frame that stops half-way is dropped after this long, so the next frame is read afresh.
 constexpr int FrameAbandonMs = 500;
 
-// A fault that splits a reply holds its second half back this long: longer than any per-byte time-out.
+// A fault that splits a reply holds its second half back this long, and a fault that delays a reply holds all
+// of it back as long: longer than any per-byte time-out.
 constexpr int InterByteGapMs = 1500;
 // Bytes a faulty line puts before a reply, and NULs a line that echoes puts before the wake reply.
 constexpr char LeadingGarbage[] = "#~";

@@ -84,4 +84,42 @@ TEST_F(MultiBlockTransfer, FallsBackToSingleBlocksWhenOnlyTheFirstComes)
     });
 }
 
+// A logger that answers a block request only after the time-out answers it twice, as the request goes out
+// again: the late copies are passed over, so no block is asked for once more and the data come whole, with
+// several blocks to a request and with one.
+TEST_F(MultiBlockTransfer, ARequestAnsweredLateAndSentAgainAsksForNoBlockTwice)
+{
+    const struct {
+        const char* name;
+        uint32_t multiBlocks;
+        int state;
+        std::vector<QByteArray> requests;
+    } cases[] = {
+        {"four blocks a request", 4, 0,
+         {numbers({1, 2, 3, 4}), numbers({5, 6, 7, 8}), numbers({5, 6, 7, 8}), numbers({9, 10, 11, 12})}},
+        {"one block a request", 1, 3,
+         {numbers({1}), numbers({2}), numbers({3}), numbers({4}), numbers({5}), numbers({5}), numbers({6}), numbers({7}),
+          numbers({8}), numbers({9}), numbers({10}), numbers({11}), numbers({12})}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        link->Settings.MultiBlocks = c.multiBlocks;
+        link->ResetRetryCounters();
+        host.setMultiBlockState(c.state);
+        sim([](LoggerSim& s) {
+            s.clearHistory();
+            s.faults().clear();
+            s.faults().add({SimFault::LateReply, 't', 4}); // block 5
+        });
+        download(2600);
+
+        EXPECT_EQ(link->Status(), Success);
+        EXPECT_TRUE(driver->completed);
+        EXPECT_EQ(driver->received.left(2600), stream);
+        EXPECT_EQ(driver->unexpectedBlocks, 0);
+        EXPECT_EQ(link->CommandRetryCount(), 1);
+        sim([&c](LoggerSim& s) { EXPECT_EQ(blockRequests(s), c.requests); });
+    }
+}
+
 } // namespace
