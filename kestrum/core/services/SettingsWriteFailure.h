@@ -18,8 +18,13 @@ QString failureText(const QString& file, const QString& reason);
 // message box asks, also while Automated is chosen, for the box answers the user's own action.
 using Ask = std::function<int(const QString& text, int flags)>;
 
-// Tries write until it succeeds or the user gives up: each failure asks Retry or Cancel, telling the file, the
-// reason write gave and, below them, what Cancel leaves (when given). True once written.
+// Tries write until it succeeds or the user gives up: each failure asks Retry or Cancel with the text write gave
+// for it. When the system asks the program to end while the question shows, the write is tried once more, since
+// the user confirmed it and nobody is left to retry; a failure then goes where nobody needs to answer. True once
+// written.
+bool retryOrCancel(const std::function<bool(QString& failureText)>& write, const Ask& ask = {});
+
+// As retryOrCancel, telling the file, the reason write gave and, below them, what Cancel leaves (when given).
 bool writeOrAsk(const QString& file, const std::function<bool(QString& reason)>& write,
                 const QString& whatCancelLeaves = {}, const Ask& ask = {});
 

@@ -3,6 +3,7 @@
 #include "TFormPhoneEdit.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
+#include "kestrum/core/services/SettingsWriteFailure.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/core/forms/FormPositions.h"
@@ -248,16 +249,15 @@ bool TFormPhoneList::SaveList()
     QByteArray content;
     for (int i = 0; i < ListViewPhone->topLevelItemCount(); ++i)
         content += platform::toCp1252(lineOfEntry(ListViewPhone->topLevelItem(i))) + "\r\n";
-    for (;;) {
+    const auto write = [this, &content](QString& failureText) {
         QSaveFile file(FileName);
         if (platform::saveWhole(file, content))
             return true;
-        const QString text = QStringLiteral("Cannot write phone list file \"%1\". %2\n\nThe file keeps its earlier "
-                                            "entries.")
-                                 .arg(QDir::toNativeSeparators(FileName), file.errorString());
-        if (MsgBox->ShowAlways(text, MsgBoxStyle::MB_RETRYCANCEL | MsgBoxStyle::MB_ICONERROR) != MsgBoxStyle::IDRETRY)
-            return false;
-    }
+        failureText = QStringLiteral("Cannot write phone list file \"%1\". %2\n\nThe file keeps its earlier entries.")
+                          .arg(QDir::toNativeSeparators(FileName), file.errorString());
+        return false;
+    };
+    return settingswrite::retryOrCancel(write);
 }
 
 bool TFormPhoneList::CheckSelection()

@@ -223,6 +223,45 @@ TEST_F(PhoneListTest, AListThatCannotBeSavedIsToldWithRetry)
     EXPECT_EQ(fileContent(blocked), "Plant\t555\r\n");
 }
 
+// The system asks for the end while the Exit's failed write asks Retry or Cancel: the entries are tried once
+// more, as nobody is left to retry, and the program ends either way.
+TEST_F(PhoneListTest, ASystemCloseWhileTheExitsFailedWriteAsksTriesTheListOnceMore)
+{
+    for (const bool roomMade : {true, false}) {
+        SCOPED_TRACE(roomMade ? "room made meanwhile" : "still no room");
+        load("Plant\t555\r\n");
+        const QString blocked = programFile("blocked");
+        QDir().mkpath(blocked);
+        FormPhoneList->FileName = blocked;
+        FormPhoneList->show();
+        FormPhoneEdit->FillNew(1);
+        FormPhoneEdit->EditDescription->setText("Site X");
+        FormPhoneEdit->EditNumber->setText("5551234");
+        FormPhoneEdit->ButtonOKClick();
+        Core->Confirmations = false;
+        TFormUsers users; // the closing main window records a log-out when someone is logged in
+        FormUsers = &users;
+        const auto forgetUsers = qScopeGuard([] { FormUsers = nullptr; });
+        int boxes = 0;
+        TMsgBox::setAnswererForTesting([&](const QString&, const QString&, int) {
+            ++boxes;
+            if (roomMade)
+                QDir(blocked).removeRecursively();
+            FormMain->CloseOnSystemRequest();
+            return MsgBoxStyle::IDCANCEL;
+        });
+        bool ended = false;
+        QObject::connect(FormMain, &TFormMain::Closed, [&ended] { ended = true; });
+        FormMain->close();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(boxes, 1) << "the second failure is told on standard error";
+        EXPECT_EQ(fileContent(blocked), roomMade ? QByteArray("Plant\t555\r\nSite X\t5551234\r\n") : "<missing>");
+        tearDownProgram();
+        QFile::remove(blocked);
+        makeProgram();
+    }
+}
+
 TEST_F(PhoneListTest, ThePlaceAndColumnWidthsAreKeptUnderPositions)
 {
     FormPhoneList->show(); // only the place of a window that was shown is kept
