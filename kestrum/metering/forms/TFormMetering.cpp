@@ -426,7 +426,7 @@ void TFormMetering::UpdateMeters()
 
 QString TFormMetering::MeterLogPath() { return Core->ProgramDir + QLatin1Char('/') + QLatin1String(MeterLogName); }
 
-bool TFormMetering::CreateMeterLog()
+bool TFormMetering::CreateMeterLog(QString& reason)
 {
     QString heading = QStringLiteral("Date/Time");
     QString units;
@@ -441,7 +441,7 @@ bool TFormMetering::CreateMeterLog()
     const QByteArray text = platform::toCp1252(heading + QStringLiteral("\r\n") + units + QStringLiteral("\r\n"));
     if (platform::saveWhole(file, text))
         return true;
-    TellMeterLogFailure(langText(TextMeterLogFailed), file.errorString());
+    reason = file.errorString();
     return false;
 }
 
@@ -452,11 +452,12 @@ void TFormMetering::AppendMeterLog(const QString& text)
 {
     if (!LogValues)
         return;
-    if (!QFileInfo::exists(MeterLogPath()) && !CreateMeterLog()) {
+    QString reason;
+    if (!QFileInfo::exists(MeterLogPath()) && !CreateMeterLog(reason)) {
         NoteUnwrittenReading();
+        TellMeterLogFailure(langText(TextMeterLogFailed), reason);
         return;
     }
-    QString reason;
     if (!platform::appendWhole(MeterLogPath(), platform::toCp1252(GapLine() + text), &reason)) {
         NoteUnwrittenReading();
         TellMeterLogFailure(QStringLiteral("Cannot write to Meter log"), reason);
@@ -541,7 +542,9 @@ void TFormMetering::FormShow()
     if (!LogValues)
         return;
     ForgetMeterLogFailure(); // the log starts anew
-    CreateMeterLog();
+    QString reason;
+    if (!CreateMeterLog(reason))
+        TellMeterLogFailure(langText(TextMeterLogFailed), reason);
 }
 
 void TFormMetering::closeEvent(QCloseEvent* event)

@@ -45,7 +45,7 @@ public:
     void CloseAlarmSound();
     void PlayAlarmSound();
 
-    bool CreateMeterLog(); // false, after telling why, when the file cannot be made
+    bool CreateMeterLog(QString& reason); // false, with why, when the file cannot be made
     void AppendMeterLog(const QString& text);
     static QString MeterLogPath();
 

@@ -161,11 +161,16 @@ TEST_F(MeterWindowTest, MeterLogHasItsHeadingAndALinePerRefresh)
 TEST_F(MeterWindowTest, LogFailuresAreToldOnceAndTheGapIsMarkedWhenWritingResumes)
 {
     auto second = std::make_shared<int>(30);
-    platform::setClockForTesting([second] { return platform::encodeDateTime({2026, 3, 15, 9, 5, *second, 0}); });
+    platform::setClockForTesting([second] { return platform::encodeDateTime({2026, 3, 15, 9, 5 + *second / 60, *second % 60, 0}); });
     const auto refresh = [second] {
         ++*second;
         FormMetering->UpdateMeters();
     };
+    TMsgBox::setAnswererForTesting([this, second](const QString& text, const QString&, int) {
+        messages << text;
+        *second += 10; // the box is read for a while: the gap starts with the reading it told of
+        return MsgBoxStyle::IDOK;
+    });
     const QString path = TFormMetering::MeterLogPath();
     QFile::remove(path);
     FormMetering->LogValues = true;
@@ -185,8 +190,8 @@ TEST_F(MeterWindowTest, LogFailuresAreToldOnceAndTheGapIsMarkedWhenWritingResume
     EXPECT_EQ(messages, QStringList{"Unable to create Meter log \"" + path + "\". File too large"});
     EXPECT_EQ(FormMetering->Meter(0)->DisplayedValue(), "30.0");
     refresh();
-    EXPECT_EQ(logText(), heading + "Readings not written from 15 Mar 2026 09:05:31 to 15 Mar 2026 09:05:32\r\n"
-                                   "15 Mar 2026 09:05:33\t30.0\t25.00\t30.0\t5\r\n");
+    EXPECT_EQ(logText(), heading + "Readings not written from 15 Mar 2026 09:05:41 to 15 Mar 2026 09:05:42\r\n"
+                                   "15 Mar 2026 09:05:43\t30.0\t25.00\t30.0\t5\r\n");
 
     messages.clear();
     const std::string kept = logText();
@@ -198,8 +203,20 @@ TEST_F(MeterWindowTest, LogFailuresAreToldOnceAndTheGapIsMarkedWhenWritingResume
     EXPECT_EQ(messages, QStringList{"Cannot write to Meter log \"" + path + "\". File too large"});
     EXPECT_EQ(logText(), kept);
     refresh();
-    EXPECT_EQ(logText(), kept + "Readings not written from 15 Mar 2026 09:05:34 to 15 Mar 2026 09:05:35\r\n"
-                                "15 Mar 2026 09:05:36\t30.0\t25.00\t30.0\t5\r\n");
+    EXPECT_EQ(logText(), kept + "Readings not written from 15 Mar 2026 09:05:44 to 15 Mar 2026 09:05:55\r\n"
+                                "15 Mar 2026 09:05:56\t30.0\t25.00\t30.0\t5\r\n");
+
+    messages.clear();
+    {
+        const FileSizeLimit disk(0); // the log is gone and cannot be made again
+        QFile::remove(path);
+        refresh();
+        refresh();
+    }
+    EXPECT_EQ(messages, QStringList{"Unable to create Meter log \"" + path + "\". File too large"});
+    refresh();
+    EXPECT_EQ(logText(), heading + "Readings not written from 15 Mar 2026 09:05:57 to 15 Mar 2026 09:06:08\r\n"
+                                   "15 Mar 2026 09:06:09\t30.0\t25.00\t30.0\t5\r\n");
 }
 
 TEST_F(MeterWindowTest, EachChannelInAlarmSoundsAtEachRefresh)
