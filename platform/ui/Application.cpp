@@ -6,6 +6,7 @@
 #include "platform/ui/WholeOnScreen.h"
 
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <exception>
 
 namespace platform::ui {
@@ -41,7 +42,23 @@ void Application::terminate()
 
 int Application::run() { return terminated_ ? 0 : exec(); }
 
+// A close the program starts (File > Exit) keeps the window open to the window system while it asks; the
+// window manager's own close that comes meanwhile would be accepted unseen and take the native window away,
+// leaving a window that shows nowhere and a program that can no longer end.
 bool Application::notify(QObject* receiver, QEvent* event)
+{
+    if (event->type() != QEvent::Close || !receiver->isWindowType())
+        return deliver(receiver, event);
+    if (closingWindows_.contains(receiver)) {
+        event->ignore();
+        return true;
+    }
+    closingWindows_.insert(receiver);
+    const auto decided = qScopeGuard([this, receiver] { closingWindows_.remove(receiver); });
+    return deliver(receiver, event);
+}
+
+bool Application::deliver(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);

@@ -1,9 +1,12 @@
 #pragma once
 // The program's application object. terminate() ends the program: called before run() it makes run()
 // return without entering the message loop, called later it leaves the loop. An exception that escapes an
-// event handler is shown in a message box and the loop goes on.
+// event handler is shown in a message box and the loop goes on. A window asked to close again while it is
+// still deciding on a close (its close asks the user in a box) keeps to that decision: the second request is
+// turned down.
 
 #include <QApplication>
+#include <QSet>
 #include <functional>
 
 namespace platform::ui {
@@ -27,7 +30,10 @@ public:
     static void setExceptionReporterForTesting(std::function<void(const QString&)> reporter);
 
 private:
+    bool deliver(QObject* receiver, QEvent* event);
+
     bool terminated_ = false;
+    QSet<QObject*> closingWindows_; // the native windows whose close is being decided
 };
 
 } // namespace platform::ui

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -43,6 +44,34 @@ TEST(Application, TerminateInTheLoopLeavesItWithoutAskingTheWindows)
     QTimer::singleShot(0, application, &Application::terminate);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_TRUE(window.isVisible());
+}
+
+// The window manager's close that comes while the program's own close asks its question is turned down: the
+// window keeps its native window and closes at a later request.
+TEST(Application, ACloseThatComesWhileTheWindowDecidesOnOneIsTurnedDown)
+{
+    struct AskingWindow : QWidget {
+        bool refuse = true;
+        bool secondAccepted = true;
+        void closeEvent(QCloseEvent* event) override
+        {
+            QCloseEvent fromWindowManager;
+            QCoreApplication::sendEvent(windowHandle(), &fromWindowManager);
+            secondAccepted = fromWindowManager.isAccepted();
+            event->setAccepted(!refuse);
+        }
+    } window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(window.close());
+    EXPECT_FALSE(window.secondAccepted);
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_NE(window.windowHandle()->handle(), nullptr) << "the native window is still there";
+
+    window.refuse = false;
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST(Application, ExceptionsInHandlersAreShownAndTheLoopGoesOn)
