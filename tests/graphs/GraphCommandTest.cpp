@@ -363,4 +363,28 @@ TEST_F(GraphCommandOnDesktopTest, TheCursorTableComesBackWithItsGraphNotWithTheM
     graph->close();
 }
 
+// The graph window opens where it was left, however often it is opened: its place is set before its file dialog
+// gives it a native window, so the place kept as the frame's is taken as the frame's.
+TEST_F(GraphCommandOnDesktopTest, TheGraphOpensAgainWhereItWasLeft)
+{
+    TFormGraphView* graph = viewGraphChosenWithEnter();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return graph->windowHandle()->isExposed(); }));
+    const QPoint left(200, 150);
+    graph->move(left);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return graph->windowHandle()->framePosition() == left; }));
+    graph->close();
+
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        graph = viewGraphChosenWithEnter();
+        ASSERT_NE(graph, nullptr);
+        ASSERT_TRUE(testing_env::spinUntil([&] { return graph->windowHandle()->isExposed(); }));
+        EXPECT_TRUE(testing_env::spinUntil([&] { return graph->windowHandle()->framePosition() == left; }))
+            << "the frame stands at " << graph->windowHandle()->framePosition().x() << ","
+            << graph->windowHandle()->framePosition().y();
+        graph->close();
+    }
+}
+
 } // namespace

@@ -182,6 +182,9 @@ void TFormGraphView::OpenAndPlot(const QString&)
 {
     BusyScope busy(*this);
     setCaptions();
+    // Placed before its file dialog, which gives the window its native window: placed after, the window would
+    // stand where its frame was kept and creep up by a title bar at each opening.
+    ReadFormPositions(this, QStringLiteral("GraphForm"));
     DatFile = std::make_unique<TDATFile1000>();
     RunIndex = 0;
     if (!chooseFile() || closed_) // a close during the choice ends the opening
@@ -204,7 +207,6 @@ void TFormGraphView::OpenAndPlot(const QString&)
     // Never narrower than the tool bar with its captions and the run list whole.
     setMinimumSize(std::max(MinimumClientWidth, toolbar_->minimumSizeHint().width()),
                    MinimumClientHeight + ToolbarHeight + statusBar()->sizeHint().height());
-    ReadFormPositions(this, QStringLiteral("GraphForm"));
     CustomRanges.clear();
     GraphNotes->RemoveAll();
     show();
