@@ -89,8 +89,10 @@ QEvent::Type broughtForward()
 
 // The window that is to be in front with the keyboard. The request goes to the window manager once the event
 // loop runs, and again each time the window manager gives the keyboard to another window of the program or
-// maps one (which it may stack above), a few times at most. The wish ends once the user acts, or once the
-// window manager has done nothing for a while after the last request.
+// maps one (which it may stack above), a few times at most. The wish ends once the user acts, once the wanted
+// window has held the keyboard for a moment (a window the user picks after that, by its title bar or the task
+// bar, which the program never sees as input, stays picked), or once the window manager has done nothing for a
+// while after the last request.
 class FrontRequest : public QObject {
 public:
     // raiseBeneath raises the windows that go with the wanted one, just beneath it.
@@ -99,7 +101,6 @@ public:
         , raiseBeneath_(std::move(raiseBeneath))
     {
         quiet_.setSingleShot(true);
-        quiet_.setInterval(QuietAfterLastRequest);
         connect(&quiet_, &QTimer::timeout, this, [this] { settle(); });
     }
 
@@ -118,7 +119,11 @@ public:
     // The window manager gave the keyboard to a window of the program.
     void windowActivated(const QWidget& window)
     {
-        if (wanted_ && &window != wanted_)
+        if (!wanted_)
+            return;
+        if (&window == wanted_)
+            quiet_.start(HeldLongEnough);
+        else
             ask();
     }
 
@@ -139,10 +144,11 @@ public:
 private:
     static constexpr int MostRequests = 6;
     static constexpr int QuietAfterLastRequest = 3000; // ms
+    static constexpr int HeldLongEnough = 400;         // ms with the keyboard, for a window manager's late choice
 
     void ask()
     {
-        quiet_.start();
+        quiet_.start(QuietAfterLastRequest);
         if (requestsLeft_ <= 0 || askQueued_)
             return;
         askQueued_ = true;

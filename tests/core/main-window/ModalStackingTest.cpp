@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -309,6 +310,31 @@ TEST_F(BoxesOnDesktopTest, ABoxClosedAnyWayGivesTheKeyboardBackToTheWindowTheUse
         const QString after = testing_env::waitUntilActiveAfterClosing(*FormMain, box);
         EXPECT_TRUE(after.isEmpty()) << "after the box: " << after.toStdString();
     }
+}
+
+// Once the keyboard is back in the box's opener, a window the user then picks by means the program never sees
+// as input (the task bar, a title bar) keeps the keyboard.
+TEST_F(BoxesOnDesktopTest, AWindowTheUserPicksAMomentAfterABoxClosedKeepsTheKeyboard)
+{
+    testing_env::showWindow(*FormInfo);
+    activateAsUser(*FormMain);
+    ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
+    WId box = 0;
+    testing_env::driveNextModal<QMessageBox>([&](QMessageBox& shown) {
+        problems = testing_env::waitUntilInFront(shown);
+        box = shown.windowHandle()->winId();
+        pressAsUser(QStringLiteral("Escape"));
+        if (!testing_env::spinUntil([&] { return !shown.isVisible(); }, 5000))
+            shown.reject();
+    });
+    MsgBox->Show(QStringLiteral("Do you want to disconnect?"), MsgBoxStyle::MB_YESNO | MsgBoxStyle::MB_ICONQUESTION);
+    ASSERT_TRUE(testing_env::waitUntilActiveAfterClosing(*FormMain, box).isEmpty());
+
+    QTest::qWait(1000); // the user takes a second to pick the status window
+    activateAsUser(*FormInfo);
+    ASSERT_TRUE(testing_env::waitUntilActive(*FormInfo).isEmpty());
+    EXPECT_FALSE(testing_env::spinUntil([] { return QApplication::activeWindow() != FormInfo; }, 1500))
+        << "the keyboard was taken from the window the user picked";
 }
 
 // An ordinary window the user works in that closes, also straight after the box it showed ("Download and Export
