@@ -24,6 +24,20 @@ bool ordinaryWindowShows()
     return false;
 }
 
+bool floatingWindowShows(const QWidget& window)
+{
+    return window.isVisible() && isFramedWindow(window) && floats(window) && !window.isMinimized();
+}
+
+// The window a floating window belongs to (a graph's cursor table: its graph), null for one of the whole program.
+const QWidget* ownerOf(const QWidget& window) { return window.parentWidget() ? window.parentWidget()->window() : nullptr; }
+
+bool ownerShows(const QWidget& window)
+{
+    const QWidget* owner = ownerOf(window);
+    return !owner || (owner->isVisible() && !owner->isMinimized());
+}
+
 class MinimisedTogether : public QObject {
 public:
     using QObject::QObject;
@@ -38,19 +52,20 @@ protected:
         QWidget& window = *static_cast<QWidget*>(watched);
         if (!isFramedWindow(window) || floats(window))
             return false;
-        if (window.isMinimized() && !ordinaryWindowShows())
-            minimiseFloatingWindows();
-        else if (!window.isMinimized()
-                 && static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized))
+        if (window.isMinimized())
+            minimiseFloatingWindowsThatGoWith(window);
+        else if (static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized))
             restoreFloatingWindows(window);
         return false;
     }
 
 private:
-    void minimiseFloatingWindows()
+    // Those that belong to the minimised window, and all of them once it was the last ordinary one that showed.
+    void minimiseFloatingWindowsThatGoWith(const QWidget& minimised)
     {
+        const bool programMinimised = !ordinaryWindowShows();
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && isFramedWindow(*window) && floats(*window) && !window->isMinimized()) {
+            if (floatingWindowShows(*window) && (programMinimised || ownerOf(*window) == &minimised)) {
                 minimised_.emplace_back(window);
                 window->setWindowState(window->windowState() | Qt::WindowMinimized);
             }
@@ -70,12 +85,6 @@ private:
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
             return true;
         });
-    }
-
-    static bool ownerShows(const QWidget& window)
-    {
-        const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
-        return !owner || (owner->isVisible() && !owner->isMinimized());
     }
 
     // A window manager may give the keyboard to each floating window as it maps again: the window the user

@@ -2,8 +2,9 @@
 // The program's floating windows (those that stay on top of the others, and the boxes that block the program)
 // go with the program: once its last ordinary window is minimised they are minimised as well, so that nothing
 // of a minimised program covers other programs, and they come back when one of its ordinary windows is
-// restored; one that belongs to a window of its own (a graph's cursor table) comes back once that window
-// shows again. A floating window the user minimised on its own stays so.
+// restored. One that belongs to a window of its own (a graph's cursor table) goes with that window as well,
+// while others still show, and comes back once that window shows again. A floating window the user minimised
+// on its own stays so.
 // Installed once on the application object; it acts on every window whose state changes.
 
 class QCoreApplication;

@@ -331,6 +331,29 @@ TEST_F(GraphCommandOnDesktopTest, TheGraphOpensInFrontWithTheKeyboardAfterItsFil
     graph->close();
 }
 
+// The stay-on-top cursor table belongs to its graph: minimised alone, the graph takes the table along while the
+// main window still shows, and brings it back when the user restores it from the task bar.
+TEST_F(GraphCommandOnDesktopTest, TheCursorTableGoesAndComesBackWithItsGraphAlone)
+{
+    TFormGraphView* graph = viewGraphChosenWithEnter();
+    ASSERT_NE(graph, nullptr);
+    graph->SpeedButtonCursor->click();
+    ASSERT_NE(graph->ReadingsWindow, nullptr);
+    TFormShowReadings& table = *graph->ReadingsWindow;
+    ASSERT_TRUE(testing_env::spinUntil([&] { return table.windowHandle()->isExposed(); }));
+    graph->showMinimized();
+    ASSERT_TRUE(testing_env::spinUntil([&] { return !graph->windowHandle()->isExposed(); }));
+    EXPECT_TRUE(testing_env::spinUntil([&] { return !table.windowHandle()->isExposed(); }))
+        << "the table stays on the screen with its graph minimised";
+    EXPECT_TRUE(FormMain->windowHandle()->isExposed());
+
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowactivate"), QString::number(graph->windowHandle()->winId())});
+    EXPECT_TRUE(testing_env::spinUntil([&] { return !table.isMinimized() && table.windowHandle()->isExposed(); }))
+        << "the table did not come back with its graph";
+    graph->close();
+}
+
 // The stay-on-top cursor table belongs to its graph: with the graph left minimised it stays minimised when the
 // main window comes back, and the boxes that open then do not stay above other programs.
 TEST_F(GraphCommandOnDesktopTest, TheCursorTableComesBackWithItsGraphNotWithTheMainWindow)
