@@ -315,6 +315,14 @@ protected:
         return windows.isEmpty() || !windows.last()->isVisible() ? nullptr : windows.last();
     }
 
+    // The graph's cursor table, shown; null when it did not open or reach the screen.
+    static TFormShowReadings* showCursorTable(TFormGraphView& graph)
+    {
+        graph.SpeedButtonCursor->click();
+        TFormShowReadings* table = graph.ReadingsWindow;
+        return table && testing_env::spinUntil([&] { return table->windowHandle()->isExposed(); }) ? table : nullptr;
+    }
+
     QStringList dialogProblems;
     WId dialogId = 0;
 };
@@ -337,10 +345,9 @@ TEST_F(GraphCommandOnDesktopTest, TheCursorTableGoesAndComesBackWithItsGraphAlon
 {
     TFormGraphView* graph = viewGraphChosenWithEnter();
     ASSERT_NE(graph, nullptr);
-    graph->SpeedButtonCursor->click();
-    ASSERT_NE(graph->ReadingsWindow, nullptr);
-    TFormShowReadings& table = *graph->ReadingsWindow;
-    ASSERT_TRUE(testing_env::spinUntil([&] { return table.windowHandle()->isExposed(); }));
+    TFormShowReadings* shownTable = showCursorTable(*graph);
+    ASSERT_NE(shownTable, nullptr);
+    TFormShowReadings& table = *shownTable;
     graph->showMinimized();
     ASSERT_TRUE(testing_env::spinUntil([&] { return !graph->windowHandle()->isExposed(); }));
     EXPECT_TRUE(testing_env::spinUntil([&] { return !table.windowHandle()->isExposed(); }))
@@ -360,10 +367,9 @@ TEST_F(GraphCommandOnDesktopTest, TheCursorTableComesBackWithItsGraphNotWithTheM
 {
     TFormGraphView* graph = viewGraphChosenWithEnter();
     ASSERT_NE(graph, nullptr);
-    graph->SpeedButtonCursor->click();
-    ASSERT_NE(graph->ReadingsWindow, nullptr);
-    TFormShowReadings& table = *graph->ReadingsWindow;
-    ASSERT_TRUE(testing_env::spinUntil([&] { return table.windowHandle()->isExposed(); }));
+    TFormShowReadings* shownTable = showCursorTable(*graph);
+    ASSERT_NE(shownTable, nullptr);
+    TFormShowReadings& table = *shownTable;
     graph->showMinimized();
     FormMain->showMinimized();
     ASSERT_TRUE(testing_env::spinUntil([&] { return table.isMinimized(); })) << "the table stays with the program minimised";

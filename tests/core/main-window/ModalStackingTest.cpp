@@ -231,6 +231,19 @@ protected:
         });
     }
 
+    // The next box is closed as the user closes it, once it is in front or has waited for that in vain; box takes
+    // its window, for reading the window manager's lists after it has gone.
+    void closeNextBoxAsUser(std::function<void(QMessageBox&)> close, WId& box)
+    {
+        testing_env::driveNextModal<QMessageBox>([this, close = std::move(close), &box](QMessageBox& shown) {
+            problems = testing_env::waitUntilInFront(shown);
+            box = shown.windowHandle()->winId();
+            close(shown);
+            if (!testing_env::spinUntil([&] { return !shown.isVisible(); }, 5000))
+                shown.reject();
+        });
+    }
+
     void expectSeenInFront() const
     {
         EXPECT_TRUE(seen) << "the box did not show";
@@ -298,13 +311,7 @@ TEST_F(BoxesOnDesktopTest, ABoxClosedAnyWayGivesTheKeyboardBackToTheWindowTheUse
         FormInfo->show();
         ASSERT_TRUE(testing_env::spinUntil([] { return FormInfo->windowHandle()->isExposed(); }));
         WId box = 0;
-        testing_env::driveNextModal<QMessageBox>([&](QMessageBox& shown) {
-            problems = testing_env::waitUntilInFront(shown);
-            box = shown.windowHandle()->winId();
-            way.close(shown);
-            if (!testing_env::spinUntil([&] { return !shown.isVisible(); }, 5000))
-                shown.reject();
-        });
+        closeNextBoxAsUser(way.close, box);
         MsgBox->Show(QStringLiteral("Do you want to disconnect?"), MsgBoxStyle::MB_YESNO | MsgBoxStyle::MB_ICONQUESTION);
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
         const QString after = testing_env::waitUntilActiveAfterClosing(*FormMain, box);
@@ -320,13 +327,7 @@ TEST_F(BoxesOnDesktopTest, AWindowTheUserPicksAMomentAfterABoxClosedKeepsTheKeyb
     activateAsUser(*FormMain);
     ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
     WId box = 0;
-    testing_env::driveNextModal<QMessageBox>([&](QMessageBox& shown) {
-        problems = testing_env::waitUntilInFront(shown);
-        box = shown.windowHandle()->winId();
-        pressAsUser(QStringLiteral("Escape"));
-        if (!testing_env::spinUntil([&] { return !shown.isVisible(); }, 5000))
-            shown.reject();
-    });
+    closeNextBoxAsUser([](QMessageBox&) { pressAsUser(QStringLiteral("Escape")); }, box);
     MsgBox->Show(QStringLiteral("Do you want to disconnect?"), MsgBoxStyle::MB_YESNO | MsgBoxStyle::MB_ICONQUESTION);
     ASSERT_TRUE(testing_env::waitUntilActiveAfterClosing(*FormMain, box).isEmpty());
 
@@ -458,13 +459,7 @@ TEST_F(BoxesOnDesktopTest, AShowingWindowBroughtForwardRightAfterABoxIsInFrontWi
     activateAsUser(*FormMain);
     ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
     WId box = 0;
-    testing_env::driveNextModal<QMessageBox>([&](QMessageBox& shown) {
-        problems = testing_env::waitUntilInFront(shown);
-        box = shown.windowHandle()->winId();
-        pressAsUser(QStringLiteral("Return"));
-        if (!testing_env::spinUntil([&] { return !shown.isVisible(); }, 5000))
-            shown.reject();
-    });
+    closeNextBoxAsUser([](QMessageBox&) { pressAsUser(QStringLiteral("Return")); }, box);
     MsgBox->Show(QStringLiteral("The Marlot is logging. Go on?"), MsgBoxStyle::MB_OKCANCEL | MsgBoxStyle::MB_ICONINFORMATION);
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
     platform::ui::bringForward(showing);
