@@ -315,11 +315,14 @@ protected:
         return windows.isEmpty() || !windows.last()->isVisible() ? nullptr : windows.last();
     }
 
-    // The graph's cursor table, shown; null when it did not open or reach the screen.
-    static TFormShowReadings* showCursorTable(TFormGraphView& graph)
+    // View Graph as above, then the graph's cursor table shown; null when either did not open or reach the screen.
+    TFormShowReadings* viewGraphWithItsCursorTable(TFormGraphView*& graph)
     {
-        graph.SpeedButtonCursor->click();
-        TFormShowReadings* table = graph.ReadingsWindow;
+        graph = viewGraphChosenWithEnter();
+        if (!graph)
+            return nullptr;
+        graph->SpeedButtonCursor->click();
+        TFormShowReadings* table = graph->ReadingsWindow;
         return table && testing_env::spinUntil([&] { return table->windowHandle()->isExposed(); }) ? table : nullptr;
     }
 
@@ -343,9 +346,8 @@ TEST_F(GraphCommandOnDesktopTest, TheGraphOpensInFrontWithTheKeyboardAfterItsFil
 // main window still shows, and brings it back when the user restores it from the task bar.
 TEST_F(GraphCommandOnDesktopTest, TheCursorTableGoesAndComesBackWithItsGraphAlone)
 {
-    TFormGraphView* graph = viewGraphChosenWithEnter();
-    ASSERT_NE(graph, nullptr);
-    TFormShowReadings* shownTable = showCursorTable(*graph);
+    TFormGraphView* graph = nullptr;
+    TFormShowReadings* shownTable = viewGraphWithItsCursorTable(graph);
     ASSERT_NE(shownTable, nullptr);
     TFormShowReadings& table = *shownTable;
     graph->showMinimized();
@@ -365,9 +367,8 @@ TEST_F(GraphCommandOnDesktopTest, TheCursorTableGoesAndComesBackWithItsGraphAlon
 // main window comes back, and the boxes that open then do not stay above other programs.
 TEST_F(GraphCommandOnDesktopTest, TheCursorTableComesBackWithItsGraphNotWithTheMainWindow)
 {
-    TFormGraphView* graph = viewGraphChosenWithEnter();
-    ASSERT_NE(graph, nullptr);
-    TFormShowReadings* shownTable = showCursorTable(*graph);
+    TFormGraphView* graph = nullptr;
+    TFormShowReadings* shownTable = viewGraphWithItsCursorTable(graph);
     ASSERT_NE(shownTable, nullptr);
     TFormShowReadings& table = *shownTable;
     graph->showMinimized();
