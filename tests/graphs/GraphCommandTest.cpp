@@ -192,7 +192,8 @@ TEST_F(GraphCommandTest, ASystemCloseDuringTheQuestionTriesTheRunTextsOnceMore)
 
 // File > Exit, or the system's end, while a graph window loads its file: the load stops where it is, the window
 // closes and the program ends, with nothing asked. (User input reaches the program between the opening's steps;
-// the system's request reaches it during the plot too.)
+// the system's request reaches it during the plot too, which is under way once its progress has left 0: a new
+// progress bar stands at -1.)
 TEST_F(GraphCommandTest, TheProgramsEndWhileAGraphLoadsStopsTheLoad)
 {
     struct Case {
@@ -215,7 +216,7 @@ TEST_F(GraphCommandTest, TheProgramsEndWhileAGraphLoadsStopsTheLoad)
             if (!std::exchange(watching, true))
                 QObject::connect(graph->ProgressBar, &QProgressBar::valueChanged, graph,
                                  [&highestProgress](int value) { highestProgress = std::max(highestProgress, value); });
-            if (c.duringThePlot && graph->ProgressBar->value() == 0)
+            if (c.duringThePlot && graph->ProgressBar->value() <= 0)
                 return;
             during.stop();
             ended = endProgram(c.bySystem);
@@ -227,11 +228,33 @@ TEST_F(GraphCommandTest, TheProgramsEndWhileAGraphLoadsStopsTheLoad)
         EXPECT_TRUE(ended);
         EXPECT_FALSE(graph.isVisible());
         EXPECT_FALSE(graph.DatFile) << "the close was finished";
+        if (c.duringThePlot) {
+            EXPECT_GT(highestProgress, 0) << "the end came before the plot";
+        }
         EXPECT_LT(highestProgress, 100) << "the plot was not finished first";
         EXPECT_TRUE(messages.isEmpty());
         tearDownProgram();
         makeProgram();
     }
+}
+
+// The graph window closed while its file dialog is open opens nothing once the file is chosen there.
+TEST_F(GraphCommandTest, AGraphClosedDuringItsFileDialogDoesNotOpen)
+{
+    const QString path = testing_env::writeTempFile("closed.dat", file({channel(0)}, {flatRun(20, 1)}).bytes());
+    platform::ui::setDialogAnswererForTesting({}); // the real dialog
+    bool closedWithTheDialogOpen = false;
+    testing_env::driveNextModal<QFileDialog>([&](QFileDialog& dialog) {
+        graphWindows().value(0)->close();
+        closedWithTheDialogOpen = dialog.isVisible();
+        dialog.selectFile(path);
+        static_cast<QDialog&>(dialog).accept(); // as Open does
+    });
+    FormMain->ViewGraph1->trigger();
+    ASSERT_EQ(graphWindows().size(), 1);
+    const TFormGraphView& graph = *graphWindows()[0];
+    EXPECT_TRUE(closedWithTheDialogOpen) << "the close ended the file dialog";
+    EXPECT_FALSE(graph.isVisible()) << "the closed graph opened";
 }
 
 TEST_F(GraphCommandTest, TheCalendarsPeriodIsShownAndUndoZoomShowsTheWholeRun)

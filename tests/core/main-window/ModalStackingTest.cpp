@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -390,8 +391,22 @@ TEST_F(BoxesOnDesktopTest, AClosingWindowLeavesTheKeyboardInTheWindowWorkedInBef
     }
 }
 
-// A stay-on-top window that blocks the program (the automated contact) stays in front of the status window that
-// maps after it, and so does a window it opens (the download's progress), beneath it.
+// Sees the user's key presses anywhere in the program.
+class KeyPressWatch : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        seen = seen || event->type() == QEvent::KeyPress;
+        return false;
+    }
+};
+
+// A stay-on-top window that blocks the program (the automated contact) is put back in front of the status window
+// that maps a moment after it without taking the keyboard, once the window manager and the user have long
+// settled on the contact; and so is a window it opens (the download's progress), beneath it.
 TEST_F(BoxesOnDesktopTest, AStayOnTopModalWindowAndTheWindowItOpensStayInFrontOfTheStatusWindowShownLater)
 {
     QDialog contact(FormMain, Qt::Dialog | Qt::WindowStaysOnTopHint);
@@ -400,11 +415,26 @@ TEST_F(BoxesOnDesktopTest, AStayOnTopModalWindowAndTheWindowItOpensStayInFrontOf
     QWidget progress(nullptr, Qt::Window);
     progress.setWindowTitle(QStringLiteral("Download"));
     progress.resize(300, 200);
+    QStringList contactBeneath;
     QStringList progressBeneath;
+    FormInfo->setAttribute(Qt::WA_ShowWithoutActivating); // the window manager gives it no keyboard as it maps
+    const auto activatingAgain = qScopeGuard([] { FormInfo->setAttribute(Qt::WA_ShowWithoutActivating, false); });
     QTimer::singleShot(0, [&] {
-        FormInfo->show();
-        progress.show();
         problems = testing_env::waitUntilInFront(contact);
+        // The program stops asking for the contact once the user acts in it, as it does once the contact has
+        // held the keyboard a moment: the status window maps later still, once the line is up.
+        KeyPressWatch keys;
+        qApp->installEventFilter(&keys);
+        pressAsUser(QStringLiteral("shift"));
+        const bool pressed = testing_env::spinUntil([&] { return keys.seen; }, 5000);
+        qApp->removeEventFilter(&keys);
+        if (!pressed)
+            problems << QStringLiteral("the key pressed in the contact did not come");
+        FormInfo->show();
+        if (!testing_env::spinUntil([] { return FormInfo->windowHandle()->isExposed(); }, 5000))
+            problems << QStringLiteral("the status window did not map");
+        contactBeneath = testing_env::waitUntilInFront(contact);
+        progress.show();
         const auto progressAboveStatus = [&](const QString& when) {
             if (!testing_env::spinUntil(
                     [&] { return !testing_env::programWindowsAbove(progress).contains(FormInfo->windowTitle()); }, 5000))
@@ -421,6 +451,7 @@ TEST_F(BoxesOnDesktopTest, AStayOnTopModalWindowAndTheWindowItOpensStayInFrontOf
     });
     contact.exec();
     EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(contactBeneath.isEmpty()) << "once the status window mapped: " << contactBeneath.join(u'\n').toStdString();
     EXPECT_TRUE(progressBeneath.isEmpty()) << progressBeneath.join(u'\n').toStdString();
     progress.show();
     ASSERT_TRUE(testing_env::spinUntil([&] { return progress.windowHandle()->isExposed(); }));
