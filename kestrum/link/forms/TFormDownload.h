@@ -3,10 +3,11 @@
 // file's header, the window adds a channel record per channel in use, the run header gives the first run's
 // miniheader and the length to come, and numbered data blocks carry the rest until the end block.
 //
-// The file is written beside the chosen name and takes its place at the end block, so a transfer that fails
-// never replaces a good file; a byte the disk refuses fails the download. The download has completed only
-// when the file, read back from the disk, is whole: nothing may clear the logger before. It also keeps the download settings: the folder of DAT files, whether a name
-// is suggested for manual downloads, whether the runs of a download are joined, and the name template.
+// The file is written beside the chosen name and takes its place at the end block, and only when it reads back
+// from the disk whole, so a transfer that fails never replaces a good file; a byte the disk refuses fails the
+// download. The download has completed only when its whole file is in place: nothing may clear the logger
+// before. It also keeps the download settings: the folder of DAT files, whether a name is suggested for manual
+// downloads, whether the runs of a download are joined, and the name template.
 
 #include "platform/ui/LazyPart.h"
 
