@@ -75,6 +75,12 @@ bool SaveStream::commit() { return commitWhole(file_); }
 
 void SaveStream::discard() { file_.cancelWriting(); }
 
+// The file beside the name may have no name of its own yet; the descriptor's entry reaches it either way.
+QString SaveStream::writtenFile() const
+{
+    return file_.isOpen() ? QStringLiteral("/proc/self/fd/%1").arg(file_.handle()) : QString();
+}
+
 bool appendWhole(const QString& fileName, QByteArrayView bytes, QString* reason)
 {
     QFile file(fileName);

@@ -40,6 +40,10 @@ public:
     // Gives the file up: commit() then removes it.
     void discard();
 
+    // Where the bytes written so far can be read before commit() puts them in place, so that a file can be
+    // checked before it takes its name (and discarded when it fails). Empty when the stream is not open.
+    QString writtenFile() const;
+
     qint64 size() const { return file_.size(); }
     QString fileName() const { return file_.fileName(); }
     QString errorString() const { return file_.errorString(); }

@@ -332,7 +332,8 @@ void TCore::StartAutomatedContact(bool fromCommandLine, const std::optional<QStr
         ContactWentIdle();
 }
 
-// Only the first copy's own options and its choice of direct or modem contact apply.
+// Only the first copy's own options and its choice of direct or modem contact apply. Connected, the request
+// never takes over a download under way (being prepared, its run list or its transfer): it is dropped and traced.
 void TCore::ExternalAutomationRequest()
 {
     switch (ConnectionMode) {
@@ -341,7 +342,12 @@ void TCore::ExternalAutomationRequest()
         MsgBox->Show(langText(TextExternalAutomationRequest), MsgBoxStyle::MB_ICONINFORMATION);
         TellContactRequestDropped(QStringLiteral("Kestrum is working offline."));
         break;
-    case 2: StartDownload(true); break;
+    case 2:
+        if (FormDownload->DownloadUnderWay())
+            TellContactRequestDropped(QStringLiteral("a download is under way."));
+        else
+            StartDownload(true);
+        break;
     default: break;
     }
 }

@@ -19,6 +19,7 @@
 #include "kestrum/metering/forms/TFormMetering.h"
 #include "kestrum/metering/TEnergyLogger.h"
 #include "platform/Cp1252.h"
+#include "platform/ui/ModalInFront.h"
 
 #include <QAction>
 #include <QApplication>
@@ -148,6 +149,13 @@ bool TCore::StartDownload(bool automatic)
 {
     if (ConnectionMode != 2) {
         MsgBox->Show(langText(TextNotConnected), MsgBoxStyle::MB_ICONERROR);
+        return false;
+    }
+    // Another download would take over the window and the file of the one under way: the user is shown that one.
+    if (!automatic && FormDownload->DownloadUnderWay()) {
+        MsgBox->Show(QStringLiteral("A download is under way. Another can start once it has ended."),
+                     MsgBoxStyle::MB_ICONINFORMATION);
+        platform::ui::bringForward(*FormDownload);
         return false;
     }
     if (MarlotModel->RunCount > 0) {

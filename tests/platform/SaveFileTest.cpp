@@ -83,6 +83,10 @@ TEST_F(SaveFileTest, AStreamTheDiskRefusesAByteOfFailsAndLeavesTheEarlierFile)
 TEST_F(SaveFileTest, AStreamThatFitsTakesTheNameWithItsHeaderMended)
 {
     writeEarlier("earlier");
+    QByteArray expected;
+    for (int piece = 0; piece < Pieces; ++piece)
+        expected += QByteArray(Piece, char('a' + piece));
+    expected.replace(1, 3, "xyz");
     platform::SaveStream stream(path);
     ASSERT_TRUE(stream.open());
     {
@@ -91,12 +95,9 @@ TEST_F(SaveFileTest, AStreamThatFitsTakesTheNameWithItsHeaderMended)
             ASSERT_TRUE(stream.write(QByteArray(Piece, char('a' + piece))));
         ASSERT_TRUE(stream.overwrite(1, "xyz"));
         EXPECT_EQ(readBytes(path), "earlier") << "the name is taken only at the commit";
+        EXPECT_EQ(readBytes(stream.writtenFile()), expected) << "what was written can be checked before the commit";
         ASSERT_TRUE(stream.commit());
     }
-    QByteArray expected;
-    for (int piece = 0; piece < Pieces; ++piece)
-        expected += QByteArray(Piece, char('a' + piece));
-    expected.replace(1, 3, "xyz");
     EXPECT_EQ(readBytes(path), expected);
     EXPECT_EQ(filesLeft(), QStringList{"file.dat"});
 }

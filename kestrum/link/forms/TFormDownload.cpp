@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -258,6 +259,7 @@ bool TFormDownload::Prepare(bool automatic)
         return true;
     }
     // The dialog opens in the data folder, offering the name built for this download or none.
+    const QScopedValueRollback dialogOpen(choosingFile_, true);
     const QString chosen = platform::ui::getSaveFileName(this, langText(TextSaveTitle), DataFilePath, suggested,
                                                          langText(TextDataFile) + QStringLiteral(" (*.dat)"),
                                                          QStringLiteral("dat"));
@@ -266,6 +268,8 @@ bool TFormDownload::Prepare(bool automatic)
     SaveDialogFileName = chosen;
     return ShowRunList();
 }
+
+bool TFormDownload::DownloadUnderWay() const { return choosingFile_ || isVisible() || FileOpen; }
 
 bool TFormDownload::ShowRunList()
 {
@@ -577,15 +581,17 @@ void TFormDownload::FormClose()
         FileOpen = false;
         if (!Completed && fileExisted_)
             datStream_->discard();
-        // Without its whole file in place the download has not completed: nothing may rely on it.
+        // Without its whole file in place the download has not completed: nothing may rely on it. A file that
+        // is not whole never takes the chosen name, so an earlier file of that name stays.
+        const QString notWhole = Completed ? FileNotWhole(datStream_->writtenFile()) : QString();
+        if (!notWhole.isEmpty()) {
+            datStream_->discard();
+            Completed = false;
+            ReportWriteFailure(notWhole);
+        }
         if (!datStream_->commit() && Completed) {
             Completed = false;
             ReportWriteFailure(datStream_->errorString());
-        } else if (Completed) {
-            const QString notWhole = FileNotWhole();
-            Completed = notWhole.isEmpty();
-            if (!Completed)
-                ReportWriteFailure(notWhole);
         }
         datStream_.reset();
     }
@@ -607,11 +613,11 @@ void TFormDownload::FormClose()
     setEnabled(true);
 }
 
-// The file as the disk holds it: as long as its header says, and, for a logger's own file, one that loads.
-// Empty when whole, else why it is not.
-QString TFormDownload::FileNotWhole() const
+// The file as the disk holds it, before it takes its name: as long as its header says, and, for a logger's own
+// file, one that loads. Empty when whole, else why it is not.
+QString TFormDownload::FileNotWhole(const QString& written) const
 {
-    QFile file(chosenFile_);
+    QFile file(written);
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
     const QByteArray header = file.read(IdentDataLengthAt + 3);
@@ -623,8 +629,8 @@ QString TFormDownload::FileNotWhole() const
         return QStringLiteral("The file on disk holds %1 bytes where its header gives %2.").arg(file.size()).arg(dataStart_ + dataLength);
     if (FormMain && FormMain->EnergyMode)
         return {};
-    TDATFile1000 written;
-    return written.Open(chosenFile_, false, false) ? QString() : TDATFile1000::ErrorText(written.LoadResult());
+    TDATFile1000 loaded;
+    return loaded.Open(written, false, false) ? QString() : TDATFile1000::ErrorText(loaded.LoadResult());
 }
 
 // Run texts go back into the file only where the grid's rows stand for the file's runs: an all-runs download

@@ -3,10 +3,11 @@
 // file's header, the window adds a channel record per channel in use, the run header gives the first run's
 // miniheader and the length to come, and numbered data blocks carry the rest until the end block.
 //
-// The file is written beside the chosen name and takes its place at the end block, so a transfer that fails
-// never replaces a good file; a byte the disk refuses fails the download. The download has completed only
-// when the file, read back from the disk, is whole: nothing may clear the logger before. It also keeps the download settings: the folder of DAT files, whether a name
-// is suggested for manual downloads, whether the runs of a download are joined, and the name template.
+// The file is written beside the chosen name and takes its place at the end block, and only when it reads back
+// from the disk whole, so a transfer that fails never replaces a good file; a byte the disk refuses fails the
+// download. The download has completed only when its whole file is in place: nothing may clear the logger
+// before. It also keeps the download settings: the folder of DAT files, whether a name is suggested for manual
+// downloads, whether the runs of a download are joined, and the name template.
 
 #include "platform/ui/LazyPart.h"
 
@@ -55,6 +56,9 @@ public:
     // True when the window shows for this download (its run list or its transfer); false when it never started:
     // the save dialog was cancelled, there is no free name or the file cannot be made.
     bool Prepare(bool automatic);
+    // A download is being prepared (its save dialog is open), its run list shows or its transfer runs. Until it
+    // has ended no other download may start: it would take over this window and the file being written.
+    bool DownloadUnderWay() const;
     bool ShowRunList();
     void AddRunRow(int run);
     // Creates the file and asks for the identification; false, with nothing queued, when the file cannot be made.
@@ -123,7 +127,7 @@ private:
     void ShowProgress();
     void ReportFailure(const QString& text) const;
     void ReportWriteFailure(const QString& reason) const;
-    QString FileNotWhole() const;
+    QString FileNotWhole(const QString& written) const;
     int ChosenRun() const;
 
     QString chosenFile_;
@@ -131,6 +135,7 @@ private:
     qint64 dataStart_ = 0;        // where the first miniheader goes: the header and the channel records end here
     bool fileExisted_ = false;    // a file of the chosen name was there before this download
     bool listFilled_ = false;     // the run list was filled for this download
+    bool choosingFile_ = false;   // "Save Marlot Data As" is open for a download
     char savedRunText_[44] = {};
 };
 

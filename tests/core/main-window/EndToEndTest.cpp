@@ -855,6 +855,126 @@ TEST_F(DownloadTest, TheSaveDialogOpensInTheDataFolder)
     EXPECT_EQ(requests[1].fileName, QDir(programFolder()).filePath("auto-001.dat"));
 }
 
+// A logger whose data end before its identification says they do: the file fails its check and never takes the
+// name the user chose, so an earlier file of that name stays as it was.
+TEST_F(DownloadTest, AFileThatFailsItsCheckNeverTakesTheChosenName)
+{
+    for (const bool earlierFile : {true, false}) {
+        SCOPED_TRACE(earlierFile ? "earlier file" : "no earlier file");
+        connectTo(1, 2000);
+        QFile::remove(datFile);
+        if (earlierFile) {
+            QFile earlier(datFile);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        Core->StartDownload(false);
+        ASSERT_TRUE(spinUntil([] { return FormDownload->BytesReceived > uint32_t(FormDownload->MiniHeaderLength); }));
+        runner.withSim([](LoggerSim& sim) { sim.logger().transferStream.truncate(2 * SimPayloads::BlockSize); });
+        waitForTheEnd();
+        EXPECT_FALSE(FormDownload->Completed);
+        EXPECT_EQ(written(), earlierFile ? QByteArray("earlier") : QByteArray());
+        EXPECT_EQ(QFile::exists(datFile), earlierFile);
+        ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+        EXPECT_TRUE(messages[0].startsWith("The downloaded data could not be written to \"" + datFile
+                                           + "\". The file on disk holds "))
+            << messages[0].toStdString();
+
+        FormMain->ButtonDisconnect->click();
+        ASSERT_TRUE(spinUntil(idle));
+        messages.clear();
+    }
+}
+
+// A second copy's request, or the user's Download, while a download is being prepared or runs: that download
+// goes on to its end, whole, in the file it was writing, and is never started again. The request is dropped
+// with an Autolog line that says why; the user is shown the download under way.
+TEST_F(DownloadTest, ADownloadUnderWayIsNeverTakenOverByARequestOrAnotherDownload)
+{
+    enum class UnderWay { SaveDialog, RunList, UsersTransfer, AutomaticTransfer };
+    enum class Arrival { Request, UsersDownload };
+    const struct {
+        const char* name;
+        UnderWay underWay;
+        Arrival arrival;
+    } cases[] = {
+        {"request, Save Marlot Data As open", UnderWay::SaveDialog, Arrival::Request},
+        {"request, run list open", UnderWay::RunList, Arrival::Request},
+        {"request, user's download running", UnderWay::UsersTransfer, Arrival::Request},
+        {"request, automatic download running", UnderWay::AutomaticTransfer, Arrival::Request},
+        {"user's Download, automatic download running", UnderWay::AutomaticTransfer, Arrival::UsersDownload},
+    };
+    FormAuto->CreateAutoLog = true;
+    const QString automaticFile = programFile("auto-001.dat");
+    const auto requestsDropped = [] {
+        QFile log(AutoLog::Path());
+        return log.open(QIODevice::ReadOnly)
+                   ? QString::fromLatin1(log.readAll())
+                         .count(" External automation request detected. The contact was not made: a download is under way.\r\n")
+                   : 0;
+    };
+    const QString shown = "A download is under way. Another can start once it has ended.";
+    const auto transferRunning = [] {
+        return FormDownload->FileOpen && FormDownload->BytesReceived > uint32_t(FormDownload->MiniHeaderLength);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        connectTo(2, 2000);
+        for (const QString& file : {datFile, automaticFile, AutoLog::Path()})
+            QFile::remove(file);
+        const auto arrive = [&c] {
+            if (c.arrival == Arrival::Request)
+                FormMain->Dispatch(WM_EXTERNAL_AUTOMATION);
+            else
+                FormMain->Download1Click();
+        };
+        int dialogs = 0;
+        platform::ui::setDialogAnswererForTesting([&](const platform::ui::DialogRequest&) {
+            ++dialogs;
+            if (c.underWay == UnderWay::SaveDialog)
+                arrive();
+            return platform::ui::DialogAnswer{true, datFile, {}, 0};
+        });
+        if (c.underWay == UnderWay::AutomaticTransfer) {
+            FormMain->Dispatch(WM_EXTERNAL_AUTOMATION);
+            ASSERT_TRUE(spinUntil(transferRunning));
+            arrive();
+        } else {
+            FormMain->Download1Click();
+            ASSERT_TRUE(spinUntil([] { return FormDownload->ButtonDownload->isEnabled() && !FormComms->Link.ThreadRunning(); }));
+            if (c.underWay == UnderWay::RunList)
+                arrive();
+            FormDownload->ButtonDownload->click();
+            if (c.underWay == UnderWay::UsersTransfer) {
+                ASSERT_TRUE(spinUntil(transferRunning));
+                arrive();
+            }
+        }
+        waitForTheEnd();
+
+        const bool automatic = c.underWay == UnderWay::AutomaticTransfer;
+        QFile named(automatic ? automaticFile : datFile);
+        ASSERT_TRUE(named.open(QIODevice::ReadOnly));
+        EXPECT_EQ(named.readAll(), expectedFile({1, 2})) << "whole, in the file it was writing";
+        EXPECT_FALSE(QFile::exists(automatic ? datFile : automaticFile));
+        EXPECT_EQ(received('X').size(), 1);
+        EXPECT_EQ(received('x').count(QByteArray(2, '\0')), 1) << "the transfer never started again";
+        EXPECT_EQ(requestsDropped(), c.arrival == Arrival::Request ? 1 : 0);
+        EXPECT_EQ(dialogs, automatic ? 0 : 1);
+        QStringList told;
+        if (!automatic)
+            told << "Downloading completed.";
+        if (c.arrival == Arrival::UsersDownload)
+            told << shown;
+        EXPECT_EQ(messages, told);
+
+        FormMain->ButtonDisconnect->click();
+        ASSERT_TRUE(spinUntil(idle));
+        messages.clear();
+        platform::ui::setDialogAnswererForTesting({});
+    }
+}
+
 // ---- Automated contacts ----
 
 // Contacts made through the main window's Automated choice and Direct.
