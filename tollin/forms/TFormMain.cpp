@@ -9,6 +9,7 @@
 #include "tollin/forms/TrayIcon.h"
 #include "platform/DayTime.h"
 #include "platform/Registry.h"
+#include "platform/SettingsWriteFailure.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/ui/HelpContext.h"
 #include "platform/ui/ModalInFront.h"
@@ -214,7 +215,10 @@ void TFormMain::applyStoredLayout()
                                        registry.readInteger(ColumnWidthValues[column], ListViewEvents->columnWidth(column)));
 }
 
-void TFormMain::Save1Click()
+// The layout reaches the settings store whole, or the user is told the file and the reason and may retry.
+void TFormMain::Save1Click() { settingswrite::storeOrAsk([this] { writeLayout(); }, {}, askError); }
+
+void TFormMain::writeLayout() const
 {
     platform::ui::writeWindowPlace(*this, PositionsKey, MainFormPrefix);
     platform::Registry registry;

@@ -3,6 +3,7 @@
 #include "FileSizeLimit.h"
 
 #include "tollin/forms/TFormEdit.h"
+#include "platform/Registry.h"
 #include "platform/ui/RadioGroup.h"
 #include "TestEnvironment.h"
 
@@ -18,6 +19,7 @@
 #include <QTimeEdit>
 #include <QTreeWidget>
 #include <QWindow>
+#include <optional>
 
 using namespace tollin;
 using namespace tollin_testing;
@@ -30,7 +32,25 @@ QByteArray reminderSection(int slot, const QByteArray& name)
            + "\r\nType=Reminder\r\nFrequency=Daily\r\nHour=8\r\nSunday=1\r\n";
 }
 
-class TFormMainTest : public TollinFormsTest {};
+class TFormMainTest : public TollinFormsTest {
+protected:
+    // Boxes are told as "<caption>: <text>"; a Retry or Cancel question is answered with retryAnswer, after room
+    // was made on the disk when it is Retry.
+    void answerQuestionsOnAFullDisk()
+    {
+        setMessageAnswererForTesting([this](const QString& text, const QString& caption, int flags) {
+            messages << caption + ": " + text;
+            if (flags != (MB_RETRYCANCEL | MB_ICONERROR))
+                return IDOK;
+            if (retryAnswer == IDRETRY)
+                disk.reset();
+            return retryAnswer;
+        });
+    }
+
+    std::optional<FileSizeLimit> disk;
+    int retryAnswer = IDRETRY;
+};
 
 } // namespace
 
@@ -277,6 +297,35 @@ TEST_F(TFormMainTest, LayoutIsKeptOnlyBySaveLayout)
     EXPECT_EQ(main->ListViewEvents->columnWidth(3), 321);
     EXPECT_EQ(main->width(), 600);
     EXPECT_EQ(main->ListViewEvents->columnWidth(0), 150);
+}
+
+// Save Layout on a full disk tells the store file and the reason; Cancel leaves the layout unsaved, Retry after
+// making room saves it.
+TEST_F(TFormMainTest, SaveLayoutOnAFullDiskIsToldWithTheFileAndTheReason)
+{
+    answerQuestionsOnAFullDisk();
+    makeMainWindow();
+    main->ListViewEvents->setColumnWidth(3, 321);
+    const QString refusal =
+        "Corvane Tollin Error: Cannot write settings file \"" + platform::Registry::storeFile() + "\". File too large";
+    const auto storedWidth = [] {
+        platform::Registry registry;
+        registry.openKeyReadOnly("\\Software\\Corvane\\Tollin\\Positions");
+        return registry.readInteger("ScheduledWidth");
+    };
+
+    retryAnswer = IDCANCEL;
+    disk.emplace(10);
+    main->Save1->trigger();
+    disk.reset();
+    EXPECT_EQ(messages, QStringList{refusal});
+    EXPECT_EQ(storedWidth(), 0);
+
+    retryAnswer = IDRETRY;
+    disk.emplace(10);
+    main->Save1->trigger();
+    EXPECT_EQ(messages, QStringList({refusal, refusal}));
+    EXPECT_EQ(storedWidth(), 321);
 }
 
 namespace {
