@@ -269,12 +269,15 @@ bool TFormMain::FormCloseQuery()
            == IDYES;
 }
 
+// Before Tollin ends, the runs the file does not hold yet get their last try, so that the next Tollin does not
+// run them again.
 void TFormMain::closeEvent(QCloseEvent* event)
 {
     if (!FormCloseQuery()) {
         event->ignore();
         return;
     }
+    Events.StoreRunsAtEnd();
     tray_->remove();
     event->accept();
     QCoreApplication::quit();
@@ -439,13 +442,12 @@ void TFormMain::DeleteSelectedEvent()
     RemoveEventRow(slot);
 }
 
-// An event that has run leaves the table even when the file cannot be written: kept, it would run again.
+// An event that has run leaves the table even before the file holds its deletion: kept, it would run again.
 void TFormMain::DeleteOnceEvent(int slot)
 {
     ListViewEvents->setCurrentItem(ListViewEvents->topLevelItem(slot));
     Events.DeleteEvent(slot);
     RemoveEventRow(slot);
-    Events.SaveSchedules();
 }
 
 void TFormMain::RemoveEventRow(int slot)
