@@ -41,6 +41,8 @@ QByteArray dueSection(int slot, const QByteArray& name, const QByteArray& freque
            + "\r\nHour=9\r\nMinute=1\r\nDayOfMonth=15\r\nMonth=3\r\nYear=2025\r\nSaturday=1\r\n";
 }
 
+std::string told(const QStringList& messages) { return messages.join(u'|').toStdString(); }
+
 int remindersShown()
 {
     int shown = 0;
@@ -259,7 +261,7 @@ TEST_F(TFormMainTest, RunsTheDiskRefusesAreStoredWhenRoomComesBackAndNotRunAgain
         main->Engine->TimerMinuteTimer();
         EXPECT_EQ(settingsBytes().contains("Name=Once"), c.fullUntilTheEnd);
         main->Exit1->trigger();
-        EXPECT_EQ(messages, c.told);
+        EXPECT_EQ(told(messages), told(c.told));
         EXPECT_FALSE(settingsBytes().contains("Name=Once"));
 
         pinClock(2025, 3, 15, 9, 2, 20);
@@ -385,13 +387,13 @@ TEST_F(TFormMainTest, SaveLayoutOnAFullDiskIsToldWithTheFileAndTheReason)
     disk.emplace(10);
     main->Save1->trigger();
     disk.reset();
-    EXPECT_EQ(messages, QStringList{refusal});
+    EXPECT_EQ(told(messages), told({refusal}));
     EXPECT_EQ(storedWidth(), 0);
 
     retryAnswer = IDRETRY;
     disk.emplace(10);
     main->Save1->trigger();
-    EXPECT_EQ(messages, QStringList({refusal, refusal}));
+    EXPECT_EQ(told(messages), told({refusal, refusal}));
     EXPECT_EQ(storedWidth(), 321);
 }
 
