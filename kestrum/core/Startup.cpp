@@ -13,7 +13,7 @@
 #include "kestrum/core/forms/TFormPassword.h"
 #include "kestrum/core/forms/TFormUsers.h"
 #include "kestrum/core/forms/TSplash.h"
-#include "kestrum/core/services/SettingsWriteFailure.h"
+#include "platform/SettingsWriteFailure.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/DatCompanionFiles.h"

@@ -6,7 +6,7 @@
 
 #include "EnergyLoggerHost.h"
 #include "kestrum/core/TCore.h"
-#include "kestrum/core/services/SettingsWriteFailure.h"
+#include "platform/SettingsWriteFailure.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/link/SetupFile.h"
 #include "kestrum/link/TMarlot.h"

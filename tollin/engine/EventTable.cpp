@@ -3,6 +3,7 @@
 #include "tollin/engine/LegacyImport.h"
 #include "tollin/engine/Messages.h"
 #include "platform/IniFile.h"
+#include "platform/SettingsWriteFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,8 +230,43 @@ void EventTable::updateRows()
         listener_->UpdateEventRow(slot);
 }
 
-// A fresh file replaces the old one in one step, so a failed save leaves the old file whole.
 bool EventTable::SaveSchedules()
+{
+    QString failure;
+    if (writeSettingsFile(failure))
+        return true;
+    showError(failure);
+    return false;
+}
+
+// Tried again at every minute; the user, told once, is not asked about it every minute.
+void EventTable::StoreRuns()
+{
+    QString failure;
+    if (!unstoredRuns_ || writeSettingsFile(failure))
+        return;
+    if (!runsFailureTold_)
+        showError(failure);
+    runsFailureTold_ = true;
+}
+
+void EventTable::StoreRunsAtEnd()
+{
+    if (!unstoredRuns_)
+        return;
+    settingswrite::retryOrCancel(
+        [this](QString& failure) {
+            if (writeSettingsFile(failure))
+                return true;
+            failure += QStringLiteral("\n\nIf Tollin ends without it, an event that has just run may run again when "
+                                      "Tollin is started within a minute and a half of the event's time.");
+            return false;
+        },
+        askError);
+}
+
+// A fresh file replaces the old one in one step, so a failed write leaves the old file whole.
+bool EventTable::writeSettingsFile(QString& failure)
 {
     const bool existed = QFileInfo::exists(settingsFile_);
     platform::IniFile ini(settingsFile_);
@@ -240,11 +276,13 @@ bool EventTable::SaveSchedules()
         if (events_[slot].inUse)
             writeEvent(ini, sectionName(slot), events_[slot]);
     QString reason;
-    if (ini.updateFile(&reason))
+    if (ini.updateFile(&reason)) {
+        unstoredRuns_ = runsFailureTold_ = false;
         return true;
-    const QString failure = existed ? QStringLiteral("Cannot overwrite old schedule settings!")
-                                    : QStringLiteral("Cannot create schedule settings file!");
-    showError(failure + QStringLiteral("\n\n") + QDir::toNativeSeparators(settingsFile_) + QStringLiteral(": ") + reason);
+    }
+    failure = (existed ? QStringLiteral("Cannot overwrite old schedule settings!")
+                       : QStringLiteral("Cannot create schedule settings file!"))
+              + QStringLiteral("\n\n") + QDir::toNativeSeparators(settingsFile_) + QStringLiteral(": ") + reason;
     return false;
 }
 

@@ -34,6 +34,12 @@ public:
     bool LoadSchedules(); // true when at least one event was loaded from either file
     bool SaveSchedules(); // true when "Tollin.ess" was written; a failure is shown and leaves the old file
 
+    // The engine's changes that the file does not hold yet: the Once events it deleted and the times of its runs.
+    // Until they are written, a Tollin started again soon would run those events again.
+    void RunsChanged() { unstoredRuns_ = true; }
+    void StoreRuns();      // writes them, if any; of failures in a row only the first is told
+    void StoreRunsAtEnd(); // Tollin's last chance: a failure asks Retry or Cancel
+
     void CompactEvents();        // closes the gaps left by freed slots, keeping the order
     void DeleteEvent(int slot);  // frees the slot and closes the gap
     static void SetSingleDay(int day, std::uint32_t& dayFlags); // day 1 Sunday ... 7 Saturday; others clear all
@@ -43,6 +49,7 @@ public:
 
 private:
     bool readSettingsFile();
+    bool writeSettingsFile(QString& failure); // failure: the message that tells why it was not written
     bool importLegacyFile();
     void updateRows();
 
@@ -50,6 +57,8 @@ private:
     QString legacyFile_;
     EventTableListener* listener_ = nullptr;
     std::array<event, MaxEvents> events_{};
+    bool unstoredRuns_ = false;
+    bool runsFailureTold_ = false;
 };
 
 } // namespace tollin

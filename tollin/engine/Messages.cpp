@@ -29,7 +29,9 @@ int showMessage(const QString& text, const QString& caption, int flags)
     return IDOK;
 }
 
-void showError(const QString& text) { showMessage(text, TollinErrorCaption, MB_OK | MB_ICONERROR); }
+void showError(const QString& text) { askError(text, MB_OK | MB_ICONERROR); }
+
+int askError(const QString& text, int flags) { return showMessage(text, TollinErrorCaption, flags); }
 
 void setMessagePresenter(MessagePresenter box) { presenter() = std::move(box); }
 

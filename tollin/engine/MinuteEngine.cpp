@@ -105,6 +105,7 @@ void MinuteEngine::TimerMinuteTimer()
         if (!checkEvent(slot, now) || table_.count() == before)
             ++slot; // a deleted Once event brings the next event into this slot
     }
+    table_.StoreRuns(); // this tick's runs, and those earlier ticks could not store
     TimerMinute->start((60 - now.parts.second) * 1000);
 }
 
@@ -126,6 +127,7 @@ bool MinuteEngine::checkEvent(int slot, const Now& now)
         if (now.value - scheduled < LateLimitDays)
             RunEvent(slot);
         host_.DeleteOnceEvent(slot);
+        table_.RunsChanged();
         return true;
     }
     case Hourly:
@@ -157,6 +159,7 @@ void MinuteEngine::runIfDue(int slot, double scheduled, double now)
         return;
     RunEvent(slot);
     table_[slot].lastOccurrence = now;
+    table_.RunsChanged();
 }
 
 bool MinuteEngine::IsEventDue(double lastOccurrence, double scheduled, double now)

@@ -11,8 +11,8 @@
 
 namespace tollin {
 
-// The main window: it shows reminders and deletes a Once event the way its Delete command does (row, table
-// and settings file).
+// The main window: it shows reminders and deletes a Once event from its list and the table; the engine has
+// the settings file written.
 class MinuteEngineHost {
 public:
     virtual ~MinuteEngineHost() = default;

@@ -9,6 +9,7 @@
 #include "tollin/forms/TrayIcon.h"
 #include "platform/DayTime.h"
 #include "platform/Registry.h"
+#include "platform/SettingsWriteFailure.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/ui/HelpContext.h"
 #include "platform/ui/ModalInFront.h"
@@ -214,7 +215,10 @@ void TFormMain::applyStoredLayout()
                                        registry.readInteger(ColumnWidthValues[column], ListViewEvents->columnWidth(column)));
 }
 
-void TFormMain::Save1Click()
+// The layout reaches the settings store whole, or the user is told the file and the reason and may retry.
+void TFormMain::Save1Click() { settingswrite::storeOrAsk([this] { writeLayout(); }, {}, askError); }
+
+void TFormMain::writeLayout() const
 {
     platform::ui::writeWindowPlace(*this, PositionsKey, MainFormPrefix);
     platform::Registry registry;
@@ -265,12 +269,15 @@ bool TFormMain::FormCloseQuery()
            == IDYES;
 }
 
+// Before Tollin ends, the runs the file does not hold yet get their last try, so that the next Tollin does not
+// run them again.
 void TFormMain::closeEvent(QCloseEvent* event)
 {
     if (!FormCloseQuery()) {
         event->ignore();
         return;
     }
+    Events.StoreRunsAtEnd();
     tray_->remove();
     event->accept();
     QCoreApplication::quit();
@@ -435,13 +442,12 @@ void TFormMain::DeleteSelectedEvent()
     RemoveEventRow(slot);
 }
 
-// An event that has run leaves the table even when the file cannot be written: kept, it would run again.
+// An event that has run leaves the table even before the file holds its deletion: kept, it would run again.
 void TFormMain::DeleteOnceEvent(int slot)
 {
     ListViewEvents->setCurrentItem(ListViewEvents->topLevelItem(slot));
     Events.DeleteEvent(slot);
     RemoveEventRow(slot);
-    Events.SaveSchedules();
 }
 
 void TFormMain::RemoveEventRow(int slot)

@@ -116,6 +116,7 @@ private:
     void editSlot(int slot, const QString& caption);
     void RemoveEventRow(int slot);
     void applyStoredLayout();
+    void writeLayout() const;
 
     std::unique_ptr<TrayIcon> tray_;
 };

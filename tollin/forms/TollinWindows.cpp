@@ -18,15 +18,17 @@ int showBox(const QString& text, const QString& caption, int flags)
     box.setIcon((flags & MB_ICONERROR) == MB_ICONERROR         ? QMessageBox::Critical
                  : (flags & MB_ICONQUESTION) == MB_ICONQUESTION ? QMessageBox::Question
                                                                 : QMessageBox::NoIcon);
-    if ((flags & MB_YESNO) == MB_YESNO) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        platform::ui::fitCaption(box);
-        return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
-    }
-    box.setStandardButtons(QMessageBox::Ok);
+    const int buttons = flags & MB_BUTTONS;
+    box.setStandardButtons(buttons == MB_YESNO         ? QMessageBox::Yes | QMessageBox::No
+                           : buttons == MB_RETRYCANCEL ? QMessageBox::Retry | QMessageBox::Cancel
+                                                       : QMessageBox::Ok);
     platform::ui::fitCaption(box);
-    box.exec();
-    return IDOK;
+    const int pressed = box.exec();
+    switch (buttons) {
+    case MB_YESNO: return pressed == QMessageBox::Yes ? IDYES : IDNO;
+    case MB_RETRYCANCEL: return pressed == QMessageBox::Retry ? IDRETRY : IDCANCEL;
+    default: return IDOK;
+    }
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "kestrum/core/PasswordDigest.h"
 #include "kestrum/core/SecuritySettings.h"
 #include "kestrum/core/TCore.h"
-#include "kestrum/core/services/SettingsWriteFailure.h"
+#include "platform/SettingsWriteFailure.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "platform/Registry.h"

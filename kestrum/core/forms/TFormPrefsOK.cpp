@@ -6,7 +6,7 @@
 #include "TFormPrefs.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/services/TLangs.h"
-#include "kestrum/core/services/SettingsWriteFailure.h"
+#include "platform/SettingsWriteFailure.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/link/TMarlot.h"

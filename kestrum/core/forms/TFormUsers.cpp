@@ -2,7 +2,7 @@
 
 #include "PasswordBox.h"
 #include "TFormAudit.h"
-#include "kestrum/core/services/SettingsWriteFailure.h"
+#include "platform/SettingsWriteFailure.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "platform/ui/TabPage.h"
 

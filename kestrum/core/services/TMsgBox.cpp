@@ -1,6 +1,7 @@
 #include "TMsgBox.h"
 
 #include "kestrum/core/services/TLangs.h"
+#include "platform/SettingsWriteFailure.h"
 #include "platform/ui/TextRoom.h"
 
 #include <QApplication>
@@ -60,6 +61,14 @@ int closedResult(const std::vector<BoxButton>& buttons)
 }
 
 } // namespace
+
+// A settings write the user confirmed that fails asks in the program's box of the moment, shown also while
+// Automated is chosen, for it answers the user's own action.
+TMsgBox::TMsgBox()
+{
+    settingswrite::setProgramBox([](const QString& text, int flags) { return MsgBox->ShowAlways(text, flags); },
+                                 [] { return MsgBox && MsgBox->nobodyAnswers(); });
+}
 
 void TMsgBox::setAnswererForTesting(Answerer answerer_) { answerer() = std::move(answerer_); }
 

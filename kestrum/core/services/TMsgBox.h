@@ -54,7 +54,7 @@ class TMsgBox {
 public:
     static constexpr const char* Caption = "Corvane Kestrum Plus";
 
-    TMsgBox() = default;
+    TMsgBox(); // settings writes that fail ask in the program's box
 
     // Without a context nothing is automated and there are no timers to pause. The context must outlive
     // this object or be reset first.

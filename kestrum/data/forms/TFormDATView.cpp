@@ -1,7 +1,7 @@
 #include "TFormDATView.h"
 
 #include "kestrum/core/forms/FormPositions.h"
-#include "kestrum/core/services/SettingsWriteFailure.h"
+#include "platform/SettingsWriteFailure.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/DataGridModel.h"

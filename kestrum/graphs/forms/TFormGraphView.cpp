@@ -14,7 +14,7 @@
 
 #include "kestrum/core/forms/FormPositions.h"
 #include "kestrum/core/forms/TFormMain.h"
-#include "kestrum/core/services/SettingsWriteFailure.h"
+#include "platform/SettingsWriteFailure.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/DataFolder.h"

@@ -4,7 +4,7 @@
 #include "TFormDeleteRange.h"
 
 #include "kestrum/core/ApplicationHelpFile.h"
-#include "kestrum/core/services/SettingsWriteFailure.h"
+#include "platform/SettingsWriteFailure.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "platform/ui/HelpContext.h"

@@ -9,7 +9,7 @@
 #include "kestrum/core/ApplicationHelpFile.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/FormPositions.h"
-#include "kestrum/core/services/SettingsWriteFailure.h"
+#include "platform/SettingsWriteFailure.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/TDATFile1000.h"

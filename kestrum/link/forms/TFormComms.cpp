@@ -4,7 +4,7 @@
 #include "TFormModemSettings.h"
 #include "kestrum/core/ApplicationHelpFile.h"
 #include "kestrum/core/TCore.h"
-#include "kestrum/core/services/SettingsWriteFailure.h"
+#include "platform/SettingsWriteFailure.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/link/CommsLog.h"

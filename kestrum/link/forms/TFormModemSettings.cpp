@@ -1,6 +1,6 @@
 #include "TFormModemSettings.h"
 
-#include "kestrum/core/services/SettingsWriteFailure.h"
+#include "platform/SettingsWriteFailure.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/link/ModemSettings.h"
 #include "platform/ui/SerialDeviceBox.h"

@@ -3,7 +3,7 @@
 
 #include "TFormMeterGraph.h"
 
-#include "kestrum/core/services/SettingsWriteFailure.h"
+#include "platform/SettingsWriteFailure.h"
 #include "kestrum/graphs/forms/ChartNotes.h"
 #include "kestrum/graphs/forms/DialogInGlobal.h"
 #include "kestrum/graphs/forms/TFormGraphSetup.h"

@@ -6,7 +6,7 @@
 #include "TFormMlSettings.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
-#include "kestrum/core/services/SettingsWriteFailure.h"
+#include "platform/SettingsWriteFailure.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/TMarlot.h"

@@ -3,6 +3,8 @@
 #include "FileSizeLimit.h"
 
 #include "tollin/forms/TFormEdit.h"
+#include "tollin/forms/TFormReminder.h"
+#include "platform/Registry.h"
 #include "platform/ui/RadioGroup.h"
 #include "TestEnvironment.h"
 
@@ -18,6 +20,7 @@
 #include <QTimeEdit>
 #include <QTreeWidget>
 #include <QWindow>
+#include <optional>
 
 using namespace tollin;
 using namespace tollin_testing;
@@ -30,7 +33,43 @@ QByteArray reminderSection(int slot, const QByteArray& name)
            + "\r\nType=Reminder\r\nFrequency=Daily\r\nHour=8\r\nSunday=1\r\n";
 }
 
-class TFormMainTest : public TollinFormsTest {};
+// A reminder due at 9:01 on Saturday 15 March 2025, Once or on every day.
+QByteArray dueSection(int slot, const QByteArray& name, const QByteArray& frequency)
+{
+    return "[Event" + QByteArray::number(slot) + "]\r\nEnabled=1\r\nName=" + name
+           + "\r\nType=Reminder\r\nFrequency=" + frequency
+           + "\r\nHour=9\r\nMinute=1\r\nDayOfMonth=15\r\nMonth=3\r\nYear=2025\r\nSaturday=1\r\n";
+}
+
+std::string told(const QStringList& messages) { return messages.join(u'|').toStdString(); }
+
+int remindersShown()
+{
+    int shown = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        shown += qobject_cast<TFormReminder*>(window) != nullptr;
+    return shown;
+}
+
+class TFormMainTest : public TollinFormsTest {
+protected:
+    // Boxes are told as "<caption>: <text>"; a Retry or Cancel question is answered with retryAnswer, after room
+    // was made on the disk when it is Retry.
+    void answerQuestionsOnAFullDisk()
+    {
+        setMessageAnswererForTesting([this](const QString& text, const QString& caption, int flags) {
+            messages << caption + ": " + text;
+            if (flags != (MB_RETRYCANCEL | MB_ICONERROR))
+                return IDOK;
+            if (retryAnswer == IDRETRY)
+                disk.reset();
+            return retryAnswer;
+        });
+    }
+
+    std::optional<FileSizeLimit> disk;
+    int retryAnswer = IDRETRY;
+};
 
 } // namespace
 
@@ -185,6 +224,56 @@ TEST_F(TFormMainTest, ADeletionTheDiskRefusesKeepsTheEventListedOnlyWhenMadeByHa
     EXPECT_EQ(main->ListViewEvents->topLevelItem(0)->text(0), "B");
 }
 
+// A Once and a Daily event run at 9:01 on a full disk: the failure to store the runs is told once, and the
+// runs are stored as soon as there is room, at a later minute or at Tollin's end, where a failure asks Retry or
+// Cancel. A Tollin started again within the minute and a half runs neither event again.
+TEST_F(TFormMainTest, RunsTheDiskRefusesAreStoredWhenRoomComesBackAndNotRunAgainAfterARestart)
+{
+    const QString refusal = "Corvane Tollin Error: Cannot overwrite old schedule settings!\n\n" + folder.path()
+                          + "/Tollin.ess: File too large";
+    const struct {
+        const char* roomComesBack;
+        bool fullUntilTheEnd;
+        QStringList told;
+    } cases[] = {
+        {"at the next minute", false, {refusal}},
+        {"while Tollin ends", true,
+         {refusal, refusal + "\n\nIf Tollin ends without it, an event that has just run may run again when Tollin "
+                             "is started within a minute and a half of the event's time."}},
+    };
+    answerQuestionsOnAFullDisk();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.roomComesBack);
+        messages.clear();
+        writeSettings(dueSection(0, "Once", "Once") + dueSection(1, "Daily", "Daily"));
+        makeMainWindow();
+        const int before = remindersShown();
+        pinClock(2025, 3, 15, 9, 1, 0, 300);
+        disk.emplace(10);
+        main->Engine->TimerMinuteTimer();
+        EXPECT_EQ(remindersShown(), before + 2);
+        EXPECT_EQ(main->ListViewEvents->topLevelItemCount(), 1);
+        EXPECT_TRUE(settingsBytes().contains("Name=Once"));
+
+        if (!c.fullUntilTheEnd)
+            disk.reset();
+        pinClock(2025, 3, 15, 9, 2, 0, 300);
+        main->Engine->TimerMinuteTimer();
+        EXPECT_EQ(settingsBytes().contains("Name=Once"), c.fullUntilTheEnd);
+        main->Exit1->trigger();
+        EXPECT_EQ(told(messages), told(c.told));
+        EXPECT_FALSE(settingsBytes().contains("Name=Once"));
+
+        pinClock(2025, 3, 15, 9, 2, 20);
+        makeMainWindow();
+        main->Engine->TimerMinuteTimer();
+        EXPECT_EQ(remindersShown(), before + 2);
+        ASSERT_EQ(main->ListViewEvents->topLevelItemCount(), 1);
+        EXPECT_EQ(main->ListViewEvents->topLevelItem(0)->text(0), "Daily");
+        main.reset();
+    }
+}
+
 TEST_F(TFormMainTest, EngineDeletingAnEarlierEventWhileTheEditorIsOpen)
 {
     writeSettings("[Event0]\r\nEnabled=1\r\nName=Soon\r\nType=Reminder\r\nFrequency=Once\r\nHour=9\r\nMinute=1\r\n"
@@ -277,6 +366,35 @@ TEST_F(TFormMainTest, LayoutIsKeptOnlyBySaveLayout)
     EXPECT_EQ(main->ListViewEvents->columnWidth(3), 321);
     EXPECT_EQ(main->width(), 600);
     EXPECT_EQ(main->ListViewEvents->columnWidth(0), 150);
+}
+
+// Save Layout on a full disk tells the store file and the reason; Cancel leaves the layout unsaved, Retry after
+// making room saves it.
+TEST_F(TFormMainTest, SaveLayoutOnAFullDiskIsToldWithTheFileAndTheReason)
+{
+    answerQuestionsOnAFullDisk();
+    makeMainWindow();
+    main->ListViewEvents->setColumnWidth(3, 321);
+    const QString refusal =
+        "Corvane Tollin Error: Cannot write settings file \"" + platform::Registry::storeFile() + "\". File too large";
+    const auto storedWidth = [] {
+        platform::Registry registry;
+        registry.openKeyReadOnly("\\Software\\Corvane\\Tollin\\Positions");
+        return registry.readInteger("ScheduledWidth");
+    };
+
+    retryAnswer = IDCANCEL;
+    disk.emplace(10);
+    main->Save1->trigger();
+    disk.reset();
+    EXPECT_EQ(told(messages), told({refusal}));
+    EXPECT_EQ(storedWidth(), 0);
+
+    retryAnswer = IDRETRY;
+    disk.emplace(10);
+    main->Save1->trigger();
+    EXPECT_EQ(told(messages), told({refusal, refusal}));
+    EXPECT_EQ(storedWidth(), 321);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // A write of settings that the user confirmed and that did not reach its file: the user is told the file and
-// the system's reason, and may make room and retry, or go on without it.
+// the system's reason, and may make room and retry, or go on without it. Kestrum and Tollin both ask here, each
+// in its own message box.
 
 #include <QString>
 #include <functional>
@@ -11,12 +12,21 @@ class RegistryBatch;
 
 namespace settingswrite {
 
+// The question's buttons and icon (Retry and Cancel, error) and its Retry answer, in the values of the standard
+// message box that both programs' boxes take.
+constexpr int RetryCancelFlags = 0x5 | 0x10;
+constexpr int RetryAnswer = 4;
+
 // "Cannot write settings file "<file>". <reason>"
 QString failureText(const QString& file, const QString& reason);
 
-// Shows a box with text and the message-box flags, returning the button pressed. Without one, the program's
-// message box asks, also while Automated is chosen, for the box answers the user's own action.
+// Shows a box with text and the message-box flags, returning the button pressed.
 using Ask = std::function<int(const QString& text, int flags)>;
+
+// The program's own box, asked when a caller gives none, and whether anybody is there to answer a box now (not
+// while the program runs unattended or the system has asked it to end). Without one a failure is only written
+// to standard error and taken as Cancel.
+void setProgramBox(Ask ask, std::function<bool()> nobodyAnswers);
 
 // Tries write until it succeeds or the user gives up: each failure asks Retry or Cancel with the text write gave
 // for it. When the system asks the program to end while the question shows, the write is tried once more, since
@@ -32,6 +42,6 @@ bool writeOrAsk(const QString& file, const std::function<bool(QString& reason)>&
 bool commitOrAsk(platform::RegistryBatch& batch, const QString& whatCancelLeaves = {}, const Ask& ask = {});
 
 // The store writes that writes makes reach the store together, or the user is asked as above.
-bool storeOrAsk(const std::function<void()>& writes, const QString& whatCancelLeaves = {});
+bool storeOrAsk(const std::function<void()>& writes, const QString& whatCancelLeaves = {}, const Ask& ask = {});
 
 } // namespace settingswrite

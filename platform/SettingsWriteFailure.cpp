@@ -1,9 +1,9 @@
-#include "SettingsWriteFailure.h"
+#include "platform/SettingsWriteFailure.h"
 
-#include "TMsgBox.h"
 #include "platform/Registry.h"
 #include "platform/RegistryBatch.h"
 
+#include <QDebug>
 #include <QDir>
 
 namespace settingswrite {
@@ -15,12 +15,36 @@ QString failureText(const QString& file, const QString& reason)
 
 namespace {
 
-bool nobodyAnswers() { return MsgBox && MsgBox->nobodyAnswers(); }
+struct ProgramBox {
+    Ask ask;
+    std::function<bool()> nobodyAnswers;
+};
+
+ProgramBox& programBox()
+{
+    static ProgramBox box;
+    return box;
+}
+
+bool nobodyAnswers() { return programBox().nobodyAnswers && programBox().nobodyAnswers(); }
+
+int askInProgramBox(const QString& text, int flags)
+{
+    if (programBox().ask)
+        return programBox().ask(text, flags);
+    qWarning().noquote() << text;
+    return 0;
+}
 
 } // namespace
 
-// Unattended the program's box answers at once, neither Retry nor Cancel, after telling the failure to the
-// contact's log: nothing waits.
+void setProgramBox(Ask ask, std::function<bool()> nobodyAnswers)
+{
+    programBox() = {std::move(ask), std::move(nobodyAnswers)};
+}
+
+// While nobody answers, the program's box answers at once, neither Retry nor Cancel, after telling the failure
+// where it is read later: nothing waits.
 bool retryOrCancel(const std::function<bool(QString& failureText)>& write, const Ask& ask)
 {
     for (;;) {
@@ -28,11 +52,10 @@ bool retryOrCancel(const std::function<bool(QString& failureText)>& write, const
         if (write(text))
             return true;
         const bool answerable = !nobodyAnswers();
-        const int flags = MsgBoxStyle::MB_RETRYCANCEL | MsgBoxStyle::MB_ICONERROR;
-        const int answer = ask ? ask(text, flags) : MsgBox->ShowAlways(text, flags);
+        const int answer = ask ? ask(text, RetryCancelFlags) : askInProgramBox(text, RetryCancelFlags);
         if (answerable && nobodyAnswers())
             continue; // the end came while the question showed
-        if (answer != MsgBoxStyle::IDRETRY)
+        if (answer != RetryAnswer)
             return false;
     }
 }
@@ -63,11 +86,11 @@ bool commitOrAsk(platform::RegistryBatch& batch, const QString& whatCancelLeaves
     return writeOrAsk(platform::Registry::storeFile(), commit, whatCancelLeaves, ask);
 }
 
-bool storeOrAsk(const std::function<void()>& writes, const QString& whatCancelLeaves)
+bool storeOrAsk(const std::function<void()>& writes, const QString& whatCancelLeaves, const Ask& ask)
 {
     platform::RegistryBatch batch;
     writes();
-    return commitOrAsk(batch, whatCancelLeaves);
+    return commitOrAsk(batch, whatCancelLeaves, ask);
 }
 
 } // namespace settingswrite
