@@ -1,5 +1,6 @@
 #include "platform/ui/MinimisedTogether.h"
 
+#include "platform/ui/DesktopWatch.h"
 #include "platform/ui/WindowLayers.h"
 
 #include <QApplication>
@@ -13,8 +14,10 @@
 namespace platform::ui {
 namespace {
 
+bool blocksTheProgram(const QWidget& window) { return window.windowModality() != Qt::NonModal; }
+
 // Stays on top, or blocks the program.
-bool floats(const QWidget& window) { return staysOnTop(window) || window.windowModality() != Qt::NonModal; }
+bool floats(const QWidget& window) { return staysOnTop(window) || blocksTheProgram(window); }
 
 bool ordinaryWindowShows()
 {
@@ -61,14 +64,20 @@ protected:
 
 private:
     // Those that belong to the minimised window, and all of them once it was the last ordinary one that showed.
+    // A window manager may refuse to minimise a box on its own (one that belongs to the whole program, or to a
+    // window minimised already): a box is taken off the screen instead, going on waiting for its answer.
     void minimiseFloatingWindowsThatGoWith(const QWidget& minimised)
     {
         const bool programMinimised = !ordinaryWindowShows();
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (floatingWindowShows(*window) && (programMinimised || ownerOf(*window) == &minimised)) {
-                minimised_.emplace_back(window);
+            if (!floatingWindowShows(*window) || !window->windowHandle()->isExposed()
+                || !(programMinimised || ownerOf(*window) == &minimised))
+                continue;
+            minimised_.emplace_back(window);
+            if (blocksTheProgram(*window))
+                takeOffTheScreen(*window->windowHandle());
+            else
                 window->setWindowState(window->windowState() | Qt::WindowMinimized);
-            }
         }
     }
 
@@ -77,12 +86,15 @@ private:
     {
         keyboardOwner_ = &restored;
         std::erase_if(minimised_, [this](const QPointer<QWidget>& window) {
-            if (!window || !window->isVisible() || !window->isMinimized())
+            if (!window || !window->isVisible() || !(window->isMinimized() || blocksTheProgram(*window)))
                 return true;
             if (!ownerShows(*window))
                 return false;
             mappingAgain_.emplace_back(window->windowHandle());
-            window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+            if (blocksTheProgram(*window))
+                putBackOnTheScreen(*window->windowHandle());
+            else
+                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
             return true;
         });
     }

@@ -4,7 +4,9 @@
 // of a minimised program covers other programs, and they come back when one of its ordinary windows is
 // restored. One that belongs to a window of its own (a graph's cursor table) goes with that window as well,
 // while others still show, and comes back once that window shows again. A floating window the user minimised
-// on its own stays so.
+// on its own stays so. A box is taken off the screen rather than minimised (a window manager may refuse to
+// minimise a box on its own), and goes on waiting for its answer; ModalInFront brings it to the front again
+// as it comes back.
 // Installed once on the application object; it acts on every window whose state changes.
 
 class QCoreApplication;

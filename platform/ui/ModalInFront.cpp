@@ -1,5 +1,6 @@
 #include "platform/ui/ModalInFront.h"
 
+#include "platform/ui/DesktopWatch.h"
 #include "platform/ui/WindowLayers.h"
 
 #include <QApplication>
@@ -78,6 +79,15 @@ QWidget* widgetOf(const QWindow& native)
     return found == windows.end() ? nullptr : *found;
 }
 
+QWidget* widgetOf(WId native)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto found = std::ranges::find_if(windows, [&](const QWidget* window) {
+        return window->windowHandle() && window->windowHandle()->winId() == native;
+    });
+    return found == windows.end() ? nullptr : *found;
+}
+
 bool isUserInput(QEvent::Type type) { return type == QEvent::MouseButtonPress || type == QEvent::KeyPress; }
 
 // Sent to a window the program brings forward.
@@ -88,10 +98,10 @@ QEvent::Type broughtForward()
 }
 
 // The window that is to be in front with the keyboard. The request goes to the window manager once the event
-// loop runs, and again each time the window manager gives the keyboard to another window of the program or
-// maps one (which it may stack above), a few times at most. The wish ends once the user acts, once the wanted
-// window has held the keyboard for a moment (a window the user picks after that, by its title bar or the task
-// bar, which the program never sees as input, stays picked), or once the window manager has done nothing for a
+// loop runs, and again each time the window manager gives the keyboard to another window, of the program or of
+// another program, or maps one of the program (which it may stack above), a few times at most. The wish ends
+// once the user acts (any key or button pressed, also on a title bar, the task bar or another program: only
+// the window manager gives the keyboard away without one), or once the window manager has done nothing for a
 // while after the last request.
 class FrontRequest : public QObject {
 public:
@@ -101,6 +111,7 @@ public:
         , raiseBeneath_(std::move(raiseBeneath))
     {
         quiet_.setSingleShot(true);
+        quiet_.setInterval(QuietAfterLastRequest);
         connect(&quiet_, &QTimer::timeout, this, [this] { settle(); });
     }
 
@@ -119,11 +130,14 @@ public:
     // The window manager gave the keyboard to a window of the program.
     void windowActivated(const QWidget& window)
     {
-        if (!wanted_)
-            return;
-        if (&window == wanted_)
-            quiet_.start(HeldLongEnough);
-        else
+        if (wanted_ && &window != wanted_)
+            ask();
+    }
+
+    // The window manager gave the keyboard to another program's window.
+    void keyboardLeft()
+    {
+        if (wanted_)
             ask();
     }
 
@@ -144,11 +158,10 @@ public:
 private:
     static constexpr int MostRequests = 6;
     static constexpr int QuietAfterLastRequest = 3000; // ms
-    static constexpr int HeldLongEnough = 400;         // ms with the keyboard, for a window manager's late choice
 
     void ask()
     {
-        quiet_.start(QuietAfterLastRequest);
+        quiet_.start();
         if (requestsLeft_ <= 0 || askQueued_)
             return;
         askQueued_ = true;
@@ -204,7 +217,16 @@ private:
 
 class ModalInFront : public QObject {
 public:
-    using QObject::QObject;
+    explicit ModalInFront(QCoreApplication& application)
+        : QObject(&application)
+    {
+        watchDesktop(*this, {.userPressed = [this] { userPressedAnywhere(); },
+                             .stackingChanged = [this] { stackingChanged(); },
+                             .activeWindowChanged = [this](WId active) {
+                                 if (active != 0 && !widgetOf(active))
+                                     front_.keyboardLeft();
+                             }});
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -329,22 +351,35 @@ private:
             front_.windowActivated(window);
     }
 
-    // The first exposure after a show: the window manager has mapped and stacked the window.
+    // The first exposure after a show: the window manager has mapped and stacked the window. So too when a
+    // window comes back after it left the screen while shown (minimised, or a box gone with the minimised
+    // program).
     void windowExposed(const QWindow& native)
     {
-        if (!native.isExposed())
-            return;
         QWidget* window = widgetOf(native);
-        if (!window || std::erase(appearing_, window) == 0)
+        if (!window)
+            return;
+        if (!native.isExposed()) {
+            if (window->isVisible() && isFramedWindow(*window) && !contains(appearing_, *window))
+                appearing_.emplace_back(window);
+            return;
+        }
+        if (std::erase(appearing_, window) == 0)
             return;
         QWidget* modal = newestModal();
-        if (modal && window != modal && (blockedBy(*window, *modal) || staysOnTop(*window)))
+        if (modal && (window == modal || blockedBy(*window, *modal) || staysOnTop(*window)))
             front_.want(*modal);
         else
             front_.windowMapped();
     }
 
     // Whatever the user does from here on is the user's choice, not the window manager's.
+    void userPressedAnywhere()
+    {
+        front_.settle();
+        restacksLeft_ = MostRestacks;
+    }
+
     void userActed(QObject& target)
     {
         front_.settle();
@@ -414,6 +449,52 @@ private:
                 opened.window->raise();
     }
 
+    // The window manager restacked the windows, as the user raised or moved one: a modal window that stays on top
+    // goes back above the program's other stay-on-top windows, with the windows opened under it beneath it,
+    // once one of those lies above them. Checked once the restacks of the moment have come in.
+    void stackingChanged()
+    {
+        if (restackQueued_)
+            return;
+        restackQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            restackQueued_ = false;
+            QWidget* modal = newestModal();
+            if (!modal || !shows(*modal) || !staysOnTop(*modal) || restacksLeft_ <= 0 || keptAboveAsWanted(*modal))
+                return;
+            --restacksLeft_;
+            raiseWindowsOpenedUnder(*modal);
+            modal->raise();
+        });
+    }
+
+    // The modal window lies above the windows opened under it, and those above the program's other stay-on-top
+    // windows, in the window manager's stacking.
+    bool keptAboveAsWanted(const QWidget& modal) const
+    {
+        const QList<WId> order = stackingOrder();
+        const auto place = [&](const QWidget& window) { return order.indexOf(window.windowHandle()->winId()); };
+        qsizetype lowestKept = place(modal);
+        qsizetype highestOpenedUnder = -1;
+        for (const Opened& opened : openedUnder_) {
+            if (opened.by != &modal || !opened.window || !shows(*opened.window))
+                continue;
+            const qsizetype at = place(*opened.window);
+            if (at < 0)
+                continue;
+            lowestKept = std::min(lowestKept, at);
+            highestOpenedUnder = std::max(highestOpenedUnder, at);
+        }
+        if (highestOpenedUnder > place(modal))
+            return false;
+        return std::ranges::none_of(QApplication::topLevelWidgets(), [&](const QWidget* window) {
+            return shows(*window) && isFramedWindow(*window) && staysOnTopByItsOwnFlags(*window) && window != &modal
+                   && window->windowHandle() && place(*window) > lowestKept;
+        });
+    }
+
+    static constexpr int MostRestacks = 4; // between two presses of the user, should the window manager not follow
+
     FrontRequest front_{this, [this](const QWidget& wanted) { raiseWindowsOpenedUnder(wanted); }};
     std::vector<Opened> openers_;
     std::vector<Opened> openedUnder_;           // shown while a modal window blocked them
@@ -421,13 +502,15 @@ private:
     std::vector<QPointer<QWidget>> appearedOnTop_; // stay-on-top windows that showed, not yet chosen by the user
     WorkingWindows working_;
     QPointer<QWidget> handedBackTo_;
+    int restacksLeft_ = MostRestacks;
+    bool restackQueued_ = false;
 };
 
 } // namespace
 
 void keepModalWindowsInFront(QCoreApplication& application)
 {
-    application.installEventFilter(new ModalInFront(&application));
+    application.installEventFilter(new ModalInFront(application));
 }
 
 void bringForward(QWidget& window)

@@ -7,12 +7,20 @@
 //   A window that maps while a modal one shows (a stay-on-top one, or one the modal one blocks) goes beneath
 //   the modal one, whenever the window manager maps it; the newest modal window is the one in front. A window
 //   the program opens while a modal one shows, as part of its work, takes the modal one's stay-on-top state.
+//   A modal window back on the screen with the restored program (see MinimisedTogether) comes to the front
+//   with the keyboard again, as when it first showed.
 // - When a modal window closes, the keyboard goes back to the window the user was working in as it opened
 //   (not a stay-on-top window that took the keyboard as it appeared), whatever window the window manager
 //   would choose; a window the program opens straight after the modal one closed takes the front instead.
+// - What a modal window that stays on top keeps above the program's other stay-on-top windows (itself, and the
+//   windows opened under it beneath it) holds after every restack: whenever the window manager restacks the
+//   windows (the user raised or moved one) and one of those lies above them, they are raised again.
 // The window manager acts in its own time: each of its acts that goes against the wanted outcome (another
-// window of the program activated or mapped) is answered with the request once more, a few times at most,
-// until the user acts or the window manager has stayed quiet for a while.
+// window of the program activated or mapped, or the keyboard given to another program's window) is answered
+// with the request once more, a few times at most, until the user acts or the window manager has stayed quiet
+// for a while. The user acting is any key or button the user presses, wherever (see DesktopWatch): a window
+// the user picks by its title bar, the task bar or in another program is the user's, however soon it comes,
+// and is never taken back; the window manager alone gives the keyboard away without a press.
 // Installed once on the application object; it acts on every window as it is shown, hidden or activated, and
 // on every window the program brings forward through bringForward().
 

@@ -21,12 +21,15 @@
 #include "kestrum/setup/forms/TFormEUHelper.h"
 #include "kestrum/setup/forms/TFormInfo.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ModalDialog.h"
 #include "platform/ui/ModalInFront.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMessageBox>
 #include <QProcess>
 #include <QLineEdit>
@@ -52,6 +55,40 @@ void activateAsUser(const QWidget& window)
 {
     QProcess::execute(QStringLiteral("xdotool"),
                       {QStringLiteral("windowactivate"), QString::number(window.windowHandle()->winId())});
+}
+
+// A point on the window's title bar, clear of its icon and its buttons.
+QPoint titleBarOf(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    return {frame.left() + frame.width() / 3, frame.top() + (window.geometry().top() - frame.top()) / 2};
+}
+
+// The program goes on meanwhile, as it does while a user's hand moves.
+void xdotoolWhileRunning(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    testing_env::spinUntil([&] { return xdotool.state() == QProcess::NotRunning; });
+}
+
+QStringList mouseAt(QPoint place) { return {QStringLiteral("mousemove"), QString::number(place.x()), QString::number(place.y())}; }
+
+// A press and release on the title bar: the window manager raises the window and gives it the keyboard; the
+// program sees no input.
+void clickTitleBarAsUser(const QWidget& window)
+{
+    xdotoolWhileRunning(mouseAt(titleBarOf(window)) << QStringLiteral("click") << QStringLiteral("1"));
+}
+
+// The window dragged by its title bar until its title bar is at to, in two steps as a hand moves.
+void dragTitleBarAsUser(const QWidget& window, QPoint to)
+{
+    const QPoint from = titleBarOf(window);
+    xdotoolWhileRunning(mouseAt(from) << QStringLiteral("mousedown") << QStringLiteral("1") << mouseAt((from + to) / 2)
+                                      << QStringLiteral("sleep") << QStringLiteral("0.2") << mouseAt(to)
+                                      << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mouseup")
+                                      << QStringLiteral("1"));
 }
 
 void typeAsUser(const QString& text)
@@ -320,23 +357,46 @@ TEST_F(BoxesOnDesktopTest, ABoxClosedAnyWayGivesTheKeyboardBackToTheWindowTheUse
     }
 }
 
-// Once the keyboard is back in the box's opener, a window the user then picks by means the program never sees
-// as input (the task bar, a title bar) keeps the keyboard.
-TEST_F(BoxesOnDesktopTest, AWindowTheUserPicksAMomentAfterABoxClosedKeepsTheKeyboard)
+// A window the user picks by its title bar after a box closed keeps the keyboard and the front, whether the pick
+// comes as the window manager is still dealing with the box's going or once the keyboard is back in the box's
+// opener: the window manager's own choice as the box goes is not the user's.
+TEST_F(BoxesOnDesktopTest, AWindowTheUserPicksAfterABoxClosedKeepsTheKeyboardHoweverSoon)
 {
+    QWidget graph(nullptr, Qt::Window);
+    graph.setWindowTitle(QStringLiteral("Graph Viewer"));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    graph.setGeometry(screen.right() - 420, screen.bottom() - 320, 400, 300);
+    testing_env::showWindow(graph);
     testing_env::showWindow(*FormInfo);
-    activateAsUser(*FormMain);
-    ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
-    WId box = 0;
-    closeNextBoxAsUser([](QMessageBox&) { pressAsUser(QStringLiteral("Escape")); }, box);
-    MsgBox->Show(QStringLiteral("Do you want to disconnect?"), MsgBoxStyle::MB_YESNO | MsgBoxStyle::MB_ICONQUESTION);
-    ASSERT_TRUE(testing_env::waitUntilActiveAfterClosing(*FormMain, box).isEmpty());
-
-    QTest::qWait(1000); // the user takes a second to pick the status window
-    activateAsUser(*FormInfo);
-    ASSERT_TRUE(testing_env::waitUntilActive(*FormInfo).isEmpty());
-    EXPECT_FALSE(testing_env::spinUntil([] { return QApplication::activeWindow() != FormInfo; }, 1500))
-        << "the keyboard was taken from the window the user picked";
+    for (const QWidget* over : {static_cast<const QWidget*>(FormMain), static_cast<const QWidget*>(FormInfo)})
+        ASSERT_FALSE(over->frameGeometry().contains(titleBarOf(graph))) << over->windowTitle().toStdString() << " covers the graph's title bar";
+    const struct {
+        const char* pick;
+        QWidget* picked;
+        bool onceBack;
+    } cases[] = {
+        {"the graph at once", &graph, false},
+        {"the status window at once", FormInfo, false},
+        {"the graph once the keyboard is back", &graph, true},
+    };
+    for (const auto& way : cases) {
+        SCOPED_TRACE(way.pick);
+        activateAsUser(*FormMain);
+        ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
+        WId box = 0;
+        closeNextBoxAsUser([](QMessageBox&) { pressAsUser(QStringLiteral("Escape")); }, box);
+        MsgBox->Show(QStringLiteral("Do you want to disconnect?"), MsgBoxStyle::MB_YESNO | MsgBoxStyle::MB_ICONQUESTION);
+        if (way.onceBack) {
+            ASSERT_TRUE(testing_env::waitUntilActiveAfterClosing(*FormMain, box).isEmpty());
+        }
+        clickTitleBarAsUser(*way.picked);
+        const QString picked = testing_env::waitUntilActive(*way.picked);
+        ASSERT_TRUE(picked.isEmpty()) << picked.toStdString();
+        EXPECT_FALSE(testing_env::spinUntil([&] { return QApplication::activeWindow() != way.picked; }, 1500))
+            << "the keyboard was taken from the window the user picked";
+        EXPECT_FALSE(testing_env::programWindowsAbove(*way.picked).contains(FormMain->windowTitle()))
+            << "the main window was raised over the window the user picked";
+    }
 }
 
 // An ordinary window the user works in that closes, also straight after the box it showed ("Download and Export
@@ -443,9 +503,16 @@ TEST_F(BoxesOnDesktopTest, AStayOnTopModalWindowAndTheWindowItOpensStayInFrontOf
         };
         progressAboveStatus(QStringLiteral("as it opens"));
         // The user clicks the status window: the window manager raises it, and the contact comes back above it
-        // with its progress.
+        // with its progress; so too after the user has dragged it over the progress, and at each click after.
         activateAsUser(*FormInfo);
         progressAboveStatus(QStringLiteral("after a click on the status window"));
+        dragTitleBarAsUser(*FormInfo, titleBarOf(progress) + QPoint(0, 40));
+        progressAboveStatus(QStringLiteral("after the status window was dragged over it"));
+        clickTitleBarAsUser(*FormInfo);
+        progressAboveStatus(QStringLiteral("after a later click on the status window's title bar"));
+        const QStringList aboveContact = testing_env::programWindowsAbove(contact);
+        if (!aboveContact.isEmpty())
+            progressBeneath << QStringLiteral("above the contact: ") + aboveContact.join(u',');
         progress.hide();
         contact.reject();
     });
@@ -572,6 +639,55 @@ TEST_F(BoxesOnDesktopTest, TheStatusWindowGoesAndComesBackWithTheMinimisedProgra
     FormMain->showNormal();
     EXPECT_TRUE(testing_env::spinUntil([] { return FormInfo->windowHandle()->isExposed(); }, 5000))
         << "the status window did not come back with the program";
+}
+
+// The program minimised by the window manager while a box shows over the status window (the exit question, or
+// Preferences, a dialog without a parent): the box goes with the program rather than covering the next program,
+// and comes back with it, in front with the keyboard.
+TEST_F(BoxesOnDesktopTest, ABoxGoesAndComesBackWithTheMinimisedProgram)
+{
+    const struct {
+        const char* box;
+        bool ownDialog;
+    } cases[] = {
+        {"the exit question", false},
+        {"a dialog without a parent", true},
+    };
+    for (const auto& way : cases) {
+        SCOPED_TRACE(way.box);
+        testing_env::showWindow(*FormInfo);
+        activateAsUser(*FormMain);
+        ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
+        bool wentWithTheProgram = false;
+        QStringList backInFront{QStringLiteral("the box did not show")};
+        const auto minimiseAndRestore = [&](QWidget& box) {
+            problems = testing_env::waitUntilInFront(box);
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("windowminimize"), QString::number(FormMain->windowHandle()->winId())});
+            wentWithTheProgram = testing_env::spinUntil([&] { return !box.windowHandle()->isExposed(); }, 5000);
+            activateAsUser(*FormMain); // as the task bar restores it
+            backInFront = testing_env::waitUntilInFront(box);
+        };
+        if (way.ownDialog) {
+            QDialog preferences;
+            preferences.setWindowTitle(QStringLiteral("Preferences"));
+            preferences.resize(300, 200);
+            testing_env::driveNextModal<QDialog>([&](QDialog& box) {
+                minimiseAndRestore(box);
+                box.reject();
+            });
+            platform::ui::execModal(preferences);
+        } else {
+            testing_env::driveNextModal<QMessageBox>([&](QMessageBox& box) {
+                minimiseAndRestore(box);
+                box.reject();
+            });
+            MsgBox->ConfirmExit();
+        }
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+        EXPECT_TRUE(wentWithTheProgram) << "the box stays on the screen with the program minimised";
+        EXPECT_TRUE(backInFront.isEmpty()) << "once restored: " << backInFront.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(BoxesOnDesktopTest, AStayOnTopWindowOpeningWhileABoxShowsLeavesTheBoxInFront)

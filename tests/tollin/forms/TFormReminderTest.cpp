@@ -1,5 +1,8 @@
 #include "TollinFormsFixture.h"
 
+#include "OtherProgramWindow.h"
+#include "WindowStacking.h"
+
 #include "tollin/forms/TAboutBox.h"
 #include "tollin/forms/TFormReminder.h"
 
@@ -8,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -119,3 +123,46 @@ TEST_F(TFormReminderTest, AboutBoxShowsTheVersionAndClosesOnAClick)
     QApplication::sendEvent(about.Comments, &click);
     EXPECT_FALSE(about.isVisible());
 }
+
+namespace {
+
+// On a desktop with a window manager, with another program's stay-on-top window on the screen (Kestrum's cursor
+// table). Offscreen there is no window manager and this is skipped.
+class ReminderOnDesktopTest : public TFormReminderTest {
+protected:
+    void SetUp() override
+    {
+        if (!testing_env::onDesktop())
+            GTEST_SKIP() << "needs an X server with a window manager";
+        TFormReminderTest::SetUp();
+    }
+};
+
+// The window manager may give the keyboard to the other program's window as the reminder goes: Tollin's window,
+// where the user worked, takes it back, and keeps it.
+TEST_F(ReminderOnDesktopTest, AReminderClosedByEnterLeavesTheKeyboardInTollinsWindowNotInAnotherProgram)
+{
+    makeMainWindow();
+    const testing_env::OtherProgramWindow other(QStringLiteral("Cursor Readings"), {600, 100, 300, 250}, true);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return testing_env::stackingOrder().contains(other.id()); }))
+        << "the other program's window did not map";
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(other.id())});
+    ASSERT_TRUE(testing_env::spinUntil([&] { return testing_env::activeWindowId() == other.id(); }))
+        << "the other program's window did not take the keyboard";
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(main->windowHandle()->winId())});
+    ASSERT_TRUE(testing_env::waitUntilActive(*main).isEmpty());
+
+    main->ShowReminder("Tea", "Kettle on", false, false, {});
+    ASSERT_FALSE(main->CurrentReminder.isNull());
+    ASSERT_TRUE(testing_env::waitUntilActive(*main->CurrentReminder).isEmpty());
+    const WId reminder = main->CurrentReminder->windowHandle()->winId();
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(testing_env::spinUntil([&] { return main->CurrentReminder.isNull() || !main->CurrentReminder->isVisible(); }, 5000))
+        << "Enter did not close the reminder";
+    const QString settled = testing_env::waitUntilActiveAfterClosing(*main, reminder);
+    EXPECT_TRUE(settled.isEmpty()) << settled.toStdString();
+    EXPECT_FALSE(testing_env::spinUntil([&] { return testing_env::activeWindowId() != main->windowHandle()->winId(); }, 1500))
+        << "the keyboard went on to another window";
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+#include "platform/ui/DesktopWatch.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QObject>
+
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+namespace platform::ui {
+namespace {
+
+xcb_connection_t* xConnection()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t rootWindow(xcb_connection_t* connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+template <class Reply>
+using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+
+xcb_atom_t atomNamed(xcb_connection_t* connection, std::string_view name)
+{
+    const Owned<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, false, uint16_t(name.size()), name.data()), nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The program has one connection to the X server, so each atom is asked for once.
+xcb_atom_t clientListStacking(xcb_connection_t* connection)
+{
+    static const xcb_atom_t atom = atomNamed(connection, "_NET_CLIENT_LIST_STACKING");
+    return atom;
+}
+
+xcb_atom_t activeWindow(xcb_connection_t* connection)
+{
+    static const xcb_atom_t atom = atomNamed(connection, "_NET_ACTIVE_WINDOW");
+    return atom;
+}
+
+// The windows a property of the root window names.
+QList<WId> rootWindowsIn(xcb_connection_t* connection, xcb_atom_t property)
+{
+    const Owned<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, false, rootWindow(connection), property, XCB_ATOM_WINDOW, 0, 4096),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    QList<WId> named;
+    for (int each = 0; each < xcb_get_property_value_length(reply.get()) / 4; ++each)
+        named << WId(windows[each]);
+    return named;
+}
+
+// Raw events reach every client that asks for them on the root window, whichever window the press goes to and
+// whatever grab the window manager holds.
+void selectUserPresses(xcb_connection_t* connection)
+{
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t mask;
+    } presses{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+              XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
+    xcb_input_xi_select_events(connection, rootWindow(connection), 1, &presses.head);
+}
+
+// The root window's property changes, kept with whatever else the program's toolkit watches there.
+void selectRootPropertyChanges(xcb_connection_t* connection)
+{
+    const xcb_window_t root = rootWindow(connection);
+    const Owned<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr), &std::free);
+    if (!attributes || (attributes->your_event_mask & XCB_EVENT_MASK_PROPERTY_CHANGE))
+        return;
+    const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+}
+
+class DesktopWatch : public QObject, public QAbstractNativeEventFilter {
+public:
+    DesktopWatch(QObject& context, xcb_connection_t* connection, DesktopEvents events)
+        : QObject(&context)
+        , events_(std::move(events))
+        , connection_(connection)
+    {
+        if (const xcb_query_extension_reply_t* input = xcb_get_extension_data(connection, &xcb_input_id);
+            input && input->present) {
+            inputExtension_ = input->major_opcode;
+            selectUserPresses(connection);
+        }
+        selectRootPropertyChanges(connection);
+        xcb_flush(connection);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    // The application may be going already, and its filters with it.
+    ~DesktopWatch() override
+    {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & ~0x80) {
+        case XCB_GE_GENERIC: return userPress(*reinterpret_cast<const xcb_ge_generic_event_t*>(event));
+        case XCB_PROPERTY_NOTIFY: rootPropertyChanged(reinterpret_cast<const xcb_property_notify_event_t&>(*event)); return false;
+        default: return false;
+        }
+    }
+
+private:
+    // The raw events are this watch's alone: the toolkit asked for none.
+    bool userPress(const xcb_ge_generic_event_t& event)
+    {
+        if (inputExtension_ == 0 || event.extension != inputExtension_)
+            return false;
+        if (event.event_type != XCB_INPUT_RAW_KEY_PRESS && event.event_type != XCB_INPUT_RAW_BUTTON_PRESS)
+            return false;
+        events_.userPressed();
+        return true;
+    }
+
+    void rootPropertyChanged(const xcb_property_notify_event_t& event)
+    {
+        if (event.window != rootWindow(connection_) || event.atom == XCB_ATOM_NONE)
+            return;
+        if (event.atom == clientListStacking(connection_))
+            events_.stackingChanged();
+        else if (event.atom == activeWindow(connection_)) {
+            const QList<WId> active = rootWindowsIn(connection_, event.atom);
+            events_.activeWindowChanged(active.isEmpty() ? 0 : active.first());
+        }
+    }
+
+    DesktopEvents events_;
+    xcb_connection_t* connection_;
+    uint8_t inputExtension_ = 0;
+};
+
+} // namespace
+
+void watchDesktop(QObject& context, DesktopEvents events)
+{
+    if (xcb_connection_t* connection = xConnection())
+        new DesktopWatch(context, connection, std::move(events));
+}
+
+QList<WId> stackingOrder()
+{
+    xcb_connection_t* connection = xConnection();
+    return connection ? rootWindowsIn(connection, clientListStacking(connection)) : QList<WId>();
+}
+
+// A window that leaves the screen tells the window manager with a synthetic unmap notice on the root window as
+// well, so that it lets go of the window whether or not it framed it.
+void takeOffTheScreen(const QWindow& window)
+{
+    xcb_connection_t* connection = xConnection();
+    if (!connection)
+        return;
+    const auto native = xcb_window_t(window.winId());
+    xcb_unmap_window(connection, native);
+    xcb_unmap_notify_event_t notice{};
+    notice.response_type = XCB_UNMAP_NOTIFY;
+    notice.event = rootWindow(connection);
+    notice.window = native;
+    xcb_send_event(connection, false, rootWindow(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&notice));
+    xcb_flush(connection);
+}
+
+void putBackOnTheScreen(const QWindow& window)
+{
+    if (xcb_connection_t* connection = xConnection()) {
+        xcb_map_window(connection, xcb_window_t(window.winId()));
+        xcb_flush(connection);
+    }
+}
+
+} // namespace platform::ui

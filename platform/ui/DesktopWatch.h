@@ -1,0 +1,33 @@
+#pragma once
+// What the X server tells of the whole desktop and the program's own events never show: every key and mouse
+// button the user presses, wherever it goes (another program's window, a window manager's title bar or task
+// bar), each time the window manager restacks the windows, and each window it gives the keyboard to, of any
+// program. Where the program does not run on X11 nothing is told.
+
+#include <QList>
+#include <QWindow>
+
+#include <functional>
+
+class QObject;
+
+namespace platform::ui {
+
+struct DesktopEvents {
+    std::function<void()> userPressed;     // a key or a mouse button, before the program sees it as input
+    std::function<void()> stackingChanged; // the window manager's list of the windows bottom to top changed
+    std::function<void(WId)> activeWindowChanged; // the window the window manager holds active, 0 for none
+};
+
+// Tells events until context is destroyed.
+void watchDesktop(QObject& context, DesktopEvents events);
+
+// The windows the window manager manages, bottom to top; empty where it keeps no such list.
+QList<WId> stackingOrder();
+
+// Takes the window off the screen and out of the window manager's hands, or gives it back to be shown again,
+// while the program's own view of it stays as it is: a box taken off goes on waiting for its answer.
+void takeOffTheScreen(const QWindow& window);
+void putBackOnTheScreen(const QWindow& window);
+
+} // namespace platform::ui
