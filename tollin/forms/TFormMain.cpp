@@ -233,11 +233,7 @@ void TFormMain::AppMinimize()
         showMinimized();
 }
 
-void TFormMain::AppRestore()
-{
-    showNormal();
-    platform::ui::bringForward(*this);
-}
+void TFormMain::AppRestore() { platform::ui::bringForward(*this); }
 
 void TFormMain::AnswerSecondCopies(SingleInstance& instance)
 {
