@@ -67,18 +67,23 @@ inline QStringList waitUntilInFront(const QWidget& window)
     return problems;
 }
 
-// The window manager's states of a window (_NET_WM_STATE), read from the window itself, as atom names. The
-// native window's id: a change of its flags can give it a new one that the widget's winId() does not follow.
-inline QStringList windowStates(const QWidget& window)
+// A property of the window's native window as xprop prints it, empty when xprop does not answer. The native
+// window's id: a change of its flags can give it a new one that the widget's winId() does not follow.
+inline QString propertyOf(const QWidget& window, const QString& property)
 {
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.windowHandle()->winId()),
-                                          QStringLiteral("_NET_WM_STATE")});
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.windowHandle()->winId()), property});
     if (!xprop.waitForFinished(10000))
         return {};
+    return QString::fromLatin1(xprop.readAllStandardOutput());
+}
+
+// The window manager's states of a window (_NET_WM_STATE), read from the window itself, as atom names.
+inline QStringList windowStates(const QWidget& window)
+{
     static const QRegularExpression state(QStringLiteral("_NET_WM_STATE_[A-Z_]+"));
     QStringList states;
-    for (const QRegularExpressionMatch& match : state.globalMatch(QString::fromLatin1(xprop.readAllStandardOutput())))
+    for (const QRegularExpressionMatch& match : state.globalMatch(propertyOf(window, QStringLiteral("_NET_WM_STATE"))))
         states << match.captured();
     return states;
 }
@@ -87,13 +92,8 @@ inline QStringList windowStates(const QWidget& window)
 // while it has set none.
 inline QString wmState(const QWidget& window)
 {
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.windowHandle()->winId()),
-                                          QStringLiteral("WM_STATE")});
-    if (!xprop.waitForFinished(10000))
-        return {};
     static const QRegularExpression state(QStringLiteral("window state: (\\w+)"));
-    return state.match(QString::fromLatin1(xprop.readAllStandardOutput())).captured(1);
+    return state.match(propertyOf(window, QStringLiteral("WM_STATE"))).captured(1);
 }
 
 // Whether the window manager keeps the window above the windows of every program.
