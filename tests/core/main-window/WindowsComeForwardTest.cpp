@@ -1,9 +1,9 @@
 // On a desktop with a window manager, every command that shows a window brings that window to the front, not
 // minimised, with the keyboard, whatever state the window was left in: never shown yet, showing behind another
-// window, minimised, or minimised and then hidden by the end of a contact. Each command is walked through the
-// states that can come before it, and after each the window manager's own view is read once it has settled: the
-// window's WM_STATE, its place in the stacking and the window it holds active. Offscreen there is no window
-// manager and these are skipped.
+// window, minimised (from maximised it comes back maximised), or minimised and then hidden by the end of a
+// contact. Each command is walked through the states that can come before it, and after each the window manager's
+// own view is read once it has settled: the window's WM_STATE, its place in the stacking and the window it holds
+// active. Offscreen there is no window manager and these are skipped.
 
 #include "SimContactFixture.h"
 #include "TestEnvironment.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-enum class Before { NeverShown, BehindAnother, Minimised, HiddenByContactEnd };
+enum class Before { NeverShown, BehindAnother, Minimised, MaximisedThenMinimised, HiddenByContactEnd };
 
 const char* describe(Before state)
 {
@@ -35,9 +35,15 @@ const char* describe(Before state)
     case Before::NeverShown: return "never shown before";
     case Before::BehindAnother: return "showing behind another window";
     case Before::Minimised: return "minimised";
+    case Before::MaximisedThenMinimised: return "maximised, then minimised";
     case Before::HiddenByContactEnd: return "minimised, then hidden by the contact's end";
     }
     return "";
+}
+
+bool maximised(const QWidget& window)
+{
+    return testing_env::windowStates(window).contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"));
 }
 
 void xdotool(const QStringList& arguments) { QProcess::execute(QStringLiteral("xdotool"), arguments); }
@@ -131,6 +137,11 @@ protected:
         case Before::NeverShown: ASSERT_FALSE(window.isVisible()); break;
         case Before::BehindAnother: putBehindAnother(window); break;
         case Before::Minimised: ASSERT_TRUE(testing_env::minimiseAsUser(window)); break;
+        case Before::MaximisedThenMinimised:
+            window.showMaximized();
+            ASSERT_TRUE(testing_env::spinUntil([&] { return maximised(window); }, 5000));
+            ASSERT_TRUE(testing_env::minimiseAsUser(window));
+            break;
         case Before::HiddenByContactEnd:
             ASSERT_TRUE(testing_env::minimiseAsUser(window));
             endContact();
@@ -212,6 +223,10 @@ TEST_P(WindowsComeForwardOnDesktopTest, FromEveryStateItWasLeftIn)
         if (state == Before::BehindAnother) {
             EXPECT_FALSE(coverAbove(*window)) << "the other window still lies above it";
         }
+        if (state == Before::MaximisedThenMinimised) {
+            EXPECT_TRUE(maximised(*window)) << "it came back no longer maximised";
+            window->showNormal();
+        }
         cover.hide();
     }
 }
@@ -265,7 +280,8 @@ const WindowCommand commands[] = {
     {"PhoneList", [](auto&) -> QWidget* { return FormPhoneList; }, [](auto&) { FormMain->PhoneList1Click(); },
      statesWithoutContactEnd, false},
     {"GraphSummary", [](auto& test) -> QWidget* { return test.graph ? test.graph->SummaryWindow : nullptr; },
-     [](auto& test) { test.graph->SpeedButtonDATSummary->click(); }, statesWithoutContactEnd, false,
+     [](auto& test) { test.graph->SpeedButtonDATSummary->click(); },
+     {Before::NeverShown, Before::BehindAnother, Before::Minimised, Before::MaximisedThenMinimised}, false,
      [](auto& test) { test.openGraph(); }},
     {"ASecondCopy", [](auto&) -> QWidget* { return FormMain; }, [](auto&) { FormMain->Dispatch(WM_RESTORE_APP); },
      {Before::BehindAnother, Before::Minimised}, false},
