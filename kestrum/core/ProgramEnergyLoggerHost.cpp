@@ -11,6 +11,7 @@
 #include "kestrum/metering/forms/TFormMultChanSelect.h"
 #include "kestrum/metering/forms/TFormMultSetup.h"
 #include "platform/ui/IntervalTimer.h"
+#include "platform/ui/ModalInFront.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -80,11 +81,9 @@ void ProgramEnergyLoggerHost::showMeterSetup()
 {
     if (!FormMultSetup)
         return;
-    if (!FormMultSetup->isVisible()) {
+    if (!FormMultSetup->isVisible())
         FormMultSetup->Prepare();
-        FormMultSetup->show();
-    }
-    FormMultSetup->raise();
+    platform::ui::bringForward(*FormMultSetup);
 }
 
 void ProgramEnergyLoggerHost::showMeterReadings()
@@ -95,9 +94,8 @@ void ProgramEnergyLoggerHost::showMeterReadings()
         FormEnergyMeter->Metering = true;
         EnergyLogger->RequestReadings();
         FormEnergyMeter->BuildGrid();
-        FormEnergyMeter->show();
     }
-    FormEnergyMeter->raise();
+    platform::ui::bringForward(*FormEnergyMeter);
 }
 
 void ProgramEnergyLoggerHost::enableMeterSearch(bool enabled)

@@ -13,6 +13,7 @@
 #include "kestrum/setup/forms/TFormInfo.h"
 #include "kestrum/setup/forms/TFormTxRelAndBat.h"
 #include "platform/ui/IntervalTimer.h"
+#include "platform/ui/ModalInFront.h"
 
 #include <QAction>
 #include <QApplication>
@@ -99,7 +100,7 @@ void ProgramReplyHost::showMeteringWindows()
     for (QWidget* window : std::initializer_list<QWidget*>{FormMetering, FormMeterGraph}) {
         const bool metering = window == FormMetering ? meterWindowMetering() : meterGraphMetering();
         if (metering && window->isHidden())
-            window->show();
+            platform::ui::bringForward(*window);
     }
 }
 
@@ -157,8 +158,7 @@ void ProgramReplyHost::showTransmitters(int count, const TransmitterStruct* tabl
 {
     if (!FormTxRelAndBat)
         return;
-    if (FormTxRelAndBat->isHidden())
-        FormTxRelAndBat->show();
+    platform::ui::bringForward(*FormTxRelAndBat);
     FormTxRelAndBat->ShowTransmitters(count, table);
 }
 

@@ -288,15 +288,16 @@ private:
             front_.want(window);
     }
 
-    // A window already showing that the program brings forward while the keyboard is on its way back takes the
-    // wish over, as a window it shows then does. While a modal window shows, that one keeps the front.
+    // A window the program brings forward takes over any wish for another window to be in front (the keyboard on
+    // its way back, or a window shown straight after a box), which would otherwise take the front back from it.
+    // While a modal window shows, that one keeps the front.
     void windowBroughtForward(QWidget& window)
     {
         if (newestModal())
             return;
         if (!staysOnTopByItsOwnFlags(window))
             working_.opened(window);
-        if (handingBack())
+        if (front_.wanted())
             front_.want(window);
     }
 
@@ -516,6 +517,10 @@ void keepModalWindowsInFront(QCoreApplication& application)
 void bringForward(QWidget& window)
 {
     window.show();
+    // Only the minimised state goes: a maximised window stays so. A hidden window keeps the state it was hidden
+    // in, and would map minimised again without this.
+    if (window.isMinimized())
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.raise();
     window.activateWindow();
     QEvent told(broughtForward());

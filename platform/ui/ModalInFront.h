@@ -31,9 +31,10 @@ namespace platform::ui {
 
 void keepModalWindowsInFront(QCoreApplication& application);
 
-// Shows the window, raises it and gives it the keyboard: the one way the program brings forward a window that may
-// already show. Straight after a box closes it takes the front over from the box's opener, as a window shown anew
-// then does; a window already showing sends no show event that would tell of it.
+// Shows the window, restores it when minimised (also when it was hidden so), raises it and gives it the keyboard:
+// the one way the program brings forward a window that may already show. Straight after a box closes it takes the
+// front over from the box's opener, as a window shown anew then does; a window already showing sends no show
+// event that would tell of it.
 void bringForward(QWidget& window);
 
 } // namespace platform::ui

@@ -2,7 +2,8 @@
 // What a window manager shows of the program's windows, for tests that run on an X server with one (see
 // on-desktop): the stacking order it keeps in the root window's _NET_CLIENT_LIST_STACKING, read through xprop,
 // whether a window lies above all the others of the program, which window has the keyboard and the states the
-// window manager gives a window. Elsewhere (offscreen) there is no stacking.
+// window manager gives a window; and a user's picks and minimising, made through the window manager. Elsewhere
+// (offscreen) there is no stacking.
 
 #include "TestEnvironment.h"
 
@@ -66,20 +67,33 @@ inline QStringList waitUntilInFront(const QWidget& window)
     return problems;
 }
 
-// The window manager's states of a window (_NET_WM_STATE), read from the window itself, as atom names. The
-// native window's id: a change of its flags can give it a new one that the widget's winId() does not follow.
-inline QStringList windowStates(const QWidget& window)
+// A property of the window's native window as xprop prints it, empty when xprop does not answer. The native
+// window's id: a change of its flags can give it a new one that the widget's winId() does not follow.
+inline QString propertyOf(const QWidget& window, const QString& property)
 {
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.windowHandle()->winId()),
-                                          QStringLiteral("_NET_WM_STATE")});
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.windowHandle()->winId()), property});
     if (!xprop.waitForFinished(10000))
         return {};
+    return QString::fromLatin1(xprop.readAllStandardOutput());
+}
+
+// The window manager's states of a window (_NET_WM_STATE), read from the window itself, as atom names.
+inline QStringList windowStates(const QWidget& window)
+{
     static const QRegularExpression state(QStringLiteral("_NET_WM_STATE_[A-Z_]+"));
     QStringList states;
-    for (const QRegularExpressionMatch& match : state.globalMatch(QString::fromLatin1(xprop.readAllStandardOutput())))
+    for (const QRegularExpressionMatch& match : state.globalMatch(propertyOf(window, QStringLiteral("_NET_WM_STATE"))))
         states << match.captured();
     return states;
+}
+
+// The window's state as the window manager last set it (WM_STATE): "Normal", "Iconic" or "Withdrawn"; empty
+// while it has set none.
+inline QString wmState(const QWidget& window)
+{
+    static const QRegularExpression state(QStringLiteral("window state: (\\w+)"));
+    return state.match(propertyOf(window, QStringLiteral("WM_STATE"))).captured(1);
 }
 
 // Whether the window manager keeps the window above the windows of every program.
@@ -123,6 +137,67 @@ inline QString waitUntilActive(const QWidget& window)
     const QWidget* active = QApplication::activeWindow();
     return QStringLiteral("\"%1\" has the focus instead of \"%2\"")
         .arg(active ? active->windowTitle() : QStringLiteral("no window of the program"), window.windowTitle());
+}
+
+// The program's shown windows that the window manager stacks above this one in its layer, by title: a window
+// that stays on top lies above every ordinary one, and does not count against an ordinary window.
+inline QStringList windowsAboveInItsLayer(const QWidget& window)
+{
+    const auto staysOnTop = [](const QWidget& each) { return each.windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    const QList<WId> order = stackingOrder();
+    const qsizetype place = order.indexOf(window.windowHandle()->winId());
+    QStringList above;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == &window || !other->isVisible() || !other->windowHandle() || (staysOnTop(*other) && !staysOnTop(window)))
+            continue;
+        if (order.indexOf(other->windowHandle()->winId()) > place)
+            above << other->windowTitle();
+    }
+    return above;
+}
+
+// What keeps the window from being the one the user works in, as the window manager has it: not in the normal
+// state (minimised, say), beneath another window of its layer, or without the keyboard. Empty when it is.
+inline QStringList whyNotInFront(const QWidget& window)
+{
+    QStringList problems;
+    const QString state = wmState(window);
+    if (state != QLatin1String("Normal"))
+        problems << QStringLiteral("its WM_STATE is \"%1\"").arg(state);
+    for (const QString& title : windowsAboveInItsLayer(window))
+        problems << QStringLiteral("\"%1\" lies above it").arg(title);
+    const QWidget* active = QApplication::activeWindow();
+    if (active != &window || activeWindowId() != window.windowHandle()->winId())
+        problems << QStringLiteral("\"%1\" has the keyboard")
+                        .arg(active ? active->windowTitle() : QStringLiteral("no window of the program"));
+    return problems;
+}
+
+// Waits until the window manager has settled with the window in front, and it has stayed so for a moment; what
+// kept it from that, empty when nothing did.
+inline QStringList whyNotInFrontOnceSettled(const QWidget& window)
+{
+    QStringList problems;
+    spinUntil([&] { return (problems = whyNotInFront(window)).isEmpty(); }, 5000);
+    if (problems.isEmpty())
+        spinUntil([&] { return !(problems = whyNotInFront(window)).isEmpty(); }, 500);
+    return problems;
+}
+
+// As a user's click on its title bar: the window manager gives it the keyboard whatever its own rules for
+// requests from programs.
+inline void activateAsUser(const QWidget& window)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowactivate"), QString::number(window.windowHandle()->winId())});
+}
+
+// As a user's click on its minimise button; false when the window manager did not minimise it.
+inline bool minimiseAsUser(const QWidget& window)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("windowminimize"), QString::number(window.windowHandle()->winId())});
+    return spinUntil([&] { return window.isMinimized(); }, 5000); // as the window manager's WM_STATE tells it
 }
 
 } // namespace testing_env

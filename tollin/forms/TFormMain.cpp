@@ -237,11 +237,7 @@ void TFormMain::AppMinimize()
         showMinimized();
 }
 
-void TFormMain::AppRestore()
-{
-    showNormal();
-    platform::ui::bringForward(*this);
-}
+void TFormMain::AppRestore() { platform::ui::bringForward(*this); }
 
 void TFormMain::AnswerSecondCopies(SingleInstance& instance)
 {

@@ -402,7 +402,7 @@ void TFormMain::EnterOfflineState()
 
 void TFormMain::RefreshStatusWindow() { FormInfo->Update(); }
 
-void TFormMain::ShowStatusWindow() { FormInfo->show(); }
+void TFormMain::ShowStatusWindow() { platform::ui::bringForward(*FormInfo); }
 
 CommsWindowHost* TFormMain::CommsWindow() const { return commsWindow_.get(); }
 
@@ -419,11 +419,6 @@ void TFormMain::Dispatch(int message)
 void TFormMain::WMSecondInstance() { FormAuto->LogSecondInstance(); }
 
 // The copy that sent this cannot raise another program's window, so the restore also brings it to the front.
-void TFormMain::WMRestoreApp()
-{
-    if (isMinimized())
-        showNormal();
-    platform::ui::bringForward(*this);
-}
+void TFormMain::WMRestoreApp() { platform::ui::bringForward(*this); }
 
 void TFormMain::WMExternalAutomation() { Core->ExternalAutomationRequest(); }

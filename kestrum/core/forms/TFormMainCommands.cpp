@@ -149,7 +149,7 @@ void TFormMain::Refresh1Click()
     platform::ui::bringForward(*FormInfo);
 }
 
-void TFormMain::MarlotStatus1Click() { FormInfo->show(); }
+void TFormMain::MarlotStatus1Click() { platform::ui::bringForward(*FormInfo); }
 
 // Asks before a window whose settings the logger's state partly or wholly locks; true when the user goes on.
 bool TFormMain::ConfirmLoggerState(int notLoggingTextId, int loggingTextId)
@@ -184,7 +184,7 @@ void TFormMain::ChannelSetup1Click()
     if (!ConfirmLoggerState(TextChannelSetupRunsInMemory, TextChannelSetupLogging))
         return;
     FormChannels->FillGrid();
-    FormChannels->show();
+    platform::ui::bringForward(*FormChannels);
 }
 
 void TFormMain::AlarmPrograms1Click()
@@ -194,7 +194,7 @@ void TFormMain::AlarmPrograms1Click()
         return;
     }
     FormAlarms->FillGrid();
-    FormAlarms->show();
+    platform::ui::bringForward(*FormAlarms);
 }
 
 void TFormMain::TransmitterStatus1Click() { MarlotModel->RequestTransmitterStatus(); }
@@ -202,11 +202,11 @@ void TFormMain::TransmitterStatus1Click() { MarlotModel->RequestTransmitterStatu
 void TFormMain::ChansRanges1Click()
 {
     FormCR->ButtonChannelsClick();
-    FormCR->show();
+    platform::ui::bringForward(*FormCR);
 }
 
 // The windows show themselves when the first readings arrive; one request starts the cycle, however often the
-// command is used.
+// command is used. Those already showing come forward.
 void TFormMain::Meter1Click()
 {
     if (EnergyMode) {
@@ -215,10 +215,10 @@ void TFormMain::Meter1Click()
     }
     const bool meterWindow = MeterOpen == 2 || MeterOpen == 0;
     const bool onlineGraph = MeterOpen == 2 || MeterOpen == 1;
-    if (meterWindow)
-        FormMetering->raise();
-    if (onlineGraph)
-        FormMeterGraph->raise();
+    if (meterWindow && FormMetering->isVisible())
+        platform::ui::bringForward(*FormMetering);
+    if (onlineGraph && FormMeterGraph->isVisible())
+        platform::ui::bringForward(*FormMeterGraph);
     if (!FormMetering->Metering && !FormMeterGraph->Metering)
         MarlotModel->QueueCommand('H', 0, nullptr, true);
     if (meterWindow)

@@ -18,6 +18,7 @@
 #include "kestrum/metering/forms/TFormMetering.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/IntervalTimer.h"
+#include "platform/ui/ModalInFront.h"
 #include "platform/ui/SpinEdit.h"
 
 #include <QCheckBox>
@@ -230,10 +231,12 @@ void TFormPrefs::TakeMeterWindow()
 
 void TFormPrefs::TakeDebugWindow()
 {
-    if (CheckBoxCommsDebug->isChecked())
-        FormDebug->show();
-    else if (FormDebug->isVisible())
+    if (CheckBoxCommsDebug->isChecked()) {
+        if (!FormDebug->isVisible())
+            platform::ui::bringForward(*FormDebug);
+    } else if (FormDebug->isVisible()) {
         FormDebug->close();
+    }
 }
 
 // A folder typed with the setup file moves the folder of setup files, whatever the Folders page said.

@@ -15,6 +15,7 @@
 #include "platform/ui/CellGrid.h"
 #include "platform/ui/CellGridModel.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ModalInFront.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -230,7 +231,7 @@ void TFormDATView::ShowSummary(const QString& fileName, const SummaryThresholds*
         PageControl1->setEnabled(true);
         BuildSummary(windowStart, windowEnd);
         QCoreApplication::processEvents();
-        show();
+        platform::ui::bringForward(*this);
     }
     QGuiApplication::restoreOverrideCursor();
 }

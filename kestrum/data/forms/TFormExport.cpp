@@ -12,6 +12,7 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/ModalInFront.h"
 #include "platform/SaveFile.h"
 
 #include <QCloseEvent>
@@ -254,7 +255,7 @@ void TFormExport::StartThread(const QString& source, const QString& destination)
     LabelAction->setText(QStringLiteral("Starting Export Thread"));
     LabelExportedFile->clear();
     LabelTimeRemaining->clear();
-    show();
+    platform::ui::bringForward(*this);
     GrowToHoldRows();
     progressStart_ = 0;
     lastProgress_ = 0;

@@ -255,7 +255,7 @@ bool TFormDownload::Prepare(bool automatic)
         EditRun->setText(QString::number(MarlotModel->RunCount));
         if (!ButtonDownloadClick())
             return false;
-        show();
+        platform::ui::bringForward(*this);
         return true;
     }
     // The dialog opens in the data folder, offering the name built for this download or none.

@@ -10,6 +10,7 @@
 #include "platform/DayTime.h"
 #include "platform/ui/FocusExit.h"
 #include "platform/ui/HelpContext.h"
+#include "platform/ui/ModalInFront.h"
 #include "platform/ui/SpinEdit.h"
 
 #include <QGridLayout>
@@ -161,7 +162,7 @@ void TFormAlarmEdit::ShowProgram()
 {
     Loading = 1;
     if (!isVisible()) {
-        show();
+        platform::ui::bringForward(*this);
         LoadCopy();
     }
     LoadProgram();

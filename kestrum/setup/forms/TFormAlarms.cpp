@@ -10,6 +10,7 @@
 #include "platform/ui/DeferredIcon.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/HelpContext.h"
+#include "platform/ui/ModalInFront.h"
 #include "platform/ui/SpinEdit.h"
 
 #include <QHBoxLayout>
@@ -159,7 +160,14 @@ int TFormAlarms::SelectedRow() const { return std::max(1, GridAlarms->currentInd
 
 void TFormAlarms::SelectRow(int row) { GridAlarms->setCurrentIndex(Cells_->index(row, ProgramColumn)); }
 
+// The edit window comes forward for the command; a click in the grid only shows the program chosen there.
 void TFormAlarms::SpeedEditClick()
+{
+    ShowSelectedProgram();
+    platform::ui::bringForward(*FormAlarmEdit);
+}
+
+void TFormAlarms::ShowSelectedProgram()
 {
     FormAlarmEdit->CSpinEditAlarm->setValue(SelectedRow());
     FormAlarmEdit->ShowProgram();
@@ -168,7 +176,7 @@ void TFormAlarms::SpeedEditClick()
 void TFormAlarms::GridAlarmsClick()
 {
     if (FormAlarmEdit->isVisible())
-        SpeedEditClick();
+        ShowSelectedProgram();
 }
 
 void TFormAlarms::GridAlarmsDblClick()

@@ -70,6 +70,7 @@ public:
 
 private:
     void CreateControls();
+    void ShowSelectedProgram();
     void FillHeadings();
 
     platform::ui::CellGridModel* Cells_;

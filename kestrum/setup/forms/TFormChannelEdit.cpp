@@ -17,6 +17,7 @@
 #include "platform/ui/FocusExit.h"
 #include "platform/ui/GrayedCheckBox.h"
 #include "platform/ui/HelpContext.h"
+#include "platform/ui/ModalInFront.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/TabPage.h"
 #include "platform/ui/TextRoom.h"
@@ -350,7 +351,7 @@ void TFormChannelEdit::OpenForSelection()
     Updating = true;
     if (isHidden()) {
         PageChannelEdit->setCurrentWidget(TabSheetRange);
-        show();
+        platform::ui::bringForward(*this);
         CopyFromModel();
         UpDownChannel->setMaximum(std::max(MarlotModel->NoChannels - 1, 1));
     }

@@ -10,6 +10,7 @@
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/metering/forms/TFormMetering.h"
+#include "platform/ui/ModalInFront.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -282,10 +283,13 @@ void TFormChannels::Log1Click()
     FormChannelEdit->ToggleLog(Log1->isChecked());
 }
 
+// The edit window comes forward for the command; a click in the grid only shows the channels chosen there.
 void TFormChannels::EditChannel1Click()
 {
-    if (EditChannel1->isEnabled())
-        FormChannelEdit->OpenForSelection();
+    if (!EditChannel1->isEnabled())
+        return;
+    FormChannelEdit->OpenForSelection();
+    platform::ui::bringForward(*FormChannelEdit);
 }
 
 void TFormChannels::Copy1Click()

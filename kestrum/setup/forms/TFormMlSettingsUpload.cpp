@@ -15,6 +15,7 @@
 #include "platform/DayTime.h"
 #include "platform/Registry.h"
 #include "platform/ui/EditMask.h"
+#include "platform/ui/ModalInFront.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/SpinEdit.h"
 
@@ -126,7 +127,7 @@ void TFormMlSettings::ButtonOKClick()
 
     Core->SettingsSent = true;
     ClockChanged = false;
-    FormInfo->show();
+    platform::ui::bringForward(*FormInfo);
     if (Core->ConnectionMode != 1) {
         FormMain->SpButtonConfig->setEnabled(false);
         FormMain->MlSettings1->setEnabled(false);
