@@ -117,8 +117,7 @@ TCore::TCore()
     ReadSettings();
     SetupFileName = langText(TextUntitled) + QStringLiteral(".dss");
     SetupDir = SetupPath;
-    if (CommandLineStartsContact())
-        Activity.contactStarts(UnderWay::Contact::FromCommandLine);
+    AwaitCommandLineContact();
 }
 
 TCore::~TCore() { WriteSettings(); }
@@ -174,9 +173,18 @@ bool TCore::CommandLineStartsContact() const
     });
 }
 
+// A program started for a contact is unattended from its start, until the command line has been applied and
+// proves to start none.
+void TCore::AwaitCommandLineContact()
+{
+    if (CommandLineStartsContact())
+        Activity.contactStarts(UnderWay::Contact::FromCommandLine);
+}
+
 // The passes of the command line, one per option, in this order: a later pass sees what the earlier ones did.
 void TCore::ProcessCommandLine()
 {
+    AwaitCommandLineContact();
     const QStringList parameters = Parameters();
     if (std::any_of(parameters.begin(), parameters.end(), [](const QString& p) { return isOption(p, MinimizeOption); }))
         FormMain->showMinimized();

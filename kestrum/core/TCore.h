@@ -83,6 +83,7 @@ public:
 
 private:
     void ReadSettings();
+    void AwaitCommandLineContact();
     // The passes of ProcessCommandLine.
     void StartModemUnlessTold(const QStringList& parameters);
     void ApplyContactSwitches(const QStringList& parameters);
