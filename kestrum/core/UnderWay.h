@@ -17,7 +17,6 @@ public:
             contact_ = Contact::None;
     }
     void contactGivenBack() { contact_ = Contact::None; } // no contact runs, whatever was asked for
-    Contact contact() const { return contact_; }
     bool unattended() const { return contact_ != Contact::None; }
     bool contactEndsProgram() const { return contact_ == Contact::FromCommandLine; }
 

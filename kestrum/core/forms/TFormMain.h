@@ -157,7 +157,7 @@ public:
     void TimerRefreshLogTimer();
     void FormCloseQuery(bool& canClose);
     // The system asks the program to end (end of session, a signal): nobody may be there to answer, so the
-    // save and exit questions are not asked, and those open over the user's exit are closed unanswered; the
+    // save and exit questions are not asked, and the dialogs and boxes open then are closed unanswered; the
     // comms still stop first.
     void CloseOnSystemRequest();
     void FormClose();
