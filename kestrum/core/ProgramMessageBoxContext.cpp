@@ -15,12 +15,9 @@
 
 bool ProgramMessageBoxContext::automatedSelected() const { return FormMain && FormMain->RadioAutomated->isChecked(); }
 
-bool ProgramMessageBoxContext::unattended() const
-{
-    return (Core && Core->UnattendedContact()) || (FormAuto && FormAuto->Running());
-}
+bool ProgramMessageBoxContext::unattended() const { return Core && Core->Activity.unattended(); }
 
-bool ProgramMessageBoxContext::systemClosing() const { return FormMain && FormMain->SystemClosing(); }
+bool ProgramMessageBoxContext::systemClosing() const { return Core && Core->Activity.systemClosing(); }
 
 void ProgramMessageBoxContext::tellUnattended(const QString& text)
 {

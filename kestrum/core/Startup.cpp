@@ -177,32 +177,54 @@ bool Startup::claimSingleInstance()
         if (FormMain)
             FormMain->Dispatch(message);
     });
+    instance_->setRefusal([] { return Core && Core->Activity.ending(); });
+    QObject::connect(instance_.get(), &SingleInstance::messageRefused, [](int message, bool requesterLeft) {
+        if (Core && requesterLeft && message == WM_EXTERNAL_AUTOMATION)
+            Core->TellContactRequestDropped(QStringLiteral("Kestrum was ending, and the copy that asked had left."));
+    });
     return true;
 }
 
 // A second copy restores the first, hands over an automated-contact request when its command line has one,
-// and ends without deleting the globals, so it writes nothing. A first copy that is shutting down lets go of
-// the lock instead of answering: this copy then takes its place and goes on as the first (true).
+// and ends without deleting the globals, so it writes nothing. A message the first copy cannot answer in time
+// still waits there and runs when the first copy can take it. A first copy that is ending refuses the messages,
+// or has let go of the lock already: this copy then takes its place and goes on as the first (true).
 bool Startup::runAsSecondCopy()
 {
     step(QStringLiteral("second copy"));
     const QString ownTitle = application_.applicationDisplayName();
     application_.setApplicationDisplayName(QString::fromLatin1(ClosingTitle));
     if (!instance_->findWindow(QString::fromLatin1(TFormMain::Title), SendTimeoutMs)) {
-        if (!instance_->runningCopyGone() || !instance_->claim()) {
-            if (Core->CommandLineStartsContact())
-                Core->TellContactRequestDropped(QStringLiteral("the running Kestrum did not take it: its main "
-                                                               "window shows the contact wizard or an open setup "
-                                                               "file, or did not answer."));
-            return false;
+        if (instance_->runningCopyGone() && instance_->claim()) {
+            application_.setApplicationDisplayName(ownTitle);
+            return true;
         }
+        if (Core->CommandLineStartsContact())
+            Core->TellContactRequestDropped(QStringLiteral("the running Kestrum did not take it: its main window "
+                                                           "shows the contact wizard or an open setup file, or did "
+                                                           "not answer."));
+        return false;
+    }
+    std::vector<int> messages{WM_RESTORE_APP, WM_SECOND_INSTANCE};
+    if (Core->CommandLineStartsContact())
+        messages.push_back(WM_EXTERNAL_AUTOMATION);
+    for (const int message : messages) {
+        if (!instance_->sendMessage(message, SendTimeoutMs) && instance_->runningCopyEnding())
+            return takeOverFromEndingCopy(ownTitle);
+    }
+    return false;
+}
+
+bool Startup::takeOverFromEndingCopy(const QString& ownTitle)
+{
+    if (instance_->claimOnceFree(EndingCopyGoesWithinMs)) {
         application_.setApplicationDisplayName(ownTitle);
         return true;
     }
-    instance_->sendMessage(WM_RESTORE_APP, SendTimeoutMs);
-    instance_->sendMessage(WM_SECOND_INSTANCE, SendTimeoutMs);
     if (Core->CommandLineStartsContact())
-        instance_->sendMessage(WM_EXTERNAL_AUTOMATION, SendTimeoutMs);
+        Core->TellContactRequestDropped(QStringLiteral("the running Kestrum was ending and had not ended %1 "
+                                                       "seconds later.")
+                                            .arg(EndingCopyGoesWithinMs / 1000));
     return false;
 }
 
@@ -225,7 +247,7 @@ void Startup::initialiseApplication()
     application_.setQuitOnLastWindowClosed(false);
     closeRequests_ = std::make_unique<CloseRequestNotifier>();
     QObject::connect(closeRequests_.get(), &CloseRequestNotifier::closeRequested, [] {
-        if (FormMain)
+        if (FormMain && Core)
             FormMain->CloseOnSystemRequest();
         else
             platform::ui::rejectOpenDialogs();
@@ -286,7 +308,7 @@ void Startup::createWindows()
     createWindow(FormShowReadings);
     createWindow(FormPassword);
     createWindow(FormMeterGraph);
-    holdMessagesWhileReadingsAreAskedAbout(*instance_);
+    holdMessagesWhileTheProgramIsBusy(*instance_);
     createWindow(FormEditNotes);
     createWindow(FormTxRelAndBat);
     createWindow(FormEnterNote);
@@ -302,9 +324,11 @@ void Startup::createWindows()
     createWindow(FormAudit);
 }
 
-void Startup::holdMessagesWhileReadingsAreAskedAbout(SingleInstance& instance)
+void Startup::holdMessagesWhileTheProgramIsBusy(SingleInstance& instance)
 {
-    instance.setHold([] { return FormMeterGraph && FormMeterGraph->Question->IsOpen(); });
+    instance.setHold([] {
+        return (FormMeterGraph && FormMeterGraph->Question->IsOpen()) || (Core && Core->Activity.requestsWait());
+    });
     QObject::connect(FormMeterGraph->Question, &ReadingsQuestion::Closed, &instance,
                      &SingleInstance::handleWaitingMessages);
 }
@@ -316,7 +340,7 @@ void Startup::askProtectionPassword()
     step(QStringLiteral("protection password"));
     if (FormPassword->ProtectionState != ProtectionUnlocked)
         return;
-    if (Core->CommandLineStartsContact() || !FormPassword->AskProtectionPassword())
+    if (Core->Activity.contactEndsProgram() || !FormPassword->AskProtectionPassword())
         FormPassword->ProtectionState = ProtectionLocked;
 }
 

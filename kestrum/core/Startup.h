@@ -23,6 +23,8 @@ public:
     static constexpr const char* InstanceLockName = "Corvane Kestrum is wibbling";
     static constexpr const char* ClosingTitle = "This Kestrum is closing";
     static constexpr int SendTimeoutMs = 10000; // a first copy busy for longer is given up on
+    // A first copy that is ending goes once its link has stopped, within its quit timer's 5 seconds.
+    static constexpr int EndingCopyGoesWithinMs = 30000;
 
     explicit Startup(platform::ui::Application& application);
     ~Startup();
@@ -38,9 +40,10 @@ public:
     void setStepObserver(StepObserver observer) { observer_ = std::move(observer); }
     SingleInstance* singleInstance() const { return instance_.get(); }
 
-    // A second copy's message waits while the user is asked about the online graph's unsaved readings, so that
-    // what it asks for does not run under that question. Needs the online graph.
-    static void holdMessagesWhileReadingsAreAskedAbout(SingleInstance& instance);
+    // A second copy's message waits while the user is asked about the online graph's unsaved readings or about
+    // the exit, or while a disconnect runs, so that what it asks for does not run under them but once they are
+    // over. Needs the online graph.
+    static void holdMessagesWhileTheProgramIsBusy(SingleInstance& instance);
 
 private:
     struct CreatedWindow {
@@ -52,6 +55,7 @@ private:
     void makeServices();
     bool claimSingleInstance();
     bool runAsSecondCopy();
+    bool takeOverFromEndingCopy(const QString& ownTitle);
     void makeModels();
     void initialiseApplication();
     void showSplash();

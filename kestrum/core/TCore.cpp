@@ -117,6 +117,7 @@ TCore::TCore()
     ReadSettings();
     SetupFileName = langText(TextUntitled) + QStringLiteral(".dss");
     SetupDir = SetupPath;
+    AwaitCommandLineContact();
 }
 
 TCore::~TCore() { WriteSettings(); }
@@ -172,9 +173,18 @@ bool TCore::CommandLineStartsContact() const
     });
 }
 
+// A program started for a contact is unattended from its start, until the command line has been applied and
+// proves to start none.
+void TCore::AwaitCommandLineContact()
+{
+    if (CommandLineStartsContact())
+        Activity.contactStarts(UnderWay::Contact::FromCommandLine);
+}
+
 // The passes of the command line, one per option, in this order: a later pass sees what the earlier ones did.
 void TCore::ProcessCommandLine()
 {
+    AwaitCommandLineContact();
     const QStringList parameters = Parameters();
     if (std::any_of(parameters.begin(), parameters.end(), [](const QString& p) { return isOption(p, MinimizeOption); }))
         FormMain->showMinimized();
@@ -184,7 +194,6 @@ void TCore::ProcessCommandLine()
     ApplyFolderOptions(parameters);
     ApplyNetworkOptions(parameters);
     TakeCommandLineAction(parameters);
-    commandLineApplied_ = true;
 }
 
 // Without the modem start no modem contact could be made and the Modem command would stay off after the first
@@ -284,6 +293,7 @@ void TCore::TakeCommandLineAction(const QStringList& parameters)
             return;
         }
     }
+    Activity.contactGivenBack(); // a modem contact without a modem: the program is the user's
     for (const QString& parameter : parameters) {
         if (hasPrefix(parameter, OpenOption) && OpenFromCommandLine(parameter.mid(OpenOption.size()), parameter.right(4).toUpper()))
             return;
@@ -311,7 +321,7 @@ bool TCore::OpenFromCommandLine(const QString& value, const QString& ending)
 // command line wins over it for this contact, split the way the box is. Nobody watches the contact.
 void TCore::StartAutomatedContact(bool fromCommandLine, const std::optional<QString>& setupFile)
 {
-    unattendedContact_ = true;
+    Activity.contactStarts(fromCommandLine ? UnderWay::Contact::FromCommandLine : UnderWay::Contact::HandedOver);
     unattendedContactStarted_ = false;
     restoreContactKind_ = ContactKindRestorer();
     QObject::disconnect(contactEnd_);
@@ -326,7 +336,6 @@ void TCore::StartAutomatedContact(bool fromCommandLine, const std::optional<QStr
         if (!folder.isEmpty())
             SetupPath = folder;
     }
-    FormMain->AutoFromCommandLine = fromCommandLine;
     FormMain->ButtonNext2Click();
     if (!FormComms->CallMade) // no number to dial, or a dial that failed at once
         ContactWentIdle();
@@ -369,8 +378,6 @@ void TCore::TellContactRequestDropped(const QString& reason) const
         qWarning("%s", qPrintable(text));
 }
 
-bool TCore::UnattendedContact() const { return commandLineApplied_ ? unattendedContact_ : CommandLineStartsContact(); }
-
 // Clicks the kind of contact chosen now back, unless it is Automated.
 std::function<void()> TCore::ContactKindRestorer() const
 {
@@ -388,22 +395,21 @@ std::function<void()> TCore::ContactKindRestorer() const
 // A contact the command line started ends the program, unattended to its end.
 void TCore::AutomatedContactEnded()
 {
-    if (!FormMain->AutoFromCommandLine)
+    if (!Activity.contactEndsProgram())
         HandContactBack();
 }
 
 // A call that was never made, or one that ended before the automated contact ran.
 void TCore::ContactWentIdle()
 {
-    if (unattendedContact_ && !unattendedContactStarted_)
+    if (Activity.unattended() && !unattendedContactStarted_)
         HandContactBack();
 }
 
 void TCore::HandContactBack()
 {
-    unattendedContact_ = false;
+    Activity.contactGivenBack();
     QObject::disconnect(contactEnd_);
-    FormMain->AutoFromCommandLine = false;
     if (const std::function<void()> restore = std::exchange(restoreContactKind_, {}))
         restore();
 }

@@ -3,6 +3,7 @@
 // in the Settings key, and the connection mode that most windows consult before they act. Read from the
 // settings store when made, written back when deleted.
 
+#include "UnderWay.h"
 #include "platform/DayTime.h"
 
 #include <QFile>
@@ -28,11 +29,9 @@ public:
     bool CommandLineStartsContact() const;   // "/AUTO_DIRECT" or "/AUTO_MODEM:..." among the parameters
     void ProcessCommandLine();               // applies the options once every window exists
     void ExternalAutomationRequest();        // a second copy asked for an automated contact
-    // True while nobody may be there to answer: from the start of a program started for a contact until that
-    // contact ends with the program or proves unable to start, and while a contact a second copy handed over
-    // runs. The program is the user's again afterwards, with the kind of contact the user had chosen.
-    bool UnattendedContact() const;
-    void ContactWentIdle(); // no contact or call runs: an unattended contact that never started is over
+    // No contact or call runs: an unattended contact that never started is over, and the main window has the
+    // kind of contact the user had chosen again.
+    void ContactWentIdle();
     // A second copy's contact request that is not made, and why.
     void TellContactRequestDropped(const QString& reason) const;
 
@@ -73,6 +72,9 @@ public:
     bool Confirmations = true;          // ask before exit, disconnect, clearing and starting or stopping logging
     bool PromptForRunText = false;      // ask for a run text when logging is started by hand
     std::int32_t ConnectionMode = 0;    // 0 idle, 1 offline, 2 connected
+    // What is under way now: an unattended contact from its request (a program started for a contact from its
+    // start) until it ends, a disconnect, the program's end.
+    UnderWay Activity;
 
     // Tests give the command line; std::nullopt goes back to the real one.
     static void setParametersForTesting(const std::optional<QStringList>& parameters);
@@ -81,6 +83,7 @@ public:
 
 private:
     void ReadSettings();
+    void AwaitCommandLineContact();
     // The passes of ProcessCommandLine.
     void StartModemUnlessTold(const QStringList& parameters);
     void ApplyContactSwitches(const QStringList& parameters);
@@ -97,8 +100,6 @@ private:
     std::optional<QByteArray> ReadSetupFile(const QString& path) const;
     void RefuseSetup(const QString& reason);
 
-    bool commandLineApplied_ = false;
-    bool unattendedContact_ = false;
     bool unattendedContactStarted_ = false; // its automated contact ran, whose end is then awaited
     std::function<void()> restoreContactKind_;
     QMetaObject::Connection contactEnd_;

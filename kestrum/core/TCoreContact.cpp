@@ -53,8 +53,10 @@ void TCore::StartContact(bool modemConnected)
 
     // Reset first, so that what goes wrong from here on reaches the automated contact's first line.
     const bool automated = FormMain->RadioAutomated->isChecked();
+    if (automated && !Activity.unattended())
+        Activity.contactStarts(UnderWay::Contact::Automated);
     FormAuto->Reset(automated);
-    unattendedContactStarted_ = unattendedContact_ && automated;
+    unattendedContactStarted_ = automated;
     bool portOpen = true; // a modem call brings its port with it
     if (!modemConnected) {
         const int baudRate = FormComms->Link.Settings.BaudRate;

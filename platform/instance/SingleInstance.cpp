@@ -20,9 +20,11 @@ constexpr int ConnectTimeoutMs = 2000;
 // straight after taking the lock; one that does not within this time is stuck.
 constexpr int HolderListensWithinMs = 10000;
 constexpr int AskAgainAfterMs = 20;
+constexpr int LookAgainAtHeldMessagesMs = 100;
 const QByteArray FindRequest = QByteArrayLiteral("FIND ");
 const QByteArray Yes = QByteArrayLiteral("1");
 const QByteArray No = QByteArrayLiteral("0");
+const QByteArray Refused = QByteArrayLiteral("2");
 
 // Letters, digits, dot, dash and underscore stay; anything else becomes a dash.
 QString safeSocketName(const QString& lockName)
@@ -78,6 +80,9 @@ SingleInstance::SingleInstance(const QString& lockName, QObject* parent)
     , lockFile_(lockFilePath(lockName))
 {
     connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    lookAgain_.setSingleShot(true);
+    lookAgain_.setInterval(LookAgainAtHeldMessagesMs);
+    connect(&lookAgain_, &QTimer::timeout, this, &SingleInstance::handleMessages);
 }
 
 SingleInstance::~SingleInstance() { release(); }
@@ -88,7 +93,9 @@ void SingleInstance::release()
         return;
     QFile::remove(path_);
     server_.close();
-    messages_.clear();
+    // A requester still connected learns of the end as the connection drops.
+    for (const PendingMessage& message : std::exchange(messages_, {}))
+        emit messageRefused(message.line.toInt(), !requesterWaits(message));
     for (QLocalSocket* socket : server_.findChildren<QLocalSocket*>())
         socket->abort();
     lock_ = {};
@@ -108,21 +115,39 @@ bool SingleInstance::claim()
     if (lock_.held())
         return true;
     const QDeadlineTimer deadline(HolderListensWithinMs);
-    for (;;) {
-        lock_ = platform::FileLock(lockFile_, platform::FileLock::Wait::Never);
-        if (lock_.held()) {
-            client_.abort();
-            listen();
-            return true;
-        }
-        if (lock_.state() == platform::FileLock::State::Failed) {
-            qWarning("Cannot take the single-instance lock %s: %s", qPrintable(lockFile_), std::strerror(lock_.error()));
-            return true;
-        }
+    while (!takeLock()) {
         if (runningCopyAnswers() || deadline.hasExpired())
             return false;
         QThread::msleep(AskAgainAfterMs);
     }
+    return true;
+}
+
+bool SingleInstance::claimOnceFree(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!takeLock()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(AskAgainAfterMs);
+    }
+    return true;
+}
+
+// True when the lock is this copy's now, or cannot be had at all.
+bool SingleInstance::takeLock()
+{
+    lock_ = platform::FileLock(lockFile_, platform::FileLock::Wait::Never);
+    if (lock_.held()) {
+        client_.abort();
+        listen();
+        return true;
+    }
+    if (lock_.state() == platform::FileLock::State::Failed) {
+        qWarning("Cannot take the single-instance lock %s: %s", qPrintable(lockFile_), std::strerror(lock_.error()));
+        return true;
+    }
+    return false;
 }
 
 // Only the lock's holder makes the socket, so a socket file found here is a crashed holder's.
@@ -163,15 +188,18 @@ void SingleInstance::acceptConnections()
 // A question about the window is answered at once. A message may run nested message loops for minutes (an
 // automated contact, then a box that waits for the user), and its requester may leave meanwhile, which deletes
 // the socket; so messages are handled from the event loop, one at a time in the order they came, each to its
-// end before the next starts, also when their requester has left.
+// end before the next starts, also when their requester has left. Held messages are looked at again until the
+// hold ends; a copy that is ending refuses them, held or not.
 void SingleInstance::readRequests(QLocalSocket* socket)
 {
     while (socket->canReadLine()) {
         const QByteArray line = socket->readLine(MaxRequestLength).trimmed();
-        if (line.startsWith(FindRequest))
+        if (line.startsWith(FindRequest)) {
             answer(socket, answerRequest(line));
-        else
+        } else {
             messages_.push_back({socket, line});
+            emit messageArrived(line.toInt());
+        }
     }
     if (socket->bytesAvailable() > MaxRequestLength)
         socket->abort();
@@ -189,14 +217,31 @@ void SingleInstance::handleMessages()
     if (handlingMessage_)
         return;
     handlingMessage_ = true;
-    while (!messages_.empty() && !(held_ && held_())) {
+    while (!messages_.empty()) {
+        const bool refused = refused_ && refused_();
+        if (!refused && held_ && held_()) {
+            lookAgain_.start();
+            break;
+        }
         const PendingMessage message = messages_.front();
         messages_.pop_front();
+        if (refused) {
+            const bool requesterLeft = !requesterWaits(message);
+            if (!requesterLeft)
+                answer(message.requester, Refused);
+            emit messageRefused(message.line.toInt(), requesterLeft);
+            continue;
+        }
         const QByteArray reply = answerRequest(message.line);
         if (message.requester)
             answer(message.requester, reply);
     }
     handlingMessage_ = false;
+}
+
+bool SingleInstance::requesterWaits(const PendingMessage& message)
+{
+    return message.requester && message.requester->state() == QLocalSocket::ConnectedState;
 }
 
 void SingleInstance::answer(QLocalSocket* socket, const QByteArray& reply)
@@ -228,6 +273,7 @@ bool SingleInstance::sendMessage(int message, int timeoutMs) { return request(QB
 
 bool SingleInstance::request(const QByteArray& line, int timeoutMs)
 {
+    messageRefused_ = false;
     if (client_.state() != QLocalSocket::ConnectedState)
         return false;
     client_.write(line + '\n');
@@ -238,5 +284,7 @@ bool SingleInstance::request(const QByteArray& line, int timeoutMs)
         if (deadline.hasExpired() || !client_.waitForReadyRead(int(deadline.remainingTime())))
             return false;
     }
-    return client_.readLine(MaxRequestLength).trimmed() == Yes;
+    const QByteArray reply = client_.readLine(MaxRequestLength).trimmed();
+    messageRefused_ = reply == Refused;
+    return reply == Yes;
 }

@@ -5,7 +5,8 @@
 // connection from another user is dropped. A later copy finds the lock held, asks the first copy whether it has
 // a window of a given title, and hands it window messages, each answered once the first copy has handled it.
 // A copy that crashed leaves no lock; its socket file is replaced by the next first copy. A first copy that
-// lets go of the lock while a later copy waits for an answer leaves the lock to that copy.
+// is ending refuses the messages instead of handling them, and lets go of the lock as it goes: a later copy
+// told so waits for the lock and takes the first copy's place.
 
 #include "platform/FileLock.h"
 
@@ -14,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <deque>
 #include <functional>
 
@@ -23,8 +25,8 @@ public:
     explicit SingleInstance(const QString& lockName, QObject* parent = nullptr);
     ~SingleInstance() override; // releases the lock
 
-    // First copy: lets go of the lock, so that a copy started now becomes the first. Requests not yet
-    // answered are dropped.
+    // First copy: lets go of the lock, so that a copy started now becomes the first. Messages not yet
+    // answered are refused.
     void release();
 
     static QString socketPath(const QString& lockName);
@@ -37,9 +39,10 @@ public:
     // First copy: whether its main window bears the title, and the handling of a message.
     void setWindowFinder(std::function<bool(const QString& title)> finder) { finder_ = std::move(finder); }
     void setDispatcher(std::function<void(int message)> dispatcher) { dispatcher_ = std::move(dispatcher); }
-    // First copy: messages wait, in the order they came, while held() is true; once it turns false,
-    // handleWaitingMessages() lets them run.
+    // First copy: messages wait, in the order they came, while held() is true, and run once it has turned
+    // false (at once when handleWaitingMessages() is called then). While refused() is true they are refused.
     void setHold(std::function<bool()> held) { held_ = std::move(held); }
+    void setRefusal(std::function<bool()> refused) { refused_ = std::move(refused); }
     void handleWaitingMessages();
 
     // Second copy: both wait for the first copy's answer, up to timeoutMs each.
@@ -47,18 +50,29 @@ public:
     bool sendMessage(int message, int timeoutMs);
     // Second copy: the running copy closed the connection, as a copy that ends does, instead of answering.
     bool runningCopyGone() const { return client_.state() == QLocalSocket::UnconnectedState; }
+    // Second copy: the running copy is ending: it refused a message, or went.
+    bool runningCopyEnding() const { return messageRefused_ || runningCopyGone(); }
+    // Second copy: waits, up to timeoutMs, for the running copy to let go of the lock, and becomes the first.
+    bool claimOnceFree(int timeoutMs);
 
 signals:
+    void messageArrived(int message); // first copy: handled now, or once the hold ends
     void messageHandled(int message); // first copy, after the dispatcher ran
+    // First copy: a message refused because the copy is ending, and whether its requester had already left,
+    // so that nobody learnt of it.
+    void messageRefused(int message, bool requesterLeft);
 
 private:
     void listen();
     bool runningCopyAnswers();
+    bool takeLock();
     void acceptConnections();
     void readRequests(QLocalSocket* socket);
     void handleMessages();
     static void answer(QLocalSocket* socket, const QByteArray& reply);
     QByteArray answerRequest(const QByteArray& line);
+    struct PendingMessage;
+    static bool requesterWaits(const PendingMessage& message);
     bool request(const QByteArray& line, int timeoutMs);
 
     QString path_;
@@ -69,6 +83,8 @@ private:
     std::function<bool(const QString&)> finder_;
     std::function<void(int)> dispatcher_;
     std::function<bool()> held_;
+    std::function<bool()> refused_;
+    QTimer lookAgain_; // at held messages
 
     struct PendingMessage {
         QPointer<QLocalSocket> requester;
@@ -76,4 +92,5 @@ private:
     };
     std::deque<PendingMessage> messages_;
     bool handlingMessage_ = false;
+    bool messageRefused_ = false;
 };

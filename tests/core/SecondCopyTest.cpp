@@ -7,14 +7,20 @@
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/services/TMsgBox.h"
+#include "kestrum/link/forms/TFormAuto.h"
+#include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/setup/forms/TFormType.h"
 #include "platform/Registry.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ModalDialog.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -156,6 +162,164 @@ TEST_F(SecondCopyTest, ACopyStartedWhileTheFirstIsEndingShowsItsOwnWindow)
     });
     EXPECT_EQ(startup.run(), 0);
     EXPECT_TRUE(shown);
+}
+
+// The simulated logger, without runs, on the serial port of the programs this process starts and of the
+// program it runs itself; its log tells the frames it received.
+class TracedLogger {
+public:
+    TracedLogger()
+    {
+        QFile::remove(log_.fileName());
+        process_.start(QStringLiteral(LOGGER_SIM_PROGRAM), {"--log", log_.fileName(), "--runs", "0"});
+        EXPECT_TRUE(testing_env::spinUntil([this] { return process_.canReadLine(); }));
+        platform::Registry registry;
+        EXPECT_TRUE(registry.openKey(QString::fromLatin1(TCore::SettingsKey), true));
+        registry.writeString("ComPortDevice1", QString::fromLocal8Bit(process_.readLine()).trimmed());
+    }
+    ~TracedLogger()
+    {
+        resume();
+        process_.terminate();
+        process_.waitForFinished();
+    }
+
+    // Silent: nothing the programs send is answered until it resumes.
+    void pause() { ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP); }
+    void resume() { ::kill(static_cast<pid_t>(process_.processId()), SIGCONT); }
+
+    // The letters of the frames received since the mark.
+    void mark() { markedAt_ = QFileInfo(log_.fileName()).size(); }
+    QByteArray received()
+    {
+        QByteArray letters;
+        if (!log_.open(QIODevice::ReadOnly))
+            return letters;
+        log_.seek(markedAt_);
+        for (const QByteArray& line : log_.readAll().split('\n'))
+            if (!line.isEmpty() && !line.startsWith("wake"))
+                letters += line.at(0);
+        log_.close();
+        return letters;
+    }
+
+private:
+    QProcess process_;
+    QFile log_{testing_env::tempDir() + "/logger-frames.log"};
+    qint64 markedAt_ = 0;
+};
+
+// A second copy's request that comes while the first copy is busy ending something is made once the first copy
+// can make it, or by the later copy once the first has gone; a plain start then gives a program. This process is
+// the first copy, with the simulated logger; the built program is the later copy.
+TEST_F(SecondCopyTest, ARequestThatComesWhileSomethingEndsIsMadeOnceItHasEnded)
+{
+    enum class Outcome { FirstCopyMakesTheContact, LaterCopyMakesTheContact, LaterCopyIsTheProgram };
+    struct Row {
+        const char* state;
+        bool connected;
+        QStringList secondCopy;
+        // Puts the program in the state and calls the request while it holds.
+        std::function<void(const std::function<void()>& request)> enter;
+        Outcome outcome;
+    };
+    TracedLogger logger;
+    // The request comes while a command asks its question, which is then answered Yes.
+    QString question;
+    std::function<void()> whileAsked;
+    TMsgBox::setAnswererForTesting([&](const QString& text, const QString&, int) {
+        if (text == question && whileAsked)
+            std::exchange(whileAsked, {})();
+        return MsgBoxStyle::IDYES;
+    });
+    const auto asking = [&](const QString& text, void (TFormMain::*command)()) {
+        return [&, text, command](const std::function<void()>& request) {
+            question = text;
+            whileAsked = request;
+            (FormMain->*command)();
+        };
+    };
+    const Row rows[] = {
+        {"Disconnect under way", true, {"/AUTO_DIRECT"},
+         asking("Are you sure you want to disconnect?", &TFormMain::Disconnect1Click), Outcome::FirstCopyMakesTheContact},
+        {"File > Exit's question", false, {}, asking("Are you sure you want to exit Kestrum?", &TFormMain::Exit1Click),
+         Outcome::LaterCopyIsTheProgram},
+        {"File > Exit, Yes, while the line closes", true, {}, [&](const std::function<void()>& request) {
+             logger.pause();
+             FormMain->close();
+             request();
+         }, Outcome::LaterCopyIsTheProgram},
+        {"the end after SIGTERM, while the line closes", true, {"/AUTO_DIRECT"}, [&](const std::function<void()>& request) {
+             logger.pause();
+             FormMain->CloseOnSystemRequest();
+             request();
+         }, Outcome::LaterCopyMakesTheContact},
+    };
+    // The line stays silent while the disconnect or the end runs, until the request's contact begins: the
+    // disconnect ends once the silent line has failed, the end once the quit timer has run out.
+    platform::ui::setModalAnswererForTesting([&logger](QDialog& dialog) {
+        if (auto* namer = qobject_cast<TFormType*>(&dialog)) {
+            namer->EditType->setText("Cellar");
+            return int(QDialog::Accepted);
+        }
+        if (&dialog == FormAuto) {
+            logger.resume();
+            testing_env::spinUntil([] { return FormAuto->ContactEnded; }, ProcessTimeoutMs);
+        }
+        return int(QDialog::Rejected);
+    });
+    const auto settled = [](int mode) { return Core->ConnectionMode == mode && !FormComms->Link.ThreadRunning(); };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.state);
+        QProcess later;
+        later.setProcessEnvironment(programEnvironment());
+        // The later copy has said all it had to say, or was told that this copy is ending.
+        const int lastMessage = row.secondCopy.isEmpty() ? WM_SECOND_INSTANCE : WM_EXTERNAL_AUTOMATION;
+        bool told = false;
+        Startup startup(*qobject_cast<platform::ui::Application*>(qApp));
+        startup.setStepObserver([&](const QString& step) {
+            if (step != "message loop")
+                return;
+            QObject::connect(startup.singleInstance(), &SingleInstance::messageArrived,
+                             [&](int message) { told = told || message == lastMessage; });
+            QObject::connect(startup.singleInstance(), &SingleInstance::messageRefused, [&] { told = true; });
+            QTimer::singleShot(0, [&] {
+                if (row.connected) {
+                    FormMain->RadioDirect->setChecked(true);
+                    FormMain->Direct1Click();
+                }
+                if (row.connected && !testing_env::spinUntil([&] { return settled(2); }, ProcessTimeoutMs)) {
+                    ADD_FAILURE() << "no contact";
+                    FormMain->close();
+                    return;
+                }
+                row.enter([&] {
+                    logger.mark();
+                    later.start(QStringLiteral(KESTRUM_PROGRAM), row.secondCopy);
+                    EXPECT_TRUE(testing_env::spinUntil([&] { return told; }, ProcessTimeoutMs));
+                });
+                if (row.outcome == Outcome::FirstCopyMakesTheContact) {
+                    EXPECT_TRUE(testing_env::spinUntil([&] { return logger.received().contains('X'); }, ProcessTimeoutMs))
+                        << "the request was lost";
+                    EXPECT_TRUE(testing_env::spinUntil([&] { return FormAuto->ContactEnded && settled(0); }, ProcessTimeoutMs));
+                    FormMain->close();
+                }
+            });
+        });
+        EXPECT_EQ(startup.run(), 0);
+        logger.resume();
+        if (row.outcome == Outcome::LaterCopyMakesTheContact)
+            EXPECT_TRUE(testing_env::spinUntil([&] { return logger.received().contains('X'); }, ProcessTimeoutMs))
+                << "the request was lost";
+        if (row.outcome == Outcome::LaterCopyIsTheProgram) {
+            EXPECT_TRUE(windowShown(later)) << "the later copy gave no program";
+            ::kill(static_cast<pid_t>(later.processId()), SIGTERM);
+        }
+        EXPECT_TRUE(later.state() == QProcess::NotRunning || later.waitForFinished(ProcessTimeoutMs));
+        EXPECT_EQ(later.exitCode(), 0);
+        EXPECT_FALSE(later.readAllStandardError().contains("The contact was not made"));
+    }
+    platform::ui::setModalAnswererForTesting({});
 }
 
 QString readFullPath()

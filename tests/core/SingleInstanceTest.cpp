@@ -260,3 +260,44 @@ TEST(SingleInstance, AMessageRunsToItsEndWhileItsRequesterLeavesAndTheNextWaitsF
 }
 
 } // namespace
+
+namespace {
+
+// A copy that is ending refuses the messages it still holds: a requester that waits is told so, and every refusal
+// is reported with whether anybody waited for it, so that the copy can tell what became of a request nobody
+// learnt the fate of.
+TEST(SingleInstance, AnEndingCopyRefusesItsMessagesAndReportsThoseNobodyWaitsFor)
+{
+    SingleInstance first(LockName);
+    ASSERT_TRUE(first.claim());
+    bool ending = false;
+    first.setHold([&] { return !ending; });
+    first.setRefusal([&] { return ending; });
+    first.setDispatcher([](int message) { ADD_FAILURE() << "handled " << message; });
+    QList<std::pair<int, bool>> refused;
+    QObject::connect(&first, &SingleInstance::messageRefused,
+                     [&](int message, bool requesterLeft) { refused.append({message, requesterLeft}); });
+    int arrived = 0;
+    QObject::connect(&first, &SingleInstance::messageArrived, [&] { ++arrived; });
+
+    QLocalSocket leaving;
+    QLocalSocket waiting;
+    for (auto [socket, line] : {std::pair{&leaving, "7\n"}, std::pair{&waiting, "8\n"}}) {
+        socket->connectToServer(SingleInstance::socketPath(LockName));
+        ASSERT_TRUE(socket->waitForConnected());
+        socket->write(line);
+        socket->flush();
+    }
+    ASSERT_TRUE(testing_env::spinUntil([&] { return arrived == 2; }));
+    leaving.abort();
+    // A question answered after the abort: by then the first copy has seen the other requester go.
+    waiting.write("FIND Kestrum\n");
+    ASSERT_TRUE(testing_env::spinUntil([&] { return waiting.canReadLine(); }));
+    waiting.readLine();
+    ending = true;
+    ASSERT_TRUE(testing_env::spinUntil([&] { return waiting.bytesAvailable() >= 2; }));
+    EXPECT_EQ(waiting.readAll(), "2\n");
+    EXPECT_EQ(refused, (QList<std::pair<int, bool>>{{7, true}, {8, false}}));
+}
+
+} // namespace

@@ -120,4 +120,22 @@ TEST_F(SystemCloseOnDesktopTest, TheLineFailureQuestionOfTheOnlineGraphEndsWithT
     endBySystem(kestrum);
 }
 
+// The link waits while a logger met for the first time is named: the end closes the name box unanswered, and the
+// program ends as at every end, with the logger put to sleep and nothing false told.
+TEST_F(SystemCloseOnDesktopTest, TheNewLoggerNameBoxEndsWithTheProgram)
+{
+    QProcess& logger = startLogger();
+    QProcess& kestrum = start(programFolder() + "/kestrum", {}, QProcess::SeparateChannels);
+    const QString mainWindow = awaitNewWindow(ProgramTitle);
+    ASSERT_FALSE(mainWindow.isEmpty()) << "the main window did not show";
+    pressKeys(mainWindow, {"alt+c", "c"}); // Contact > Direct
+    ASSERT_FALSE(awaitNewWindow("^New Marlot Name$").isEmpty()) << "the new logger was not named";
+    logger.readAllStandardError();
+
+    endBySystem(kestrum);
+    EXPECT_TRUE(receivedFrames(logger, "Z")) << "the logger was not put to sleep";
+    const QByteArray told = kestrum.readAllStandardError();
+    EXPECT_FALSE(told.contains("SerialNo was blank")) << told.toStdString();
+}
+
 } // namespace

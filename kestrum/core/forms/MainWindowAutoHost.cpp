@@ -34,7 +34,7 @@ bool MainWindowAutoHost::sendSetupChecked() const { return FormMain->CheckBoxSen
 
 bool MainWindowAutoHost::autoExport() const { return FormExport->AutoExport; }
 
-bool MainWindowAutoHost::startedFromCommandLine() const { return FormMain->AutoFromCommandLine; }
+bool MainWindowAutoHost::startedFromCommandLine() const { return Core->Activity.contactEndsProgram(); }
 
 QString MainWindowAutoHost::setupFolder() const { return Core->SetupPath; }
 
@@ -78,6 +78,8 @@ void MainWindowAutoHost::cancelDownload()
 }
 
 void MainWindowAutoHost::stopComms() { FormComms->StopComms(); }
+
+void MainWindowAutoHost::contactEnded() { Core->Activity.contactEnds(); }
 
 void MainWindowAutoHost::closeMainWindow() { FormMain->close(); }
 

@@ -30,6 +30,7 @@ public:
 
     void cancelDownload() override;
     void stopComms() override;
+    void contactEnded() override;
     void closeMainWindow() override;
     void showMessage(const QString& text, int flags) override;
     void showMessageAlways(const QString& text, int flags) override;

@@ -109,8 +109,6 @@ void TFormMain::FormCreate()
     setApplicationHelpFile(JoinPath(Core->ProgramDir, Langs->GetLanguageName() + QStringLiteral(".hlp")));
     QuitPending = false;
     CheckNetwork->setChecked(MarlotModel->Network != 0);
-    AutoFromCommandLine = false;
-    Closing = false;
     SetHelpContexts();
     UseButtonTextColour();
     CheckLexenPresent();
@@ -298,6 +296,7 @@ void TFormMain::ResetToIdle()
     unsetCursor();
     FormAuto->close();
     Core->ContactWentIdle();
+    Core->Activity.disconnectEnded();
 }
 
 // Asked before the meter windows close, when Disconnect or the exit did not ask already. The link has ended,

@@ -157,20 +157,17 @@ public:
     void TimerRefreshLogTimer();
     void FormCloseQuery(bool& canClose);
     // The system asks the program to end (end of session, a signal): nobody may be there to answer, so the
-    // save and exit questions are not asked, and those open over the user's exit are closed unanswered; the
+    // save and exit questions are not asked, and the dialogs and boxes open then are closed unanswered; the
     // comms still stop first.
     void CloseOnSystemRequest();
-    bool SystemClosing() const { return systemClosing_; }
     void FormClose();
     void FormDestroy();
     void WMDropFiles(const QStringList& fileNames);
     void RegisterFileTypes();
 
-    bool Closing = false;             // the exit was confirmed; further close requests pass at once
     QWidget* StartPanel = nullptr;     // shown when idle
     QWidget* ConnectedPanel = nullptr; // shown when connected
     bool QuitPending = false;          // the exit waits for the comms to stop
-    bool AutoFromCommandLine = false;  // the running automated contact was started by the command line
     bool EnergyMode = false;           // the connected or opened logger is an energy logger
     std::uint8_t MeterOpen = DefaultMeterOpen; // 0 meter window only, 1 online graph only, 2 both
     bool UseCalendar = false;          // choose DAT files through the calendar chooser
@@ -351,8 +348,6 @@ private:
 
     std::unique_ptr<MainWindowCommsHost> commsWindow_;
     bool disconnecting_ = false; // a disconnect runs: closing its setup does not start another
-    bool systemClosing_ = false; // the system asked the program to end
-    bool askingAboutExit_ = false; // the user's exit asks its questions
 };
 
 extern TFormMain* FormMain;

@@ -22,13 +22,15 @@
 #include "platform/ui/WholeOnScreen.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QRadioButton>
-#include <QScopedValueRollback>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -109,13 +111,14 @@ void TFormMain::closeEvent(QCloseEvent* event)
 void TFormMain::FormCloseQuery(bool& canClose)
 {
     canClose = true;
-    if (Closing)
+    const UnderWay& activity = Core->Activity;
+    if (activity.isEndDecided())
         return;
-    if (!systemClosing_ && !UserConfirmsExit()) {
+    if (!activity.systemClosing() && !UserConfirmsExit()) {
         canClose = false;
         return;
     }
-    if (systemClosing_)
+    if (activity.systemClosing())
         platform::ui::closeWindowsClosedWithProgram();
     StopForExit(canClose);
 }
@@ -127,29 +130,30 @@ void TFormMain::FormCloseQuery(bool& canClose)
 // open goes on whatever the answer.
 bool TFormMain::UserConfirmsExit()
 {
-    const QScopedValueRollback asking(askingAboutExit_, true);
+    UnderWay& activity = Core->Activity;
+    activity.exitQuestionsAsked(true);
+    const auto asked = qScopeGuard([&activity] { activity.exitQuestionsAsked(false); });
     // An answer given after the system asked for the end meanwhile no longer keeps the program.
-    const auto keeps = [this](bool refused) { return refused && !systemClosing_; };
+    const auto keeps = [&activity](bool refused) { return refused && !activity.systemClosing(); };
     if (Close1->isEnabled() && MarlotModel->SetupModified) {
         if (AskSaveChanges())
             ResetToIdle();
         else if (keeps(!RadioAutomated->isChecked()))
             return false;
     }
-    if (!systemClosing_ && Core->Confirmations && !AutoFromCommandLine && !QuitPending
+    if (!activity.systemClosing() && Core->Confirmations && !activity.contactEndsProgram() && !QuitPending
         && keeps(MsgBox->ConfirmExit() == MsgBoxStyle::IDNO))
         return false;
     if (keeps(!platform::ui::closeWindowsClosedWithProgram()))
         return false;
-    return systemClosing_ || !keeps(!FormMeterGraph->LetReadingsGo(true));
+    return activity.systemClosing() || !keeps(!FormMeterGraph->LetReadingsGo(true));
 }
 
 // The exit is decided: the window closes now, or once the comms have stopped or the quit timer has run out.
 // Nothing is asked about the online graph's readings from now on.
 void TFormMain::StopForExit(bool& canClose)
 {
-    Closing = true;
-    FormMeterGraph->Question->ProgramEnds();
+    Core->Activity.endDecided();
     TimerQuit->setEnabled(true);
     if (!FormComms->Link.ThreadRunning() && Core->ConnectionMode != 2)
         return;
@@ -162,12 +166,18 @@ void TFormMain::StopForExit(bool& canClose)
     FormComms->StopComms();
 }
 
-// Closing the boxes lets the exit under way go on: its questions see the request once their box is gone.
+// Closing the boxes lets the exit under way go on: its questions see the request once their box is gone. A
+// dialog open over anything else is closed unanswered too, and the exit begins once it has gone: what waits on
+// the dialog (the link, while a new logger is named) then ends as at every exit, instead of holding it up.
 void TFormMain::CloseOnSystemRequest()
 {
-    systemClosing_ = true;
-    if (askingAboutExit_)
-        platform::ui::rejectOpenDialogs();
+    Core->Activity.systemAsksToEnd();
+    const bool dialogOpen = QApplication::activeModalWidget() != nullptr;
+    platform::ui::rejectOpenDialogs();
+    if (Core->Activity.askingAboutExit())
+        return;
+    if (dialogOpen)
+        QTimer::singleShot(0, this, &QWidget::close);
     else
         close();
 }

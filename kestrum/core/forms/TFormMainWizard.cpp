@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
 
@@ -235,10 +236,14 @@ void TFormMain::New1Click()
 // own question, which then stands for the disconnect question; the setup's close leaves the disconnect to this
 // one, so offline work ends once and without a second question. The online graph's unsaved readings are asked
 // about before the link stops, while the disconnect can still be called off; a contact that ended meanwhile
-// goes idle on its own, and an exit decided meanwhile stops the link itself.
+// goes idle on its own, and an exit decided meanwhile stops the link itself. The disconnect is under way from its
+// questions until the program is idle, unless it is called off.
 void TFormMain::Disconnect1Click()
 {
     const QScopedValueRollback disconnecting(disconnecting_, true);
+    UnderWay& activity = Core->Activity;
+    activity.disconnectStarts();
+    auto calledOff = qScopeGuard([&activity] { activity.disconnectEnded(); });
     if (Core->ConnectionMode == 2) {
         if (EnergyMode)
             EnergyLogger->SaveLoggerIni();
@@ -253,8 +258,9 @@ void TFormMain::Disconnect1Click()
                != MsgBoxStyle::IDYES)
         return;
     const ReadingsQuestion& question = *FormMeterGraph->Question;
-    if (!FormMeterGraph->LetReadingsGo(true) || question.HoldsContactEnd() || question.ProgramEnding())
+    if (!FormMeterGraph->LetReadingsGo(true) || question.HoldsContactEnd() || Core->Activity.isEndDecided())
         return;
+    calledOff.dismiss();
     FormComms->Link.DisconnectRequested = true;
     FormComms->StopComms();
 }

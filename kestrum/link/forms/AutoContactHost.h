@@ -39,6 +39,7 @@ public:
     // Cancel and the end of a contact.
     virtual void cancelDownload() = 0; // the download window's Cancel, while that window is shown
     virtual void stopComms() = 0;
+    virtual void contactEnded() = 0; // before the contact's end closes its window: nothing is unattended now
     virtual void closeMainWindow() = 0;
     virtual void showMessage(const QString& text, int flags) = 0;       // suppressed while Automated is chosen
     virtual void showMessageAlways(const QString& text, int flags) = 0;

@@ -337,6 +337,7 @@ void TFormAuto::RunStep()
     // Every end, Cancel included, ends the contact once: later passes run no step and log nothing.
     ContactEnded = true;
     running_ = false;
+    host_->contactEnded();
     Finish();
     if (!Aborted)
         ShowCompleted();

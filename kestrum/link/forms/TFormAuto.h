@@ -31,7 +31,6 @@ public:
     void RunStep();       // writes the current step's message and starts its action
     void StepSucceeded(); // the action of the current step ended well
     void StepFailed(const QString& reason = {}); // ... or failed, for the reason the log then gives
-    bool Running() const { return running_; } // an automated contact runs and has not ended
     // A failure nobody is asked about: the running contact's next log line carries it; outside a contact it
     // is a line of its own, and without the log it goes to standard error.
     void Tell(const QString& text);

@@ -1,5 +1,6 @@
 #include "ReadingsQuestion.h"
 
+#include "kestrum/core/TCore.h"
 #include "kestrum/core/services/TMsgBox.h"
 
 #include <QScopedValueRollback>
@@ -10,6 +11,9 @@ namespace {
 
 const QString UnsavedReadingsQuestion =
     QStringLiteral("The online graph holds readings that have not been saved. Do you want to save them?");
+
+// The exit is decided, by the user or by the system.
+bool programEnding() { return Core && Core->Activity.isEndDecided(); }
 
 } // namespace
 
@@ -23,7 +27,7 @@ ReadingsQuestion::ReadingsQuestion(Asker ask, Saver save, QObject* parent)
 // Those waiting for the question hear of its end once its asker has the answer.
 ReadingsQuestion::Outcome ReadingsQuestion::Ask(bool cancellable)
 {
-    if (programEnding_)
+    if (programEnding())
         return Outcome::LetGo;
     Outcome outcome;
     {
@@ -41,7 +45,7 @@ ReadingsQuestion::Outcome ReadingsQuestion::AskUntilAnswered(bool cancellable)
         const int answer = ask_(UnsavedReadingsQuestion, MsgBoxStyle::MB_ICONQUESTION | buttons);
         if (answer == MsgBoxStyle::IDYES && save_())
             return Outcome::Saved;
-        if (answer == MsgBoxStyle::IDNO || programEnding_)
+        if (answer == MsgBoxStyle::IDNO || programEnding())
             return Outcome::LetGo;
         if (cancellable)
             return Outcome::Kept;

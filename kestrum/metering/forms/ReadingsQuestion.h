@@ -35,10 +35,6 @@ public:
     // The contact's end waits: an asker that was about to end the contact leaves that to it.
     bool HoldsContactEnd() const { return bool(contactEnd_); }
 
-    // The exit is decided, by the user or by the system.
-    void ProgramEnds() { programEnding_ = true; }
-    bool ProgramEnding() const { return programEnding_; }
-
 signals:
     void Closed();
 
@@ -49,6 +45,5 @@ private:
     Asker ask_;
     Saver save_;
     bool open_ = false;
-    bool programEnding_ = false;
     std::function<void()> contactEnd_;
 };

@@ -110,9 +110,10 @@ void TFormType::ButtonOKClick()
 
 void TFormType::ButtonHelpClick() { showApplicationHelp(HelpTopic); }
 
+// The program's end closes it whatever it holds: the name is then not taken.
 void TFormType::reject()
 {
-    if (NameGiven())
+    if (Core->Activity.ending() || NameGiven())
         QDialog::reject();
 }
 

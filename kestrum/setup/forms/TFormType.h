@@ -19,7 +19,7 @@ public:
     void ButtonOKClick();
     void ButtonSerialNoClick();
     void ButtonHelpClick();
-    void reject() override; // the close box and Escape: refused while the name is empty
+    void reject() override; // the close box and Escape: refused while the name is empty, but at the program's end
 
     QLabel* LabelIntro;
     QLabel* LabelName;

@@ -114,7 +114,7 @@ TEST_F(CommandLineTest, OptionsReachTheirOwnersPassByPass)
         remakeProgram();
         processCommandLine(c.parameters);
         c.check();
-        EXPECT_FALSE(FormMain->AutoFromCommandLine) << "no action was asked for";
+        EXPECT_FALSE(Core->Activity.contactEndsProgram()) << "no action was asked for";
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(CommandLineTest, AtMostOneActionIsTaken)
         {{"/AUTO_DIRECT", "/AUTO_MODEM:123", "/OPEN:x.dss"}, [&] {
              EXPECT_TRUE(FormMain->RadioDirect->isChecked());
              EXPECT_TRUE(FormMain->RadioAutomated->isChecked());
-             EXPECT_TRUE(FormMain->AutoFromCommandLine);
+             EXPECT_TRUE(Core->Activity.contactEndsProgram());
              EXPECT_NE(FormMain->EditTelephone->text(), "123");
              EXPECT_EQ(Core->SetupFileName, untitled);
              EXPECT_TRUE(messages.isEmpty()) << "unattended, the port's failure shows no box";
@@ -144,7 +144,7 @@ TEST_F(CommandLineTest, AtMostOneActionIsTaken)
         // Without a modem the modem contact is no action: the file is opened.
         {{"/NO_MODEM", "/AUTO_MODEM:123", "/OPEN:a.txt", "/OPEN:" + programFile("b.dss")}, [&] {
              EXPECT_FALSE(FormMain->RadioAutomated->isChecked());
-             EXPECT_FALSE(FormMain->AutoFromCommandLine);
+             EXPECT_FALSE(Core->Activity.contactEndsProgram());
              EXPECT_EQ(Core->SetupFileName, "b.dss");
              EXPECT_EQ(Core->SetupDir, programFolder());
          }},
@@ -176,9 +176,9 @@ TEST_F(CommandLineTest, ASecondCopysRequestFollowsTheConnectionMode)
         " External automation request detected. The contact was not made: Kestrum is working offline.\r\n"));
 
     remakeProgram();
-    FormMain->AutoFromCommandLine = true;
+    Core->Activity.contactStarts(UnderWay::Contact::FromCommandLine);
     Core->ExternalAutomationRequest();
-    EXPECT_FALSE(FormMain->AutoFromCommandLine) << "the first copy stays open after this contact";
+    EXPECT_FALSE(Core->Activity.contactEndsProgram()) << "the first copy stays open after this contact";
     EXPECT_TRUE(FormMain->RadioManual->isChecked()) << "the contact, failed at its port, gave back the choice";
     EXPECT_EQ(messages, QStringList{langText(51)}) << "the port's failure went to the contact's log";
 }

@@ -1162,17 +1162,31 @@ TEST_F(AutomatedContactTest, AWaitingLoggerWithoutRunsIsOnlyDisconnected)
     EXPECT_FALSE(QFile::exists(programFile("auto-001.dat")));
 }
 
+// The contact the user chose and the one a second copy handed over alike: its failure is shown at its end.
 TEST_F(AutomatedContactTest, AMissingSetupFileEndsTheContactWithOneWarning)
 {
-    FormAuto->SendSetup = true;
-    FormAuto->SetupFile = "absent.dss";
+    const std::pair<const char*, std::function<void()>> starts[] = {
+        {"Contact > Automated", [this] { contactAutomatically(); }},
+        {"handed over", [] {
+             FormMain->RadioDirect->setChecked(true);
+             Core->ExternalAutomationRequest();
+             ASSERT_TRUE(spinUntil([] { return FormAuto->ContactEnded && idle(); }, 30000));
+         }},
+    };
     loggerHolds(0, '1');
-    contactAutomatically();
-    const QStringList lines = autoLogLines();
-    ASSERT_GE(lines.size(), 2);
-    EXPECT_TRUE(lines[lines.size() - 2].endsWith(" Marlot setup failed.")) << lines.join('\n').toStdString();
-    FormAuto->TimerFinishTimer();
-    EXPECT_EQ(messages, QStringList{warning});
+    for (const auto& [start, contact] : starts) {
+        SCOPED_TRACE(start);
+        messages.clear();
+        QFile::remove(AutoLog::Path());
+        FormAuto->SendSetup = true;
+        FormAuto->SetupFile = "absent.dss";
+        contact();
+        const QStringList lines = autoLogLines();
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_TRUE(lines[lines.size() - 2].endsWith(" Marlot setup failed.")) << lines.join('\n').toStdString();
+        FormAuto->TimerFinishTimer();
+        EXPECT_EQ(messages, QStringList{warning});
+    }
 }
 
 // Cancel, Escape and the title bar's close of the Automated Contact window all stop the contact during its

@@ -87,12 +87,12 @@ TEST_F(MainWindowCommandsTest, CancelOnTheSaveQuestionStopsTheExitUnlessAutomate
     bool canClose = true;
     FormMain->FormCloseQuery(canClose);
     EXPECT_FALSE(canClose);
-    EXPECT_FALSE(FormMain->Closing);
+    EXPECT_FALSE(Core->Activity.ending());
 
     answer = MsgBoxStyle::IDOK;
     FormMain->RadioAutomated->setChecked(true);
     FormMain->FormCloseQuery(canClose);
-    EXPECT_TRUE(FormMain->Closing);
+    EXPECT_TRUE(Core->Activity.ending());
 }
 
 TEST_F(MainWindowCommandsTest, TheExitQuestionIsSkippedForACommandLineContact)
@@ -105,7 +105,7 @@ TEST_F(MainWindowCommandsTest, TheExitQuestionIsSkippedForACommandLineContact)
     EXPECT_EQ(messages, QStringList{"Are you sure you want to exit Kestrum?"});
 
     messages.clear();
-    FormMain->AutoFromCommandLine = true;
+    Core->Activity.contactStarts(UnderWay::Contact::FromCommandLine);
     FormMain->FormCloseQuery(canClose);
     EXPECT_TRUE(canClose);
     EXPECT_TRUE(messages.isEmpty());

@@ -81,6 +81,7 @@ public:
     }
     void cancelDownload() override { actions << "cancel download"; }
     void stopComms() override { actions << "stop comms"; }
+    void contactEnded() override {}
     void closeMainWindow() override { actions << "close main window"; }
     void showMessage(const QString& text, int) override { actions << "suppressed: " + text; }
     void showMessageAlways(const QString& text, int) override { messages << text; }

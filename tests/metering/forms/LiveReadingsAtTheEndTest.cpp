@@ -343,7 +343,7 @@ TEST_F(LiveReadingsAtTheEndTest, ASecondCopysMessageWaitsWhileTheQuestionIsOpen)
     const QString lockName = "online graph question " + QString::number(QCoreApplication::applicationPid());
     SingleInstance first(lockName);
     ASSERT_TRUE(first.claim());
-    Startup::holdMessagesWhileReadingsAreAskedAbout(first);
+    Startup::holdMessagesWhileTheProgramIsBusy(first);
     QList<int> handled;
     first.setWindowFinder([](const QString&) { return true; });
     first.setDispatcher([&handled](int message) { handled << message; });
