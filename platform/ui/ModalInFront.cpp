@@ -516,11 +516,14 @@ void keepModalWindowsInFront(QCoreApplication& application)
 
 void bringForward(QWidget& window)
 {
+    // Only the minimised state goes: a maximised window stays so. A window hidden while minimised keeps that state
+    // and would map minimised again: it loses it before it maps, so that it maps as it is to be shown.
+    const auto restored = [&window] { window.setWindowState(window.windowState() & ~Qt::WindowMinimized); };
+    if (!window.isVisible() && window.isMinimized())
+        restored();
     window.show();
-    // Only the minimised state goes: a maximised window stays so. A hidden window keeps the state it was hidden
-    // in, and would map minimised again without this.
     if (window.isMinimized())
-        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        restored();
     window.raise();
     window.activateWindow();
     QEvent told(broughtForward());

@@ -195,6 +195,8 @@ inline void activateAsUser(const QWidget& window)
 // As a user's click on its minimise button; false when the window manager did not minimise it.
 inline bool minimiseAsUser(const QWidget& window)
 {
+    // The user's press on the button reaches the program as the user's own act, ending any request of its own.
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift")});
     QProcess::execute(QStringLiteral("xdotool"),
                       {QStringLiteral("windowminimize"), QString::number(window.windowHandle()->winId())});
     return spinUntil([&] { return window.isMinimized(); }, 5000); // as the window manager's WM_STATE tells it

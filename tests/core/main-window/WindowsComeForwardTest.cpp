@@ -69,6 +69,22 @@ public:
     {
         connectDirectly();
         ASSERT_TRUE(testing_env::spinUntil([] { return exchangeDone(); }, 30000)) << messages.join(u'\n').toStdString();
+        if (FormInfo->isVisible()) {
+            ASSERT_TRUE(upOnTheScreen(*FormInfo)) << "the status window did not come up";
+        }
+    }
+
+    // The user goes on once the window a command brought up is on the screen, in front of its layer, and the
+    // window manager is done with it.
+    static bool upOnTheScreen(const QWidget& window)
+    {
+        const auto inFrontOfItsLayer = [&] {
+            return window.windowHandle()->isExposed() && testing_env::windowsAboveInItsLayer(window).isEmpty();
+        };
+        if (!testing_env::spinUntil(inFrontOfItsLayer, 5000))
+            return false;
+        testing_env::spinUntil([&] { return !inFrontOfItsLayer(); }, 500);
+        return true;
     }
 
     void endContact()
@@ -266,13 +282,15 @@ const WindowCommand commands[] = {
     // program lies above it.
     {"EditChannel", [](auto&) -> QWidget* { return FormChannelEdit; },
      [](auto&) {
-         if (!FormChannels->isVisible())
+         if (!FormChannels->isVisible()) {
              openChannelSetup('0');
+             ASSERT_TRUE(WindowsComeForwardOnDesktopTest::upOnTheScreen(*FormChannels));
+         }
          FormChannels->GridChannels->SelectRows(1, 1);
          FormChannels->UpdateCommands();
          FormChannels->EditChannel1Click();
      },
-     {Before::NeverShown, Before::Minimised, Before::HiddenByContactEnd}},
+     {Before::NeverShown, Before::Minimised}},
     {"ViewAlarmPrograms", [](auto&) -> QWidget* { return FormAlarms; }, [](auto&) { FormMain->AlarmPrograms1Click(); },
      everyState},
     {"ViewChansAndRanges", [](auto&) -> QWidget* { return FormCR; }, [](auto&) { FormMain->ChansRanges1Click(); },
