@@ -1,6 +1,7 @@
 #include "platform/ui/DesktopWatch.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QHash>
 #include <QGuiApplication>
 #include <QObject>
 
@@ -169,6 +170,39 @@ QList<WId> stackingOrder()
     return connection ? rootWindowsIn(connection, clientListStacking(connection)) : QList<WId>();
 }
 
+namespace {
+
+xcb_atom_t windowState(xcb_connection_t* connection)
+{
+    static const xcb_atom_t atom = atomNamed(connection, "_NET_WM_STATE");
+    return atom;
+}
+
+// The states of the windows taken off the screen (above the others, modal): a window manager that lets go of a
+// window removes them, and the toolkit, that never saw the window go, does not set them again.
+QHash<xcb_window_t, QList<xcb_atom_t>>& statesTakenOff()
+{
+    static QHash<xcb_window_t, QList<xcb_atom_t>> states;
+    return states;
+}
+
+QList<xcb_atom_t> statesOf(xcb_connection_t* connection, xcb_window_t window)
+{
+    const Owned<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, false, window, windowState(connection), XCB_ATOM_ATOM, 0, 64),
+                               nullptr),
+        &std::free);
+    QList<xcb_atom_t> states;
+    if (!reply || reply->format != 32)
+        return states;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    for (int each = 0; each < xcb_get_property_value_length(reply.get()) / 4; ++each)
+        states << atoms[each];
+    return states;
+}
+
+} // namespace
+
 // A window that leaves the screen tells the window manager with a synthetic unmap notice on the root window as
 // well, so that it lets go of the window whether or not it framed it.
 void takeOffTheScreen(const QWindow& window)
@@ -177,6 +211,7 @@ void takeOffTheScreen(const QWindow& window)
     if (!connection)
         return;
     const auto native = xcb_window_t(window.winId());
+    statesTakenOff().insert(native, statesOf(connection, native));
     xcb_unmap_window(connection, native);
     xcb_unmap_notify_event_t notice{};
     notice.response_type = XCB_UNMAP_NOTIFY;
@@ -190,10 +225,20 @@ void takeOffTheScreen(const QWindow& window)
 
 void putBackOnTheScreen(const QWindow& window)
 {
-    if (xcb_connection_t* connection = xConnection()) {
-        xcb_map_window(connection, xcb_window_t(window.winId()));
-        xcb_flush(connection);
-    }
+    xcb_connection_t* connection = xConnection();
+    if (!connection)
+        return;
+    const auto native = xcb_window_t(window.winId());
+    // Whether it stays on top may have changed meanwhile, as the windows it stays above went and came back.
+    QList<xcb_atom_t> states = statesTakenOff().take(native);
+    const xcb_atom_t above = atomNamed(connection, "_NET_WM_STATE_ABOVE");
+    states.removeAll(above);
+    if (window.flags().testFlag(Qt::WindowStaysOnTopHint))
+        states << above;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, native, windowState(connection), XCB_ATOM_ATOM, 32,
+                        uint32_t(states.size()), states.constData());
+    xcb_map_window(connection, native);
+    xcb_flush(connection);
 }
 
 } // namespace platform::ui

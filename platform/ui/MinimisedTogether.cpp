@@ -82,21 +82,25 @@ private:
     }
 
     // A floating window that belongs to another window (a graph's cursor table) waits until that one shows.
+    // The boxes come back last, once the stay-on-top windows they are to stay above show again.
     void restoreFloatingWindows(QWidget& restored)
     {
         keyboardOwner_ = &restored;
-        std::erase_if(minimised_, [this](const QPointer<QWidget>& window) {
+        std::vector<QWindow*> boxes;
+        std::erase_if(minimised_, [&](const QPointer<QWidget>& window) {
             if (!window || !window->isVisible() || !(window->isMinimized() || blocksTheProgram(*window)))
                 return true;
             if (!ownerShows(*window))
                 return false;
             mappingAgain_.emplace_back(window->windowHandle());
             if (blocksTheProgram(*window))
-                putBackOnTheScreen(*window->windowHandle());
+                boxes.push_back(window->windowHandle());
             else
                 window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
             return true;
         });
+        for (QWindow* box : boxes)
+            putBackOnTheScreen(*box);
     }
 
     // A window manager may give the keyboard to each floating window as it maps again: the window the user

@@ -243,7 +243,10 @@ protected:
             return true;
         }
         switch (event->type()) {
-        case QEvent::Show: windowShowing(window); break;
+        case QEvent::Show:
+            if (!event->spontaneous()) // spontaneous: back from minimised, not opened
+                windowShowing(window);
+            break;
         case QEvent::Hide: windowHidden(window, !event->spontaneous()); break; // spontaneous: minimised
         case QEvent::WindowActivate: windowActivated(window); break;
         case QEvent::WindowStateChange:

@@ -643,7 +643,8 @@ TEST_F(BoxesOnDesktopTest, TheStatusWindowGoesAndComesBackWithTheMinimisedProgra
 
 // The program minimised by the window manager while a box shows over the status window (the exit question, or
 // Preferences, a dialog without a parent): the box goes with the program rather than covering the next program,
-// and comes back with it, in front with the keyboard.
+// and comes back with it, in front with the keyboard, above the status window and the main window, which does not
+// take the box's place above other programs.
 TEST_F(BoxesOnDesktopTest, ABoxGoesAndComesBackWithTheMinimisedProgram)
 {
     const struct {
@@ -659,6 +660,7 @@ TEST_F(BoxesOnDesktopTest, ABoxGoesAndComesBackWithTheMinimisedProgram)
         activateAsUser(*FormMain);
         ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
         bool wentWithTheProgram = false;
+        bool mainKeptAbove = false;
         QStringList backInFront{QStringLiteral("the box did not show")};
         const auto minimiseAndRestore = [&](QWidget& box) {
             problems = testing_env::waitUntilInFront(box);
@@ -667,6 +669,7 @@ TEST_F(BoxesOnDesktopTest, ABoxGoesAndComesBackWithTheMinimisedProgram)
             wentWithTheProgram = testing_env::spinUntil([&] { return !box.windowHandle()->isExposed(); }, 5000);
             activateAsUser(*FormMain); // as the task bar restores it
             backInFront = testing_env::waitUntilInFront(box);
+            mainKeptAbove = testing_env::keptAbove(*FormMain);
         };
         if (way.ownDialog) {
             QDialog preferences;
@@ -687,6 +690,7 @@ TEST_F(BoxesOnDesktopTest, ABoxGoesAndComesBackWithTheMinimisedProgram)
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
         EXPECT_TRUE(wentWithTheProgram) << "the box stays on the screen with the program minimised";
         EXPECT_TRUE(backInFront.isEmpty()) << "once restored: " << backInFront.join(u'\n').toStdString();
+        EXPECT_FALSE(mainKeptAbove) << "the main window, back from minimised, stays above other programs";
     }
 }
 
