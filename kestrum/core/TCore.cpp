@@ -333,7 +333,8 @@ void TCore::StartAutomatedContact(bool fromCommandLine, const std::optional<QStr
 }
 
 // Only the first copy's own options and its choice of direct or modem contact apply. Connected, the request
-// never takes over a download under way (being prepared, its run list or its transfer): it is dropped and traced.
+// never takes over an automated contact or a download under way (being prepared, its run list or its
+// transfer): it is dropped and traced.
 void TCore::ExternalAutomationRequest()
 {
     switch (ConnectionMode) {
@@ -343,7 +344,9 @@ void TCore::ExternalAutomationRequest()
         TellContactRequestDropped(QStringLiteral("Kestrum is working offline."));
         break;
     case 2:
-        if (FormDownload->DownloadUnderWay())
+        if (FormAuto->Running())
+            TellContactRequestDropped(QStringLiteral("an automated contact is under way."));
+        else if (FormDownload->DownloadUnderWay())
             TellContactRequestDropped(QStringLiteral("a download is under way."));
         else
             StartDownload(true);
