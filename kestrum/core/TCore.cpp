@@ -341,8 +341,9 @@ void TCore::StartAutomatedContact(bool fromCommandLine, const std::optional<QStr
         ContactWentIdle();
 }
 
-// Only the first copy's own options and its choice of direct or modem contact apply. Connected, the request
-// never takes over a download under way (being prepared, its run list or its transfer): it is dropped and traced.
+// Only the first copy's own options and its choice of direct or modem contact apply. Connected, the request never
+// takes over an automated contact or a download under way (being prepared, its run list or its transfer): it is
+// dropped and traced.
 void TCore::ExternalAutomationRequest()
 {
     switch (ConnectionMode) {
@@ -352,7 +353,9 @@ void TCore::ExternalAutomationRequest()
         TellContactRequestDropped(QStringLiteral("Kestrum is working offline."));
         break;
     case 2:
-        if (FormDownload->DownloadUnderWay())
+        if (Activity.unattended())
+            TellContactRequestDropped(QStringLiteral("an automated contact is under way."));
+        else if (FormDownload->DownloadUnderWay())
             TellContactRequestDropped(QStringLiteral("a download is under way."));
         else
             StartDownload(true);

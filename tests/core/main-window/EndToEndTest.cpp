@@ -1162,6 +1162,31 @@ TEST_F(AutomatedContactTest, AWaitingLoggerWithoutRunsIsOnlyDisconnected)
     EXPECT_FALSE(QFile::exists(programFile("auto-001.dat")));
 }
 
+// A second copy's request once the contact is connected, before its download: the contact downloads once, into
+// its own file, and the request is dropped with a line that says why.
+TEST_F(AutomatedContactTest, ARequestDuringTheContactIsDroppedAndTheContactDownloadsOnce)
+{
+    loggerHolds(2, '1');
+    const QByteArray expected = expectedFile({1, 2});
+    platform::ui::setModalAnswererForTesting([](QDialog& dialog) {
+        if (&dialog == FormAuto) {
+            spinUntil([] { return Core->ConnectionMode == 2 || FormAuto->ContactEnded; });
+            FormMain->Dispatch(WM_EXTERNAL_AUTOMATION);
+            spinUntil([] { return FormAuto->ContactEnded; }, 30000);
+        }
+        return int(QDialog::Rejected);
+    });
+    contactAutomatically();
+    EXPECT_EQ(download(), expected);
+    EXPECT_FALSE(QFile::exists(programFile("auto-002.dat")));
+    EXPECT_EQ(received('x').count(QByteArray(2, '\0')), 1) << "one transfer";
+    const QStringList lines = autoLogLines();
+    EXPECT_EQ(countOf(lines, " External automation request detected. The contact was not made: an automated "
+                             "contact is under way."),
+              1)
+        << lines.join('\n').toStdString();
+}
+
 // The contact the user chose and the one a second copy handed over alike: its failure is shown at its end.
 TEST_F(AutomatedContactTest, AMissingSetupFileEndsTheContactWithOneWarning)
 {
