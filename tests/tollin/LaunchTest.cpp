@@ -47,7 +47,7 @@ protected:
 class FakeHost : public MinuteEngineHost {
 public:
     void ShowReminder(const QString&, const QString&, bool, bool, const QString&) override {}
-    void DeleteOnceEvent(int) override {}
+    void DeleteOnceEvent(int, double) override {}
 };
 
 } // namespace

@@ -4,10 +4,13 @@
 #include "tollin/engine/ShellExecute.h"
 #include "platform/DayTime.h"
 #include "platform/Registry.h"
+#include "FileSizeLimit.h"
 #include "TestEnvironment.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
+#include <utility>
 
 using namespace tollin;
 
@@ -32,7 +35,7 @@ public:
         reminders << QStringList{title, message, soundAlarm ? "sound" : "quiet", repeatAlarm ? "repeat" : "once",
                                  soundFile};
     }
-    void DeleteOnceEvent(int slot) override
+    void DeleteOnceEvent(int slot, double) override
     {
         deleted.push_back(table_[slot].name);
         table_.DeleteEvent(slot);
@@ -67,6 +70,8 @@ protected:
             engine_ = std::make_unique<MinuteEngine>(table, host, [this](const QString& file, const QString& parameters,
                                                                          const QString& folder) {
                 launches.push_back({file, parameters, folder});
+                if (duringLaunch)
+                    duringLaunch();
                 return launchResult;
             });
         return *engine_;
@@ -105,6 +110,7 @@ protected:
     FakeHost host{table};
     std::vector<Launch> launches;
     int launchResult = ShellStarted;
+    std::function<void()> duringLaunch;
     QStringList messages;
     std::unique_ptr<MinuteEngine> engine_;
 };
@@ -286,6 +292,53 @@ TEST_F(MinuteEngineTest, FailedLaunchStillCountsAsARun)
     ASSERT_EQ(table.count(), 1);
     EXPECT_DOUBLE_EQ(table[0].lastOccurrence, at(10, 15, 0, 400));
     EXPECT_EQ(messages.size(), 2);
+}
+
+// A box the user leaves open for 95 s (a failed start, or runs the full disk refuses to store): the next tick is
+// armed before it shows and comes inside its loop, in its own minute.
+TEST_F(MinuteEngineTest, ABoxLeftOpenAcrossAMinuteKeepsTheTicksInTheirMinutes)
+{
+    const struct {
+        const char* box;
+        int launchResult;
+        bool fullDisk;
+    } cases[] = {{"does not exist", ShellFileNotFound, false}, {"schedule settings", ShellStarted, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        table[0] = {};
+        table[1] = {};
+        add("tool", Daily, 10, 15);
+        add("next", Daily, 10, 16);
+        launchResult = c.launchResult;
+        std::optional<FileSizeLimit> disk;
+        if (c.fullDisk)
+            disk.emplace(10);
+        bool answered = false, ticking = false;
+        QStringList startedWhileTheBoxShowed;
+        setMessageAnswererForTesting([&](const QString& text, const QString&, int) {
+            if (!text.contains(c.box) || std::exchange(answered, true))
+                return IDOK;
+            ticking = engine().TimerMinute->isActive() && engine().TimerMinute->interval() == 60000;
+            launchResult = ShellStarted;
+            startedWhileTheBoxShowed = tickAt(at(10, 16, 0, 300)); // the timer's tick in the box's loop
+            platform::setClockForTesting([] { return at(10, 16, 35); });
+            return IDOK;
+        });
+
+        tickAt(at(10, 15, 0, 400));
+        EXPECT_TRUE(ticking);
+        EXPECT_EQ(startedWhileTheBoxShowed, QStringList{"next"});
+        EXPECT_TRUE(engine().TimerMinute->isActive());
+    }
+}
+
+// Work that runs into the next minute is followed by a tick at once, so that minute's events still run.
+TEST_F(MinuteEngineTest, ATickWhoseWorkRanIntoTheNextMinuteIsFollowedAtOnce)
+{
+    add("slow", Daily, 10, 15);
+    duringLaunch = [] { platform::setClockForTesting([] { return at(10, 16, 0, 200); }); };
+    EXPECT_EQ(tickAt(at(10, 15, 59, 900)), QStringList{"slow"});
+    EXPECT_EQ(engine().TimerMinute->interval(), 0);
 }
 
 TEST_F(MinuteEngineTest, KestrumStartsInItsOwnFolderWithItsOptions)

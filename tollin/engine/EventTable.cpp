@@ -298,6 +298,13 @@ void EventTable::DeleteEvent(int slot)
     CompactEvents();
 }
 
+int EventTable::SlotAfterDeletion(int slot, int deletedSlot)
+{
+    if (deletedSlot == slot)
+        return -1;
+    return deletedSlot < slot ? slot - 1 : slot;
+}
+
 void EventTable::SetSingleDay(int day, std::uint32_t& dayFlags)
 {
     dayFlags &= ~AllDays;

@@ -42,6 +42,8 @@ public:
 
     void CompactEvents();        // closes the gaps left by freed slots, keeping the order
     void DeleteEvent(int slot);  // frees the slot and closes the gap
+    // The slot an event is in once the event of deletedSlot is deleted; -1 when it is that event.
+    static int SlotAfterDeletion(int slot, int deletedSlot);
     static void SetSingleDay(int day, std::uint32_t& dayFlags); // day 1 Sunday ... 7 Saturday; others clear all
     void ClearReminderOptions(int slot);
     void ClearProgramOptions(int slot);

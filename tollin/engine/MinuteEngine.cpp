@@ -64,10 +64,16 @@ QString kestrumFailure(int code)
     }
 }
 
-void showFailure(const QString& message)
+void showFailures(const QStringList& messages)
 {
-    if (!message.isEmpty())
-        showError(message);
+    for (const QString& message : messages)
+        if (!message.isEmpty())
+            showError(message);
+}
+
+bool sameMinute(const platform::DayTimeParts& a, const platform::DayTimeParts& b)
+{
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute;
 }
 
 } // namespace
@@ -93,24 +99,36 @@ MinuteEngine::MinuteEngine(EventTable& table, MinuteEngineHost& host, QObject* p
 {
 }
 
-// The next tick falls just after the next minute boundary of the wall clock, so a late tick (a suspend, a
-// clock change) realigns by itself.
+// The boxes a tick has to show (failed launches, a settings file that cannot be written) come after the walk
+// through the table and after the next tick is armed: however long the user leaves one open, the ticks keep
+// their minutes, each run inside the box's own event loop.
 void MinuteEngine::TimerMinuteTimer()
 {
     TimerMinute->stop();
     const Now now{platform::now()};
+    QStringList failures;
     int slot = 0;
     while (slot < table_.count()) {
         const int before = table_.count();
-        if (!checkEvent(slot, now) || table_.count() == before)
+        if (!checkEvent(slot, now, failures) || table_.count() == before)
             ++slot; // a deleted Once event brings the next event into this slot
     }
+    armNextTick(now);
     table_.StoreRuns(); // this tick's runs, and those earlier ticks could not store
-    TimerMinute->start((60 - now.parts.second) * 1000);
+    showFailures(failures);
+}
+
+// The next tick falls just after the next minute boundary of the wall clock as it reads once the tick's work is
+// done, so a late tick (a suspend, a clock change) realigns by itself; a tick whose work ran into the next
+// minute is followed at once.
+void MinuteEngine::armNextTick(const Now& tick)
+{
+    const Now done{platform::now()};
+    TimerMinute->start(sameMinute(done.parts, tick.parts) ? (60 - done.parts.second) * 1000 : 0);
 }
 
 // Returns true when the event was a Once event whose time had come, which is then deleted.
-bool MinuteEngine::checkEvent(int slot, const Now& now)
+bool MinuteEngine::checkEvent(int slot, const Now& now, QStringList& failures)
 {
     const tollin::event& e = table_[slot];
     if (!e.enabled)
@@ -124,27 +142,28 @@ bool MinuteEngine::checkEvent(int slot, const Now& now)
         if (!platform::tryEncodeDate(e.year, e.month, e.dayOfMonth, date) || !scheduledToday(date, e.hour, e.minute, scheduled)
             || now.value - scheduled <= 0)
             return false;
-        if (now.value - scheduled < LateLimitDays)
-            RunEvent(slot);
-        host_.DeleteOnceEvent(slot);
+        const bool runs = now.value - scheduled < LateLimitDays;
+        if (runs)
+            failures << launch(slot);
+        host_.DeleteOnceEvent(slot, runs ? now.value : 0);
         table_.RunsChanged();
         return true;
     }
     case Hourly:
         if (IsDayEnabled(platform::dayOfWeek(now.value), slot) && scheduledToday(midnight, today.hour, e.minute, scheduled))
-            runIfDue(slot, scheduled, now.value);
+            runIfDue(slot, scheduled, now.value, failures);
         break;
     case Daily:
         if (IsDayEnabled(platform::dayOfWeek(now.value), slot) && scheduledToday(midnight, e.hour, e.minute, scheduled))
-            runIfDue(slot, scheduled, now.value);
+            runIfDue(slot, scheduled, now.value, failures);
         break;
     case Monthly:
         if (today.day == e.dayOfMonth && scheduledToday(midnight, e.hour, e.minute, scheduled))
-            runIfDue(slot, scheduled, now.value);
+            runIfDue(slot, scheduled, now.value, failures);
         break;
     case Annually:
         if (today.day == e.dayOfMonth && today.month == e.month && scheduledToday(midnight, e.hour, e.minute, scheduled))
-            runIfDue(slot, scheduled, now.value);
+            runIfDue(slot, scheduled, now.value, failures);
         break;
     default:
         break;
@@ -153,11 +172,11 @@ bool MinuteEngine::checkEvent(int slot, const Now& now)
 }
 
 // A failed launch counts as a run.
-void MinuteEngine::runIfDue(int slot, double scheduled, double now)
+void MinuteEngine::runIfDue(int slot, double scheduled, double now, QStringList& failures)
 {
     if (!IsEventDue(table_[slot].lastOccurrence, scheduled, now))
         return;
-    RunEvent(slot);
+    failures << launch(slot);
     table_[slot].lastOccurrence = now;
     table_.RunsChanged();
 }
@@ -172,39 +191,40 @@ bool MinuteEngine::IsDayEnabled(int weekday, int slot) const
     return weekday >= 1 && weekday <= 7 && (table_[slot].dayFlags & (1u << (weekday - 1)));
 }
 
-void MinuteEngine::RunEvent(int slot)
+void MinuteEngine::RunEvent(int slot) { showFailures({launch(slot)}); }
+
+// The message of a failed launch, empty when it started (or showed a reminder).
+QString MinuteEngine::launch(int slot)
 {
-    const tollin::event e = table_[slot]; // a copy: the table may change while a failure box is open
+    const tollin::event& e = table_[slot];
     switch (e.type) {
     case TypeReminder: {
         const bool withFile = e.reminder.soundAlarm && e.reminder.playWAV;
         host_.ShowReminder(e.name, e.reminder.message, e.reminder.soundAlarm, e.reminder.repeatAlarm,
                            withFile ? e.reminder.WAVFile : QString());
-        break;
+        return {};
     }
     case TypeRunProgram:
-        runProgram(e);
-        break;
+        return runProgram(e);
     case TypeRunKestrum:
-        runKestrum(e);
-        break;
+        return runKestrum(e);
     default:
-        break;
+        return {};
     }
 }
 
-void MinuteEngine::runProgram(const tollin::event& e)
+QString MinuteEngine::runProgram(const tollin::event& e)
 {
     const SplitCommand command = SplitCommandLine(e.program.commandLine);
-    showFailure(programFailure(launch_(command.programFile, command.parameters, e.program.startUpFolder),
-                               e.program.commandLine));
+    return programFailure(launch_(command.programFile, command.parameters, e.program.startUpFolder),
+                          e.program.commandLine);
 }
 
 // Kestrum finds its string table in its own folder, so it always starts there.
-void MinuteEngine::runKestrum(const tollin::event& e)
+QString MinuteEngine::runKestrum(const tollin::event& e)
 {
     const QString folder = kestrumFile_.isEmpty() ? QString() : platform::extractFileDir(kestrumFile_);
-    showFailure(kestrumFailure(launch_(kestrumFile_, BuildKestrumCommandLine(e.kestrum), folder)));
+    return kestrumFailure(launch_(kestrumFile_, BuildKestrumCommandLine(e.kestrum), folder));
 }
 
 } // namespace tollin

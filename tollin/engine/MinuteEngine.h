@@ -6,19 +6,20 @@
 #include "platform/DayTime.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 
 namespace tollin {
 
 // The main window: it shows reminders and deletes a Once event from its list and the table; the engine has
-// the settings file written.
+// the settings file written. ranAt is the time the Once event ran, 0 when its time had passed long before.
 class MinuteEngineHost {
 public:
     virtual ~MinuteEngineHost() = default;
     virtual void ShowReminder(const QString& title, const QString& message, bool soundAlarm, bool repeatAlarm,
                               const QString& soundFile) = 0;
-    virtual void DeleteOnceEvent(int slot) = 0;
+    virtual void DeleteOnceEvent(int slot, double ranAt) = 0;
 };
 
 // shellExecute's signature; tests put a fake in its place.
@@ -49,10 +50,12 @@ private:
         double midnight;
     };
 
-    bool checkEvent(int slot, const Now& now);
-    void runIfDue(int slot, double scheduled, double now);
-    void runProgram(const tollin::event& e);
-    void runKestrum(const tollin::event& e);
+    bool checkEvent(int slot, const Now& now, QStringList& failures);
+    void runIfDue(int slot, double scheduled, double now, QStringList& failures);
+    void armNextTick(const Now& tick);
+    QString launch(int slot);
+    QString runProgram(const tollin::event& e);
+    QString runKestrum(const tollin::event& e);
 
     EventTable& table_;
     MinuteEngineHost& host_;

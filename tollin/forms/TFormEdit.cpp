@@ -33,6 +33,12 @@
 namespace tollin {
 namespace {
 
+bool sameSchedule(const tollin::event& a, const tollin::event& b)
+{
+    return a.frequency == b.frequency && a.minute == b.minute && a.hour == b.hour && a.dayOfMonth == b.dayOfMonth
+           && a.dayFlags == b.dayFlags && a.month == b.month && a.year == b.year;
+}
+
 constexpr int MaxTextLength = 450;
 constexpr int HelpContextEditor = 200;
 
@@ -110,6 +116,9 @@ TFormEdit::TFormEdit(EventTable& table, EventTableListener& rows, QWidget* paren
     GroupBoxReminder = createReminderBox();
     GroupBoxProgram = createProgramBox();
     GroupBoxKestrum = createKestrumBox();
+    LabelEventGone = new QLabel(this);
+    LabelEventGone->setWordWrap(true);
+    LabelEventGone->hide();
     ButtonOK = new QPushButton(QStringLiteral("OK"), this);
     ButtonOK->setDefault(true);
     ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -134,6 +143,7 @@ TFormEdit::TFormEdit(EventTable& table, EventTableListener& rows, QWidget* paren
     layout->addWidget(GroupBoxReminder);
     layout->addWidget(GroupBoxProgram);
     layout->addWidget(GroupBoxKestrum);
+    layout->addWidget(LabelEventGone);
     layout->addLayout(buttons);
     connectHandlers();
     setHelpContexts();
@@ -284,6 +294,8 @@ void TFormEdit::EditEvent(int slot)
 {
     slot_ = slot;
     storesNew_ = !table_[slot].inUse;
+    eventGone_ = false;
+    LabelEventGone->hide();
     editing_ = table_[slot];
     FormShow();
     // Typing starts in the name box each time, not in the button that closed the editor last.
@@ -291,16 +303,24 @@ void TFormEdit::EditEvent(int slot)
     open();
 }
 
-// A deletion below the edited event moves it down one slot; when the edited event itself goes, OK stores it
-// as a new one.
-void TFormEdit::EventDeleted(int deletedSlot)
+// A deletion below the edited event moves it down one slot. The edited event itself goes only as the engine
+// deletes a Once event whose time came: the dialog says so, and OK stores it as a new one only when the user
+// gave it a new schedule.
+void TFormEdit::EventDeleted(int deletedSlot, double ranAt)
 {
     if (!isVisible() || storesNew_)
         return;
-    if (deletedSlot < slot_)
-        --slot_;
-    else if (deletedSlot == slot_)
-        storesNew_ = true;
+    slot_ = EventTable::SlotAfterDeletion(slot_, deletedSlot);
+    if (slot_ >= 0)
+        return;
+    storesNew_ = true;
+    eventGone_ = true;
+    goneRanAt_ = ranAt;
+    LabelEventGone->setText(ranAt > 0 ? QStringLiteral("This event has run and has left the list. OK keeps it only "
+                                                       "with a new schedule.")
+                                      : QStringLiteral("This event's time has passed and it has left the list. OK "
+                                                       "keeps it only with a new schedule."));
+    LabelEventGone->show();
 }
 
 // The text boxes tick their choices as their texts change, so each box is filled before its choice is set:
@@ -634,7 +654,11 @@ void TFormEdit::ButtonOKClick()
     e.dayFlags = DayFlags;
     e.month = Month;
     e.year = Year;
-    e.lastOccurrence = 0;
+    if (eventGone_ && sameSchedule(e, editing_)) {
+        accept(); // it has run: nothing to keep
+        return;
+    }
+    e.lastOccurrence = lastRunKept(e);
     const int slot = storesNew_ ? table_.count() : slot_;
     const tollin::event kept = table_[slot];
     table_[slot] = e;
@@ -644,6 +668,17 @@ void TFormEdit::ButtonOKClick()
     }
     rows_.UpdateEventRow(slot);
     accept();
+}
+
+// The last run stays while the schedule does, so that an event that ran a moment ago does not run again; an
+// event that ran and left the list while the dialog was open keeps its run under its new schedule as well.
+double TFormEdit::lastRunKept(const tollin::event& stored) const
+{
+    if (eventGone_)
+        return goneRanAt_;
+    if (storesNew_ || !sameSchedule(stored, table_[slot_]))
+        return 0;
+    return table_[slot_].lastOccurrence;
 }
 
 } // namespace tollin

@@ -2,7 +2,8 @@
 // The event editor: one event's name, action, schedule and options. It edits its controls and a working copy
 // of the schedule; only OK stores them into the table, rebuilds the event's row and saves the settings file.
 // The minute engine may delete events while it is open: the editor follows its event to the slot it moves
-// to, and stores a new event (or one that was deleted meanwhile) into the first free slot.
+// to, and stores a new event into the first free slot. An event that ran and left the list while it was open
+// is stored again only with a new schedule, and never as due again.
 
 #include "tollin/engine/EventTable.h"
 
@@ -34,7 +35,8 @@ public:
     void setKestrumFile(const QString& file) { kestrumFile_ = file; }
 
     void EditEvent(int slot);          // fills the controls from the slot and opens the dialog
-    void EventDeleted(int deletedSlot); // an event was deleted while the dialog is open
+    // An event was deleted while the dialog is open; ranAt is when it ran, 0 when it did not.
+    void EventDeleted(int deletedSlot, double ranAt);
     int editedSlot() const { return slot_; }
 
     QLineEdit* EditName;
@@ -85,6 +87,7 @@ public:
     QPushButton* ButtonBrowseSetup;
     QPushButton* ButtonConvert;
 
+    QLabel* LabelEventGone; // shown once the edited event has left the list
     QPushButton* ButtonOK;
     QPushButton* ButtonCancel;
     QPushButton* ButtonHelp;
@@ -135,12 +138,15 @@ private:
     kestrum_opts_t kestrumOptions() const;
     bool takeProgramOptions(program_opts_t& options);
     void refuse(const QString& text, QWidget* focus);
+    double lastRunKept(const tollin::event& stored) const;
 
     EventTable& table_;
     EventTableListener& rows_;
     QString kestrumFile_;
     int slot_ = 0;
     bool storesNew_ = false;
+    bool eventGone_ = false; // the engine deleted the edited event: a Once event whose time came
+    double goneRanAt_ = 0;
     tollin::event editing_; // the event as it was opened, for the options of the other actions
     bool Updating = false;
 };

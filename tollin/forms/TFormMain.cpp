@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace tollin {
 namespace {
@@ -412,14 +413,21 @@ void TFormMain::editSlot(int slot, const QString& caption)
     FormEdit->EditEvent(slot);
 }
 
+// While the question shows, the engine may run a Once event and delete it, which moves the selection and the
+// later events: Yes deletes the event the question asked about, or nothing once that one has gone.
 void TFormMain::Delete1Click()
 {
     if (!CheckEventSelected())
         return;
-    if (showMessage(QStringLiteral("Are you sure you want to delete the selected event?"), TollinCaption,
-                    MB_YESNO | MB_ICONQUESTION)
-        == IDYES)
-        DeleteSelectedEvent();
+    askedToDelete_ = selectedSlot();
+    const bool yes = showMessage(QStringLiteral("Are you sure you want to delete the selected event?"), TollinCaption,
+                                 MB_YESNO | MB_ICONQUESTION)
+                     == IDYES;
+    const int slot = std::exchange(askedToDelete_, -1);
+    if (!yes || slot < 0)
+        return;
+    ListViewEvents->setCurrentItem(ListViewEvents->topLevelItem(slot));
+    DeleteSelectedEvent();
 }
 
 // A deletion the file does not take is undone, so that the list keeps showing what the file holds and the
@@ -439,17 +447,19 @@ void TFormMain::DeleteSelectedEvent()
 }
 
 // An event that has run leaves the table even before the file holds its deletion: kept, it would run again.
-void TFormMain::DeleteOnceEvent(int slot)
+void TFormMain::DeleteOnceEvent(int slot, double ranAt)
 {
     ListViewEvents->setCurrentItem(ListViewEvents->topLevelItem(slot));
     Events.DeleteEvent(slot);
-    RemoveEventRow(slot);
+    RemoveEventRow(slot, ranAt);
 }
 
-void TFormMain::RemoveEventRow(int slot)
+void TFormMain::RemoveEventRow(int slot, double ranAt)
 {
     delete ListViewEvents->takeTopLevelItem(slot);
-    FormEdit->EventDeleted(slot);
+    if (askedToDelete_ >= 0)
+        askedToDelete_ = EventTable::SlotAfterDeletion(askedToDelete_, slot);
+    FormEdit->EventDeleted(slot, ranAt);
 }
 
 // The row of the slot is replaced in place, or added when the slot is new.

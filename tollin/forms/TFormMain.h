@@ -94,7 +94,7 @@ public:
     void UpdateEventRow(int slot) override;
     void ShowReminder(const QString& title, const QString& message, bool soundAlarm, bool repeatAlarm,
                       const QString& soundFile) override;
-    void DeleteOnceEvent(int slot) override;
+    void DeleteOnceEvent(int slot, double ranAt) override;
 
 protected:
     bool FormCloseQuery();
@@ -114,11 +114,12 @@ private:
     void ListViewEventsKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void prepareNewEvent(int slot);
     void editSlot(int slot, const QString& caption);
-    void RemoveEventRow(int slot);
+    void RemoveEventRow(int slot, double ranAt = 0);
     void applyStoredLayout();
     void writeLayout() const;
 
     std::unique_ptr<TrayIcon> tray_;
+    int askedToDelete_ = -1; // the slot of the event the Delete question asks about, while it shows
 };
 
 } // namespace tollin

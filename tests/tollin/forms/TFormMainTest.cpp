@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QDateEdit>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QTimeEdit>
 #include <QTreeWidget>
 #include <QWindow>
+#include <functional>
 #include <optional>
 
 using namespace tollin;
@@ -42,6 +44,14 @@ QByteArray dueSection(int slot, const QByteArray& name, const QByteArray& freque
 }
 
 std::string told(const QStringList& messages) { return messages.join(u'|').toStdString(); }
+
+QStringList listedNames(const TFormMain& window)
+{
+    QStringList names;
+    for (int row = 0; row < window.ListViewEvents->topLevelItemCount(); ++row)
+        names << window.ListViewEvents->topLevelItem(row)->text(0);
+    return names;
+}
 
 int remindersShown()
 {
@@ -318,6 +328,92 @@ TEST_F(TFormMainTest, EditedEventDeletedByTheEngineIsStoredAsNew)
     EXPECT_EQ(main->Events[1].frequency, Daily);
     EXPECT_EQ(main->ListViewEvents->topLevelItemCount(), 2);
     EXPECT_EQ(main->ListViewEvents->topLevelItem(1)->text(0), "Soon");
+}
+
+// An event that has run (at 9:01:00.3, before the editor opened or while it was open) is not made due again by
+// OK: its last run stays unless the schedule changed; a Once event that ran and left the list while its editor
+// showed is told there, and OK stores it again only under a new schedule, with its run. The ticks at 9:02 and
+// 9:03 tell whether it runs again.
+TEST_F(TFormMainTest, AnEventThatRanIsNotBroughtBackAsDueByItsEditor)
+{
+    const struct {
+        const char* name;
+        QByteArray frequency;
+        bool openedBeforeTheRun;
+        std::function<void(TFormEdit&)> edit;
+        QStringList listedAfterOk;
+        int runsAfterOk;
+    } cases[] = {
+        {"Daily, unchanged", "Daily", false, [](TFormEdit&) {}, {"Other", "Due"}, 0},
+        {"Daily, open at its run", "Daily", true, [](TFormEdit& e) { e.EditName->setText("Due again"); },
+         {"Other", "Due again"}, 0},
+        {"Daily, moved a minute on", "Daily", false,
+         [](TFormEdit& e) { e.TimePicker->setTime(QTime(9, 2)); }, {"Other", "Due"}, 1},
+        {"Once, unchanged", "Once", true, [](TFormEdit& e) { e.EditName->setText("Due again"); }, {"Other"}, 0},
+        {"Once, made daily", "Once", true, [](TFormEdit& e) { e.RadioGroupFrequency->setItemIndex(Daily); },
+         {"Other", "Due"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pinClock(2025, 3, 15, 9, 0, 30);
+        writeSettings(reminderSection(0, "Other") + dueSection(1, "Due", c.frequency));
+        makeMainWindow();
+        const auto tick = [this](int minute) {
+            pinClock(2025, 3, 15, 9, minute, 0, 300);
+            main->Engine->TimerMinuteTimer();
+        };
+        const auto edit = [this] {
+            main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(1));
+            main->Edit1->trigger();
+        };
+        const int before = remindersShown();
+        if (c.openedBeforeTheRun)
+            edit();
+        tick(1);
+        if (!c.openedBeforeTheRun)
+            edit();
+        TFormEdit& editor = *main->FormEdit;
+        EXPECT_EQ(editor.LabelEventGone->isVisible(), c.frequency == "Once");
+        if (c.frequency == "Once")
+            EXPECT_TRUE(editor.LabelEventGone->text().startsWith("This event has run"));
+        c.edit(editor);
+        editor.ButtonOK->click();
+        EXPECT_FALSE(editor.isVisible());
+
+        EXPECT_EQ(listedNames(*main), c.listedAfterOk);
+        tick(2);
+        tick(3);
+        EXPECT_EQ(remindersShown() - before, 1 + c.runsAfterOk);
+        main.reset();
+    }
+}
+
+// The Delete question open while a Once event runs and leaves the list: Yes deletes the event it asked about,
+// which has moved up a slot, or nothing once that one has gone.
+TEST_F(TFormMainTest, TheDeleteQuestionAcrossARunDeletesTheEventItAskedAbout)
+{
+    const struct {
+        int asked;
+        QStringList listedAfterYes;
+    } cases[] = {{1, {"C"}}, {2, {"B"}}, {0, {"B", "C"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        pinClock(2025, 3, 15, 9, 0, 30);
+        writeSettings(dueSection(0, "Soon", "Once") + reminderSection(1, "B") + reminderSection(2, "C"));
+        makeMainWindow();
+        main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(c.asked));
+        setMessageAnswererForTesting([this](const QString&, const QString&, int) {
+            pinClock(2025, 3, 15, 9, 1, 0, 300);
+            main->Engine->TimerMinuteTimer(); // runs "Soon" and deletes it
+            return IDYES;
+        });
+        main->Delete1->trigger();
+
+        EXPECT_EQ(listedNames(*main), c.listedAfterYes);
+        EXPECT_EQ(main->Events.count(), c.listedAfterYes.size());
+        EXPECT_EQ(main->Events[0].name, c.listedAfterYes[0]);
+        main.reset();
+    }
 }
 
 TEST_F(TFormMainTest, ListKeysAndTrayMenu)
