@@ -50,12 +50,18 @@ protected:
     {
         if (event->type() == QEvent::Expose && watched->isWindowType())
             windowExposed(*static_cast<QWindow*>(watched));
-        if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType())
+        const bool shown = event->type() == QEvent::Show, stateChanged = event->type() == QEvent::WindowStateChange;
+        if (!(shown || stateChanged) || !watched->isWidgetType())
             return false;
         QWidget& window = *static_cast<QWidget*>(watched);
         if (!isFramedWindow(window) || floats(window))
             return false;
-        if (window.isMinimized())
+        // A window hidden while minimised (into the notification area) is restored before it shows again, while
+        // the windows that went with it still wait for it: they come back as it shows.
+        if (shown) {
+            if (!window.isMinimized() && !minimised_.empty())
+                restoreFloatingWindows(window);
+        } else if (window.isMinimized())
             minimiseFloatingWindowsThatGoWith(window);
         else if (static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized))
             restoreFloatingWindows(window);

@@ -238,7 +238,16 @@ void TFormMain::AppMinimize()
         showMinimized();
 }
 
-void TFormMain::AppRestore() { platform::ui::bringForward(*this); }
+// Restored with the dialogs a window manager minimised with it (those taken off the screen with it come back as
+// it shows); the newest dialog takes the front and the keyboard as it maps again.
+void TFormMain::AppRestore()
+{
+    platform::ui::bringForward(*this);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible() && window->isMinimized() && window->parentWidget()
+            && window->parentWidget()->window() == this)
+            platform::ui::bringForward(*window);
+}
 
 void TFormMain::AnswerSecondCopies(SingleInstance& instance)
 {

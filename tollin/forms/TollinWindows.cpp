@@ -1,6 +1,7 @@
 #include "tollin/forms/TollinWindows.h"
 
 #include "tollin/engine/Messages.h"
+#include "tollin/forms/TFormMain.h"
 #include "platform/HelpFile.h"
 #include "platform/ui/TextRoom.h"
 
@@ -10,9 +11,24 @@
 namespace tollin {
 namespace {
 
+// The window a box belongs to: the dialog open, else the window with the keyboard, else Tollin's main window
+// while it shows (the keyboard may be on its way between windows); none while Tollin is in the notification area.
+QWidget* owner()
+{
+    if (QWidget* window = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow())
+        return window;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<TFormMain*>(window) && window->isVisible())
+            return window;
+    return nullptr;
+}
+
 int showBox(const QString& text, const QString& caption, int flags)
 {
-    QMessageBox box(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow());
+    QMessageBox box(owner());
+    // The box blocks the window it belongs to, not the whole program: the icon in the notification area still
+    // restores Tollin and ends it.
+    box.setWindowModality(Qt::WindowModal);
     box.setWindowTitle(caption);
     box.setText(text);
     box.setIcon((flags & MB_ICONERROR) == MB_ICONERROR         ? QMessageBox::Critical

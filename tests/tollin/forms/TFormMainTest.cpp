@@ -1,9 +1,13 @@
 #include "TollinFormsFixture.h"
 
 #include "FileSizeLimit.h"
+#include "ModalDriver.h"
+#include "WindowStacking.h"
 
+#include "tollin/forms/TAboutBox.h"
 #include "tollin/forms/TFormEdit.h"
 #include "tollin/forms/TFormReminder.h"
+#include "tollin/forms/TollinWindows.h"
 #include "platform/Registry.h"
 #include "platform/ui/RadioGroup.h"
 #include "TestEnvironment.h"
@@ -16,6 +20,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimeEdit>
@@ -530,6 +536,115 @@ TEST_F(TFormMainOnDesktopTest, SaveLayoutAndRestartsLeaveTheWindowWhereItWas)
         main->Save1->trigger();
         main->Exit1->trigger();
     }
+}
+
+// A dialog open when the user minimises Tollin's window (which goes to the notification area) comes back with
+// the window as the user restores it: in front, with the keyboard and with what the user typed into it. Tollin's
+// real boxes show here.
+TEST_F(TFormMainOnDesktopTest, ADialogComesBackWithTheWindow)
+{
+    installMessageBoxes();
+    setMessageAnswererForTesting({});
+    writeSettings(reminderSection(0, "Tea"));
+    makeMainWindow();
+    const auto type = [](const QString& text) {
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    };
+    // Minimised and restored with the dialog open; false when it did not come back in front.
+    const auto minimiseAndRestore = [this](QWidget& dialog) {
+        EXPECT_TRUE(testing_env::whyNotInFrontOnceSettled(dialog).isEmpty());
+        EXPECT_TRUE(testing_env::minimiseAsUser(*main));
+        EXPECT_TRUE(testing_env::spinUntil([this] { return !main->isVisible(); }, 5000));
+        emit tray->doubleClicked();
+        // The window maps after its dialog and may take the keyboard for a moment; the dialog takes it back.
+        QStringList problems;
+        testing_env::spinUntil([&] { return (problems = testing_env::whyNotInFrontOnceSettled(dialog)).isEmpty(); }, 8000);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(", ").toStdString();
+        EXPECT_TRUE(main->isVisible() && !main->isMinimized());
+        return problems.isEmpty();
+    };
+
+    {
+        SCOPED_TRACE("Add, with a name typed");
+        main->Restore1->trigger();
+        ASSERT_TRUE(testing_env::waitUntilActive(*main).isEmpty());
+        main->Add1->trigger();
+        TFormEdit& editor = *main->FormEdit;
+        editor.EditName->clear();
+        ASSERT_TRUE(testing_env::waitUntilActive(editor).isEmpty());
+        type("Rem1");
+        ASSERT_TRUE(testing_env::spinUntil([&] { return editor.EditName->text() == "Rem1"; }, 5000));
+        if (minimiseAndRestore(editor)) {
+            type("x");
+            EXPECT_TRUE(testing_env::spinUntil([&] { return editor.EditName->text() == "Rem1x"; }, 5000))
+                << editor.EditName->text().toStdString();
+        }
+        editor.reject();
+    }
+    {
+        SCOPED_TRACE("About");
+        main->About1->trigger();
+        minimiseAndRestore(*main->AboutBox);
+        main->AboutBox->accept();
+    }
+    {
+        SCOPED_TRACE("the Delete question");
+        main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(0));
+        testing_env::driveNextModal<QMessageBox>([&](QMessageBox& box) {
+            minimiseAndRestore(box);
+            box.button(QMessageBox::No)->click();
+        });
+        main->Delete1->trigger();
+        EXPECT_EQ(main->Events.count(), 1);
+    }
+    setMessagePresenter({});
+}
+
+// While Tollin's Delete question shows, the icon in the notification area (a window of its own, here a stand-in)
+// and its menu still answer the user's clicks: Restore and Exit always work.
+TEST_F(TFormMainOnDesktopTest, TheTrayIconAndItsMenuAnswerWhileAQuestionShows)
+{
+    installMessageBoxes();
+    setMessageAnswererForTesting({});
+    writeSettings(reminderSection(0, "Tea"));
+    makeMainWindow();
+    main->Restore1->trigger();
+    main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(0));
+    QPushButton trayIcon(QStringLiteral("Tollin"));
+    trayIcon.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().bottomRight().x() - 200, 20, 150, 60);
+    bool iconClicked = false, restoreChosen = false;
+    QObject::connect(&trayIcon, &QPushButton::clicked, [&] { iconClicked = true; });
+    QObject::connect(main->Restore1, &QAction::triggered, [&] { restoreChosen = true; });
+    testing_env::showWindow(trayIcon);
+    // Clicked again while it did not answer, as a user would on a busy machine.
+    const auto clickUntil = [](const std::function<QPoint()>& at, const bool& answered) {
+        return testing_env::spinUntil(
+            [&] {
+                QProcess::execute(QStringLiteral("xdotool"),
+                                  {QStringLiteral("mousemove"), QString::number(at().x()), QString::number(at().y()),
+                                   QStringLiteral("click"), QStringLiteral("1")});
+                return testing_env::spinUntil([&] { return answered; }, 1000);
+            },
+            10000);
+    };
+    testing_env::driveNextModal<QMessageBox>([&](QMessageBox& box) {
+        testing_env::spinUntil([&] { return box.windowHandle()->isExposed(); }, 5000);
+        EXPECT_TRUE(clickUntil([&] { return trayIcon.mapToGlobal(trayIcon.rect().center()); }, iconClicked));
+        EXPECT_TRUE(clickUntil(
+            [&] {
+                if (!main->PopupMenuTray->isVisible()) {
+                    main->PopupMenuTray->popup(trayIcon.mapToGlobal(QPoint(0, trayIcon.height())));
+                    testing_env::spinUntil([&] { return main->PopupMenuTray->windowHandle()->isExposed(); }, 5000);
+                }
+                return main->PopupMenuTray->mapToGlobal(main->PopupMenuTray->actionGeometry(main->Restore1).center());
+            },
+            restoreChosen));
+        box.button(QMessageBox::No)->click();
+    });
+    main->Delete1->trigger();
+    setMessagePresenter({});
+    EXPECT_EQ(main->Events.count(), 1);
 }
 
 } // namespace
