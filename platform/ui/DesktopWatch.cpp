@@ -241,4 +241,48 @@ void putBackOnTheScreen(const QWindow& window)
     xcb_flush(connection);
 }
 
+namespace {
+
+// A CARDINAL property, or -1 when it is not set.
+qint64 cardinalOf(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
+{
+    const Owned<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, false, window, property, XCB_ATOM_CARDINAL, 0, 1),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return -1;
+    return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+}
+
+} // namespace
+
+// The request comes as from a pager (source 2): the user asked for the window, and a window manager takes a
+// program's own request for a window on another workspace as no reason to leave the user's.
+void bringToTheUsersDesktop(const QWindow& window)
+{
+    xcb_connection_t* connection = xConnection();
+    if (!connection)
+        return;
+    const auto native = xcb_window_t(window.winId());
+    static const xcb_atom_t windowDesktop = atomNamed(connection, "_NET_WM_DESKTOP");
+    static const xcb_atom_t currentDesktop = atomNamed(connection, "_NET_CURRENT_DESKTOP");
+    constexpr qint64 AllDesktops = 0xFFFFFFFF;
+    const qint64 users = cardinalOf(connection, rootWindow(connection), currentDesktop);
+    const qint64 its = cardinalOf(connection, native, windowDesktop);
+    if (users < 0 || its < 0 || its == AllDesktops || its == users)
+        return;
+    xcb_client_message_event_t move{};
+    move.response_type = XCB_CLIENT_MESSAGE;
+    move.format = 32;
+    move.window = native;
+    move.type = windowDesktop;
+    move.data.data32[0] = uint32_t(users);
+    move.data.data32[1] = 2;
+    xcb_send_event(connection, false, rootWindow(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&move));
+    xcb_flush(connection);
+}
+
 } // namespace platform::ui

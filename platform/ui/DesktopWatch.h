@@ -30,4 +30,7 @@ QList<WId> stackingOrder();
 void takeOffTheScreen(const QWindow& window);
 void putBackOnTheScreen(const QWindow& window);
 
+// Moves a window the window manager keeps on another workspace to the one the user is on.
+void bringToTheUsersDesktop(const QWindow& window);
+
 } // namespace platform::ui

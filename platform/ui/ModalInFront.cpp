@@ -527,6 +527,8 @@ void bringForward(QWidget& window)
     window.show();
     if (window.isMinimized())
         restored();
+    if (window.windowHandle())
+        bringToTheUsersDesktop(*window.windowHandle()); // asked for from another workspace
     window.raise();
     window.activateWindow();
     QEvent told(broughtForward());

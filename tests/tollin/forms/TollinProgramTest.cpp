@@ -1,5 +1,6 @@
 // Tollin as a program: a second copy of the built program, and an event run end to end at its minute.
 #include "TollinFormsFixture.h"
+#include "WindowStacking.h"
 
 #include "tollin/forms/TollinWindows.h"
 #include "platform/Launcher.h"
@@ -14,6 +15,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTimer>
+#include <QWindow>
 
 using namespace tollin;
 using namespace tollin_testing;
@@ -135,4 +137,37 @@ TEST_F(TollinProgramTest, SecondCopyTakesThePlaceOfAFirstCopyThatDiesAsTheyTalk)
     }
     second.kill();
     second.waitForFinished();
+}
+
+// The user on another workspace, with no window there, starts Tollin again: Tollin's window comes to the user's
+// workspace with the keyboard, as Kestrum's does.
+TEST_F(TollinProgramTest, SecondStartFromAnotherWorkspaceBringsTheWindowThere)
+{
+    if (!testing_env::onDesktop())
+        GTEST_SKIP() << "needs an X server with a window manager";
+    SingleInstance instance(InstanceLockName);
+    ASSERT_TRUE(instance.claim());
+    makeMainWindow().AnswerSecondCopies(instance);
+    ASSERT_TRUE(testing_env::waitUntilActive(*main).isEmpty());
+    const auto xdotool = [](const QStringList& arguments) {
+        QProcess run;
+        run.start(QStringLiteral("xdotool"), arguments);
+        run.waitForFinished(10000);
+        return QString::fromLatin1(run.readAllStandardOutput()).trimmed();
+    };
+    const QString window = QString::number(main->windowHandle()->winId());
+    ASSERT_EQ(xdotool({"get_desktop_for_window", window}), "0");
+    xdotool({"set_desktop", "1"});
+    ASSERT_TRUE(testing_env::spinUntil([&] { return xdotool({"get_desktop"}) == "1"; }, 5000));
+
+    EXPECT_EQ(runTollinAlongside(), 0);
+    EXPECT_TRUE(testing_env::spinUntil(
+        [&] {
+            return xdotool({"get_desktop"}) == xdotool({"get_desktop_for_window", window})
+                   && testing_env::activeWindowId() == main->windowHandle()->winId();
+        },
+        5000))
+        << "the user is on workspace " << xdotool({"get_desktop"}).toStdString() << ", Tollin's window on "
+        << xdotool({"get_desktop_for_window", window}).toStdString() << "; the active window is "
+        << testing_env::activeWindowId();
 }
