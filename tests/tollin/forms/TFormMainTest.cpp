@@ -617,27 +617,32 @@ TEST_F(TFormMainOnDesktopTest, TheTrayIconAndItsMenuAnswerWhileAQuestionShows)
     QObject::connect(&trayIcon, &QPushButton::clicked, [&] { iconClicked = true; });
     QObject::connect(main->Restore1, &QAction::triggered, [&] { restoreChosen = true; });
     testing_env::showWindow(trayIcon);
-    // Clicked again while it did not answer, as a user would on a busy machine.
-    const auto clickUntil = [](const std::function<QPoint()>& at, const bool& answered) {
+    testing_env::activateAsUser(*main); // the icon never holds the keyboard: the user works in Tollin's window
+    ASSERT_TRUE(testing_env::waitUntilActive(*main).isEmpty());
+    // A click at a point of the window, again while it did not answer, as a user would on a busy machine.
+    const auto clickUntil = [](const QWidget& window, const std::function<QPoint()>& at, const bool& answered) {
         return testing_env::spinUntil(
             [&] {
+                const QPoint point = at();
                 QProcess::execute(QStringLiteral("xdotool"),
-                                  {QStringLiteral("mousemove"), QString::number(at().x()), QString::number(at().y()),
-                                   QStringLiteral("click"), QStringLiteral("1")});
+                                  {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                   QString::number(window.windowHandle()->winId()), QString::number(point.x()),
+                                   QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
                 return testing_env::spinUntil([&] { return answered; }, 1000);
             },
             10000);
     };
     testing_env::driveNextModal<QMessageBox>([&](QMessageBox& box) {
         testing_env::spinUntil([&] { return box.windowHandle()->isExposed(); }, 5000);
-        EXPECT_TRUE(clickUntil([&] { return trayIcon.mapToGlobal(trayIcon.rect().center()); }, iconClicked));
+        EXPECT_TRUE(clickUntil(trayIcon, [&] { return trayIcon.rect().center(); }, iconClicked));
         EXPECT_TRUE(clickUntil(
+            *main->PopupMenuTray,
             [&] {
                 if (!main->PopupMenuTray->isVisible()) {
                     main->PopupMenuTray->popup(trayIcon.mapToGlobal(QPoint(0, trayIcon.height())));
                     testing_env::spinUntil([&] { return main->PopupMenuTray->windowHandle()->isExposed(); }, 5000);
                 }
-                return main->PopupMenuTray->mapToGlobal(main->PopupMenuTray->actionGeometry(main->Restore1).center());
+                return main->PopupMenuTray->actionGeometry(main->Restore1).center();
             },
             restoreChosen));
         box.button(QMessageBox::No)->click();
