@@ -314,8 +314,10 @@ TEST_F(MinuteEngineTest, ABoxLeftOpenAcrossAMinuteKeepsTheTicksInTheirMinutes)
         if (c.fullDisk)
             disk.emplace(10);
         bool answered = false, ticking = false;
+        int boxes = 0;
         QStringList startedWhileTheBoxShowed;
         setMessageAnswererForTesting([&](const QString& text, const QString&, int) {
+            ++boxes;
             if (!text.contains(c.box) || std::exchange(answered, true))
                 return IDOK;
             ticking = engine().TimerMinute->isActive() && engine().TimerMinute->interval() == 60000;
@@ -328,6 +330,7 @@ TEST_F(MinuteEngineTest, ABoxLeftOpenAcrossAMinuteKeepsTheTicksInTheirMinutes)
         tickAt(at(10, 15, 0, 400));
         EXPECT_TRUE(ticking);
         EXPECT_EQ(startedWhileTheBoxShowed, QStringList{"next"});
+        EXPECT_EQ(boxes, 1); // the tick inside the box does not tell the same failure again
         EXPECT_TRUE(engine().TimerMinute->isActive());
     }
 }

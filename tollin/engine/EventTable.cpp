@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 namespace tollin {
 namespace {
@@ -245,9 +246,8 @@ void EventTable::StoreRuns()
     QString failure;
     if (!unstoredRuns_ || writeSettingsFile(failure))
         return;
-    if (!runsFailureTold_)
+    if (!std::exchange(runsFailureTold_, true)) // told before the box shows: the ticks go on while it does
         showError(failure);
-    runsFailureTold_ = true;
 }
 
 void EventTable::StoreRunsAtEnd()
