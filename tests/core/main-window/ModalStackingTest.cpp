@@ -650,39 +650,64 @@ TEST_F(BoxesOnDesktopTest, ABoxGoesAndComesBackWithTheMinimisedProgram)
     const struct {
         const char* box;
         bool ownDialog;
+        bool statusShows;
     } cases[] = {
-        {"the exit question", false},
-        {"a dialog without a parent", true},
+        {"the exit question, the status window showing", false, true},
+        {"a dialog without a parent, the status window showing", true, true},
+        {"the exit question", false, false},
     };
     for (const auto& way : cases) {
         SCOPED_TRACE(way.box);
-        testing_env::showWindow(*FormInfo);
+        if (way.statusShows)
+            testing_env::showWindow(*FormInfo);
+        else
+            FormInfo->hide();
         activateAsUser(*FormMain);
         ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
         bool wentWithTheProgram = false;
         bool mainKeptAbove = false;
+        bool keptUp = false;
         QStringList backInFront{QStringLiteral("the box did not show")};
         const auto minimiseAndRestore = [&](QWidget& box) {
             problems = testing_env::waitUntilInFront(box);
             QProcess::execute(QStringLiteral("xdotool"),
                               {QStringLiteral("windowminimize"), QString::number(FormMain->windowHandle()->winId())});
+            // Some window managers keep up a window whose own box blocks it: the program is not minimised then.
+            if (!way.statusShows && !testing_env::spinUntil([] { return FormMain->isMinimized(); }, 5000)) {
+                keptUp = true;
+                wentWithTheProgram = true;
+                backInFront.clear();
+                return;
+            }
             wentWithTheProgram = testing_env::spinUntil([&] { return !box.windowHandle()->isExposed(); }, 5000);
             activateAsUser(*FormMain); // as the task bar restores it
             backInFront = testing_env::waitUntilInFront(box);
+            const QString state = testing_env::wmState(box);
+            if (state != QLatin1String("Normal"))
+                backInFront << QStringLiteral("its WM_STATE is \"%1\"").arg(state);
             mainKeptAbove = testing_env::keptAbove(*FormMain);
+        };
+        // The window manager may hide the box with the main window before the program hears of the minimise, or
+        // after: the user goes on minimising and restoring until the box fails to come back.
+        const auto minimiseAndRestoreAgain = [&](QWidget& box) {
+            for (int time = 0; time < 3; ++time) {
+                minimiseAndRestore(box);
+                if (!problems.isEmpty() || !wentWithTheProgram || !backInFront.isEmpty() || keptUp)
+                    return;
+            }
         };
         if (way.ownDialog) {
             QDialog preferences;
             preferences.setWindowTitle(QStringLiteral("Preferences"));
             preferences.resize(300, 200);
             testing_env::driveNextModal<QDialog>([&](QDialog& box) {
-                minimiseAndRestore(box);
+                minimiseAndRestoreAgain(box);
                 box.reject();
             });
             platform::ui::execModal(preferences);
         } else {
             testing_env::driveNextModal<QMessageBox>([&](QMessageBox& box) {
-                minimiseAndRestore(box);
+                minimiseAndRestoreAgain(box);
                 box.reject();
             });
             MsgBox->ConfirmExit();
