@@ -229,7 +229,7 @@ protected:
         } else {
             ASSERT_NO_FATAL_FAILURE(startOtherProgram());
         }
-        xdotool({QStringLiteral("windowactivate"), QString::number(coverId)});
+        testing_env::pickAsUser(coverId);
         ASSERT_TRUE(testing_env::spinUntil([&] { return coverAbove(window) && testing_env::activeWindowId() == coverId; }, 5000))
             << "the other window did not come above it";
     }
@@ -373,7 +373,7 @@ const WindowCommand commands[] = {
     // The Meter command brings the meter window and then the online graph, which is the one in front; whichever
     // of them comes back from the state it was left in comes beneath it.
     {"ViewMeter", onlineGraph, [](auto&) { WindowsComeForwardOnDesktopTest::viewMeter(); },
-     {Before::NeverShown, Before::BehindAnother}, true, {}, [](auto&) -> QWidget* { return FormMetering; }},
+     statesWithoutContactEnd, true, {}, [](auto&) -> QWidget* { return FormMetering; }},
     {"ViewMeterWithTheOnlineGraphLeft", onlineGraph, [](auto&) { WindowsComeForwardOnDesktopTest::viewMeter(); },
      {Before::BehindAnother, Before::Minimised, Before::MaximisedThenMinimised}, true,
      [](auto&) { WindowsComeForwardOnDesktopTest::viewMeter(); }},
