@@ -25,6 +25,7 @@
 #include "platform/ui/ModalInFront.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -664,6 +666,12 @@ TEST_F(BoxesOnDesktopTest, ABoxGoesAndComesBackWithTheMinimisedProgram)
             problems = testing_env::waitUntilInFront(box);
             QProcess::execute(QStringLiteral("xdotool"),
                               {QStringLiteral("windowminimize"), QString::number(FormMain->windowHandle()->winId())});
+            // A busy program hears of the minimise only once the window manager may have hidden the box with the
+            // main window already: the program handles nothing until then.
+            QElapsedTimer busy;
+            busy.start();
+            while (testing_env::wmState(box) == QLatin1String("Normal") && busy.elapsed() < 2000)
+                QThread::msleep(20);
             // Some window managers keep up a window whose own box blocks it: the program is not minimised then.
             if (!way.statusShows && !testing_env::spinUntil([] { return FormMain->isMinimized(); }, 5000)) {
                 keptUp = true;
