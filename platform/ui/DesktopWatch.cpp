@@ -229,10 +229,13 @@ void putBackOnTheScreen(const QWindow& window)
     if (!connection)
         return;
     const auto native = xcb_window_t(window.winId());
-    // Whether it stays on top may have changed meanwhile, as the windows it stays above went and came back.
+    // Whether it stays on top may have changed meanwhile, as the windows it stays above went and came back. The
+    // window manager may have hidden it already, with the window it belongs to, as it was taken off: it comes back
+    // shown all the same.
     QList<xcb_atom_t> states = statesTakenOff().take(native);
     const xcb_atom_t above = atomNamed(connection, "_NET_WM_STATE_ABOVE");
     states.removeAll(above);
+    states.removeAll(atomNamed(connection, "_NET_WM_STATE_HIDDEN"));
     if (window.flags().testFlag(Qt::WindowStaysOnTopHint))
         states << above;
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, native, windowState(connection), XCB_ATOM_ATOM, 32,

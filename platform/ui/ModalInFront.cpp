@@ -97,6 +97,13 @@ QEvent::Type broughtForward()
     return type;
 }
 
+// Sent to a window the program brings forward from minimised: the window manager maps it again in its own time.
+QEvent::Type broughtBackFromMinimised()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 // The window that is to be in front with the keyboard. The request goes to the window manager once the event
 // loop runs, and again each time the window manager gives the keyboard to another window, of the program or of
 // another program, or maps one of the program (which it may stack above), a few times at most. The wish ends
@@ -238,7 +245,9 @@ protected:
         if (!watched->isWidgetType() || !isFramedWindow(*static_cast<QWidget*>(watched)))
             return false;
         QWidget& window = *static_cast<QWidget*>(watched);
-        if (event->type() == broughtForward()) {
+        if (event->type() == broughtForward() || event->type() == broughtBackFromMinimised()) {
+            if (event->type() == broughtBackFromMinimised())
+                comingBack_.emplace_back(&window);
             windowBroughtForward(window);
             return true;
         }
@@ -293,14 +302,20 @@ private:
 
     // A window the program brings forward takes over any wish for another window to be in front (the keyboard on
     // its way back, or a window shown straight after a box), which would otherwise take the front back from it.
-    // While a modal window shows, that one keeps the front.
+    // While another window the program brought back from minimised is not on the screen again (one the same
+    // command brought), it is wished in front as well: the window manager may map and activate that one later,
+    // above it. While a modal window shows, that one keeps the front.
     void windowBroughtForward(QWidget& window)
     {
         if (newestModal())
             return;
         if (!staysOnTopByItsOwnFlags(window))
             working_.opened(window);
-        if (front_.wanted())
+        std::erase_if(comingBack_, [](const QPointer<QWidget>& each) { return !each || !each->isVisible(); });
+        const bool anotherComingBack = std::ranges::any_of(comingBack_, [&](const QPointer<QWidget>& each) {
+            return each != &window && !(each->windowHandle() && each->windowHandle()->isExposed());
+        });
+        if (front_.wanted() || anotherComingBack)
             front_.want(window);
     }
 
@@ -368,6 +383,7 @@ private:
                 appearing_.emplace_back(window);
             return;
         }
+        std::erase(comingBack_, window);
         if (std::erase(appearing_, window) == 0)
             return;
         QWidget* modal = newestModal();
@@ -504,6 +520,7 @@ private:
     std::vector<Opened> openedUnder_;           // shown while a modal window blocked them
     std::vector<QPointer<QWidget>> appearing_;  // shown, not yet mapped
     std::vector<QPointer<QWidget>> appearedOnTop_; // stay-on-top windows that showed, not yet chosen by the user
+    std::vector<QPointer<QWidget>> comingBack_;    // brought forward from minimised, not yet on the screen again
     WorkingWindows working_;
     QPointer<QWidget> handedBackTo_;
     int restacksLeft_ = MostRestacks;
@@ -522,7 +539,8 @@ void bringForward(QWidget& window)
     // Only the minimised state goes: a maximised window stays so. A window hidden while minimised keeps that state
     // and would map minimised again: it loses it before it maps, so that it maps as it is to be shown.
     const auto restored = [&window] { window.setWindowState(window.windowState() & ~Qt::WindowMinimized); };
-    if (!window.isVisible() && window.isMinimized())
+    const bool wasMinimised = window.isMinimized();
+    if (!window.isVisible() && wasMinimised)
         restored();
     window.show();
     if (window.isMinimized())
@@ -531,7 +549,7 @@ void bringForward(QWidget& window)
         bringToTheUsersDesktop(*window.windowHandle()); // asked for from another workspace
     window.raise();
     window.activateWindow();
-    QEvent told(broughtForward());
+    QEvent told(wasMinimised ? broughtBackFromMinimised() : broughtForward());
     QCoreApplication::sendEvent(&window, &told);
 }
 

@@ -8,6 +8,7 @@
 #include "TestEnvironment.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QWidget>
@@ -174,29 +175,48 @@ inline QStringList whyNotInFront(const QWidget& window)
 }
 
 // Waits until the window manager has settled with the window in front, and it has stayed so for a moment; what
-// kept it from that, empty when nothing did.
+// kept it from that, empty when nothing did. The window manager may still act on another window the same command
+// brought (restoring it, say) after the window first came to the front, and the program answers it: the window
+// is to be back in front and stay so by the end.
 inline QStringList whyNotInFrontOnceSettled(const QWidget& window)
 {
+    QElapsedTimer settling;
+    settling.start();
     QStringList problems;
-    spinUntil([&] { return (problems = whyNotInFront(window)).isEmpty(); }, 5000);
-    if (problems.isEmpty())
-        spinUntil([&] { return !(problems = whyNotInFront(window)).isEmpty(); }, 500);
+    do {
+        spinUntil([&] { return (problems = whyNotInFront(window)).isEmpty(); }, int(std::max<qint64>(0, 5000 - settling.elapsed())));
+        if (problems.isEmpty() && !spinUntil([&] { return !(problems = whyNotInFront(window)).isEmpty(); }, 500))
+            return {};
+    } while (settling.elapsed() < 5000);
     return problems;
 }
 
-// As a user's click on its title bar: the window manager gives it the keyboard whatever its own rules for
-// requests from programs.
+// A user's press, as every click on a title bar, a task bar or a window's button begins with: it reaches the program
+// as the user's own act, ending any request of its own to have another window in front.
+inline void pressAsUserBeforeClicking()
+{
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift")});
+}
+
+// As the window manager gives a window the keyboard at a click on its title bar, whatever its own rules for
+// requests from programs; the program hears of no press.
 inline void activateAsUser(const QWidget& window)
 {
     QProcess::execute(QStringLiteral("xdotool"),
                       {QStringLiteral("windowactivate"), QString::number(window.windowHandle()->winId())});
 }
 
+// As a user's click on another program's window: the press first, then the window manager gives it the keyboard.
+inline void pickAsUser(WId window)
+{
+    pressAsUserBeforeClicking();
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(window)});
+}
+
 // As a user's click on its minimise button; false when the window manager did not minimise it.
 inline bool minimiseAsUser(const QWidget& window)
 {
-    // The user's press on the button reaches the program as the user's own act, ending any request of its own.
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift")});
+    pressAsUserBeforeClicking();
     QProcess::execute(QStringLiteral("xdotool"),
                       {QStringLiteral("windowminimize"), QString::number(window.windowHandle()->winId())});
     return spinUntil([&] { return window.isMinimized(); }, 5000); // as the window manager's WM_STATE tells it

@@ -15,6 +15,7 @@
 #include "kestrum/data/forms/TFormView.h"
 #include "kestrum/graphs/forms/TFormGraphView.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormDebug.h"
 #include "kestrum/link/forms/TFormMemUtils.h"
 #include "kestrum/link/forms/TFormPhoneList.h"
 #include "kestrum/metering/TEnergyLogger.h"
@@ -32,6 +33,7 @@
 #include "platform/ui/ModalInFront.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QAction>
 #include <QToolButton>
 #include <QLineEdit>
@@ -119,13 +121,17 @@ void TFormMain::About1Click()
     platform::ui::execModal(box);
 }
 
-// A new dialog for each use; what it changed shows in the status window.
+// A new dialog for each use; what it changed shows in the status window. The debugging window it was left to
+// show comes to the front once the dialog has gone, rather than beneath the window the dialog was opened from.
 void TFormMain::Preferences1Click()
 {
+    bool debugWindowWanted = false;
     {
         TFormPrefs dialog;
-        platform::ui::execModal(dialog);
+        debugWindowWanted = platform::ui::execModal(dialog) == QDialog::Accepted && dialog.CheckBoxCommsDebug->isChecked();
     }
+    if (debugWindowWanted)
+        platform::ui::bringForward(*FormDebug);
     RefreshStatusWindow();
 }
 

@@ -25,6 +25,7 @@
 #include "platform/ui/ModalInFront.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -47,14 +49,6 @@ void clickAsUser(const QWidget& widget)
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
                                                   QString::number(centre.y()), QStringLiteral("click"),
                                                   QStringLiteral("1")});
-}
-
-// As a user's click on its title bar would: the window manager gives it the focus whatever its own rules for
-// requests from programs.
-void activateAsUser(const QWidget& window)
-{
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {QStringLiteral("windowactivate"), QString::number(window.windowHandle()->winId())});
 }
 
 // A point on the window's title bar, clear of its icon and its buttons.
@@ -152,7 +146,7 @@ protected:
 TEST_F(FirstContactOnDesktopTest, TheNewLoggersNameBoxOpensInFrontOfTheStatusWindowAndTakesTheName)
 {
     FormMain->show();
-    activateAsUser(*FormMain);
+    testing_env::activateAsUser(*FormMain);
     ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
     QStringList problems;
     bool asked = false;
@@ -221,7 +215,7 @@ TEST_F(DownloadOnDesktopTest, TheRunListOpensInFrontWithTheKeyboardAfterItsSaveD
     connectDirectly();
     ASSERT_TRUE(testing_env::spinUntil([] { return exchangeDone(); })) << messages.join(u'\n').toStdString();
     FormDownload->DataFilePath = testing_env::tempDir();
-    activateAsUser(*FormMain);
+    testing_env::activateAsUser(*FormMain);
     ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
     QStringList dialogProblems;
     WId dialog = 0;
@@ -318,7 +312,7 @@ TEST_F(BoxesOnDesktopTest, TheEURangeHelperAndTheMissingHelpFileBoxOpenInFrontOf
 TEST_F(BoxesOnDesktopTest, TheFocusGoesBackToTheWindowThatOpenedABox)
 {
     FormInfo->show();
-    activateAsUser(*FormMain);
+    testing_env::activateAsUser(*FormMain);
     const QString before = testing_env::waitUntilActive(*FormMain);
     ASSERT_TRUE(before.isEmpty()) << "before the box: " << before.toStdString();
     testing_env::driveNextModal<QMessageBox>([](QMessageBox& box) { box.done(QMessageBox::No); });
@@ -344,7 +338,7 @@ TEST_F(BoxesOnDesktopTest, ABoxClosedAnyWayGivesTheKeyboardBackToTheWindowTheUse
     for (const auto& way : cases) {
         SCOPED_TRACE(way.closing);
         FormInfo->hide();
-        activateAsUser(*FormMain);
+        testing_env::activateAsUser(*FormMain);
         ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
         FormInfo->show();
         ASSERT_TRUE(testing_env::spinUntil([] { return FormInfo->windowHandle()->isExposed(); }));
@@ -381,7 +375,7 @@ TEST_F(BoxesOnDesktopTest, AWindowTheUserPicksAfterABoxClosedKeepsTheKeyboardHow
     };
     for (const auto& way : cases) {
         SCOPED_TRACE(way.pick);
-        activateAsUser(*FormMain);
+        testing_env::activateAsUser(*FormMain);
         ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
         WId box = 0;
         closeNextBoxAsUser([](QMessageBox&) { pressAsUser(QStringLiteral("Escape")); }, box);
@@ -417,13 +411,13 @@ TEST_F(BoxesOnDesktopTest, AClosingWindowLeavesTheKeyboardInTheWindowWorkedInBef
     for (const auto& way : cases) {
         SCOPED_TRACE(way.closing);
         testing_env::showWindow(*FormInfo);
-        activateAsUser(*FormMain);
+        testing_env::activateAsUser(*FormMain);
         ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
         QWidget closing(nullptr, Qt::Window);
         closing.setWindowTitle(QStringLiteral("Download"));
         closing.resize(400, 300);
         closing.show();
-        activateAsUser(closing);
+        testing_env::activateAsUser(closing);
         ASSERT_TRUE(testing_env::waitUntilActive(closing).isEmpty());
         if (way.afterItsBox) {
             testing_env::driveNextModal<QMessageBox>([&](QMessageBox& box) {
@@ -504,7 +498,7 @@ TEST_F(BoxesOnDesktopTest, AStayOnTopModalWindowAndTheWindowItOpensStayInFrontOf
         progressAboveStatus(QStringLiteral("as it opens"));
         // The user clicks the status window: the window manager raises it, and the contact comes back above it
         // with its progress; so too after the user has dragged it over the progress, and at each click after.
-        activateAsUser(*FormInfo);
+        testing_env::activateAsUser(*FormInfo);
         progressAboveStatus(QStringLiteral("after a click on the status window"));
         dragTitleBarAsUser(*FormInfo, titleBarOf(progress) + QPoint(0, 40));
         progressAboveStatus(QStringLiteral("after the status window was dragged over it"));
@@ -528,7 +522,7 @@ TEST_F(BoxesOnDesktopTest, AStayOnTopModalWindowAndTheWindowItOpensStayInFrontOf
 // A window the program opens straight after a file dialog closes is the one the user works in next.
 TEST_F(BoxesOnDesktopTest, AWindowOpenedStraightAfterAFileDialogIsInFrontWithTheKeyboard)
 {
-    activateAsUser(*FormMain);
+    testing_env::activateAsUser(*FormMain);
     ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
     WId dialog = 0;
     typeNameInNextFileDialog(QStringLiteral("runs"), problems, dialog);
@@ -554,7 +548,7 @@ TEST_F(BoxesOnDesktopTest, AShowingWindowBroughtForwardRightAfterABoxIsInFrontWi
     showing.setWindowTitle(QStringLiteral("Phone List"));
     showing.resize(400, 300);
     testing_env::showWindow(showing);
-    activateAsUser(*FormMain);
+    testing_env::activateAsUser(*FormMain);
     ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
     WId box = 0;
     closeNextBoxAsUser([](QMessageBox&) { pressAsUser(QStringLiteral("Return")); }, box);
@@ -581,8 +575,8 @@ TEST_F(BoxesOnDesktopTest, TheViewerAlreadyShowingComesToTheFrontWithTheFileChos
     FormExport->SaveDialogFileName.clear();
     FormExport->ExportPath = testing_env::tempDir();
     ASSERT_TRUE(FormView->ViewFile(first));
-    ASSERT_TRUE(testing_env::spinUntil([] { return FormView->windowHandle()->isExposed(); }));
-    activateAsUser(*FormMain);
+    ASSERT_TRUE(testing_env::waitUntilActive(*FormView).isEmpty());
+    testing_env::activateAsUser(*FormMain);
     ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
     WId dialog = 0;
     typeNameInNextFileDialog(second, problems, dialog);
@@ -650,39 +644,70 @@ TEST_F(BoxesOnDesktopTest, ABoxGoesAndComesBackWithTheMinimisedProgram)
     const struct {
         const char* box;
         bool ownDialog;
+        bool statusShows;
     } cases[] = {
-        {"the exit question", false},
-        {"a dialog without a parent", true},
+        {"the exit question, the status window showing", false, true},
+        {"a dialog without a parent, the status window showing", true, true},
+        {"the exit question", false, false},
     };
     for (const auto& way : cases) {
         SCOPED_TRACE(way.box);
-        testing_env::showWindow(*FormInfo);
-        activateAsUser(*FormMain);
+        if (way.statusShows)
+            testing_env::showWindow(*FormInfo);
+        else
+            FormInfo->hide();
+        testing_env::activateAsUser(*FormMain);
         ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
         bool wentWithTheProgram = false;
         bool mainKeptAbove = false;
+        bool keptUp = false;
         QStringList backInFront{QStringLiteral("the box did not show")};
         const auto minimiseAndRestore = [&](QWidget& box) {
             problems = testing_env::waitUntilInFront(box);
             QProcess::execute(QStringLiteral("xdotool"),
                               {QStringLiteral("windowminimize"), QString::number(FormMain->windowHandle()->winId())});
+            // A busy program hears of the minimise only once the window manager may have hidden the box with the
+            // main window already: the program handles nothing until then.
+            QElapsedTimer busy;
+            busy.start();
+            while (testing_env::wmState(box) == QLatin1String("Normal") && busy.elapsed() < 2000)
+                QThread::msleep(20);
+            // Some window managers keep up a window whose own box blocks it: the program is not minimised then.
+            if (!way.statusShows && !testing_env::spinUntil([] { return FormMain->isMinimized(); }, 5000)) {
+                keptUp = true;
+                wentWithTheProgram = true;
+                backInFront.clear();
+                return;
+            }
             wentWithTheProgram = testing_env::spinUntil([&] { return !box.windowHandle()->isExposed(); }, 5000);
-            activateAsUser(*FormMain); // as the task bar restores it
+            testing_env::activateAsUser(*FormMain); // as the task bar restores it
             backInFront = testing_env::waitUntilInFront(box);
+            const QString state = testing_env::wmState(box);
+            if (state != QLatin1String("Normal"))
+                backInFront << QStringLiteral("its WM_STATE is \"%1\"").arg(state);
             mainKeptAbove = testing_env::keptAbove(*FormMain);
+        };
+        // The window manager may hide the box with the main window before the program hears of the minimise, or
+        // after: the user goes on minimising and restoring until the box fails to come back.
+        const auto minimiseAndRestoreAgain = [&](QWidget& box) {
+            for (int time = 0; time < 3; ++time) {
+                minimiseAndRestore(box);
+                if (!problems.isEmpty() || !wentWithTheProgram || !backInFront.isEmpty() || keptUp)
+                    return;
+            }
         };
         if (way.ownDialog) {
             QDialog preferences;
             preferences.setWindowTitle(QStringLiteral("Preferences"));
             preferences.resize(300, 200);
             testing_env::driveNextModal<QDialog>([&](QDialog& box) {
-                minimiseAndRestore(box);
+                minimiseAndRestoreAgain(box);
                 box.reject();
             });
             platform::ui::execModal(preferences);
         } else {
             testing_env::driveNextModal<QMessageBox>([&](QMessageBox& box) {
-                minimiseAndRestore(box);
+                minimiseAndRestoreAgain(box);
                 box.reject();
             });
             MsgBox->ConfirmExit();

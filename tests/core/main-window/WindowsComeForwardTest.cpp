@@ -11,10 +11,16 @@
 #include "ModalDriver.h"
 #include "DialogAnswers.h"
 #include "kestrum/data/forms/TFormDATView.h"
+#include "kestrum/core/forms/TFormPassword.h"
+#include "kestrum/core/forms/TFormPrefs.h"
 #include "kestrum/graphs/forms/TFormGraphView.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormDebug.h"
 #include "kestrum/link/forms/TFormPhoneList.h"
+#include "kestrum/metering/forms/TFormMeterGraph.h"
+#include "kestrum/metering/forms/TFormMetering.h"
 #include "kestrum/setup/forms/TChannelGrid.h"
+#include "kestrum/setup/forms/TFormAlarmEdit.h"
 #include "kestrum/setup/forms/TFormAlarms.h"
 #include "kestrum/setup/forms/TFormCR.h"
 #include "kestrum/setup/forms/TFormChannelEdit.h"
@@ -50,6 +56,30 @@ void xdotool(const QStringList& arguments) { QProcess::execute(QStringLiteral("x
 
 bool staysOnTop(const QWidget& window) { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
+// Whether the window went minimised once the command ran: a window hidden minimised that maps minimised again on
+// its way to the front flashes into the task list, and the program takes it for one the user minimised.
+class MinimisedOnTheWay : public QObject {
+public:
+    explicit MinimisedOnTheWay(QWidget* window)
+    {
+        if (window)
+            window->installEventFilter(this);
+    }
+
+    bool seen() const { return seen_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange && static_cast<QWidget*>(watched)->isMinimized())
+            seen_ = true;
+        return false;
+    }
+
+private:
+    bool seen_ = false;
+};
+
 class WindowsComeForwardOnDesktopTest;
 
 // A command and the window it shows, with the states that can come before it.
@@ -60,6 +90,9 @@ struct WindowCommand {
     std::vector<Before> states;
     bool needsContact = true;
     std::function<void(WindowsComeForwardOnDesktopTest&)> prepare = {};
+    // For a command that brings two windows: the one left in the states, which comes forward beneath the window
+    // the command means to be in front.
+    std::function<QWidget*(WindowsComeForwardOnDesktopTest&)> alsoBrought = {};
 };
 
 class WindowsComeForwardOnDesktopTest : public SimContactFixture, public ::testing::WithParamInterface<WindowCommand> {
@@ -110,6 +143,14 @@ public:
         });
     }
 
+    // The Meter command; its windows show with the first readings.
+    static void viewMeter()
+    {
+        FormMain->Meter1Click();
+        ASSERT_TRUE(testing_env::spinUntil([] { return FormMetering->isVisible() && FormMeterGraph->isVisible(); }, 30000))
+            << "the first readings did not show the meter windows";
+    }
+
     void openGraph()
     {
         datFile = testing_env::fixturePath(QStringLiteral("dat/K10512-0345.dat"));
@@ -120,6 +161,13 @@ public:
         graph = graphs.last();
         ASSERT_TRUE(testing_env::spinUntil([this] { return graph->windowHandle() && graph->windowHandle()->isExposed(); }))
             << messages.join(u'\n').toStdString();
+    }
+
+    // The settings lock, which the preferences show.
+    void withSettingsLock()
+    {
+        settingsLock = std::make_unique<TFormPassword>();
+        FormPassword = settingsLock.get();
     }
 
     QStringList boxProblems;
@@ -145,6 +193,10 @@ protected:
         otherProgram.kill();
         otherProgram.waitForFinished();
         SimContactFixture::TearDown();
+        if (settingsLock) {
+            FormPassword = nullptr;
+            settingsLock.reset();
+        }
     }
 
     void leaveIn(Before state, QWidget& window)
@@ -177,7 +229,7 @@ protected:
         } else {
             ASSERT_NO_FATAL_FAILURE(startOtherProgram());
         }
-        xdotool({QStringLiteral("windowactivate"), QString::number(coverId)});
+        testing_env::pickAsUser(coverId);
         ASSERT_TRUE(testing_env::spinUntil([&] { return coverAbove(window) && testing_env::activeWindowId() == coverId; }, 5000))
             << "the other window did not come above it";
     }
@@ -205,6 +257,7 @@ protected:
     }
 
     QWidget cover{nullptr, Qt::Window};
+    std::unique_ptr<TFormPassword> settingsLock;
     QProcess otherProgram;
     WId coverId = 0;
     QString datFile;
@@ -219,15 +272,19 @@ TEST_P(WindowsComeForwardOnDesktopTest, FromEveryStateItWasLeftIn)
     if (command.prepare) {
         ASSERT_NO_FATAL_FAILURE(command.prepare(*this));
     }
+    const auto leftWindow = [&]() -> QWidget* {
+        return command.alsoBrought ? command.alsoBrought(*this) : command.window(*this);
+    };
     for (const Before state : command.states) {
         SCOPED_TRACE(describe(state));
-        if (QWidget* window = command.window(*this)) {
-            ASSERT_NO_FATAL_FAILURE(leaveIn(state, *window));
+        if (QWidget* left = leftWindow()) {
+            ASSERT_NO_FATAL_FAILURE(leaveIn(state, *left));
         }
         if (command.needsContact && Core->ConnectionMode != 2) {
             ASSERT_NO_FATAL_FAILURE(startContact());
         }
         boxProblems.clear();
+        const MinimisedOnTheWay minimisedOnTheWay(leftWindow());
         command.run(*this);
         EXPECT_TRUE(boxProblems.isEmpty()) << "the question: " << boxProblems.join(u'\n').toStdString();
         QWidget* window = command.window(*this);
@@ -236,26 +293,35 @@ TEST_P(WindowsComeForwardOnDesktopTest, FromEveryStateItWasLeftIn)
         const QStringList problems = testing_env::whyNotInFrontOnceSettled(*window);
         EXPECT_TRUE(problems.isEmpty()) << "\"" << window->windowTitle().toStdString() << "\": "
                                         << problems.join(QStringLiteral(", ")).toStdString();
+        QWidget* left = leftWindow();
+        if (left != window) {
+            EXPECT_EQ(testing_env::wmState(*left), QStringLiteral("Normal"))
+                << "\"" << left->windowTitle().toStdString() << "\" did not come back";
+        }
+        EXPECT_FALSE(minimisedOnTheWay.seen()) << "it was shown minimised on its way to the front";
         if (state == Before::BehindAnother) {
-            EXPECT_FALSE(coverAbove(*window)) << "the other window still lies above it";
+            EXPECT_FALSE(coverAbove(*left)) << "the other window still lies above it";
         }
         if (state == Before::MaximisedThenMinimised) {
-            EXPECT_TRUE(maximised(*window)) << "it came back no longer maximised";
-            window->showNormal();
+            EXPECT_TRUE(maximised(*left)) << "it came back no longer maximised";
+            left->showNormal();
         }
         cover.hide();
     }
 }
 
 const std::vector<Before> everyState{Before::NeverShown, Before::BehindAnother, Before::Minimised,
-                                     Before::HiddenByContactEnd};
+                                     Before::MaximisedThenMinimised, Before::HiddenByContactEnd};
 // The status window shows from each contact's start on.
 const std::vector<Before> statesAfterAContactsStart{Before::BehindAnother, Before::Minimised, Before::HiddenByContactEnd};
 // Windows that stay through the contact's end, or have no contact to end.
-const std::vector<Before> statesWithoutContactEnd{Before::NeverShown, Before::BehindAnother, Before::Minimised};
+const std::vector<Before> statesWithoutContactEnd{Before::NeverShown, Before::BehindAnother, Before::Minimised,
+                                                  Before::MaximisedThenMinimised};
+
 
 QWidget* statusWindow(WindowsComeForwardOnDesktopTest&) { return FormInfo; }
 QWidget* channelSetup(WindowsComeForwardOnDesktopTest&) { return FormChannels; }
+QWidget* onlineGraph(WindowsComeForwardOnDesktopTest&) { return FormMeterGraph; }
 
 void openChannelSetup(char logStatus)
 {
@@ -295,14 +361,41 @@ const WindowCommand commands[] = {
      everyState},
     {"ViewChansAndRanges", [](auto&) -> QWidget* { return FormCR; }, [](auto&) { FormMain->ChansRanges1Click(); },
      statesWithoutContactEnd},
+    // A dialog of a fixed size: it is not maximised.
     {"PhoneList", [](auto&) -> QWidget* { return FormPhoneList; }, [](auto&) { FormMain->PhoneList1Click(); },
-     statesWithoutContactEnd, false},
+     {Before::NeverShown, Before::BehindAnother, Before::Minimised}, false},
     {"GraphSummary", [](auto& test) -> QWidget* { return test.graph ? test.graph->SummaryWindow : nullptr; },
      [](auto& test) { test.graph->SpeedButtonDATSummary->click(); },
      {Before::NeverShown, Before::BehindAnother, Before::Minimised, Before::MaximisedThenMinimised}, false,
      [](auto& test) { test.openGraph(); }},
     {"ASecondCopy", [](auto&) -> QWidget* { return FormMain; }, [](auto&) { FormMain->Dispatch(WM_RESTORE_APP); },
      {Before::BehindAnother, Before::Minimised}, false},
+    // The Meter command brings the meter window and then the online graph, which is the one in front; whichever
+    // of them comes back from the state it was left in comes beneath it.
+    {"ViewMeter", onlineGraph, [](auto&) { WindowsComeForwardOnDesktopTest::viewMeter(); },
+     statesWithoutContactEnd, true, {}, [](auto&) -> QWidget* { return FormMetering; }},
+    {"ViewMeterWithTheOnlineGraphLeft", onlineGraph, [](auto&) { WindowsComeForwardOnDesktopTest::viewMeter(); },
+     {Before::BehindAnother, Before::Minimised, Before::MaximisedThenMinimised}, true,
+     [](auto&) { WindowsComeForwardOnDesktopTest::viewMeter(); }},
+    {"AlarmProgramsEdit", [](auto&) -> QWidget* { return FormAlarmEdit; },
+     [](auto&) {
+         if (!FormAlarms->isVisible()) {
+             FormMain->AlarmPrograms1Click();
+             ASSERT_TRUE(WindowsComeForwardOnDesktopTest::upOnTheScreen(*FormAlarms));
+         }
+         FormAlarms->SpeedEditClick();
+     },
+     {Before::NeverShown, Before::Minimised}},
+    // Preferences' OK with the box for the debugging window checked.
+    {"DebugWindowFromPreferences", [](auto&) -> QWidget* { return FormDebug; },
+     [](auto&) {
+         testing_env::driveNextModal<TFormPrefs>([](TFormPrefs& preferences) {
+             preferences.CheckBoxCommsDebug->setChecked(true);
+             preferences.ButtonOKClick();
+         });
+         FormMain->Preferences1Click();
+     },
+     statesWithoutContactEnd, false, [](auto& test) { test.withSettingsLock(); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, WindowsComeForwardOnDesktopTest, ::testing::ValuesIn(commands),
