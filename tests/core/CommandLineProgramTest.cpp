@@ -116,4 +116,59 @@ TEST_F(CommandLineProgramTest, ContactsThatLeavingSecondCopiesAskForRunToTheEndI
     EXPECT_TRUE(QDir(exports).entryList(QDir::Files | QDir::Hidden).filter(".partial").isEmpty());
 }
 
+// Two contacts asked for a few seconds apart, as two scheduled events ask, with a program to run after each
+// export: the second waits until the first has run all its steps, to its program and "All done.", and each
+// contact runs its own steps.
+TEST_F(CommandLineProgramTest, EachContactAskedForRunsAllItsStepsBeforeTheNextIsMade)
+{
+    const QString loggerLink = programFolder() + "/marlot";
+    const QString data = programFolder() + "/downloads";
+    const QString exports = programFolder() + "/exports";
+    const QString ran = programFolder() + "/ran.txt";
+    const QString program = programFolder() + "/after-export";
+    ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(exports));
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho ran >> '" + ran.toLocal8Bit() + "'\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey(QString::fromLatin1(TCore::SettingsKey), true));
+        registry.writeString("ComPortDevice1", loggerLink);
+        registry.writeString("DataFilePath", data);
+        registry.writeString("ExportPath", exports);
+        registry.writeBool("AutoExport", true);
+        registry.writeBool("CreateAutoLog", true);
+        registry.writeBool("AutoRunProgram", true);
+        registry.writeString("AutoRunProgramFilename", program);
+        registry.writeBool("AutoRestart", false); // the second contact finds the runs the first downloaded
+    }
+    QProcess& logger = start(QStringLiteral(LOGGER_SIM_PROGRAM), {"--link", loggerLink, "--runs", "2x2000"},
+                             QProcess::SeparateChannels);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return logger.canReadLine(); }));
+    QProcess& first = startKestrum({});
+    ASSERT_TRUE(testing_env::spinUntil([this] { return QFile::exists(dataFile("applications/kestrum.desktop")); },
+                                       ContactTimeoutMs));
+    QFile autoLog(programFolder() + "/Autolog.txt");
+    const auto readAutoLog = [&] {
+        const QByteArray text = autoLog.open(QIODevice::ReadOnly) ? autoLog.readAll() : QByteArray();
+        autoLog.close();
+        return text;
+    };
+    start(programFolder() + "/kestrum", {"/AUTO_DIRECT"}, QProcess::ForwardedChannels);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return !QDir(data).entryList(QDir::Files | QDir::Hidden).isEmpty(); },
+                                       ContactTimeoutMs));
+    start(programFolder() + "/kestrum", {"/AUTO_DIRECT"}, QProcess::ForwardedChannels);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return readAutoLog().count(" All done.") == 2; }, 2 * ContactTimeoutMs))
+        << readAutoLog().toStdString();
+    const QByteArray log = readAutoLog();
+    EXPECT_EQ(log.count(" Connection established."), 2) << log.toStdString();
+    EXPECT_TRUE(log.contains("waits until the automated contact under way has ended.")) << log.toStdString();
+    QFile runs(ran);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return runs.size() == 8; }, ContactTimeoutMs))
+        << "the program ran " << runs.size() / 4 << " times\n" << log.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
 } // namespace
