@@ -152,7 +152,7 @@ TEST_F(CommandLineProgramTest, EachContactAskedForRunsAllItsStepsBeforeTheNextIs
         registry.writeString("AutoRunProgramFilename", program);
         registry.writeBool("AutoRestart", false); // the second contact finds the runs the first downloaded
     }
-    QProcess& logger = start(QStringLiteral(LOGGER_SIM_PROGRAM), {"--link", loggerLink, "--runs", "2x2000"},
+    QProcess& logger = start(QStringLiteral(LOGGER_SIM_PROGRAM), {"--link", loggerLink, "--runs", "2x4000"},
                              QProcess::SeparateChannels);
     ASSERT_TRUE(testing_env::spinUntil([&] { return logger.canReadLine(); }));
     QProcess& first = startFirstCopy();
@@ -164,7 +164,7 @@ TEST_F(CommandLineProgramTest, EachContactAskedForRunsAllItsStepsBeforeTheNextIs
         << readAutoLog().toStdString();
     const QByteArray log = readAutoLog();
     EXPECT_EQ(log.count(" Connection established."), 2) << log.toStdString();
-    EXPECT_TRUE(log.contains("waits until the automated contact under way has ended.")) << log.toStdString();
+    EXPECT_TRUE(log.contains("External automation request detected. The contact waits until ")) << log.toStdString();
     QFile runs(ran);
     ASSERT_TRUE(testing_env::spinUntil([&] { return runs.size() == 8; }, ContactTimeoutMs))
         << "the program ran " << runs.size() / 4 << " times\n" << log.toStdString();
