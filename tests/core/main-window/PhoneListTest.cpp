@@ -364,6 +364,31 @@ TEST_F(PhoneListCallTest, ARequestWhileTheCallIsDialledWaitsUntilItIsConnected)
     EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.dialled(); }), QList<QByteArray>{"0987654"});
 }
 
+// A contact the command line started ends its program however it ends, also when its call cannot even be
+// dialled: nobody may be there to take the program over.
+TEST_F(PhoneListCallTest, ACommandLineContactWhoseCallIsNeverDialledEndsTheProgram)
+{
+    // The close is asked for and kept from going further: this fixture has no program to end.
+    struct CloseWatch : QObject {
+        bool asked = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::Close)
+                return false;
+            asked = true;
+            event->ignore();
+            return true;
+        }
+    } closeWatch;
+    FormMain->installEventFilter(&closeWatch);
+    TCore::setParametersForTesting(QStringList{"/AUTO_MODEM:"});
+    Core->ProcessCommandLine();
+    TCore::setParametersForTesting(std::nullopt);
+    FormMain->removeEventFilter(&closeWatch);
+    EXPECT_FALSE(FormComms->CallMade);
+    EXPECT_TRUE(closeWatch.asked) << "the program stays for nobody";
+}
+
 TEST_F(PhoneListCallTest, ConnectDialsTheEntryAndReachesTheNetworkedLogger)
 {
     load("Office\t0123456\r\nRemote store\t0987654\t17\r\n");
