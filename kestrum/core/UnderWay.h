@@ -1,7 +1,7 @@
 #pragma once
 // What the program has under way that a request arriving now must respect, each told here by its one owner: an
-// unattended contact, a contact being made, a disconnect, and the program's end. The message boxes, the exit, the system's close and
-// a second copy's request ask here instead of reading the windows' own flags.
+// unattended contact, a contact being made, a disconnect, and the program's end. The message boxes, the exit,
+// the system's close and a second copy's request ask here instead of reading the windows' own flags.
 
 class UnderWay {
 public:
