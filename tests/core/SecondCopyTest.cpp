@@ -224,7 +224,8 @@ TEST_F(SecondCopyTest, ACopyStartedWhileTheFirstIsEndingTakesOverWithWhatTheFirs
 {
     TracedLogger logger;
     const QString lockFile = SingleInstance::lockFilePath(QString::fromLatin1(Startup::InstanceLockName));
-    for (const std::vector<QStringList>& copies : {std::vector<QStringList>{{}}, std::vector<QStringList>{{}, {"/AUTO_DIRECT"}}}) {
+    const std::vector<std::vector<QStringList>> rows{{{}}, {{}, {"/AUTO_DIRECT"}}};
+    for (const std::vector<QStringList>& copies : rows) {
         SCOPED_TRACE(copies.size() == 1 ? "one copy" : "two copies together");
         std::vector<std::unique_ptr<QProcess>> later;
         Startup startup(*qobject_cast<platform::ui::Application*>(qApp));
@@ -245,7 +246,8 @@ TEST_F(SecondCopyTest, ACopyStartedWhileTheFirstIsEndingTakesOverWithWhatTheFirs
                 later.back()->start(QStringLiteral(KESTRUM_PROGRAM), arguments);
                 ASSERT_TRUE(later.back()->waitForStarted());
             }
-            EXPECT_TRUE(testing_env::spinUntil([&] { return lockOpens.count() >= int(copies.size()); }, ProcessTimeoutMs));
+            EXPECT_TRUE(
+                testing_env::spinUntil([&] { return lockOpens.count() >= int(copies.size()); }, ProcessTimeoutMs));
         });
         EXPECT_EQ(startup.run(), 0);
         if (copies.size() > 1)
@@ -270,7 +272,12 @@ TEST_F(SecondCopyTest, ACopyStartedWhileTheFirstIsEndingTakesOverWithWhatTheFirs
 // logger; the built program is the later copy.
 TEST_F(SecondCopyTest, ARequestThatComesWhileSomethingEndsIsMadeOnceItHasEnded)
 {
-    enum class Outcome { FirstCopyMakesTheContact, FirstCopyMakesItOnceFree, LaterCopyMakesTheContact, LaterCopyIsTheProgram };
+    enum class Outcome {
+        FirstCopyMakesTheContact,
+        FirstCopyMakesItOnceFree,
+        LaterCopyMakesTheContact,
+        LaterCopyIsTheProgram
+    };
     struct Row {
         const char* state;
         bool connected;
@@ -325,7 +332,8 @@ TEST_F(SecondCopyTest, ARequestThatComesWhileSomethingEndsIsMadeOnceItHasEnded)
         {"Clear's question open", true, {"/AUTO_DIRECT"}, [&](const std::function<void()>& request) {
              TMsgBox::setAnswererForTesting({});
              QTimer::singleShot(0, [&] {
-                 ASSERT_TRUE(testing_env::spinUntil([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); }));
+                 const auto boxUp = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
+                 ASSERT_TRUE(testing_env::spinUntil(boxUp));
                  request();
                  testing_env::spinUntil([&] { return waitTold || freeWhenMade.has_value(); }, ProcessTimeoutMs);
                  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -395,8 +403,9 @@ TEST_F(SecondCopyTest, ARequestThatComesWhileSomethingEndsIsMadeOnceItHasEnded)
                     EXPECT_TRUE(waitTold) << "the request did not say that it waits";
                     EXPECT_EQ(freeWhenMade, std::optional<bool>(true)) << "made under what it should wait for";
                     EXPECT_FALSE(automatedWindowShown) << "an automated contact took the line over";
-                    testing_env::spinUntil([] { return !FormDownload->DownloadUnderWay() && !FormComms->Link.ThreadRunning(); },
-                                           ProcessTimeoutMs);
+                    testing_env::spinUntil(
+                        [] { return !FormDownload->DownloadUnderWay() && !FormComms->Link.ThreadRunning(); },
+                        ProcessTimeoutMs);
                     FormMain->close();
                 }
                 if (row.outcome == Outcome::FirstCopyMakesTheContact) {
