@@ -62,6 +62,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ModalDialog.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <exception>
 
 namespace {
@@ -105,6 +107,8 @@ int Startup::run()
         initialiseApplication();
         showSplash();
         createWindows();
+        step(QStringLiteral("answer other copies"));
+        instance_->startAnswering();
         askProtectionPassword();
         step(QStringLiteral("refresh status window"));
         FormMain->RefreshStatusWindow();
@@ -126,7 +130,8 @@ int Startup::run()
 
 // What the globals and the windows store as they go reaches the store in one write, so that a store that cannot
 // take it is told once. The user who ended the program is asked; when the system ended it, or an unattended
-// contact did, nobody may be there, and the failure goes to standard error.
+// contact did, nobody may be there, and the failure goes to standard error. Only then may a later copy take
+// over, which reads what this one stored.
 void Startup::end()
 {
     const bool userAtHand = !messageContext_->systemClosing() && !messageContext_->unattended();
@@ -141,6 +146,7 @@ void Startup::end()
     } else if (!settings.commit()) {
         qWarning("%s", qPrintable(settingswrite::failureText(platform::Registry::storeFile(), settings.errorString())));
     }
+    instance_->release();
 }
 
 void Startup::step(const QString& name)
@@ -170,62 +176,74 @@ bool Startup::claimSingleInstance()
 {
     step(QStringLiteral("single instance"));
     instance_ = std::make_unique<SingleInstance>(QString::fromLatin1(InstanceLockName));
-    if (!instance_->claim() && !runAsSecondCopy())
+    if (instance_->claim()) {
+        if (instance_->tookOverTheLock())
+            takeOverFromEndingCopy();
+    } else if (!runAsSecondCopy()) {
         return false;
-    instance_->setWindowFinder([](const QString& title) { return FormMain && FormMain->windowTitle() == title; });
-    instance_->setDispatcher([](int message) {
-        if (FormMain)
-            FormMain->Dispatch(message);
-    });
-    instance_->setRefusal([] { return Core && Core->Activity.ending(); });
-    QObject::connect(instance_.get(), &SingleInstance::messageRefused, [](int message, bool requesterLeft) {
-        if (Core && requesterLeft && message == WM_EXTERNAL_AUTOMATION)
-            Core->TellContactRequestDropped(QStringLiteral("Kestrum was ending, and the copy that asked had left."));
-    });
+    }
+    instance_->deferAnswers(); // until the windows exist
     return true;
 }
 
 // A second copy restores the first, hands over an automated-contact request when its command line has one,
 // and ends without deleting the globals, so it writes nothing. A message the first copy cannot answer in time
 // still waits there and runs when the first copy can take it. A first copy that is ending refuses the messages,
-// or has let go of the lock already: this copy then takes its place and goes on as the first (true).
+// or has stopped answering: this copy then takes its place and goes on as the first (true), or hands its
+// messages to a copy that took that place before it.
 bool Startup::runAsSecondCopy()
 {
     step(QStringLiteral("second copy"));
-    const QString ownTitle = application_.applicationDisplayName();
     application_.setApplicationDisplayName(QString::fromLatin1(ClosingTitle));
-    if (!instance_->findWindow(QString::fromLatin1(TFormMain::Title), SendTimeoutMs)) {
-        if (instance_->runningCopyGone() && instance_->claim()) {
-            application_.setApplicationDisplayName(ownTitle);
+    const QDeadlineTimer endingCopyGone(EndingCopyGoesWithinMs);
+    while (handOverToRunningCopy() == HandOver::RunningCopyEnding) {
+        if (instance_->claimOnceFree(int(endingCopyGone.remainingTime()))) {
+            takeOverFromEndingCopy();
             return true;
         }
+        if (endingCopyGone.hasExpired()) {
+            if (Core->CommandLineStartsContact())
+                Core->TellContactRequestDropped(QStringLiteral("the running Kestrum was ending and had not ended "
+                                                               "%1 seconds later.")
+                                                    .arg(EndingCopyGoesWithinMs / 1000));
+            return false;
+        }
+    }
+    return false;
+}
+
+Startup::HandOver Startup::handOverToRunningCopy()
+{
+    if (!instance_->findWindow(QString::fromLatin1(TFormMain::Title), FindTimeoutMs)) {
+        if (instance_->runningCopyGone())
+            return HandOver::RunningCopyEnding;
         if (Core->CommandLineStartsContact())
             Core->TellContactRequestDropped(QStringLiteral("the running Kestrum did not take it: its main window "
                                                            "shows the contact wizard or an open setup file, or did "
                                                            "not answer."));
-        return false;
+        return HandOver::Done;
     }
     std::vector<int> messages{WM_RESTORE_APP, WM_SECOND_INSTANCE};
     if (Core->CommandLineStartsContact())
         messages.push_back(WM_EXTERNAL_AUTOMATION);
     for (const int message : messages) {
         if (!instance_->sendMessage(message, SendTimeoutMs) && instance_->runningCopyEnding())
-            return takeOverFromEndingCopy(ownTitle);
+            return HandOver::RunningCopyEnding;
     }
-    return false;
+    return HandOver::Done;
 }
 
-bool Startup::takeOverFromEndingCopy(const QString& ownTitle)
+// The services of this copy read the settings before the ending copy stored its own: they are made again,
+// and what they read before is dropped unwritten. The windows are titled as at any start.
+void Startup::takeOverFromEndingCopy()
 {
-    if (instance_->claimOnceFree(EndingCopyGoesWithinMs)) {
-        application_.setApplicationDisplayName(ownTitle);
-        return true;
-    }
-    if (Core->CommandLineStartsContact())
-        Core->TellContactRequestDropped(QStringLiteral("the running Kestrum was ending and had not ended %1 "
-                                                       "seconds later.")
-                                            .arg(EndingCopyGoesWithinMs / 1000));
-    return false;
+    application_.setApplicationDisplayName(QString());
+    platform::Registry::discardWrites(true);
+    deleteGlobal(Core);
+    deleteGlobal(MsgBox);
+    deleteGlobal(Langs);
+    platform::Registry::discardWrites(false);
+    makeServices();
 }
 
 void Startup::makeModels()
@@ -308,7 +326,7 @@ void Startup::createWindows()
     createWindow(FormShowReadings);
     createWindow(FormPassword);
     createWindow(FormMeterGraph);
-    holdMessagesWhileTheProgramIsBusy(*instance_);
+    takeRequestsOfOtherCopies(*instance_);
     createWindow(FormEditNotes);
     createWindow(FormTxRelAndBat);
     createWindow(FormEnterNote);
@@ -324,13 +342,62 @@ void Startup::createWindows()
     createWindow(FormAudit);
 }
 
-void Startup::holdMessagesWhileTheProgramIsBusy(SingleInstance& instance)
+void Startup::takeRequestsOfOtherCopies(SingleInstance& instance)
 {
-    instance.setHold([] {
-        return (FormMeterGraph && FormMeterGraph->Question->IsOpen()) || (Core && Core->Activity.requestsWait());
+    instance.setWindowFinder([](const QString& title) { return FormMain && FormMain->windowTitle() == title; });
+    instance.setDispatcher([](int message) {
+        if (FormMain)
+            FormMain->Dispatch(message);
+    });
+    instance.setRefusal([] { return Core && Core->Activity.ending(); });
+    instance.setPassing([](int message) { return message != WM_EXTERNAL_AUTOMATION; });
+    instance.setHold([](int, bool waits) { return !contactRequestWaitsUntil(waits).isEmpty(); });
+    QObject::connect(&instance, &SingleInstance::messageWaits, [](int message) {
+        if (!Core || message != WM_EXTERNAL_AUTOMATION)
+            return;
+        const QString until = contactRequestWaitsUntil(true);
+        Core->TellContactRequestWaits(until.isEmpty() ? QStringLiteral("the request before it has been made.") : until);
+    });
+    QObject::connect(&instance, &SingleInstance::messageRefused, [](int message, bool requesterLeft) {
+        if (Core && requesterLeft && message == WM_EXTERNAL_AUTOMATION)
+            Core->TellContactRequestDropped(QStringLiteral("Kestrum was ending, and the copy that asked had left."));
     });
     QObject::connect(FormMeterGraph->Question, &ReadingsQuestion::Closed, &instance,
                      &SingleInstance::handleWaitingMessages);
+}
+
+namespace {
+
+// A box or dialog the user must answer. The automated contact's window is not one, nor are the windows of a
+// download under way: a request under them is dropped.
+bool aQuestionIsOpen()
+{
+    if (FormMeterGraph && FormMeterGraph->Question->IsOpen())
+        return true;
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != FormAuto && !(FormDownload && FormDownload->DownloadUnderWay());
+}
+
+} // namespace
+
+// An automated contact runs each of its steps, from the port's opening to its last, before the next request
+// is made; one that comes while the contact is connected is dropped, unless it waited already.
+QString Startup::contactRequestWaitsUntil(bool waits)
+{
+    if (!Core)
+        return {};
+    const UnderWay& activity = Core->Activity;
+    if (activity.askingAboutExit())
+        return QStringLiteral("the exit's questions are answered.");
+    if (aQuestionIsOpen())
+        return QStringLiteral("the question or dialog now open is answered.");
+    if (activity.disconnecting())
+        return QStringLiteral("the disconnect has ended.");
+    if (activity.unattended() && (waits || Core->ConnectionMode != 2))
+        return QStringLiteral("the automated contact under way has ended.");
+    if (activity.isContactBeingMade())
+        return QStringLiteral("the contact being made is connected or has failed.");
+    return {};
 }
 
 // A lock left unlocked at the last exit asks for its password before the main window is used. A start for an
@@ -359,8 +426,8 @@ void Startup::runMessageLoop()
             FormMain->show();
         application_.run();
     }
-    // The shut-down begins: a copy started from now on becomes the first, whatever this one still does.
-    instance_->release();
+    // The shut-down begins: a copy started from now on waits for this one's end, and then becomes the first.
+    instance_->stopAnswering();
 }
 
 void Startup::deleteGlobals()

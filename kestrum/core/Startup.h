@@ -23,6 +23,8 @@ public:
     static constexpr const char* InstanceLockName = "Corvane Kestrum is wibbling";
     static constexpr const char* ClosingTitle = "This Kestrum is closing";
     static constexpr int SendTimeoutMs = 10000; // a first copy busy for longer is given up on
+    // A first copy that has just taken over answers once its windows exist.
+    static constexpr int FindTimeoutMs = 30000;
     // A first copy that is ending goes once its link has stopped, within its quit timer's 5 seconds.
     static constexpr int EndingCopyGoesWithinMs = 30000;
 
@@ -40,10 +42,16 @@ public:
     void setStepObserver(StepObserver observer) { observer_ = std::move(observer); }
     SingleInstance* singleInstance() const { return instance_.get(); }
 
-    // A second copy's message waits while the user is asked about the online graph's unsaved readings or about
-    // the exit, or while a disconnect runs, so that what it asks for does not run under them but once they are
-    // over. Needs the online graph.
-    static void holdMessagesWhileTheProgramIsBusy(SingleInstance& instance);
+    // The first copy's handling of the other copies' questions and messages. A contact request waits while the
+    // user is asked a question (a box or a dialog, the online graph's unsaved readings, the exit), while a
+    // disconnect runs and while a contact is being made or an automated contact runs its steps, so that what
+    // it asks for does not run under them but once they are over; the wait and a request refused at the end
+    // are told. The other messages, a restore among them, never wait. Needs the main window and the online
+    // graph.
+    static void takeRequestsOfOtherCopies(SingleInstance& instance);
+    // Why a second copy's contact request waits now ("the disconnect has ended."), or nothing when it may be
+    // made, or dropped, now; waits: it has waited already.
+    static QString contactRequestWaitsUntil(bool waits);
 
 private:
     struct CreatedWindow {
@@ -55,7 +63,9 @@ private:
     void makeServices();
     bool claimSingleInstance();
     bool runAsSecondCopy();
-    bool takeOverFromEndingCopy(const QString& ownTitle);
+    enum class HandOver { Done, RunningCopyEnding };
+    HandOver handOverToRunningCopy();
+    void takeOverFromEndingCopy();
     void makeModels();
     void initialiseApplication();
     void showSplash();

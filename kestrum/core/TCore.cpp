@@ -369,12 +369,22 @@ void TCore::ExternalAutomationRequest()
 // no automated-contact window, and reads whether the log is kept.
 void TCore::TellContactRequestDropped(const QString& reason) const
 {
+    TellContactRequest(QStringLiteral("The contact was not made: ") + reason);
+}
+
+// Told as the request begins to wait, so that a log read before the wait ends tells it.
+void TCore::TellContactRequestWaits(const QString& until) const
+{
+    TellContactRequest(QStringLiteral("The contact waits until ") + until);
+}
+
+void TCore::TellContactRequest(const QString& outcome) const
+{
     AutoContactSettings stored;
     if (!FormAuto)
         stored.ReadAutoContactSettings();
     const bool logKept = FormAuto ? FormAuto->CreateAutoLog : stored.CreateAutoLog;
-    const QString text =
-        langText(TextExternalAutomationRequest) + QStringLiteral(". The contact was not made: ") + reason;
+    const QString text = langText(TextExternalAutomationRequest) + QStringLiteral(". ") + outcome;
     if (logKept)
         AutoLog::AppendLine(AutoLog::Stamp(platform::now()) + u' ' + text);
     else
@@ -402,11 +412,16 @@ void TCore::AutomatedContactEnded()
         HandContactBack();
 }
 
-// A call that was never made, or one that ended before the automated contact ran.
+// A call that was never made, or one that ended before the automated contact ran. A contact the command line
+// started ends the program however it ends.
 void TCore::ContactWentIdle()
 {
-    if (Activity.unattended() && !unattendedContactStarted_)
+    if (!Activity.unattended() || unattendedContactStarted_)
+        return;
+    if (!Activity.contactEndsProgram())
         HandContactBack();
+    else if (!Activity.isEndDecided())
+        FormMain->close();
 }
 
 void TCore::HandContactBack()

@@ -32,8 +32,9 @@ public:
     // No contact or call runs: an unattended contact that never started is over, and the main window has the
     // kind of contact the user had chosen again.
     void ContactWentIdle();
-    // A second copy's contact request that is not made, and why.
+    // A second copy's contact request that is not made, and why; or one that waits, and until when.
     void TellContactRequestDropped(const QString& reason) const;
+    void TellContactRequestWaits(const QString& until) const;
 
     // Starting a contact, offline work and downloads. A contact over a modem starts once its call is up.
     void StartContact(bool modemConnected);
@@ -99,6 +100,7 @@ private:
     std::optional<QString> ReadSetupTypeName() const;
     std::optional<QByteArray> ReadSetupFile(const QString& path) const;
     void RefuseSetup(const QString& reason);
+    void TellContactRequest(const QString& outcome) const;
 
     bool unattendedContactStarted_ = false; // its automated contact ran, whose end is then awaited
     std::function<void()> restoreContactKind_;

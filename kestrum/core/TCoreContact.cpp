@@ -43,6 +43,7 @@ constexpr int TextConnecting = 911;
 
 void TCore::StartContact(bool modemConnected)
 {
+    Activity.contactBeingMade();
     FormMain->SetCaption();
     FormMain->MainStatusBar->setPanelText(0, langText(TextConnecting));
     FormMain->DisableContactMenus();

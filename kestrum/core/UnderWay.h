@@ -1,7 +1,7 @@
 #pragma once
 // What the program has under way that a request arriving now must respect, each told here by its one owner: an
-// unattended contact, a disconnect, and the program's end. The message boxes, the exit, the system's close and
-// a second copy's request ask here instead of reading the windows' own flags.
+// unattended contact, a contact being made, a disconnect, and the program's end. The message boxes, the exit,
+// the system's close and a second copy's request ask here instead of reading the windows' own flags.
 
 class UnderWay {
 public:
@@ -13,16 +13,27 @@ public:
     // The contact's last step ran: the program is the user's again, unless it ends with the contact.
     void contactEnds()
     {
+        contactBeingMade_ = false;
         if (contact_ != Contact::FromCommandLine)
             contact_ = Contact::None;
     }
-    void contactGivenBack() { contact_ = Contact::None; } // no contact runs, whatever was asked for
+    void contactGivenBack() // no contact runs, whatever was asked for
+    {
+        contactBeingMade_ = false;
+        contact_ = Contact::None;
+    }
     bool unattended() const { return contact_ != Contact::None; }
     bool contactEndsProgram() const { return contact_ == Contact::FromCommandLine; }
+
+    // Any contact from its first step (its port opened, its call dialled) until it is connected or has failed.
+    void contactBeingMade() { contactBeingMade_ = true; }
+    void contactMadeOrFailed() { contactBeingMade_ = false; }
+    bool isContactBeingMade() const { return contactBeingMade_; }
 
     // A disconnect, from its questions until the program is idle, or until it is called off.
     void disconnectStarts() { disconnecting_ = true; }
     void disconnectEnded() { disconnecting_ = false; }
+    bool disconnecting() const { return disconnecting_; }
 
     // The end: its questions are asked, then it is decided; the system may ask for it at any time, and it is
     // not called off after that.
@@ -34,12 +45,9 @@ public:
     bool systemClosing() const { return systemClosing_; }
     bool ending() const { return endDecided_ || systemClosing_; }
 
-    // A request from outside waits while the exit's questions are open or a disconnect runs, so that it is
-    // made once the program is idle again, or refused once the program ends.
-    bool requestsWait() const { return askingAboutExit_ || disconnecting_; }
-
 private:
     Contact contact_ = Contact::None;
+    bool contactBeingMade_ = false;
     bool disconnecting_ = false;
     bool askingAboutExit_ = false;
     bool endDecided_ = false;

@@ -87,17 +87,32 @@ SingleInstance::SingleInstance(const QString& lockName, QObject* parent)
 
 SingleInstance::~SingleInstance() { release(); }
 
-void SingleInstance::release()
+void SingleInstance::startAnswering()
 {
-    if (!lock_.held())
+    answering_ = true;
+    handleWaitingMessages();
+}
+
+void SingleInstance::stopAnswering()
+{
+    if (!server_.isListening() && messages_.empty())
         return;
     QFile::remove(path_);
     server_.close();
     // A requester still connected learns of the end as the connection drops.
-    for (const PendingMessage& message : std::exchange(messages_, {}))
-        emit messageRefused(message.line.toInt(), !requesterWaits(message));
+    for (const PendingMessage& message : std::exchange(messages_, {})) {
+        if (!message.line.startsWith(FindRequest))
+            emit messageRefused(message.line.toInt(), !requesterWaits(message));
+    }
     for (QLocalSocket* socket : server_.findChildren<QLocalSocket*>())
         socket->abort();
+}
+
+void SingleInstance::release()
+{
+    if (!lock_.held())
+        return;
+    stopAnswering();
     lock_ = {};
 }
 
@@ -116,6 +131,7 @@ bool SingleInstance::claim()
         return true;
     const QDeadlineTimer deadline(HolderListensWithinMs);
     while (!takeLock()) {
+        tookOverTheLock_ = true;
         if (runningCopyAnswers() || deadline.hasExpired())
             return false;
         QThread::msleep(AskAgainAfterMs);
@@ -125,9 +141,10 @@ bool SingleInstance::claim()
 
 bool SingleInstance::claimOnceFree(int timeoutMs)
 {
+    tookOverTheLock_ = true;
     const QDeadlineTimer deadline(timeoutMs);
     while (!takeLock()) {
-        if (deadline.hasExpired())
+        if (deadline.hasExpired() || runningCopyAnswers())
             return false;
         QThread::msleep(AskAgainAfterMs);
     }
@@ -185,21 +202,22 @@ void SingleInstance::acceptConnections()
     }
 }
 
-// A question about the window is answered at once. A message may run nested message loops for minutes (an
-// automated contact, then a box that waits for the user), and its requester may leave meanwhile, which deletes
-// the socket; so messages are handled from the event loop, one at a time in the order they came, each to its
-// end before the next starts, also when their requester has left. Held messages are looked at again until the
-// hold ends; a copy that is ending refuses them, held or not.
+// A question about the window is answered at once, once this copy answers at all. A message may run nested
+// message loops for minutes (an automated contact, then a box that waits for the user), and its requester may
+// leave meanwhile, which deletes the socket; so messages are handled from the event loop, in the order they
+// came, each that may wait to its end before the next such starts, also when their requester has left. Held
+// messages are looked at again until the hold ends; a copy that is ending refuses them, held or not.
 void SingleInstance::readRequests(QLocalSocket* socket)
 {
     while (socket->canReadLine()) {
         const QByteArray line = socket->readLine(MaxRequestLength).trimmed();
-        if (line.startsWith(FindRequest)) {
+        if (line.startsWith(FindRequest) && answering_) {
             answer(socket, answerRequest(line));
-        } else {
-            messages_.push_back({socket, line});
-            emit messageArrived(line.toInt());
+            continue;
         }
+        messages_.push_back({socket, line});
+        if (!line.startsWith(FindRequest))
+            emit messageArrived(line.toInt());
     }
     if (socket->bytesAvailable() > MaxRequestLength)
         socket->abort();
@@ -212,31 +230,61 @@ void SingleInstance::handleWaitingMessages()
         QMetaObject::invokeMethod(this, &SingleInstance::handleMessages, Qt::QueuedConnection);
 }
 
+// A handling may change the queue, so the next message is looked for from its start each time.
 void SingleInstance::handleMessages()
 {
-    if (handlingMessage_)
+    if (!answering_)
         return;
-    handlingMessage_ = true;
-    while (!messages_.empty()) {
+    bool someWait = false;
+    for (std::size_t next = 0; next < messages_.size();) {
         const bool refused = refused_ && refused_();
-        if (!refused && held_ && held_()) {
-            lookAgain_.start();
-            break;
-        }
-        const PendingMessage message = messages_.front();
-        messages_.pop_front();
-        if (refused) {
-            const bool requesterLeft = !requesterWaits(message);
-            if (!requesterLeft)
-                answer(message.requester, Refused);
-            emit messageRefused(message.line.toInt(), requesterLeft);
+        if (!refused && waitsNow(messages_[next])) {
+            someWait = true;
+            ++next;
             continue;
         }
-        const QByteArray reply = answerRequest(message.line);
-        if (message.requester)
-            answer(message.requester, reply);
+        const PendingMessage message = messages_[next];
+        messages_.erase(messages_.begin() + std::ptrdiff_t(next));
+        refused ? refuse(message) : handle(message);
+        next = 0;
+        someWait = false;
     }
-    handlingMessage_ = false;
+    if (someWait)
+        lookAgain_.start();
+}
+
+bool SingleInstance::mayWait(const PendingMessage& message) const
+{
+    return !message.line.startsWith(FindRequest) && !(passes_ && passes_(message.line.toInt()));
+}
+
+bool SingleInstance::waitsNow(PendingMessage& message)
+{
+    if (!mayWait(message))
+        return false;
+    const int number = message.line.toInt();
+    const bool held = handlingMessage_ || (held_ && held_(number, message.waits));
+    if (held && !std::exchange(message.waits, true))
+        emit messageWaits(number);
+    return held;
+}
+
+void SingleInstance::refuse(const PendingMessage& message)
+{
+    const bool requesterLeft = !requesterWaits(message);
+    if (!requesterLeft)
+        answer(message.requester, Refused);
+    if (!message.line.startsWith(FindRequest))
+        emit messageRefused(message.line.toInt(), requesterLeft);
+}
+
+void SingleInstance::handle(const PendingMessage& message)
+{
+    const bool outer = std::exchange(handlingMessage_, handlingMessage_ || mayWait(message));
+    const QByteArray reply = answerRequest(message.line);
+    handlingMessage_ = outer;
+    if (message.requester)
+        answer(message.requester, reply);
 }
 
 bool SingleInstance::requesterWaits(const PendingMessage& message)

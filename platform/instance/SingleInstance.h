@@ -5,8 +5,9 @@
 // connection from another user is dropped. A later copy finds the lock held, asks the first copy whether it has
 // a window of a given title, and hands it window messages, each answered once the first copy has handled it.
 // A copy that crashed leaves no lock; its socket file is replaced by the next first copy. A first copy that
-// is ending refuses the messages instead of handling them, and lets go of the lock as it goes: a later copy
-// told so waits for the lock and takes the first copy's place.
+// is ending refuses the messages instead of handling them and stops answering; it lets go of the lock only once
+// all it keeps is stored. A later copy told so waits for the lock and takes the first copy's place, or hands its
+// messages to the copy that took that place before it.
 
 #include "platform/FileLock.h"
 
@@ -25,8 +26,13 @@ public:
     explicit SingleInstance(const QString& lockName, QObject* parent = nullptr);
     ~SingleInstance() override; // releases the lock
 
-    // First copy: lets go of the lock, so that a copy started now becomes the first. Messages not yet
-    // answered are refused.
+    // First copy: requests wait, questions about the window included, from deferAnswers() until startAnswering().
+    void deferAnswers() { answering_ = false; }
+    void startAnswering();
+    // First copy that ends: answers nobody any more, and refuses the messages not yet answered. A later copy
+    // then waits for the lock.
+    void stopAnswering();
+    // First copy: lets go of the lock, so that a copy started now becomes the first.
     void release();
 
     static QString socketPath(const QString& lockName);
@@ -35,13 +41,18 @@ public:
     // True when this becomes the first copy, or the lock cannot be had at all; false when a running copy holds
     // the lock, and this copy is then connected to the running one unless it did not answer in time.
     bool claim();
+    // The lock this copy holds was another copy's when this one first asked for it.
+    bool tookOverTheLock() const { return tookOverTheLock_ && lock_.held(); }
 
     // First copy: whether its main window bears the title, and the handling of a message.
     void setWindowFinder(std::function<bool(const QString& title)> finder) { finder_ = std::move(finder); }
     void setDispatcher(std::function<void(int message)> dispatcher) { dispatcher_ = std::move(dispatcher); }
-    // First copy: messages wait, in the order they came, while held() is true, and run once it has turned
-    // false (at once when handleWaitingMessages() is called then). While refused() is true they are refused.
-    void setHold(std::function<bool()> held) { held_ = std::move(held); }
+    // First copy: a message waits, in the order they came, while held(message, waits) is true (waits: it has
+    // waited already) and while another message that may wait is being handled, and runs once neither is so
+    // (at once when handleWaitingMessages() is called then). A message for which passes() is true never waits:
+    // it is handled as it comes, also under another's handling. While refused() is true messages are refused.
+    void setHold(std::function<bool(int message, bool waits)> held) { held_ = std::move(held); }
+    void setPassing(std::function<bool(int message)> passes) { passes_ = std::move(passes); }
     void setRefusal(std::function<bool()> refused) { refused_ = std::move(refused); }
     void handleWaitingMessages();
 
@@ -52,11 +63,13 @@ public:
     bool runningCopyGone() const { return client_.state() == QLocalSocket::UnconnectedState; }
     // Second copy: the running copy is ending: it refused a message, or went.
     bool runningCopyEnding() const { return messageRefused_ || runningCopyGone(); }
-    // Second copy: waits, up to timeoutMs, for the running copy to let go of the lock, and becomes the first.
+    // Second copy: waits, up to timeoutMs, for the running copy to let go of the lock, and becomes the first
+    // (true), unless another copy took the lock first and answers: this copy is then connected to that one.
     bool claimOnceFree(int timeoutMs);
 
 signals:
     void messageArrived(int message); // first copy: handled now, or once the hold ends
+    void messageWaits(int message);   // first copy: the message is held, told once per message
     void messageHandled(int message); // first copy, after the dispatcher ran
     // First copy: a message refused because the copy is ending, and whether its requester had already left,
     // so that nobody learnt of it.
@@ -73,6 +86,10 @@ private:
     QByteArray answerRequest(const QByteArray& line);
     struct PendingMessage;
     static bool requesterWaits(const PendingMessage& message);
+    bool mayWait(const PendingMessage& message) const;
+    bool waitsNow(PendingMessage& message);
+    void refuse(const PendingMessage& message);
+    void handle(const PendingMessage& message);
     bool request(const QByteArray& line, int timeoutMs);
 
     QString path_;
@@ -82,15 +99,19 @@ private:
     QLocalSocket client_;
     std::function<bool(const QString&)> finder_;
     std::function<void(int)> dispatcher_;
-    std::function<bool()> held_;
+    std::function<bool(int, bool)> held_;
+    std::function<bool(int)> passes_;
     std::function<bool()> refused_;
     QTimer lookAgain_; // at held messages
 
     struct PendingMessage {
         QPointer<QLocalSocket> requester;
         QByteArray line;
+        bool waits = false;
     };
     std::deque<PendingMessage> messages_;
-    bool handlingMessage_ = false;
+    bool answering_ = true;
+    bool handlingMessage_ = false; // one that may wait
     bool messageRefused_ = false;
+    bool tookOverTheLock_ = false;
 };

@@ -4,7 +4,37 @@
 
 namespace {
 
-class CommandLineProgramTest : public BuiltProgramFixture {};
+class CommandLineProgramTest : public BuiltProgramFixture {
+protected:
+    // Contacts through the logger at loggerLink, their files downloaded into data and exported into exports,
+    // each step in the Autolog.
+    void storeContactSettings(const QString& loggerLink, const QString& data, const QString& exports)
+    {
+        ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(exports));
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey(QString::fromLatin1(TCore::SettingsKey), true));
+        registry.writeString("ComPortDevice1", loggerLink);
+        registry.writeString("DataFilePath", data);
+        registry.writeString("ExportPath", exports);
+        registry.writeBool("AutoExport", true);
+        registry.writeBool("CreateAutoLog", true);
+    }
+
+    // The file types are the last thing the main window registers as it is made.
+    QProcess& startFirstCopy()
+    {
+        QProcess& first = startKestrum({});
+        EXPECT_TRUE(testing_env::spinUntil([this] { return QFile::exists(dataFile("applications/kestrum.desktop")); },
+                                           ContactTimeoutMs));
+        return first;
+    }
+
+    QByteArray readAutoLog() const
+    {
+        QFile autoLog(programFolder() + "/Autolog.txt");
+        return autoLog.open(QIODevice::ReadOnly) ? autoLog.readAll() : QByteArray();
+    }
+};
 
 TEST_F(CommandLineProgramTest, ANetworkOptionIsRememberedInTheProgramFolder)
 {
@@ -64,25 +94,8 @@ TEST_F(CommandLineProgramTest, ContactsThatLeavingSecondCopiesAskForRunToTheEndI
     const QString loggerLink = programFolder() + "/marlot";
     const QString data = programFolder() + "/downloads";
     const QString exports = programFolder() + "/exports";
-    ASSERT_TRUE(QDir().mkpath(data) && QDir().mkpath(exports));
-    {
-        platform::Registry registry;
-        ASSERT_TRUE(registry.openKey(QString::fromLatin1(TCore::SettingsKey), true));
-        registry.writeString("ComPortDevice1", loggerLink);
-        registry.writeString("DataFilePath", data);
-        registry.writeString("ExportPath", exports);
-        registry.writeBool("AutoExport", true);
-        registry.writeBool("CreateAutoLog", true);
-    }
-    QProcess& first = startKestrum({});
-    ASSERT_TRUE(testing_env::spinUntil([this] { return QFile::exists(dataFile("applications/kestrum.desktop")); },
-                                       ContactTimeoutMs));
-    QFile autoLog(programFolder() + "/Autolog.txt");
-    const auto readAutoLog = [&] {
-        const QByteArray text = autoLog.open(QIODevice::ReadOnly) ? autoLog.readAll() : QByteArray();
-        autoLog.close();
-        return text;
-    };
+    storeContactSettings(loggerLink, data, exports);
+    QProcess& first = startFirstCopy();
     // Each entry ends with a blank line, the second copy's note among them.
     const auto contactsEnded = [&] {
         const QByteArray text = readAutoLog();
@@ -114,6 +127,48 @@ TEST_F(CommandLineProgramTest, ContactsThatLeavingSecondCopiesAskForRunToTheEndI
     EXPECT_EQ(readAutoLog().count("Exported downloaded run(s) successfully. All done.\r\n"), 3) << readAutoLog().toStdString();
     EXPECT_EQ(QDir(data).entryList({"*.dat"}, QDir::Files).size(), 3);
     EXPECT_TRUE(QDir(exports).entryList(QDir::Files | QDir::Hidden).filter(".partial").isEmpty());
+}
+
+// Two contacts asked for a few seconds apart, as two scheduled events ask, with a program to run after each
+// export: the second waits until the first has run all its steps, to its program and "All done.", and each
+// contact runs its own steps.
+TEST_F(CommandLineProgramTest, EachContactAskedForRunsAllItsStepsBeforeTheNextIsMade)
+{
+    const QString loggerLink = programFolder() + "/marlot";
+    const QString data = programFolder() + "/downloads";
+    const QString exports = programFolder() + "/exports";
+    const QString ran = programFolder() + "/ran.txt";
+    const QString program = programFolder() + "/after-export";
+    storeContactSettings(loggerLink, data, exports);
+    {
+        QFile script(program);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho ran >> '" + ran.toLocal8Bit() + "'\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner);
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey(QString::fromLatin1(TCore::SettingsKey), true));
+        registry.writeBool("AutoRunProgram", true);
+        registry.writeString("AutoRunProgramFilename", program);
+        registry.writeBool("AutoRestart", false); // the second contact finds the runs the first downloaded
+    }
+    QProcess& logger = start(QStringLiteral(LOGGER_SIM_PROGRAM), {"--link", loggerLink, "--runs", "2x4000"},
+                             QProcess::SeparateChannels);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return logger.canReadLine(); }));
+    QProcess& first = startFirstCopy();
+    start(programFolder() + "/kestrum", {"/AUTO_DIRECT"}, QProcess::ForwardedChannels);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return !QDir(data).entryList(QDir::Files | QDir::Hidden).isEmpty(); },
+                                       ContactTimeoutMs));
+    start(programFolder() + "/kestrum", {"/AUTO_DIRECT"}, QProcess::ForwardedChannels);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return readAutoLog().count(" All done.") == 2; }, 2 * ContactTimeoutMs))
+        << readAutoLog().toStdString();
+    const QByteArray log = readAutoLog();
+    EXPECT_EQ(log.count(" Connection established."), 2) << log.toStdString();
+    EXPECT_TRUE(log.contains("External automation request detected. The contact waits until ")) << log.toStdString();
+    QFile runs(ran);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return runs.size() == 8; }, ContactTimeoutMs))
+        << "the program ran " << runs.size() / 4 << " times\n" << log.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/setup/forms/TFormType.h"
 #include "platform/Registry.h"
 #include "platform/ui/Application.h"
@@ -18,13 +19,20 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QRadioButton>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <optional>
+#include <memory>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -141,29 +149,6 @@ TEST_F(SecondCopyTest, RestoresTheFirstCopyAndHandsOverAnAutomatedContactWithout
     EXPECT_EQ(startup.run(), 0);
 }
 
-// This process is the first copy, slow to end; the built program starts as soon as the shut-down begins.
-TEST_F(SecondCopyTest, ACopyStartedWhileTheFirstIsEndingShowsItsOwnWindow)
-{
-    bool shown = false;
-    Startup startup(*qobject_cast<platform::ui::Application*>(qApp));
-    startup.setStepObserver([&](const QString& step) {
-        if (step == "message loop")
-            QTimer::singleShot(0, [] { FormMain->close(); });
-        if (step != "delete MarlotModel")
-            return;
-        QProcess again;
-        again.setProcessEnvironment(programEnvironment());
-        again.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        again.start(QStringLiteral(KESTRUM_PROGRAM), {});
-        ASSERT_TRUE(again.waitForStarted());
-        shown = windowShown(again);
-        ::kill(static_cast<pid_t>(again.processId()), SIGTERM);
-        EXPECT_TRUE(again.waitForFinished(ProcessTimeoutMs));
-    });
-    EXPECT_EQ(startup.run(), 0);
-    EXPECT_TRUE(shown);
-}
-
 // The simulated logger, without runs, on the serial port of the programs this process starts and of the
 // program it runs itself; its log tells the frames it received.
 class TracedLogger {
@@ -209,12 +194,90 @@ private:
     qint64 markedAt_ = 0;
 };
 
-// A second copy's request that comes while the first copy is busy ending something is made once the first copy
-// can make it, or by the later copy once the first has gone; a plain start then gives a program. This process is
-// the first copy, with the simulated logger; the built program is the later copy.
+// Counts the opens of a file by anybody, this process included.
+class FileOpens {
+public:
+    explicit FileOpens(const QString& path)
+        : descriptor_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(::inotify_add_watch(descriptor_, QFile::encodeName(path).constData(), IN_OPEN), 0);
+    }
+    ~FileOpens() { ::close(descriptor_); }
+    int count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = ::read(descriptor_, buffer, sizeof buffer)) > 0;)
+            opens_ += int(length / sizeof(inotify_event));
+        return opens_;
+    }
+
+private:
+    int descriptor_;
+    int opens_ = 0;
+};
+
+// This process is the first copy, ending with a setting the user changed; built programs start as soon as the
+// shut-down begins and have tried the single-instance lock before the end stores anything. The copy that takes
+// over reads what the ending copy stored, and keeps it; of two copies started together, one takes over and the
+// other hands it its request, as it would to any running copy.
+TEST_F(SecondCopyTest, ACopyStartedWhileTheFirstIsEndingTakesOverWithWhatTheFirstStored)
+{
+    TracedLogger logger;
+    const QString lockFile = SingleInstance::lockFilePath(QString::fromLatin1(Startup::InstanceLockName));
+    const std::vector<std::vector<QStringList>> rows{{{}}, {{}, {"/AUTO_DIRECT"}}};
+    for (const std::vector<QStringList>& copies : rows) {
+        SCOPED_TRACE(copies.size() == 1 ? "one copy" : "two copies together");
+        std::vector<std::unique_ptr<QProcess>> later;
+        Startup startup(*qobject_cast<platform::ui::Application*>(qApp));
+        startup.setStepObserver([&](const QString& step) {
+            if (step == "message loop") {
+                QTimer::singleShot(0, [] {
+                    Core->RoundingIndex = 3;
+                    FormMain->close();
+                });
+            }
+            if (step != "delete MarlotModel")
+                return;
+            logger.mark();
+            FileOpens lockOpens(lockFile);
+            for (const QStringList& arguments : copies) {
+                later.push_back(std::make_unique<QProcess>());
+                later.back()->setProcessEnvironment(programEnvironment());
+                later.back()->start(QStringLiteral(KESTRUM_PROGRAM), arguments);
+                ASSERT_TRUE(later.back()->waitForStarted());
+            }
+            EXPECT_TRUE(
+                testing_env::spinUntil([&] { return lockOpens.count() >= int(copies.size()); }, ProcessTimeoutMs));
+        });
+        EXPECT_EQ(startup.run(), 0);
+        if (copies.size() > 1)
+            EXPECT_TRUE(testing_env::spinUntil([&] { return logger.received().contains('X'); }, ProcessTimeoutMs))
+                << "the contact was lost";
+        for (const std::unique_ptr<QProcess>& copy : later) {
+            if (copy->state() == QProcess::Running && windowShown(*copy))
+                ::kill(static_cast<pid_t>(copy->processId()), SIGTERM);
+            EXPECT_TRUE(copy->state() == QProcess::NotRunning || copy->waitForFinished(ProcessTimeoutMs));
+            EXPECT_EQ(copy->exitCode(), 0);
+            EXPECT_FALSE(copy->readAllStandardError().contains("The contact was not made"));
+        }
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKeyReadOnly(QString::fromLatin1(TCore::SettingsKey)));
+        EXPECT_EQ(registry.readInteger("RoundingIndex"), 3) << "the copy that took over lost the ending copy's setting";
+    }
+}
+
+// A second copy's request that comes while the first copy is busy ending something, making a contact or asking
+// the user is made once the first copy can make it, or by the later copy once the first has gone; a plain start
+// then gives a program. A request that waits says so at once. This process is the first copy, with the simulated
+// logger; the built program is the later copy.
 TEST_F(SecondCopyTest, ARequestThatComesWhileSomethingEndsIsMadeOnceItHasEnded)
 {
-    enum class Outcome { FirstCopyMakesTheContact, LaterCopyMakesTheContact, LaterCopyIsTheProgram };
+    enum class Outcome {
+        FirstCopyMakesTheContact,
+        FirstCopyMakesItOnceFree,
+        LaterCopyMakesTheContact,
+        LaterCopyIsTheProgram
+    };
     struct Row {
         const char* state;
         bool connected;
@@ -222,6 +285,8 @@ TEST_F(SecondCopyTest, ARequestThatComesWhileSomethingEndsIsMadeOnceItHasEnded)
         // Puts the program in the state and calls the request while it holds.
         std::function<void(const std::function<void()>& request)> enter;
         Outcome outcome;
+        // FirstCopyMakesItOnceFree: what holds once the request is made.
+        std::function<bool()> free = {};
     };
     TracedLogger logger;
     // The request comes while a command asks its question, which is then answered Yes.
@@ -239,6 +304,9 @@ TEST_F(SecondCopyTest, ARequestThatComesWhileSomethingEndsIsMadeOnceItHasEnded)
             (FormMain->*command)();
         };
     };
+    // What became of the request: it said that it waits, and what held when it was made.
+    bool waitTold = false;
+    std::optional<bool> freeWhenMade;
     const Row rows[] = {
         {"Disconnect under way", true, {"/AUTO_DIRECT"},
          asking("Are you sure you want to disconnect?", &TFormMain::Disconnect1Click), Outcome::FirstCopyMakesTheContact},
@@ -254,15 +322,38 @@ TEST_F(SecondCopyTest, ARequestThatComesWhileSomethingEndsIsMadeOnceItHasEnded)
              FormMain->CloseOnSystemRequest();
              request();
          }, Outcome::LaterCopyMakesTheContact},
+        {"Contact > Direct connecting", false, {"/AUTO_DIRECT"}, [&](const std::function<void()>& request) {
+             logger.pause();
+             FormMain->RadioDirect->setChecked(true);
+             FormMain->Direct1Click();
+             request();
+             logger.resume();
+         }, Outcome::FirstCopyMakesItOnceFree, [] { return Core->ConnectionMode == 2; }},
+        {"Clear's question open", true, {"/AUTO_DIRECT"}, [&](const std::function<void()>& request) {
+             TMsgBox::setAnswererForTesting({});
+             QTimer::singleShot(0, [&] {
+                 const auto boxUp = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
+                 ASSERT_TRUE(testing_env::spinUntil(boxUp));
+                 request();
+                 testing_env::spinUntil([&] { return waitTold || freeWhenMade.has_value(); }, ProcessTimeoutMs);
+                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                 ASSERT_TRUE(box);
+                 box->button(QMessageBox::Yes)->click();
+             });
+             FormMain->BitBtnClearClick();
+             TMsgBox::setAnswererForTesting([](const QString&, const QString&, int) { return MsgBoxStyle::IDYES; });
+         }, Outcome::FirstCopyMakesItOnceFree, [] { return !QApplication::activeModalWidget(); }},
     };
+    bool automatedWindowShown = false;
     // The line stays silent while the disconnect or the end runs, until the request's contact begins: the
     // disconnect ends once the silent line has failed, the end once the quit timer has run out.
-    platform::ui::setModalAnswererForTesting([&logger](QDialog& dialog) {
+    platform::ui::setModalAnswererForTesting([&](QDialog& dialog) {
         if (auto* namer = qobject_cast<TFormType*>(&dialog)) {
             namer->EditType->setText("Cellar");
             return int(QDialog::Accepted);
         }
         if (&dialog == FormAuto) {
+            automatedWindowShown = true;
             logger.resume();
             testing_env::spinUntil([] { return FormAuto->ContactEnded; }, ProcessTimeoutMs);
         }
@@ -276,6 +367,9 @@ TEST_F(SecondCopyTest, ARequestThatComesWhileSomethingEndsIsMadeOnceItHasEnded)
         // The later copy has said all it had to say, or was told that this copy is ending.
         const int lastMessage = row.secondCopy.isEmpty() ? WM_SECOND_INSTANCE : WM_EXTERNAL_AUTOMATION;
         bool told = false;
+        waitTold = false;
+        freeWhenMade.reset();
+        automatedWindowShown = false;
         Startup startup(*qobject_cast<platform::ui::Application*>(qApp));
         startup.setStepObserver([&](const QString& step) {
             if (step != "message loop")
@@ -283,6 +377,11 @@ TEST_F(SecondCopyTest, ARequestThatComesWhileSomethingEndsIsMadeOnceItHasEnded)
             QObject::connect(startup.singleInstance(), &SingleInstance::messageArrived,
                              [&](int message) { told = told || message == lastMessage; });
             QObject::connect(startup.singleInstance(), &SingleInstance::messageRefused, [&] { told = true; });
+            QObject::connect(startup.singleInstance(), &SingleInstance::messageWaits, [&] { waitTold = true; });
+            QObject::connect(startup.singleInstance(), &SingleInstance::messageHandled, [&](int message) {
+                if (message == WM_EXTERNAL_AUTOMATION && row.free && !freeWhenMade)
+                    freeWhenMade = row.free();
+            });
             QTimer::singleShot(0, [&] {
                 if (row.connected) {
                     FormMain->RadioDirect->setChecked(true);
@@ -298,6 +397,17 @@ TEST_F(SecondCopyTest, ARequestThatComesWhileSomethingEndsIsMadeOnceItHasEnded)
                     later.start(QStringLiteral(KESTRUM_PROGRAM), row.secondCopy);
                     EXPECT_TRUE(testing_env::spinUntil([&] { return told; }, ProcessTimeoutMs));
                 });
+                if (row.outcome == Outcome::FirstCopyMakesItOnceFree) {
+                    EXPECT_TRUE(testing_env::spinUntil([&] { return freeWhenMade.has_value(); }, ProcessTimeoutMs))
+                        << "the request was lost";
+                    EXPECT_TRUE(waitTold) << "the request did not say that it waits";
+                    EXPECT_EQ(freeWhenMade, std::optional<bool>(true)) << "made under what it should wait for";
+                    EXPECT_FALSE(automatedWindowShown) << "an automated contact took the line over";
+                    testing_env::spinUntil(
+                        [] { return !FormDownload->DownloadUnderWay() && !FormComms->Link.ThreadRunning(); },
+                        ProcessTimeoutMs);
+                    FormMain->close();
+                }
                 if (row.outcome == Outcome::FirstCopyMakesTheContact) {
                     EXPECT_TRUE(testing_env::spinUntil([&] { return logger.received().contains('X'); }, ProcessTimeoutMs))
                         << "the request was lost";

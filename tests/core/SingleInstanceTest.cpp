@@ -271,7 +271,7 @@ TEST(SingleInstance, AnEndingCopyRefusesItsMessagesAndReportsThoseNobodyWaitsFor
     SingleInstance first(LockName);
     ASSERT_TRUE(first.claim());
     bool ending = false;
-    first.setHold([&] { return !ending; });
+    first.setHold([&](int, bool) { return !ending; });
     first.setRefusal([&] { return ending; });
     first.setDispatcher([](int message) { ADD_FAILURE() << "handled " << message; });
     QList<std::pair<int, bool>> refused;
@@ -298,6 +298,58 @@ TEST(SingleInstance, AnEndingCopyRefusesItsMessagesAndReportsThoseNobodyWaitsFor
     ASSERT_TRUE(testing_env::spinUntil([&] { return waiting.bytesAvailable() >= 2; }));
     EXPECT_EQ(waiting.readAll(), "2\n");
     EXPECT_EQ(refused, (QList<std::pair<int, bool>>{{7, true}, {8, false}}));
+}
+
+} // namespace
+
+namespace {
+
+// Until the copy answers, even the question about its window waits. Then a message that passes is handled at
+// once, while one that may wait waits for its hold, is told once as it begins to wait, and goes on waiting
+// while another that may wait is handled.
+TEST(SingleInstance, AMessageThatMayWaitWaitsForItsHoldWhileTheOthersPass)
+{
+    constexpr int Passes = 5;
+    SingleInstance first(LockName);
+    ASSERT_TRUE(first.claim());
+    first.deferAnswers();
+    bool held = true;
+    QList<bool> waitedWhenAsked;
+    first.setHold([&](int, bool waits) {
+        waitedWhenAsked << waits;
+        return held;
+    });
+    first.setPassing([](int message) { return message == Passes; });
+    QStringList handled;
+    first.setWindowFinder([](const QString&) { return true; });
+    first.setDispatcher([&](int message) { handled << QString::number(message); });
+    QList<int> waiting;
+    QObject::connect(&first, &SingleInstance::messageWaits, [&](int message) { waiting << message; });
+
+    QLocalSocket requester;
+    requester.connectToServer(SingleInstance::socketPath(LockName));
+    ASSERT_TRUE(requester.waitForConnected());
+    int arrived = 0;
+    QObject::connect(&first, &SingleInstance::messageArrived, [&] { ++arrived; });
+    requester.write("FIND Kestrum\n7\n5\n");
+    requester.flush();
+    ASSERT_TRUE(testing_env::spinUntil([&] { return arrived == 2; }));
+    requester.waitForReadyRead(0);
+    EXPECT_EQ(requester.bytesAvailable(), 0) << "answered before the copy answers";
+
+    first.startAnswering();
+    ASSERT_TRUE(testing_env::spinUntil([&] { return requester.bytesAvailable() >= 4; }));
+    EXPECT_EQ(requester.readAll(), "1\n1\n") << "the question and the passing message";
+    EXPECT_EQ(handled, QStringList{"5"});
+    ASSERT_TRUE(testing_env::spinUntil([&] { return waitedWhenAsked.size() >= 3; }));
+    EXPECT_EQ(waiting, QList<int>{7}) << "told once";
+    EXPECT_EQ(waitedWhenAsked.first(), false);
+    EXPECT_EQ(waitedWhenAsked.last(), true);
+
+    held = false;
+    ASSERT_TRUE(testing_env::spinUntil([&] { return requester.bytesAvailable() >= 2; }));
+    EXPECT_EQ(requester.readAll(), "1\n");
+    EXPECT_EQ(handled, (QStringList{"5", "7"}));
 }
 
 } // namespace

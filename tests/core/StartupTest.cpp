@@ -101,7 +101,7 @@ TEST_F(StartupTest, MakesAndDeletesEverythingInItsOrder)
                                              "make MarlotModel", "make EnergyLogger", "initialise application",
                                              "show splash"}
                                  + prefixed("create ", StartupWindows)
-                                 + QStringList{"protection password", "refresh status window", "free splash",
+                                 + QStringList{"answer other copies", "protection password", "refresh status window", "free splash",
                                                "process command line", "message loop", "delete MarlotModel",
                                                "delete Core", "delete MsgBox", "delete Langs",
                                                "delete EnergyLogger"}

@@ -296,6 +296,7 @@ void TFormMain::ResetToIdle()
     unsetCursor();
     FormAuto->close();
     Core->ContactWentIdle();
+    Core->Activity.contactMadeOrFailed();
     Core->Activity.disconnectEnded();
 }
 
@@ -374,6 +375,7 @@ void TFormMain::EnterConnectedState()
     setMenuShown(MarlotMenu, true);
     setMenuShown(ViewMenu, true);
     Core->ConnectionMode = 2;
+    Core->Activity.contactMadeOrFailed();
     ShowPanel(ConnectedPanel);
     PanelBlanking->hide();
 }
@@ -417,7 +419,13 @@ void TFormMain::Dispatch(int message)
 
 void TFormMain::WMSecondInstance() { FormAuto->LogSecondInstance(); }
 
-// The copy that sent this cannot raise another program's window, so the restore also brings it to the front.
-void TFormMain::WMRestoreApp() { platform::ui::bringForward(*this); }
+// The copy that sent this cannot raise another program's window, so the restore also brings it to the front,
+// and above it the window the user must answer first.
+void TFormMain::WMRestoreApp()
+{
+    platform::ui::bringForward(*this);
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this)
+        platform::ui::bringForward(*modal);
+}
 
 void TFormMain::WMExternalAutomation() { Core->ExternalAutomationRequest(); }

@@ -193,6 +193,8 @@ void TFormMain::ButtonNext2Click()
         MainStatusBar->setPanelText(0, langText(TextDialling));
         DisableContactMenus();
         FormComms->Dial();
+        if (FormComms->CallMade)
+            Core->Activity.contactBeingMade();
     } else {
         Core->StartContact(false);
     }

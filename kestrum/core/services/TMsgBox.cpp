@@ -126,6 +126,11 @@ int TMsgBox::ShowAlways(const QString& text, const QString& caption, int flags)
     return nobodyAnswers() ? answerUnshown(text, flags) : showBox(text, flags, caption);
 }
 
+int TMsgBox::ShowUsersWork(const QString& text, int flags)
+{
+    return context_ && context_->systemClosing() ? answerUnshown(text, flags) : showBox(text, flags);
+}
+
 // The box runs a nested message loop in which timer ticks would still fire, so the two timers that send
 // requests to the logger are held while it is up.
 int TMsgBox::ShowPausingTimers(const QString& text, int flags)

@@ -64,6 +64,8 @@ public:
     int ShowAlways(const QString& text, int flags);        // shown even while Automated is selected
     int ShowAlways(const QString& text, const QString& caption, int flags); // ... with its own caption
     int ShowPausingTimers(const QString& text, int flags); // as Show, with the refresh and meter timers stopped
+    int ShowUsersWork(const QString& text, int flags);     // about the user's own work: shown even while an
+                                                           // unattended contact runs, for the user is there
     int ConfirmExit();                                     // "Are you sure you want to exit Kestrum?"
 
     // No box is shown now: an automated contact runs unattended or the system asked the program to end. A

@@ -385,14 +385,18 @@ void TFormExport::ReportResult()
     }
     if (Cancelled || !MsgBox)
         return;
+    // The user's own export is told even when an unattended contact began while it ran.
+    const auto tell = [this](const QString& text, int flags) {
+        Mode == ExportChosenByUser ? MsgBox->ShowUsersWork(text, flags) : MsgBox->Show(text, flags);
+    };
     if (!Success) {
-        MsgBox->Show(langText(TextExportError) + ResultText, MsgBoxStyle::MB_ICONWARNING);
+        tell(langText(TextExportError) + ResultText, MsgBoxStyle::MB_ICONWARNING);
     } else if (Mode == ExportAfterDownload) {
-        MsgBox->Show(langText(TextDownloadAndExportCompleted), MsgBoxStyle::MB_ICONINFORMATION);
+        tell(langText(TextDownloadAndExportCompleted), MsgBoxStyle::MB_ICONINFORMATION);
     } else if (Mode == ExportChosenByUser && OpenExcel) {
         OpenFirstExportedFile();
     } else if (Mode == ExportChosenByUser) {
-        MsgBox->Show(langText(TextExportCompleted), MsgBoxStyle::MB_ICONINFORMATION);
+        tell(langText(TextExportCompleted), MsgBoxStyle::MB_ICONINFORMATION);
     }
 }
 

@@ -4,7 +4,9 @@
 #include "MainWindowFixture.h"
 #include "ModemPtyRunner.h"
 #include "TestEnvironment.h"
+#include "kestrum/core/Startup.h"
 #include "kestrum/core/TCore.h"
+#include "platform/instance/SingleInstance.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/forms/TFormUsers.h"
 #include "kestrum/link/TMarlot.h"
@@ -22,9 +24,11 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocalSocket>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <optional>
 #include <QTreeWidget>
 
 namespace {
@@ -328,6 +332,62 @@ protected:
     ModemPtyRunner modem;
     QTimer namer;
 };
+
+// A second copy's contact request while the call is being dialled waits, says so, and is made once the call is
+// connected: the call is dialled once and never hung up under the user.
+TEST_F(PhoneListCallTest, ARequestWhileTheCallIsDialledWaitsUntilItIsConnected)
+{
+    const QString lockName = "modem call " + QString::number(QCoreApplication::applicationPid());
+    SingleInstance first(lockName);
+    ASSERT_TRUE(first.claim());
+    Startup::takeRequestsOfOtherCopies(first);
+    std::optional<int> modeWhenMade;
+    first.setDispatcher([&](int message) {
+        if (message == WM_EXTERNAL_AUTOMATION)
+            modeWhenMade = Core->ConnectionMode;
+    });
+    bool waitTold = false;
+    QObject::connect(&first, &SingleInstance::messageWaits, [&] { waitTold = true; });
+    load("Remote store\t0987654\t17\r\n");
+    FormPhoneList->show();
+    select(0);
+    FormPhoneList->Connect1->trigger();
+    ASSERT_TRUE(FormComms->CallMade) << "dialling";
+    QLocalSocket secondCopy;
+    secondCopy.connectToServer(SingleInstance::socketPath(lockName));
+    secondCopy.write(QByteArray::number(WM_EXTERNAL_AUTOMATION) + "\n");
+
+    ASSERT_TRUE(spinUntil([&] { return modeWhenMade.has_value(); }, 60000)) << messages.join('\n').toStdString();
+    EXPECT_TRUE(waitTold);
+    EXPECT_EQ(modeWhenMade, std::optional<int>(2)) << "made while the call was dialled";
+    ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }, 60000));
+    EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.dialled(); }), QList<QByteArray>{"0987654"});
+}
+
+// A contact the command line started ends its program however it ends, also when its call cannot even be
+// dialled: nobody may be there to take the program over.
+TEST_F(PhoneListCallTest, ACommandLineContactWhoseCallIsNeverDialledEndsTheProgram)
+{
+    // The close is asked for and kept from going further: this fixture has no program to end.
+    struct CloseWatch : QObject {
+        bool asked = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::Close)
+                return false;
+            asked = true;
+            event->ignore();
+            return true;
+        }
+    } closeWatch;
+    FormMain->installEventFilter(&closeWatch);
+    TCore::setParametersForTesting(QStringList{"/AUTO_MODEM:"});
+    Core->ProcessCommandLine();
+    TCore::setParametersForTesting(std::nullopt);
+    FormMain->removeEventFilter(&closeWatch);
+    EXPECT_FALSE(FormComms->CallMade);
+    EXPECT_TRUE(closeWatch.asked) << "the program stays for nobody";
+}
 
 TEST_F(PhoneListCallTest, ConnectDialsTheEntryAndReachesTheNetworkedLogger)
 {

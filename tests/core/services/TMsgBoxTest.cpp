@@ -95,6 +95,11 @@ TEST_F(TMsgBoxTest, UnattendedNoBoxIsShownAndEveryErrorIsTold)
     EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(context.calls.isEmpty()) << "no timer touched";
     EXPECT_EQ(context.told, (QStringList{"no room", "cannot write", "cannot save", "port gone"}));
+    // What the user's own work ends with is shown all the same: the user who started it is there.
+    box.ShowUsersWork("Export Completed", MB_ICONINFORMATION);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Export Completed");
+    shown.clear();
 
     context.isUnattended = false;
     context.automated = true;
@@ -113,6 +118,7 @@ TEST_F(TMsgBoxTest, AtASystemCloseNoBoxWaits)
     context.closing = true;
     EXPECT_EQ(box.ShowAlways("cannot write \"runs.dat\"", MB_ICONWARNING | MB_YESNO), IDOK);
     EXPECT_EQ(box.Show("Save changes?", MB_ICONQUESTION | MB_YESNOCANCEL), IDOK);
+    EXPECT_EQ(box.ShowUsersWork("Export Completed", MB_ICONINFORMATION), IDOK);
     EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(context.told.isEmpty()) << "the contact's log is for contacts";
 

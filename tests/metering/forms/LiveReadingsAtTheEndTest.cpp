@@ -337,13 +337,14 @@ TEST_P(FailedLineTest, ACancelledOrFailedSaveAsksAgain)
 INSTANTIATE_TEST_SUITE_P(LiveReadings, FailedLineTest, testing::Values(FailedSave::Cancelled, FailedSave::Unwritable));
 
 // A second copy asks while the question is open (its box runs the event loop): the question about the window
-// is answered at once, but its message waits for the question to close and is then handled and answered.
-TEST_F(LiveReadingsAtTheEndTest, ASecondCopysMessageWaitsWhileTheQuestionIsOpen)
+// and the restore are answered at once, but the contact request waits for the question to close and is then
+// handled and answered.
+TEST_F(LiveReadingsAtTheEndTest, ASecondCopysContactRequestWaitsWhileTheQuestionIsOpen)
 {
     const QString lockName = "online graph question " + QString::number(QCoreApplication::applicationPid());
     SingleInstance first(lockName);
     ASSERT_TRUE(first.claim());
-    Startup::holdMessagesWhileTheProgramIsBusy(first);
+    Startup::takeRequestsOfOtherCopies(first);
     QList<int> handled;
     first.setWindowFinder([](const QString&) { return true; });
     first.setDispatcher([&handled](int message) { handled << message; });
@@ -351,17 +352,18 @@ TEST_F(LiveReadingsAtTheEndTest, ASecondCopysMessageWaitsWhileTheQuestionIsOpen)
     QList<int> handledUnderTheQuestion{-1};
     answerQuestionWith([&] {
         secondCopy.connectToServer(SingleInstance::socketPath(lockName));
-        secondCopy.write("FIND Kestrum\n" + QByteArray::number(WM_RESTORE_APP) + "\n");
-        spinUntil([&secondCopy] { return secondCopy.bytesAvailable() >= 2; });
+        secondCopy.write("FIND Kestrum\n" + QByteArray::number(WM_RESTORE_APP) + "\n"
+                         + QByteArray::number(WM_EXTERNAL_AUTOMATION) + "\n");
+        spinUntil([&secondCopy] { return secondCopy.bytesAvailable() >= 4; });
         handledUnderTheQuestion = handled;
         return MsgBoxStyle::IDCANCEL;
     });
     FormMeterGraph->close();
     EXPECT_EQ(messages, QStringList{UnsavedReadingsQuestion});
-    EXPECT_EQ(handledUnderTheQuestion, QList<int>{});
-    ASSERT_TRUE(spinUntil([&] { return secondCopy.bytesAvailable() >= 4; }));
-    EXPECT_EQ(handled, QList<int>{WM_RESTORE_APP});
-    EXPECT_EQ(secondCopy.readAll(), "1\n1\n");
+    EXPECT_EQ(handledUnderTheQuestion, QList<int>{WM_RESTORE_APP});
+    ASSERT_TRUE(spinUntil([&] { return secondCopy.bytesAvailable() >= 6; }));
+    EXPECT_EQ(handled, (QList<int>{WM_RESTORE_APP, WM_EXTERNAL_AUTOMATION}));
+    EXPECT_EQ(secondCopy.readAll(), "1\n1\n1\n");
 }
 
 // The line fails while the user is asked at Disconnect: the contact goes idle only once the question is
