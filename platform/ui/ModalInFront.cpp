@@ -281,6 +281,8 @@ private:
         if (staysOnTopByItsOwnFlags(window)) {
             appearedOnTop_.emplace_back(&window);
             matchFloatingWindowsToStayOnTopOnes();
+            if (window.windowHandle() && window.windowHandle()->isExposed()) // never left the window manager's hands
+                keepAboveOtherPrograms(*window.windowHandle());
         } else if (modal && blockedBy(window, *modal)) {
             openedUnder_.push_back({&window, modal});
             setStaysOnTop(window, staysOnTop(*modal));
@@ -370,6 +372,8 @@ private:
         }
         if (std::erase(appearing_, window) == 0)
             return;
+        if (staysOnTopByItsOwnFlags(*window))
+            keepAboveOtherPrograms(native);
         QWidget* modal = newestModal();
         if (modal && (window == modal || blockedBy(*window, *modal) || staysOnTop(*window)))
             front_.want(*modal);
@@ -520,10 +524,17 @@ void keepModalWindowsInFront(QCoreApplication& application)
 void bringForward(QWidget& window)
 {
     // Only the minimised state goes: a maximised window stays so. A window hidden while minimised keeps that state
-    // and would map minimised again: it loses it before it maps, so that it maps as it is to be shown.
+    // and would map minimised again: it loses it before it maps, so that it maps as it is to be shown. The toolkit
+    // maps it again as the state goes, before it writes the window's states (above the others): the window manager
+    // is told them first.
     const auto restored = [&window] { window.setWindowState(window.windowState() & ~Qt::WindowMinimized); };
-    if (!window.isVisible() && window.isMinimized())
+    if (!window.isVisible() && window.isMinimized()) {
+        if (const QWindow* native = window.windowHandle())
+            readyToMapShown(*native);
         restored();
+    }
+    if (window.isVisible() && window.windowHandle())
+        moveToTheCurrentWorkspace(*window.windowHandle());
     window.show();
     if (window.isMinimized())
         restored();
