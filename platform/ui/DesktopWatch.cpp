@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -216,32 +217,22 @@ std::optional<uint32_t> cardinalOf(xcb_connection_t* connection, xcb_window_t wi
     return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
 }
 
-void writeStates(xcb_connection_t* connection, xcb_window_t window, const QList<xcb_atom_t>& states)
-{
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, windowState(connection), XCB_ATOM_ATOM, 32,
-                        uint32_t(states.size()), states.constData());
-}
+constexpr uint32_t FromAnApplication = 1; // the source of a request to the window manager
 
-// The window's hints (WM_HINTS: flags, input, initial state, and six more) say that it maps in the normal state.
-void startsInTheNormalState(xcb_connection_t* connection, xcb_window_t window)
+// A request about a window it manages, sent to the window manager as a message on the root window.
+void askTheWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t request,
+                         std::initializer_list<uint32_t> data)
 {
-    constexpr int HintWords = 9;
-    constexpr uint32_t StateHint = 1u << 1;
-    constexpr uint32_t NormalState = 1;
-    const Owned<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(connection,
-                               xcb_get_property(connection, false, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, HintWords),
-                               nullptr),
-        &std::free);
-    uint32_t hints[HintWords] = {};
-    if (reply && reply->format == 32) {
-        const int words = std::min(HintWords, xcb_get_property_value_length(reply.get()) / 4);
-        std::copy_n(static_cast<const uint32_t*>(xcb_get_property_value(reply.get())), words, hints);
-    }
-    hints[0] |= StateHint;
-    hints[2] = NormalState;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32,
-                        HintWords, hints);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = request;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(connection, false, rootWindow(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
 }
 
 } // namespace
@@ -278,7 +269,8 @@ void putBackOnTheScreen(const QWindow& window)
     states.removeAll(above);
     if (window.flags().testFlag(Qt::WindowStaysOnTopHint))
         states << above;
-    writeStates(connection, native, states);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, native, windowState(connection), XCB_ATOM_ATOM, 32,
+                        uint32_t(states.size()), states.constData());
     xcb_map_window(connection, native);
     xcb_flush(connection);
 }
@@ -289,23 +281,12 @@ void moveToTheCurrentWorkspace(const QWindow& window)
     if (!connection)
         return;
     constexpr uint32_t OnEveryWorkspace = 0xFFFFFFFF;
-    constexpr uint32_t FromAnApplication = 1;
     const auto native = xcb_window_t(window.winId());
     const std::optional<uint32_t> current = cardinalOf(connection, rootWindow(connection), "_NET_CURRENT_DESKTOP");
     const std::optional<uint32_t> own = cardinalOf(connection, native, "_NET_WM_DESKTOP");
     if (!current || !own || *own == *current || *own == OnEveryWorkspace)
         return;
-    xcb_client_message_event_t request{};
-    request.response_type = XCB_CLIENT_MESSAGE;
-    request.format = 32;
-    request.window = native;
-    request.type = atomNamed(connection, "_NET_WM_DESKTOP");
-    request.data.data32[0] = *current;
-    request.data.data32[1] = FromAnApplication;
-    xcb_send_event(connection, false, rootWindow(connection),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&request));
-    xcb_flush(connection);
+    askTheWindowManager(connection, native, atomNamed(connection, "_NET_WM_DESKTOP"), {*current, FromAnApplication});
 }
 
 void keepAboveOtherPrograms(const QWindow& window)
@@ -314,45 +295,8 @@ void keepAboveOtherPrograms(const QWindow& window)
     if (!connection)
         return;
     constexpr uint32_t Add = 1;
-    constexpr uint32_t FromAnApplication = 1;
-    xcb_client_message_event_t request{};
-    request.response_type = XCB_CLIENT_MESSAGE;
-    request.format = 32;
-    request.window = xcb_window_t(window.winId());
-    request.type = windowState(connection);
-    request.data.data32[0] = Add;
-    request.data.data32[1] = atomNamed(connection, "_NET_WM_STATE_ABOVE");
-    request.data.data32[3] = FromAnApplication;
-    xcb_send_event(connection, false, rootWindow(connection),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&request));
-    xcb_flush(connection);
-}
-
-void readyToMapShown(const QWindow& window)
-{
-    xcb_connection_t* connection = xConnection();
-    if (!connection)
-        return;
-    const auto native = xcb_window_t(window.winId());
-    startsInTheNormalState(connection, native);
-    const auto atom = [connection](std::string_view name) { return atomNamed(connection, name); };
-    const QList<xcb_atom_t> onTop{atom("_NET_WM_STATE_ABOVE"), atom("_NET_WM_STATE_STAYS_ON_TOP")};
-    const QList<xcb_atom_t> maximised{atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ")};
-    const xcb_atom_t modal = atom("_NET_WM_STATE_MODAL");
-    const xcb_atom_t hidden = atom("_NET_WM_STATE_HIDDEN");
-    QList<xcb_atom_t> states = statesOf(connection, native);
-    states.removeIf([&](xcb_atom_t state) {
-        return onTop.contains(state) || maximised.contains(state) || state == modal || state == hidden;
-    });
-    if (window.flags().testFlag(Qt::WindowStaysOnTopHint))
-        states << onTop;
-    if (window.windowStates().testFlag(Qt::WindowMaximized))
-        states << maximised;
-    if (window.modality() != Qt::NonModal)
-        states << modal;
-    writeStates(connection, native, states);
-    xcb_flush(connection);
+    askTheWindowManager(connection, xcb_window_t(window.winId()), windowState(connection),
+                        {Add, atomNamed(connection, "_NET_WM_STATE_ABOVE"), XCB_ATOM_NONE, FromAnApplication});
 }
 
 } // namespace platform::ui

@@ -34,14 +34,8 @@ void putBackOnTheScreen(const QWindow& window);
 void moveToTheCurrentWorkspace(const QWindow& window);
 
 // Asks the window manager to keep a window it manages above the windows of every program. A window manager reads
-// the state a window asks for only as it first manages the window: a window shown again after it was hidden
-// minimised can be managed anew before the toolkit has written it.
+// the states a window asks for only as it first manages the window, and a window shown again after it was hidden
+// minimised can be managed again, or still be, before the toolkit has written them.
 void keepAboveOtherPrograms(const QWindow& window);
-
-// A window hidden while minimised still tells the window manager to map it minimised (its hints), and has lost the
-// states the window manager took from it as it let it go (above the others, maximised), which the toolkit writes
-// only once the window has mapped again: too late for the window manager to honour them. Both are written anew,
-// as the window's flags and state give them, for the window to map shown.
-void readyToMapShown(const QWindow& window);
 
 } // namespace platform::ui

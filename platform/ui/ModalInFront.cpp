@@ -524,15 +524,10 @@ void keepModalWindowsInFront(QCoreApplication& application)
 void bringForward(QWidget& window)
 {
     // Only the minimised state goes: a maximised window stays so. A window hidden while minimised keeps that state
-    // and would map minimised again: it loses it before it maps, so that it maps as it is to be shown. The toolkit
-    // maps it again as the state goes, before it writes the window's states (above the others): the window manager
-    // is told them first.
+    // and would map minimised again: it loses it before it maps, so that it maps as it is to be shown.
     const auto restored = [&window] { window.setWindowState(window.windowState() & ~Qt::WindowMinimized); };
-    if (!window.isVisible() && window.isMinimized()) {
-        if (const QWindow* native = window.windowHandle())
-            readyToMapShown(*native);
+    if (!window.isVisible() && window.isMinimized())
         restored();
-    }
     if (window.isVisible() && window.windowHandle())
         moveToTheCurrentWorkspace(*window.windowHandle());
     window.show();
