@@ -275,18 +275,19 @@ void putBackOnTheScreen(const QWindow& window)
     xcb_flush(connection);
 }
 
-void moveToTheCurrentWorkspace(const QWindow& window)
+bool moveToTheCurrentWorkspace(const QWindow& window)
 {
     xcb_connection_t* connection = xConnection();
     if (!connection)
-        return;
+        return false;
     constexpr uint32_t OnEveryWorkspace = 0xFFFFFFFF;
     const auto native = xcb_window_t(window.winId());
     const std::optional<uint32_t> current = cardinalOf(connection, rootWindow(connection), "_NET_CURRENT_DESKTOP");
     const std::optional<uint32_t> own = cardinalOf(connection, native, "_NET_WM_DESKTOP");
     if (!current || !own || *own == *current || *own == OnEveryWorkspace)
-        return;
+        return false;
     askTheWindowManager(connection, native, atomNamed(connection, "_NET_WM_DESKTOP"), {*current, FromAnApplication});
+    return true;
 }
 
 void keepAboveOtherPrograms(const QWindow& window)

@@ -91,11 +91,22 @@ QWidget* widgetOf(WId native)
 bool isUserInput(QEvent::Type type) { return type == QEvent::MouseButtonPress || type == QEvent::KeyPress; }
 
 // Sent to a window the program brings forward.
-QEvent::Type broughtForward()
-{
-    static const auto type = QEvent::Type(QEvent::registerEventType());
-    return type;
-}
+class BroughtForward : public QEvent {
+public:
+    explicit BroughtForward(bool fromAnotherWorkspace)
+        : QEvent(type())
+        , fromAnotherWorkspace(fromAnotherWorkspace)
+    {
+    }
+
+    static QEvent::Type type()
+    {
+        static const auto registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+
+    const bool fromAnotherWorkspace; // moved to the workspace the user is on
+};
 
 // The window that is to be in front with the keyboard. The request goes to the window manager once the event
 // loop runs, and again each time the window manager gives the keyboard to another window, of the program or of
@@ -238,8 +249,8 @@ protected:
         if (!watched->isWidgetType() || !isFramedWindow(*static_cast<QWidget*>(watched)))
             return false;
         QWidget& window = *static_cast<QWidget*>(watched);
-        if (event->type() == broughtForward()) {
-            windowBroughtForward(window);
+        if (event->type() == BroughtForward::type()) {
+            windowBroughtForward(window, static_cast<const BroughtForward*>(event)->fromAnotherWorkspace);
             return true;
         }
         switch (event->type()) {
@@ -296,13 +307,15 @@ private:
     // A window the program brings forward takes over any wish for another window to be in front (the keyboard on
     // its way back, or a window shown straight after a box), which would otherwise take the front back from it.
     // While a modal window shows, that one keeps the front.
-    void windowBroughtForward(QWidget& window)
+    void windowBroughtForward(QWidget& window, bool fromAnotherWorkspace)
     {
         if (newestModal())
             return;
         if (!staysOnTopByItsOwnFlags(window))
             working_.opened(window);
-        if (front_.wanted())
+        // One brought from another workspace is asked for again once it has mapped on the user's: a window manager
+        // may not give it the keyboard of its own accord, and the program's first request came while it was away.
+        if (front_.wanted() || fromAnotherWorkspace)
             front_.want(window);
     }
 
@@ -528,14 +541,17 @@ void bringForward(QWidget& window)
     const auto restored = [&window] { window.setWindowState(window.windowState() & ~Qt::WindowMinimized); };
     if (!window.isVisible() && window.isMinimized())
         restored();
-    if (window.isVisible() && window.windowHandle())
-        moveToTheCurrentWorkspace(*window.windowHandle());
+    const bool fromAnotherWorkspace = window.isVisible() && window.windowHandle()
+                                      && moveToTheCurrentWorkspace(*window.windowHandle());
     window.show();
     if (window.isMinimized())
         restored();
+    // A stay-on-top window the window manager took back without that state is asked to stay on top again.
+    if (staysOnTopByItsOwnFlags(window) && window.windowHandle()->isExposed())
+        keepAboveOtherPrograms(*window.windowHandle());
     window.raise();
     window.activateWindow();
-    QEvent told(broughtForward());
+    BroughtForward told(fromAnotherWorkspace);
     QCoreApplication::sendEvent(&window, &told);
 }
 

@@ -202,11 +202,16 @@ inline bool minimiseAsUser(const QWidget& window)
     return spinUntil([&] { return window.isMinimized(); }, 5000); // as the window manager's WM_STATE tells it
 }
 
-// A point on the window's title bar, clear of its icon and its buttons.
+// A point on the window's title bar, clear of its icon and its buttons: the middle of the frame's top part as the
+// window manager gives it (_NET_FRAME_EXTENTS: left, right, top, bottom), which the program's view of a window
+// framed again may not know yet.
 inline QPoint titleBarOf(const QWidget& window)
 {
-    const QRect frame = window.frameGeometry();
-    return {frame.left() + frame.width() / 3, frame.top() + (window.geometry().top() - frame.top()) / 2};
+    static const QRegularExpression extents(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"));
+    const QRegularExpressionMatch match = extents.match(propertyOf(window, QStringLiteral("_NET_FRAME_EXTENTS")));
+    const QRect inside = window.geometry();
+    const int top = match.hasMatch() ? match.captured(3).toInt() : inside.top() - window.frameGeometry().top();
+    return {inside.left() + inside.width() / 3, inside.top() - top / 2};
 }
 
 // The program goes on meanwhile, as it does while a user's hand moves.
@@ -229,11 +234,12 @@ inline void clickTitleBarAsUser(const QWidget& window)
     xdotoolWhileRunning(mouseAt(titleBarOf(window)) << QStringLiteral("click") << QStringLiteral("1"));
 }
 
-// The window dragged by its title bar until its title bar is at to, in two steps as a hand moves.
+// The window dragged by its title bar until its title bar is at to, in two steps as a hand moves, from a moment's
+// rest on the title bar.
 inline void dragTitleBarAsUser(const QWidget& window, QPoint to)
 {
     const QPoint from = titleBarOf(window);
-    xdotoolWhileRunning(mouseAt(from) << QStringLiteral("mousedown") << QStringLiteral("1") << mouseAt((from + to) / 2)
+    xdotoolWhileRunning(mouseAt(from) << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousedown") << QStringLiteral("1") << mouseAt((from + to) / 2)
                                       << QStringLiteral("sleep") << QStringLiteral("0.2") << mouseAt(to)
                                       << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mouseup")
                                       << QStringLiteral("1"));

@@ -417,9 +417,11 @@ TEST_F(BoxesOnDesktopTest, AClosingWindowLeavesTheKeyboardInTheWindowWorkedInBef
     }
 }
 
-// As the window manager's own keys or a pager move a window: moved and raised, and not given the keyboard.
+// As the window manager's own keys move a window: the user's keys, then the window moved and raised, and not given
+// the keyboard.
 void moveAndRaiseWithoutTheKeyboard(const QWidget& window, QPoint to)
 {
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift")});
     const QString id = QString::number(window.windowHandle()->winId());
     testing_env::xdotoolWhileRunning({QStringLiteral("windowmove"), id, QString::number(to.x()), QString::number(to.y())});
     testing_env::xdotoolWhileRunning({QStringLiteral("windowraise"), id});

@@ -253,8 +253,13 @@ protected:
         const QPoint grip = testing_env::titleBarOf(window) - frame.topLeft();
         const QPoint to(screen.right() - 20 - frame.width(), screen.top() + 20);
         ASSERT_GT((to - frame.topLeft()).manhattanLength(), 100) << "the window already stands there";
-        testing_env::dragTitleBarAsUser(window, to + grip);
-        ASSERT_TRUE(testing_env::spinUntil([&] { return (window.frameGeometry().topLeft() - to).manhattanLength() < 20; }, 5000))
+        // A window manager busy with the window's last request may let a drag go by: the user drags once more.
+        const auto movedThere = [&] { return (window.frameGeometry().topLeft() - to).manhattanLength() < 20; };
+        for (int drag = 0; drag < 3 && !movedThere(); ++drag) {
+            testing_env::dragTitleBarAsUser(window, to + grip);
+            testing_env::spinUntil(movedThere, 2000);
+        }
+        ASSERT_TRUE(movedThere())
             << "the drag left the window at " << window.frameGeometry().x() << "," << window.frameGeometry().y()
             << " from " << frame.x() << "," << frame.y() << ", not at " << to.x() << "," << to.y();
         leftAt = window.frameGeometry().topLeft();
@@ -437,7 +442,7 @@ const WindowCommand commands[] = {
      {Before::NeverShown, Before::BehindAnother, Before::Minimised, Before::MaximisedThenMinimised}, false,
      [](auto& test) { test.openGraph(); }},
     {"ASecondCopy", [](auto&) -> QWidget* { return FormMain; }, [](auto&) { FormMain->Dispatch(WM_RESTORE_APP); },
-     {Before::BehindAnother, Before::Minimised}, false},
+     {Before::BehindAnother, Before::Minimised, Before::OnAnotherWorkspace}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, WindowsComeForwardOnDesktopTest, ::testing::ValuesIn(commands),
