@@ -292,8 +292,7 @@ private:
         if (staysOnTopByItsOwnFlags(window)) {
             appearedOnTop_.emplace_back(&window);
             matchFloatingWindowsToStayOnTopOnes();
-            if (window.windowHandle() && window.windowHandle()->isExposed()) // never left the window manager's hands
-                keepAboveOtherPrograms(*window.windowHandle());
+            toKeepAbove_.emplace_back(&window);
         } else if (modal && blockedBy(window, *modal)) {
             openedUnder_.push_back({&window, modal});
             setStaysOnTop(window, staysOnTop(*modal));
@@ -385,8 +384,6 @@ private:
         }
         if (std::erase(appearing_, window) == 0)
             return;
-        if (staysOnTopByItsOwnFlags(*window))
-            keepAboveOtherPrograms(native);
         QWidget* modal = newestModal();
         if (modal && (window == modal || blockedBy(*window, *modal) || staysOnTop(*window)))
             front_.want(*modal);
@@ -480,12 +477,29 @@ private:
         restackQueued_ = true;
         QTimer::singleShot(0, this, [this] {
             restackQueued_ = false;
+            keepAboveOnceManaged();
             QWidget* modal = newestModal();
             if (!modal || !shows(*modal) || !staysOnTop(*modal) || restacksLeft_ <= 0 || keptAboveAsWanted(*modal))
                 return;
             --restacksLeft_;
             raiseWindowsOpenedUnder(*modal);
             modal->raise();
+        });
+    }
+
+    // A window manager reads the states a window asks for as it takes the window on, and a stay-on-top window shown
+    // again after it was hidden minimised can be taken on again, or still be held, before the toolkit writes them:
+    // once the window manager lists a stay-on-top window that showed, it is asked to keep it on top.
+    void keepAboveOnceManaged()
+    {
+        const QList<WId> order = stackingOrder();
+        std::erase_if(toKeepAbove_, [&](const QPointer<QWidget>& window) {
+            if (!window || !window->isVisible())
+                return true;
+            if (!order.contains(window->windowHandle()->winId()))
+                return false;
+            keepAboveOtherPrograms(*window->windowHandle());
+            return true;
         });
     }
 
@@ -521,6 +535,7 @@ private:
     std::vector<Opened> openedUnder_;           // shown while a modal window blocked them
     std::vector<QPointer<QWidget>> appearing_;  // shown, not yet mapped
     std::vector<QPointer<QWidget>> appearedOnTop_; // stay-on-top windows that showed, not yet chosen by the user
+    std::vector<QPointer<QWidget>> toKeepAbove_;   // stay-on-top windows that showed, not yet listed by the window manager
     WorkingWindows working_;
     QPointer<QWidget> handedBackTo_;
     int restacksLeft_ = MostRestacks;
@@ -546,8 +561,8 @@ void bringForward(QWidget& window)
     window.show();
     if (window.isMinimized())
         restored();
-    // A stay-on-top window the window manager took back without that state is asked to stay on top again.
-    if (staysOnTopByItsOwnFlags(window) && window.windowHandle()->isExposed())
+    // A stay-on-top window already showing that the window manager holds without that state is asked again.
+    if (window.isVisible() && staysOnTopByItsOwnFlags(window) && stackingOrder().contains(window.windowHandle()->winId()))
         keepAboveOtherPrograms(*window.windowHandle());
     window.raise();
     window.activateWindow();

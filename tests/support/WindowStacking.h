@@ -202,16 +202,11 @@ inline bool minimiseAsUser(const QWidget& window)
     return spinUntil([&] { return window.isMinimized(); }, 5000); // as the window manager's WM_STATE tells it
 }
 
-// A point on the window's title bar, clear of its icon and its buttons: the middle of the frame's top part as the
-// window manager gives it (_NET_FRAME_EXTENTS: left, right, top, bottom), which the program's view of a window
-// framed again may not know yet.
+// A point on the window's title bar, clear of its icon and its buttons.
 inline QPoint titleBarOf(const QWidget& window)
 {
-    static const QRegularExpression extents(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"));
-    const QRegularExpressionMatch match = extents.match(propertyOf(window, QStringLiteral("_NET_FRAME_EXTENTS")));
-    const QRect inside = window.geometry();
-    const int top = match.hasMatch() ? match.captured(3).toInt() : inside.top() - window.frameGeometry().top();
-    return {inside.left() + inside.width() / 3, inside.top() - top / 2};
+    const QRect frame = window.frameGeometry();
+    return {frame.left() + frame.width() / 3, frame.top() + (window.geometry().top() - frame.top()) / 2};
 }
 
 // The program goes on meanwhile, as it does while a user's hand moves.
