@@ -8,8 +8,11 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace platform::ui {
@@ -201,6 +204,37 @@ QList<xcb_atom_t> statesOf(xcb_connection_t* connection, xcb_window_t window)
     return states;
 }
 
+// A number a window manager keeps in a property of a window (the root window's for the whole desktop).
+std::optional<uint32_t> cardinalOf(xcb_connection_t* connection, xcb_window_t window, std::string_view name)
+{
+    const Owned<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, false, window, atomNamed(connection, name), XCB_ATOM_CARDINAL, 0, 1),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return std::nullopt;
+    return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+}
+
+constexpr uint32_t FromAnApplication = 1; // the source of a request to the window manager
+
+// A request about a window it manages, sent to the window manager as a message on the root window.
+void askTheWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t request,
+                         std::initializer_list<uint32_t> data)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = request;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(connection, false, rootWindow(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
 } // namespace
 
 // A window that leaves the screen tells the window manager with a synthetic unmap notice on the root window as
@@ -244,48 +278,29 @@ void putBackOnTheScreen(const QWindow& window)
     xcb_flush(connection);
 }
 
-namespace {
-
-// A CARDINAL property, or -1 when it is not set.
-qint64 cardinalOf(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
+bool moveToTheCurrentWorkspace(const QWindow& window)
 {
-    const Owned<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(connection, xcb_get_property(connection, false, window, property, XCB_ATOM_CARDINAL, 0, 1),
-                               nullptr),
-        &std::free);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
-        return -1;
-    return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    xcb_connection_t* connection = xConnection();
+    if (!connection)
+        return false;
+    constexpr uint32_t OnEveryWorkspace = 0xFFFFFFFF;
+    const auto native = xcb_window_t(window.winId());
+    const std::optional<uint32_t> current = cardinalOf(connection, rootWindow(connection), "_NET_CURRENT_DESKTOP");
+    const std::optional<uint32_t> own = cardinalOf(connection, native, "_NET_WM_DESKTOP");
+    if (!current || !own || *own == *current || *own == OnEveryWorkspace)
+        return false;
+    askTheWindowManager(connection, native, atomNamed(connection, "_NET_WM_DESKTOP"), {*current, FromAnApplication});
+    return true;
 }
 
-} // namespace
-
-// The request comes as from a pager (source 2): the user asked for the window, and a window manager takes a
-// program's own request for a window on another workspace as no reason to leave the user's.
-void bringToTheUsersDesktop(const QWindow& window)
+void keepAboveOtherPrograms(const QWindow& window)
 {
     xcb_connection_t* connection = xConnection();
     if (!connection)
         return;
-    const auto native = xcb_window_t(window.winId());
-    static const xcb_atom_t windowDesktop = atomNamed(connection, "_NET_WM_DESKTOP");
-    static const xcb_atom_t currentDesktop = atomNamed(connection, "_NET_CURRENT_DESKTOP");
-    constexpr qint64 AllDesktops = 0xFFFFFFFF;
-    const qint64 users = cardinalOf(connection, rootWindow(connection), currentDesktop);
-    const qint64 its = cardinalOf(connection, native, windowDesktop);
-    if (users < 0 || its < 0 || its == AllDesktops || its == users)
-        return;
-    xcb_client_message_event_t move{};
-    move.response_type = XCB_CLIENT_MESSAGE;
-    move.format = 32;
-    move.window = native;
-    move.type = windowDesktop;
-    move.data.data32[0] = uint32_t(users);
-    move.data.data32[1] = 2;
-    xcb_send_event(connection, false, rootWindow(connection),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&move));
-    xcb_flush(connection);
+    constexpr uint32_t Add = 1;
+    askTheWindowManager(connection, xcb_window_t(window.winId()), windowState(connection),
+                        {Add, atomNamed(connection, "_NET_WM_STATE_ABOVE"), XCB_ATOM_NONE, FromAnApplication});
 }
 
 } // namespace platform::ui

@@ -30,7 +30,13 @@ QList<WId> stackingOrder();
 void takeOffTheScreen(const QWindow& window);
 void putBackOnTheScreen(const QWindow& window);
 
-// Moves a window the window manager keeps on another workspace to the one the user is on.
-void bringToTheUsersDesktop(const QWindow& window);
+// Asks the window manager to put a window it shows on another workspace on the one the user is on; false when the
+// window is on that one already (or on every workspace), or the window manager keeps no workspaces.
+bool moveToTheCurrentWorkspace(const QWindow& window);
+
+// Asks the window manager to keep a window it manages above the windows of every program. A window manager reads
+// the states a window asks for only as it first manages the window, and a window shown again after it was hidden
+// minimised can be managed again, or still be, before the toolkit has written them.
+void keepAboveOtherPrograms(const QWindow& window);
 
 } // namespace platform::ui

@@ -91,18 +91,24 @@ QWidget* widgetOf(WId native)
 bool isUserInput(QEvent::Type type) { return type == QEvent::MouseButtonPress || type == QEvent::KeyPress; }
 
 // Sent to a window the program brings forward.
-QEvent::Type broughtForward()
-{
-    static const auto type = QEvent::Type(QEvent::registerEventType());
-    return type;
-}
+class BroughtForward : public QEvent {
+public:
+    BroughtForward(bool fromAnotherWorkspace, bool fromMinimised)
+        : QEvent(type())
+        , fromAnotherWorkspace(fromAnotherWorkspace)
+        , fromMinimised(fromMinimised)
+    {
+    }
 
-// Sent to a window the program brings forward from minimised: the window manager maps it again in its own time.
-QEvent::Type broughtBackFromMinimised()
-{
-    static const auto type = QEvent::Type(QEvent::registerEventType());
-    return type;
-}
+    static QEvent::Type type()
+    {
+        static const auto registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+
+    const bool fromAnotherWorkspace; // moved to the workspace the user is on
+    const bool fromMinimised;        // the window manager maps it again in its own time
+};
 
 // The window that is to be in front with the keyboard. The request goes to the window manager once the event
 // loop runs, and again each time the window manager gives the keyboard to another window, of the program or of
@@ -245,10 +251,11 @@ protected:
         if (!watched->isWidgetType() || !isFramedWindow(*static_cast<QWidget*>(watched)))
             return false;
         QWidget& window = *static_cast<QWidget*>(watched);
-        if (event->type() == broughtForward() || event->type() == broughtBackFromMinimised()) {
-            if (event->type() == broughtBackFromMinimised())
+        if (event->type() == BroughtForward::type()) {
+            const auto& told = static_cast<const BroughtForward&>(*event);
+            if (told.fromMinimised)
                 comingBack_.emplace_back(&window);
-            windowBroughtForward(window);
+            windowBroughtForward(window, told.fromAnotherWorkspace);
             return true;
         }
         switch (event->type()) {
@@ -290,6 +297,7 @@ private:
         if (staysOnTopByItsOwnFlags(window)) {
             appearedOnTop_.emplace_back(&window);
             matchFloatingWindowsToStayOnTopOnes();
+            toKeepAbove_.emplace_back(&window);
         } else if (modal && blockedBy(window, *modal)) {
             openedUnder_.push_back({&window, modal});
             setStaysOnTop(window, staysOnTop(*modal));
@@ -305,7 +313,7 @@ private:
     // While another window the program brought back from minimised is not on the screen again (one the same
     // command brought), it is wished in front as well: the window manager may map and activate that one later,
     // above it. While a modal window shows, that one keeps the front.
-    void windowBroughtForward(QWidget& window)
+    void windowBroughtForward(QWidget& window, bool fromAnotherWorkspace)
     {
         if (newestModal())
             return;
@@ -315,7 +323,9 @@ private:
         const bool anotherComingBack = std::ranges::any_of(comingBack_, [&](const QPointer<QWidget>& each) {
             return each != &window && !(each->windowHandle() && each->windowHandle()->isExposed());
         });
-        if (front_.wanted() || anotherComingBack)
+        // One brought from another workspace is asked for again once it has mapped on the user's: a window manager
+        // may not give it the keyboard of its own accord, and the program's first request came while it was away.
+        if (front_.wanted() || anotherComingBack || fromAnotherWorkspace)
             front_.want(window);
     }
 
@@ -479,12 +489,29 @@ private:
         restackQueued_ = true;
         QTimer::singleShot(0, this, [this] {
             restackQueued_ = false;
+            keepAboveOnceManaged();
             QWidget* modal = newestModal();
             if (!modal || !shows(*modal) || !staysOnTop(*modal) || restacksLeft_ <= 0 || keptAboveAsWanted(*modal))
                 return;
             --restacksLeft_;
             raiseWindowsOpenedUnder(*modal);
             modal->raise();
+        });
+    }
+
+    // A window manager reads the states a window asks for as it takes the window on, and a stay-on-top window shown
+    // again after it was hidden minimised can be taken on again, or still be held, before the toolkit writes them:
+    // once the window manager lists a stay-on-top window that showed, it is asked to keep it on top.
+    void keepAboveOnceManaged()
+    {
+        const QList<WId> order = stackingOrder();
+        std::erase_if(toKeepAbove_, [&](const QPointer<QWidget>& window) {
+            if (!window || !window->isVisible())
+                return true;
+            if (!order.contains(window->windowHandle()->winId()))
+                return false;
+            keepAboveOtherPrograms(*window->windowHandle());
+            return true;
         });
     }
 
@@ -521,6 +548,7 @@ private:
     std::vector<QPointer<QWidget>> appearing_;  // shown, not yet mapped
     std::vector<QPointer<QWidget>> appearedOnTop_; // stay-on-top windows that showed, not yet chosen by the user
     std::vector<QPointer<QWidget>> comingBack_;    // brought forward from minimised, not yet on the screen again
+    std::vector<QPointer<QWidget>> toKeepAbove_;   // stay-on-top windows that showed, not yet listed by the window manager
     WorkingWindows working_;
     QPointer<QWidget> handedBackTo_;
     int restacksLeft_ = MostRestacks;
@@ -542,14 +570,17 @@ void bringForward(QWidget& window)
     const bool wasMinimised = window.isMinimized();
     if (!window.isVisible() && wasMinimised)
         restored();
+    const bool fromAnotherWorkspace = window.isVisible() && window.windowHandle()
+                                      && moveToTheCurrentWorkspace(*window.windowHandle());
     window.show();
     if (window.isMinimized())
         restored();
-    if (window.windowHandle())
-        bringToTheUsersDesktop(*window.windowHandle()); // asked for from another workspace
+    // A stay-on-top window already showing that the window manager holds without that state is asked again.
+    if (window.isVisible() && staysOnTopByItsOwnFlags(window) && stackingOrder().contains(window.windowHandle()->winId()))
+        keepAboveOtherPrograms(*window.windowHandle());
     window.raise();
     window.activateWindow();
-    QEvent told(wasMinimised ? broughtBackFromMinimised() : broughtForward());
+    BroughtForward told(fromAnotherWorkspace, wasMinimised);
     QCoreApplication::sendEvent(&window, &told);
 }
 

@@ -31,8 +31,9 @@ namespace platform::ui {
 
 void keepModalWindowsInFront(QCoreApplication& application);
 
-// Shows the window, restores it when minimised (also when it was hidden so), raises it and gives it the keyboard:
-// the one way the program brings forward a window that may already show. Brought forward with another of the
+// Shows the window, restores it when minimised (also when it was hidden so), brings it to the workspace the user is
+// on, raises it and gives it the keyboard (asked again once it has mapped there), and a window that stays on top
+// stays so: the one way the program brings forward a window that may already show. Brought forward with another of the
 // program's windows that comes back from minimised, it stays in front as the window manager maps that one later,
 // until the user acts. Straight after a box closes it takes the front over from the box's opener, as a window
 // shown anew then does; a window already showing sends no show event that would tell of it.

@@ -222,4 +222,42 @@ inline bool minimiseAsUser(const QWidget& window)
     return spinUntil([&] { return window.isMinimized(); }, 5000); // as the window manager's WM_STATE tells it
 }
 
+// A point on the window's title bar, clear of its icon and its buttons.
+inline QPoint titleBarOf(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    return {frame.left() + frame.width() / 3, frame.top() + (window.geometry().top() - frame.top()) / 2};
+}
+
+// The program goes on meanwhile, as it does while a user's hand moves.
+inline void xdotoolWhileRunning(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    spinUntil([&] { return xdotool.state() == QProcess::NotRunning; });
+}
+
+inline QStringList mouseAt(QPoint place)
+{
+    return {QStringLiteral("mousemove"), QString::number(place.x()), QString::number(place.y())};
+}
+
+// A press and release on the title bar: the window manager raises the window and gives it the keyboard; the
+// program sees no input.
+inline void clickTitleBarAsUser(const QWidget& window)
+{
+    xdotoolWhileRunning(mouseAt(titleBarOf(window)) << QStringLiteral("click") << QStringLiteral("1"));
+}
+
+// The window dragged by its title bar until its title bar is at to, in two steps as a hand moves, from a moment's
+// rest on the title bar.
+inline void dragTitleBarAsUser(const QWidget& window, QPoint to)
+{
+    const QPoint from = titleBarOf(window);
+    xdotoolWhileRunning(mouseAt(from) << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousedown") << QStringLiteral("1") << mouseAt((from + to) / 2)
+                                      << QStringLiteral("sleep") << QStringLiteral("0.2") << mouseAt(to)
+                                      << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mouseup")
+                                      << QStringLiteral("1"));
+}
+
 } // namespace testing_env

@@ -51,40 +51,6 @@ void clickAsUser(const QWidget& widget)
                                                   QStringLiteral("1")});
 }
 
-// A point on the window's title bar, clear of its icon and its buttons.
-QPoint titleBarOf(const QWidget& window)
-{
-    const QRect frame = window.frameGeometry();
-    return {frame.left() + frame.width() / 3, frame.top() + (window.geometry().top() - frame.top()) / 2};
-}
-
-// The program goes on meanwhile, as it does while a user's hand moves.
-void xdotoolWhileRunning(const QStringList& arguments)
-{
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), arguments);
-    testing_env::spinUntil([&] { return xdotool.state() == QProcess::NotRunning; });
-}
-
-QStringList mouseAt(QPoint place) { return {QStringLiteral("mousemove"), QString::number(place.x()), QString::number(place.y())}; }
-
-// A press and release on the title bar: the window manager raises the window and gives it the keyboard; the
-// program sees no input.
-void clickTitleBarAsUser(const QWidget& window)
-{
-    xdotoolWhileRunning(mouseAt(titleBarOf(window)) << QStringLiteral("click") << QStringLiteral("1"));
-}
-
-// The window dragged by its title bar until its title bar is at to, in two steps as a hand moves.
-void dragTitleBarAsUser(const QWidget& window, QPoint to)
-{
-    const QPoint from = titleBarOf(window);
-    xdotoolWhileRunning(mouseAt(from) << QStringLiteral("mousedown") << QStringLiteral("1") << mouseAt((from + to) / 2)
-                                      << QStringLiteral("sleep") << QStringLiteral("0.2") << mouseAt(to)
-                                      << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mouseup")
-                                      << QStringLiteral("1"));
-}
-
 void typeAsUser(const QString& text)
 {
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
@@ -363,7 +329,7 @@ TEST_F(BoxesOnDesktopTest, AWindowTheUserPicksAfterABoxClosedKeepsTheKeyboardHow
     testing_env::showWindow(graph);
     testing_env::showWindow(*FormInfo);
     for (const QWidget* over : {static_cast<const QWidget*>(FormMain), static_cast<const QWidget*>(FormInfo)})
-        ASSERT_FALSE(over->frameGeometry().contains(titleBarOf(graph))) << over->windowTitle().toStdString() << " covers the graph's title bar";
+        ASSERT_FALSE(over->frameGeometry().contains(testing_env::titleBarOf(graph))) << over->windowTitle().toStdString() << " covers the graph's title bar";
     const struct {
         const char* pick;
         QWidget* picked;
@@ -383,7 +349,7 @@ TEST_F(BoxesOnDesktopTest, AWindowTheUserPicksAfterABoxClosedKeepsTheKeyboardHow
         if (way.onceBack) {
             ASSERT_TRUE(testing_env::waitUntilActiveAfterClosing(*FormMain, box).isEmpty());
         }
-        clickTitleBarAsUser(*way.picked);
+        testing_env::clickTitleBarAsUser(*way.picked);
         const QString picked = testing_env::waitUntilActive(*way.picked);
         ASSERT_TRUE(picked.isEmpty()) << picked.toStdString();
         EXPECT_FALSE(testing_env::spinUntil([&] { return QApplication::activeWindow() != way.picked; }, 1500))
@@ -445,6 +411,16 @@ TEST_F(BoxesOnDesktopTest, AClosingWindowLeavesTheKeyboardInTheWindowWorkedInBef
     }
 }
 
+// As the window manager's own keys move a window: the user's keys, then the window moved and raised, and not given
+// the keyboard.
+void moveAndRaiseWithoutTheKeyboard(const QWidget& window, QPoint to)
+{
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift")});
+    const QString id = QString::number(window.windowHandle()->winId());
+    testing_env::xdotoolWhileRunning({QStringLiteral("windowmove"), id, QString::number(to.x()), QString::number(to.y())});
+    testing_env::xdotoolWhileRunning({QStringLiteral("windowraise"), id});
+}
+
 // Sees the user's key presses anywhere in the program.
 class KeyPressWatch : public QObject {
 public:
@@ -496,13 +472,17 @@ TEST_F(BoxesOnDesktopTest, AStayOnTopModalWindowAndTheWindowItOpensStayInFrontOf
                                        .arg(progress.windowTitle(), FormInfo->windowTitle(), when);
         };
         progressAboveStatus(QStringLiteral("as it opens"));
+        // The user moves the status window over the progress through the window manager alone (its keys, or a
+        // pager): raised, without the keyboard. Only the window manager's restack tells of it.
+        moveAndRaiseWithoutTheKeyboard(*FormInfo, progress.frameGeometry().topLeft() + QPoint(0, 40));
+        progressAboveStatus(QStringLiteral("after the status window was moved over it without the keyboard"));
         // The user clicks the status window: the window manager raises it, and the contact comes back above it
         // with its progress; so too after the user has dragged it over the progress, and at each click after.
         testing_env::activateAsUser(*FormInfo);
         progressAboveStatus(QStringLiteral("after a click on the status window"));
-        dragTitleBarAsUser(*FormInfo, titleBarOf(progress) + QPoint(0, 40));
+        testing_env::dragTitleBarAsUser(*FormInfo, testing_env::titleBarOf(progress) + QPoint(0, 40));
         progressAboveStatus(QStringLiteral("after the status window was dragged over it"));
-        clickTitleBarAsUser(*FormInfo);
+        testing_env::clickTitleBarAsUser(*FormInfo);
         progressAboveStatus(QStringLiteral("after a later click on the status window's title bar"));
         const QStringList aboveContact = testing_env::programWindowsAbove(contact);
         if (!aboveContact.isEmpty())

@@ -1,9 +1,11 @@
 // On a desktop with a window manager, every command that shows a window brings that window to the front, not
 // minimised, with the keyboard, whatever state the window was left in: never shown yet, showing behind another
-// window, minimised (from maximised it comes back maximised), or minimised and then hidden by the end of a
-// contact. Each command is walked through the states that can come before it, and after each the window manager's
-// own view is read once it has settled: the window's WM_STATE, its place in the stacking and the window it holds
-// active. Offscreen there is no window manager and these are skipped.
+// window, minimised (from maximised it comes back maximised), minimised and then hidden by the end of a contact,
+// showing on a workspace the user has left, or moved by the user and then closed. Each command is walked through
+// the states that can come before it, and after each the window manager's own view is read once it has settled:
+// the window's WM_STATE, its place in the stacking, the window it holds active and the workspace it shows on. A
+// window that stays on top still does so, above another program the user picks next, and a window the user moved
+// comes back where the user left it. Offscreen there is no window manager and these are skipped.
 
 #include "SimContactFixture.h"
 #include "TestEnvironment.h"
@@ -27,13 +29,27 @@
 #include "kestrum/setup/forms/TFormChannels.h"
 #include "kestrum/setup/forms/TFormInfo.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QToolButton>
 
 namespace {
 
-enum class Before { NeverShown, BehindAnother, Minimised, MaximisedThenMinimised, HiddenByContactEnd };
+enum class Before {
+    NeverShown,
+    BehindAnother,
+    Minimised,
+    MaximisedThenMinimised,
+    HiddenByContactEnd,
+    OnAnotherWorkspace,
+    MovedThenClosed,
+    MovedThenHiddenByContactEnd
+};
 
 const char* describe(Before state)
 {
@@ -43,6 +59,9 @@ const char* describe(Before state)
     case Before::Minimised: return "minimised";
     case Before::MaximisedThenMinimised: return "maximised, then minimised";
     case Before::HiddenByContactEnd: return "minimised, then hidden by the contact's end";
+    case Before::OnAnotherWorkspace: return "showing on the workspace the user left for another";
+    case Before::MovedThenClosed: return "moved by the user, then closed";
+    case Before::MovedThenHiddenByContactEnd: return "moved by the user, then hidden by the contact's end";
     }
     return "";
 }
@@ -79,6 +98,51 @@ protected:
 private:
     bool seen_ = false;
 };
+bool movedByTheUser(Before state) { return state == Before::MovedThenClosed || state == Before::MovedThenHiddenByContactEnd; }
+
+// The number a cardinal property of a window, or of the root window, holds as xprop prints it; -1 when it has none.
+long long cardinalIn(const QString& printed)
+{
+    static const QRegularExpression value(QStringLiteral("= (\\d+)"));
+    const QRegularExpressionMatch match = value.match(printed);
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+long long currentWorkspace()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CURRENT_DESKTOP")});
+    return xprop.waitForFinished(10000) ? cardinalIn(QString::fromLatin1(xprop.readAllStandardOutput())) : -1;
+}
+
+// The workspace the window shows on; a window on every workspace shows on the current one.
+bool onTheCurrentWorkspace(const QWidget& window)
+{
+    const long long workspace = cardinalIn(testing_env::propertyOf(window, QStringLiteral("_NET_WM_DESKTOP")));
+    return workspace == 0xFFFFFFFF || workspace == currentWorkspace();
+}
+
+// The user goes to the main window and chooses the item from its menu bar with the keyboard: Alt and the menu's
+// letter, the arrow keys down to the item, Enter.
+void chooseFromTheMenuAsUser(QMenu& menu, QAction& item)
+{
+    xdotool({QStringLiteral("key"), QStringLiteral("shift")}); // the user's own act, as a click on the window is
+    testing_env::activateAsUser(*FormMain);
+    ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
+    const QString title = menu.title();
+    const QString letter = title.at(title.indexOf(u'&') + 1).toLower();
+    testing_env::xdotoolWhileRunning({QStringLiteral("key"), QStringLiteral("alt+") + letter});
+    ASSERT_TRUE(testing_env::spinUntil([&] { return menu.isVisible() && menu.activeAction(); }, 5000))
+        << "the menu did not open";
+    for (int down = 0; menu.activeAction() != &item && down < menu.actions().size(); ++down) {
+        const QAction* before = menu.activeAction();
+        testing_env::xdotoolWhileRunning({QStringLiteral("key"), QStringLiteral("Down")});
+        ASSERT_TRUE(testing_env::spinUntil([&] { return menu.activeAction() != before; }, 5000));
+    }
+    ASSERT_EQ(menu.activeAction(), &item);
+    testing_env::xdotoolWhileRunning({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(testing_env::spinUntil([&] { return !menu.isVisible(); }, 5000)) << "the menu stayed open";
+}
 
 class WindowsComeForwardOnDesktopTest;
 
@@ -215,7 +279,57 @@ protected:
             endContact();
             ASSERT_FALSE(window.isVisible()) << "the contact's end left the window showing";
             break;
+        case Before::OnAnotherWorkspace:
+            xdotool({QStringLiteral("set_desktop"), QStringLiteral("1")});
+            ASSERT_TRUE(testing_env::spinUntil([] { return currentWorkspace() == 1; }, 5000)) << "the workspace did not change";
+            ASSERT_FALSE(onTheCurrentWorkspace(window));
+            break;
+        case Before::MovedThenClosed:
+            ASSERT_NO_FATAL_FAILURE(moveAsUser(window));
+            window.close();
+            break;
+        case Before::MovedThenHiddenByContactEnd:
+            ASSERT_NO_FATAL_FAILURE(moveAsUser(window));
+            endContact();
+            ASSERT_FALSE(window.isVisible()) << "the contact's end left the window showing";
+            break;
         }
+    }
+
+    // The user drags the window by its title bar to near the screen's top right corner, away from where it showed.
+    void moveAsUser(QWidget& window)
+    {
+        const QRect screen = window.screen()->availableGeometry();
+        const QRect frame = window.frameGeometry();
+        const QPoint grip = testing_env::titleBarOf(window) - frame.topLeft();
+        const QPoint to(screen.right() - 20 - frame.width(), screen.top() + 20);
+        ASSERT_GT((to - frame.topLeft()).manhattanLength(), 100) << "the window already stands there";
+        // A window manager busy with the window's last request may let a drag go by: the user drags once more.
+        const auto movedThere = [&] { return (window.frameGeometry().topLeft() - to).manhattanLength() < 20; };
+        for (int drag = 0; drag < 3 && !movedThere(); ++drag) {
+            testing_env::dragTitleBarAsUser(window, to + grip);
+            testing_env::spinUntil(movedThere, 2000);
+        }
+        ASSERT_TRUE(movedThere())
+            << "the drag left the window at " << window.frameGeometry().x() << "," << window.frameGeometry().y()
+            << " from " << frame.x() << "," << frame.y() << ", not at " << to.x() << "," << to.y();
+        leftAt = window.frameGeometry().topLeft();
+    }
+
+    // The user picks the other program's window, once the program has done with its own requests.
+    void pickTheOtherProgram()
+    {
+        ASSERT_NO_FATAL_FAILURE(startOtherProgram());
+        xdotool({QStringLiteral("key"), QStringLiteral("shift")});
+        xdotool({QStringLiteral("windowactivate"), QString::number(otherProgramId)});
+        ASSERT_TRUE(testing_env::spinUntil([&] { return testing_env::activeWindowId() == otherProgramId; }, 5000))
+            << "the other program did not take the keyboard";
+    }
+
+    bool otherProgramAbove(const QWidget& window) const
+    {
+        const QList<WId> order = testing_env::stackingOrder();
+        return order.indexOf(otherProgramId) > order.indexOf(window.windowHandle()->winId());
     }
 
     // Another window, picked by the user, covers the window: another program's, or for a window that stays on top
@@ -228,6 +342,7 @@ protected:
             coverId = cover.windowHandle()->winId();
         } else {
             ASSERT_NO_FATAL_FAILURE(startOtherProgram());
+            coverId = otherProgramId;
         }
         testing_env::pickAsUser(coverId);
         ASSERT_TRUE(testing_env::spinUntil([&] { return coverAbove(window) && testing_env::activeWindowId() == coverId; }, 5000))
@@ -236,7 +351,7 @@ protected:
 
     void startOtherProgram()
     {
-        if (otherProgram.state() == QProcess::Running)
+        if (otherProgram.state() == QProcess::Running && otherProgramId != 0)
             return;
         otherProgram.start(QStringLiteral("xmessage"), {QStringLiteral("-title"), QStringLiteral("Another Program"),
                                                         QStringLiteral("-geometry"), QStringLiteral("700x600+0+0"),
@@ -246,8 +361,8 @@ protected:
                                                  QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                                  QStringLiteral("^Another Program$")});
         ASSERT_TRUE(search.waitForFinished(10000)) << "the other program's window did not show";
-        coverId = search.readAllStandardOutput().trimmed().split('\n').value(0).toULongLong();
-        ASSERT_NE(coverId, 0u);
+        otherProgramId = search.readAllStandardOutput().trimmed().split('\n').value(0).toULongLong();
+        ASSERT_NE(otherProgramId, 0u);
     }
 
     bool coverAbove(const QWidget& window) const
@@ -260,6 +375,8 @@ protected:
     std::unique_ptr<TFormPassword> settingsLock;
     QProcess otherProgram;
     WId coverId = 0;
+    WId otherProgramId = 0;
+    QPoint leftAt; // where the user moved the window to
     QString datFile;
 };
 
@@ -283,6 +400,7 @@ TEST_P(WindowsComeForwardOnDesktopTest, FromEveryStateItWasLeftIn)
         if (command.needsContact && Core->ConnectionMode != 2) {
             ASSERT_NO_FATAL_FAILURE(startContact());
         }
+        const auto backOnTheFirstWorkspace = qScopeGuard([] { xdotool({QStringLiteral("set_desktop"), QStringLiteral("0")}); });
         boxProblems.clear();
         const MinimisedOnTheWay minimisedOnTheWay(leftWindow());
         command.run(*this);
@@ -306,6 +424,21 @@ TEST_P(WindowsComeForwardOnDesktopTest, FromEveryStateItWasLeftIn)
             EXPECT_TRUE(maximised(*left)) << "it came back no longer maximised";
             left->showNormal();
         }
+        if (state == Before::OnAnotherWorkspace) {
+            EXPECT_TRUE(onTheCurrentWorkspace(*window)) << "it shows on a workspace the user is not on";
+            xdotool({QStringLiteral("set_desktop_for_window"), QString::number(window->windowHandle()->winId()),
+                     QStringLiteral("0")});
+        }
+        if (movedByTheUser(state)) {
+            EXPECT_TRUE(testing_env::spinUntil([&] { return window->frameGeometry().topLeft() == leftAt; }, 5000))
+                << "it came back at " << window->x() << "," << window->y() << ", not where the user left it at "
+                << leftAt.x() << "," << leftAt.y();
+        }
+        if (staysOnTop(*window)) {
+            EXPECT_TRUE(testing_env::keptAbove(*window)) << "it no longer stays above other programs";
+            ASSERT_NO_FATAL_FAILURE(pickTheOtherProgram());
+            EXPECT_FALSE(otherProgramAbove(*window)) << "another program the user picks comes above it";
+        }
         cover.hide();
     }
 }
@@ -314,6 +447,9 @@ const std::vector<Before> everyState{Before::NeverShown, Before::BehindAnother, 
                                      Before::MaximisedThenMinimised, Before::HiddenByContactEnd};
 // The status window shows from each contact's start on.
 const std::vector<Before> statesAfterAContactsStart{Before::BehindAnother, Before::Minimised, Before::HiddenByContactEnd};
+// Marlot Status also from where the user left it, and from a workspace the user left.
+const std::vector<Before> statusWindowStates{Before::BehindAnother,   Before::Minimised,       Before::HiddenByContactEnd,
+                                             Before::MovedThenClosed, Before::OnAnotherWorkspace};
 // Windows that stay through the contact's end, or have no contact to end.
 const std::vector<Before> statesWithoutContactEnd{Before::NeverShown, Before::BehindAnother, Before::Minimised,
                                                   Before::MaximisedThenMinimised};
@@ -330,11 +466,14 @@ void openChannelSetup(char logStatus)
 }
 
 const WindowCommand commands[] = {
-    {"ViewMarlotStatus", statusWindow, [](auto&) { FormMain->MarlotStatus1Click(); }, statesAfterAContactsStart},
+    {"ViewMarlotStatus", statusWindow, [](auto&) { FormMain->MarlotStatus1Click(); }, statusWindowStates},
+    {"ViewMarlotStatusFromTheMenu", statusWindow,
+     [](auto&) { chooseFromTheMenuAsUser(*FormMain->ViewMenu, *FormMain->MarlotStatus1); },
+     {Before::Minimised, Before::HiddenByContactEnd, Before::MovedThenClosed}},
     {"RefreshStatus", statusWindow, [](auto&) { FormMain->Refresh1Click(); }, statesAfterAContactsStart},
     // The first contact with a logger asks for its name, and the keyboard goes back to the main window after it.
-    {"AContactsStart", statusWindow, [](auto& test) { test.startContact(); }, {Before::HiddenByContactEnd}, false,
-     [](auto& test) { test.startContact(); }},
+    {"AContactsStart", statusWindow, [](auto& test) { test.startContact(); },
+     {Before::HiddenByContactEnd, Before::MovedThenHiddenByContactEnd}, false, [](auto& test) { test.startContact(); }},
     {"ViewChannelSetup", channelSetup, [](auto&) { openChannelSetup('0'); }, everyState},
     {"ViewChannelSetupAfterItsQuestion", channelSetup,
      [](auto& test) {
@@ -356,7 +495,7 @@ const WindowCommand commands[] = {
          FormChannels->UpdateCommands();
          FormChannels->EditChannel1Click();
      },
-     {Before::NeverShown, Before::Minimised}},
+     {Before::NeverShown, Before::Minimised, Before::HiddenByContactEnd}},
     {"ViewAlarmPrograms", [](auto&) -> QWidget* { return FormAlarms; }, [](auto&) { FormMain->AlarmPrograms1Click(); },
      everyState},
     {"ViewChansAndRanges", [](auto&) -> QWidget* { return FormCR; }, [](auto&) { FormMain->ChansRanges1Click(); },
@@ -369,7 +508,7 @@ const WindowCommand commands[] = {
      {Before::NeverShown, Before::BehindAnother, Before::Minimised, Before::MaximisedThenMinimised}, false,
      [](auto& test) { test.openGraph(); }},
     {"ASecondCopy", [](auto&) -> QWidget* { return FormMain; }, [](auto&) { FormMain->Dispatch(WM_RESTORE_APP); },
-     {Before::BehindAnother, Before::Minimised}, false},
+     {Before::BehindAnother, Before::Minimised, Before::OnAnotherWorkspace}, false},
     // The Meter command brings the meter window and then the online graph, which is the one in front; whichever
     // of them comes back from the state it was left in comes beneath it.
     {"ViewMeter", onlineGraph, [](auto&) { WindowsComeForwardOnDesktopTest::viewMeter(); },
