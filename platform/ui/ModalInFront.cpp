@@ -103,29 +103,42 @@ QEvent::Type broughtForward()
 // once the user acts (any key or button pressed, also on a title bar, the task bar or another program: only
 // the window manager gives the keyboard away without one), or once the window manager has done nothing for a
 // while after the last request.
+// A busy window manager may act on a request already sent only after the user has pressed: the window the user
+// picked with the mouse, another window of the program, gets the keyboard back from each such late answer that
+// comes within a few seconds of the press.
 class FrontRequest : public QObject {
 public:
-    // raiseBeneath raises the windows that go with the wanted one, just beneath it.
-    FrontRequest(QObject* parent, std::function<void(const QWidget& wanted)> raiseBeneath)
+    // raiseBeneath raises the windows that go with the wanted one, just beneath it; changed tells that a wish
+    // began or ended.
+    FrontRequest(QObject* parent, std::function<void(const QWidget& wanted)> raiseBeneath, std::function<void()> changed)
         : QObject(parent)
         , raiseBeneath_(std::move(raiseBeneath))
+        , changed_(std::move(changed))
     {
         quiet_.setSingleShot(true);
         quiet_.setInterval(QuietAfterLastRequest);
         connect(&quiet_, &QTimer::timeout, this, [this] { settle(); });
+        lateAnswersEnd_.setSingleShot(true);
+        lateAnswersEnd_.setInterval(2 * LateAnswersAwaited); // the program's clock lags the server's when busy
+        connect(&lateAnswersEnd_, &QTimer::timeout, this, [this] { forgetLateAnswers(); });
     }
 
     // Asking again for the window already wanted spends no more requests than the first ask.
     void want(QWidget& window)
     {
+        forgetLateAnswers();
         if (wanted_ != &window) {
             wanted_ = &window;
             requestsLeft_ = MostRequests;
         }
         ask();
+        changed_();
     }
 
     QWidget* wanted() const { return wanted_; }
+
+    // Whether anything the user presses matters here.
+    bool awaitsTheUser() const { return wanted_ || lateAnswers_.picked; }
 
     // The window manager gave the keyboard to a window of the program.
     void windowActivated(const QWidget& window)
@@ -149,15 +162,60 @@ public:
             ask();
     }
 
+    // The user pressed, a mouse button on picked (a window of the program the user may work in) or anything
+    // elsewhere: the wish ends. The requests already sent may yet be answered.
+    void userPressed(QWidget* picked, uint32_t time)
+    {
+        forgetLateAnswers();
+        const bool requestsSent = requestsLeft_ < MostRequests;
+        if (wanted_ && picked && picked != wanted_ && requestsSent) {
+            lateAnswers_ = {.asked = wanted_, .picked = picked, .pressed = time};
+            lateAnswersEnd_.start();
+        }
+        settle();
+    }
+
+    // The window manager made the window the active one at the time: an answer to a request sent before the
+    // user's pick, given the keyboard back.
+    void windowMadeActive(const QWidget& window, uint32_t time)
+    {
+        LateAnswers& late = lateAnswers_;
+        const auto sincePress = int32_t(time - late.pressed);
+        if (!late.picked || &window != late.asked || sincePress <= 0 || sincePress > LateAnswersAwaited)
+            return;
+        if (!shows(*late.picked))
+            return forgetLateAnswers();
+        late.picked->raise();
+        late.picked->activateWindow();
+    }
+
+    // The program brought a window forward of its own after the user's press.
+    void forgetLateAnswers()
+    {
+        if (!lateAnswers_.picked)
+            return;
+        lateAnswers_ = {};
+        lateAnswersEnd_.stop();
+        changed_();
+    }
+
     void settle()
     {
         wanted_ = nullptr;
         quiet_.stop();
+        changed_();
     }
 
 private:
     static constexpr int MostRequests = 6;
     static constexpr int QuietAfterLastRequest = 3000; // ms
+    static constexpr int LateAnswersAwaited = 5000;    // ms after the press, as the X server counts
+
+    struct LateAnswers {
+        QPointer<QWidget> asked;
+        QPointer<QWidget> picked;
+        uint32_t pressed = 0;
+    };
 
     void ask()
     {
@@ -177,10 +235,13 @@ private:
     }
 
     std::function<void(const QWidget& wanted)> raiseBeneath_;
+    std::function<void()> changed_;
     QPointer<QWidget> wanted_;
     int requestsLeft_ = 0;
     bool askQueued_ = false;
     QTimer quiet_;
+    LateAnswers lateAnswers_;
+    QTimer lateAnswersEnd_;
 };
 
 // The windows the user worked in and those the program opened for the user to work in next, the latest last.
@@ -220,10 +281,12 @@ public:
     explicit ModalInFront(QCoreApplication& application)
         : QObject(&application)
     {
-        watchDesktop(*this, {.userPressed = [this] { userPressedAnywhere(); },
+        watchDesktop(*this, {.userPressed = [this](const UserPress& press) { userPressedAnywhere(press); },
                              .stackingChanged = [this] { stackingChanged(); },
-                             .activeWindowChanged = [this](WId active) {
-                                 if (active != 0 && !widgetOf(active))
+                             .activeWindowChanged = [this](WId active, uint32_t time) {
+                                 if (QWidget* window = widgetOf(active))
+                                     front_.windowMadeActive(*window, time);
+                                 else if (active != 0)
                                      front_.keyboardLeft();
                              }});
     }
@@ -255,6 +318,8 @@ protected:
             break;
         default: break;
         }
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::WindowStateChange)
+            hearPressesWhileNeeded();
         return false;
     }
 
@@ -296,6 +361,7 @@ private:
     // While a modal window shows, that one keeps the front.
     void windowBroughtForward(QWidget& window)
     {
+        front_.forgetLateAnswers();
         if (newestModal())
             return;
         if (!staysOnTopByItsOwnFlags(window))
@@ -378,10 +444,33 @@ private:
     }
 
     // Whatever the user does from here on is the user's choice, not the window manager's.
-    void userPressedAnywhere()
+    void userPressedAnywhere(const UserPress& press)
     {
-        front_.settle();
+        front_.userPressed(press.button && front_.wanted() ? windowPickedByPointer() : nullptr, press.time);
         restacksLeft_ = MostRestacks;
+    }
+
+    // The window of the program under the pointer, when the user may work in it.
+    static QWidget* windowPickedByPointer()
+    {
+        const QWindow* native = programWindowUnderPointer();
+        QWidget* window = native ? widgetOf(*native) : nullptr;
+        if (!window || !isFramedWindow(*window) || !shows(*window))
+            return nullptr;
+        const QWidget* modal = newestModal();
+        return modal && blockedBy(*window, *modal) ? nullptr : window;
+    }
+
+    // The presses are heard while they end a wish or the late answers to one, or may let a modal window that
+    // stays on top be raised again; the X server wakes the program for none of them otherwise.
+    void hearPressesWhileNeeded() { hearPresses(front_.awaitsTheUser() || aModalWindowStaysOnTop()); }
+
+    static bool aModalWindowStaysOnTop()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::ranges::any_of(windows, [](const QWidget* window) {
+            return window->isVisible() && isModal(*window) && isFramedWindow(*window) && staysOnTop(*window);
+        });
     }
 
     void userActed(QObject& target)
@@ -499,7 +588,8 @@ private:
 
     static constexpr int MostRestacks = 4; // between two presses of the user, should the window manager not follow
 
-    FrontRequest front_{this, [this](const QWidget& wanted) { raiseWindowsOpenedUnder(wanted); }};
+    FrontRequest front_{this, [this](const QWidget& wanted) { raiseWindowsOpenedUnder(wanted); },
+                        [this] { hearPressesWhileNeeded(); }};
     std::vector<Opened> openers_;
     std::vector<Opened> openedUnder_;           // shown while a modal window blocked them
     std::vector<QPointer<QWidget>> appearing_;  // shown, not yet mapped
