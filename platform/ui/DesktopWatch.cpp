@@ -140,9 +140,7 @@ private:
             return false;
         if (event.event_type != XCB_INPUT_RAW_KEY_PRESS && event.event_type != XCB_INPUT_RAW_BUTTON_PRESS)
             return false;
-        // The key and the button events share their layout up to the time.
-        const auto& press = reinterpret_cast<const xcb_input_raw_key_press_event_t&>(event);
-        events_.userPressed({.button = event.event_type == XCB_INPUT_RAW_BUTTON_PRESS, .time = press.time});
+        events_.userPressed(event.event_type == XCB_INPUT_RAW_BUTTON_PRESS);
         return true;
     }
 
@@ -154,7 +152,7 @@ private:
             events_.stackingChanged();
         else if (event.atom == activeWindow(connection_)) {
             const QList<WId> active = rootWindowsIn(connection_, event.atom);
-            events_.activeWindowChanged(active.isEmpty() ? 0 : active.first(), event.time);
+            events_.activeWindowChanged(active.isEmpty() ? 0 : active.first());
         }
     }
 

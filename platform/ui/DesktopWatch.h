@@ -8,23 +8,16 @@
 #include <QList>
 #include <QWindow>
 
-#include <cstdint>
 #include <functional>
 
 class QObject;
 
 namespace platform::ui {
 
-// Times are the X server's, in milliseconds; they wrap around.
-struct UserPress {
-    bool button; // a mouse button, not a key
-    uint32_t time;
-};
-
 struct DesktopEvents {
-    std::function<void(const UserPress&)> userPressed; // before the program sees it as input
-    std::function<void()> stackingChanged;               // the window manager's list of the windows bottom to top changed
-    std::function<void(WId, uint32_t time)> activeWindowChanged; // the window the window manager holds active, 0 for none
+    std::function<void(bool button)> userPressed; // a mouse button or a key, before the program sees it as input
+    std::function<void()> stackingChanged; // the window manager's list of the windows bottom to top changed
+    std::function<void(WId)> activeWindowChanged; // the window the window manager holds active, 0 for none
 };
 
 // Tells events until context is destroyed.

@@ -103,9 +103,9 @@ QEvent::Type broughtForward()
 // once the user acts (any key or button pressed, also on a title bar, the task bar or another program: only
 // the window manager gives the keyboard away without one), or once the window manager has done nothing for a
 // while after the last request.
-// A busy window manager may act on a request already sent only after the user has pressed: the window the user
-// picked with the mouse, another window of the program, gets the keyboard back from each such late answer that
-// comes within a few seconds of the press.
+// A busy window manager may act on what came before the user's press (the request already sent, the window
+// that went) only after the press: the window the user picked with the mouse, another window of the program,
+// gets the keyboard back from each window of the program so activated within a few seconds of the press.
 class FrontRequest : public QObject {
 public:
     // raiseBeneath raises the windows that go with the wanted one, just beneath it; changed tells that a wish
@@ -119,7 +119,7 @@ public:
         quiet_.setInterval(QuietAfterLastRequest);
         connect(&quiet_, &QTimer::timeout, this, [this] { settle(); });
         lateAnswersEnd_.setSingleShot(true);
-        lateAnswersEnd_.setInterval(2 * LateAnswersAwaited); // the program's clock lags the server's when busy
+        lateAnswersEnd_.setInterval(LateAnswersAwaited);
         connect(&lateAnswersEnd_, &QTimer::timeout, this, [this] { forgetLateAnswers(); });
     }
 
@@ -145,6 +145,8 @@ public:
     {
         if (wanted_ && &window != wanted_)
             ask();
+        else if (lateAnswers_.picked && &window != lateAnswers_.picked)
+            giveBackThePick();
     }
 
     // The window manager gave the keyboard to another program's window.
@@ -164,32 +166,19 @@ public:
 
     // The user pressed, a mouse button on picked (a window of the program the user may work in) or anything
     // elsewhere: the wish ends. The requests already sent may yet be answered.
-    void userPressed(QWidget* picked, uint32_t time)
+    void userPressed(QWidget* picked)
     {
         forgetLateAnswers();
         const bool requestsSent = requestsLeft_ < MostRequests;
         if (wanted_ && picked && picked != wanted_ && requestsSent) {
-            lateAnswers_ = {.asked = wanted_, .picked = picked, .pressed = time};
+            lateAnswers_.picked = picked;
             lateAnswersEnd_.start();
         }
         settle();
     }
 
-    // The window manager made the window the active one at the time: an answer to a request sent before the
-    // user's pick, given the keyboard back.
-    void windowMadeActive(const QWidget& window, uint32_t time)
-    {
-        LateAnswers& late = lateAnswers_;
-        const auto sincePress = int32_t(time - late.pressed);
-        if (!late.picked || &window != late.asked || sincePress <= 0 || sincePress > LateAnswersAwaited)
-            return;
-        if (!shows(*late.picked))
-            return forgetLateAnswers();
-        late.picked->raise();
-        late.picked->activateWindow();
-    }
-
-    // The program brought a window forward of its own after the user's press.
+    // The program shows or brings forward a window of its own after the user's press: what the window manager
+    // does with it is no late answer.
     void forgetLateAnswers()
     {
         if (!lateAnswers_.picked)
@@ -209,13 +198,20 @@ public:
 private:
     static constexpr int MostRequests = 6;
     static constexpr int QuietAfterLastRequest = 3000; // ms
-    static constexpr int LateAnswersAwaited = 5000;    // ms after the press, as the X server counts
+    static constexpr int LateAnswersAwaited = 5000;    // ms after the press
 
     struct LateAnswers {
-        QPointer<QWidget> asked;
         QPointer<QWidget> picked;
-        uint32_t pressed = 0;
     };
+
+    void giveBackThePick()
+    {
+        QWidget* picked = lateAnswers_.picked;
+        if (!shows(*picked))
+            return forgetLateAnswers();
+        picked->raise();
+        picked->activateWindow();
+    }
 
     void ask()
     {
@@ -281,12 +277,10 @@ public:
     explicit ModalInFront(QCoreApplication& application)
         : QObject(&application)
     {
-        watchDesktop(*this, {.userPressed = [this](const UserPress& press) { userPressedAnywhere(press); },
+        watchDesktop(*this, {.userPressed = [this](bool button) { userPressedAnywhere(button); },
                              .stackingChanged = [this] { stackingChanged(); },
-                             .activeWindowChanged = [this](WId active, uint32_t time) {
-                                 if (QWidget* window = widgetOf(active))
-                                     front_.windowMadeActive(*window, time);
-                                 else if (active != 0)
+                             .activeWindowChanged = [this](WId active) {
+                                 if (active != 0 && !widgetOf(active))
                                      front_.keyboardLeft();
                              }});
     }
@@ -444,9 +438,9 @@ private:
     }
 
     // Whatever the user does from here on is the user's choice, not the window manager's.
-    void userPressedAnywhere(const UserPress& press)
+    void userPressedAnywhere(bool button)
     {
-        front_.userPressed(press.button && front_.wanted() ? windowPickedByPointer() : nullptr, press.time);
+        front_.userPressed(button && front_.wanted() ? windowPickedByPointer() : nullptr);
         restacksLeft_ = MostRestacks;
     }
 
