@@ -214,6 +214,22 @@ QWindow* programWindowUnderPointer()
     return found == windows.end() ? nullptr : *found;
 }
 
+WId windowHeldActive()
+{
+    xcb_connection_t* connection = xConnection();
+    const QList<WId> active = connection ? rootWindowsIn(connection, activeWindow(connection)) : QList<WId>();
+    return active.isEmpty() ? 0 : active.first();
+}
+
+void giveKeyboardTo(const QWindow& window)
+{
+    xcb_connection_t* connection = xConnection();
+    if (!connection)
+        return;
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window.winId()), XCB_CURRENT_TIME);
+    xcb_flush(connection);
+}
+
 QList<WId> stackingOrder()
 {
     xcb_connection_t* connection = xConnection();

@@ -31,6 +31,12 @@ void hearPresses(bool hear);
 // program's window or the desktop lies there.
 QWindow* programWindowUnderPointer();
 
+// The window the window manager holds active (the first its property names), 0 for none.
+WId windowHeldActive();
+
+// Gives the window the keyboard at once, where the window manager holds it active while the keyboard is elsewhere.
+void giveKeyboardTo(const QWindow& window);
+
 // The windows the window manager manages, bottom to top; empty where it keeps no such list.
 QList<WId> stackingOrder();
 

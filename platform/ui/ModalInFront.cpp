@@ -121,6 +121,8 @@ public:
         lateAnswersEnd_.setSingleShot(true);
         lateAnswersEnd_.setInterval(LateAnswersAwaited);
         connect(&lateAnswersEnd_, &QTimer::timeout, this, [this] { forgetLateAnswers(); });
+        keyboardAfterThePick_.setInterval(KeyboardAfterThePickCheckedEvery);
+        connect(&keyboardAfterThePick_, &QTimer::timeout, this, [this] { keyboardToThePick(); });
     }
 
     // Asking again for the window already wanted spends no more requests than the first ask.
@@ -173,6 +175,7 @@ public:
         if (wanted_ && picked && picked != wanted_ && requestsSent) {
             lateAnswers_.picked = picked;
             lateAnswersEnd_.start();
+            keyboardAfterThePick_.start();
         }
         settle();
     }
@@ -185,6 +188,7 @@ public:
             return;
         lateAnswers_ = {};
         lateAnswersEnd_.stop();
+        keyboardAfterThePick_.stop();
         changed_();
     }
 
@@ -199,10 +203,27 @@ private:
     static constexpr int MostRequests = 6;
     static constexpr int QuietAfterLastRequest = 3000; // ms
     static constexpr int LateAnswersAwaited = 5000;    // ms after the press
+    static constexpr int KeyboardAfterThePickCheckedEvery = 100; // ms
 
     struct LateAnswers {
         QPointer<QWidget> picked;
     };
+
+    // A busy window manager may give the keyboard back to the window the program asked for, after the press,
+    // with no activation the program sees (its own view of the active window never left it), or hold the picked
+    // window active while the X server refused it the keyboard, the press's time being older than the focus the
+    // window manager gave on the program's request.
+    void keyboardToThePick()
+    {
+        QWidget* picked = lateAnswers_.picked;
+        if (!picked || !shows(*picked) || QApplication::activeWindow() == picked || !picked->windowHandle())
+            return;
+        const WId held = windowHeldActive();
+        if (held == picked->windowHandle()->winId())
+            giveKeyboardTo(*picked->windowHandle());
+        else if (widgetOf(held))
+            giveBackThePick();
+    }
 
     void giveBackThePick()
     {
@@ -238,6 +259,7 @@ private:
     QTimer quiet_;
     LateAnswers lateAnswers_;
     QTimer lateAnswersEnd_;
+    QTimer keyboardAfterThePick_;
 };
 
 // The windows the user worked in and those the program opened for the user to work in next, the latest last.
