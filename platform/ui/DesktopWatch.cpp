@@ -71,15 +71,22 @@ QList<WId> rootWindowsIn(xcb_connection_t* connection, xcb_atom_t property)
 }
 
 // Raw events reach every client that asks for them on the root window, whichever window the press goes to and
-// whatever grab the window manager holds.
-void selectUserPresses(xcb_connection_t* connection)
+// whatever grab the window manager holds. An empty mask asks for none.
+void selectUserPresses(xcb_connection_t* connection, bool select)
 {
     struct {
         xcb_input_event_mask_t head;
         uint32_t mask;
     } presses{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-              XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS};
+              select ? XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS : 0u};
     xcb_input_xi_select_events(connection, rootWindow(connection), 1, &presses.head);
+    xcb_flush(connection);
+}
+
+bool hasInputExtension(xcb_connection_t* connection)
+{
+    const xcb_query_extension_reply_t* input = xcb_get_extension_data(connection, &xcb_input_id);
+    return input && input->present;
 }
 
 // The root window's property changes, kept with whatever else the program's toolkit watches there.
@@ -101,11 +108,8 @@ public:
         , events_(std::move(events))
         , connection_(connection)
     {
-        if (const xcb_query_extension_reply_t* input = xcb_get_extension_data(connection, &xcb_input_id);
-            input && input->present) {
-            inputExtension_ = input->major_opcode;
-            selectUserPresses(connection);
-        }
+        if (hasInputExtension(connection))
+            inputExtension_ = xcb_get_extension_data(connection, &xcb_input_id)->major_opcode;
         selectRootPropertyChanges(connection);
         xcb_flush(connection);
         QCoreApplication::instance()->installNativeEventFilter(this);
@@ -138,7 +142,7 @@ private:
             return false;
         if (event.event_type != XCB_INPUT_RAW_KEY_PRESS && event.event_type != XCB_INPUT_RAW_BUTTON_PRESS)
             return false;
-        events_.userPressed();
+        events_.userPressed(event.event_type == XCB_INPUT_RAW_BUTTON_PRESS);
         return true;
     }
 
@@ -165,6 +169,67 @@ void watchDesktop(QObject& context, DesktopEvents events)
 {
     if (xcb_connection_t* connection = xConnection())
         new DesktopWatch(context, connection, std::move(events));
+}
+
+void hearPresses(bool hear)
+{
+    static bool heard = false;
+    xcb_connection_t* connection = xConnection();
+    if (!connection || hear == heard || !hasInputExtension(connection))
+        return;
+    heard = hear;
+    selectUserPresses(connection, hear);
+}
+
+namespace {
+
+// The child of the root window that holds the window: the window manager's frame around it, or the window itself.
+xcb_window_t topLevelOf(xcb_connection_t* connection, xcb_window_t window)
+{
+    const xcb_window_t root = rootWindow(connection);
+    for (;;) {
+        const Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr),
+                                                 &std::free);
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        if (tree->parent == root || tree->parent == XCB_WINDOW_NONE)
+            return window;
+        window = tree->parent;
+    }
+}
+
+} // namespace
+
+QWindow* programWindowUnderPointer()
+{
+    xcb_connection_t* connection = xConnection();
+    if (!connection)
+        return nullptr;
+    const Owned<xcb_query_pointer_reply_t> pointer(
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, rootWindow(connection)), nullptr), &std::free);
+    if (!pointer || pointer->child == XCB_WINDOW_NONE)
+        return nullptr;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    const auto found = std::ranges::find_if(windows, [&](QWindow* window) {
+        return window->isVisible() && window->handle() && topLevelOf(connection, xcb_window_t(window->winId())) == pointer->child;
+    });
+    return found == windows.end() ? nullptr : *found;
+}
+
+WId windowHeldActive()
+{
+    xcb_connection_t* connection = xConnection();
+    const QList<WId> active = connection ? rootWindowsIn(connection, activeWindow(connection)) : QList<WId>();
+    return active.isEmpty() ? 0 : active.first();
+}
+
+void giveKeyboardTo(const QWindow& window)
+{
+    xcb_connection_t* connection = xConnection();
+    if (!connection)
+        return;
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window.winId()), XCB_CURRENT_TIME);
+    xcb_flush(connection);
 }
 
 QList<WId> stackingOrder()

@@ -1,8 +1,9 @@
 #pragma once
-// What the X server tells of the whole desktop and the program's own events never show: every key and mouse
-// button the user presses, wherever it goes (another program's window, a window manager's title bar or task
-// bar), each time the window manager restacks the windows, and each window it gives the keyboard to, of any
-// program. Where the program does not run on X11 nothing is told.
+// What the X server tells of the whole desktop and the program's own events never show: each time the user
+// presses a key or a mouse button, wherever it goes (another program's window, a window manager's title bar or
+// task bar), but never which one, and only while asked for; each time the window manager restacks the windows;
+// and each window it gives the keyboard to, of any program. Where the program does not run on X11 nothing is
+// told.
 
 #include <QList>
 #include <QWindow>
@@ -14,13 +15,27 @@ class QObject;
 namespace platform::ui {
 
 struct DesktopEvents {
-    std::function<void()> userPressed;     // a key or a mouse button, before the program sees it as input
+    std::function<void(bool button)> userPressed; // a mouse button or a key, before the program sees it as input
     std::function<void()> stackingChanged; // the window manager's list of the windows bottom to top changed
     std::function<void(WId)> activeWindowChanged; // the window the window manager holds active, 0 for none
 };
 
 // Tells events until context is destroyed.
 void watchDesktop(QObject& context, DesktopEvents events);
+
+// Presses are told only between hearPresses(true) and hearPresses(false): meanwhile the X server wakes the
+// program at every key or button pressed anywhere on the desktop.
+void hearPresses(bool hear);
+
+// The program's top-level window whose frame lies under the mouse pointer, on top there; none where another
+// program's window or the desktop lies there.
+QWindow* programWindowUnderPointer();
+
+// The window the window manager holds active (the first its property names), 0 for none.
+WId windowHeldActive();
+
+// Gives the window the keyboard at once, where the window manager holds it active while the keyboard is elsewhere.
+void giveKeyboardTo(const QWindow& window);
 
 // The windows the window manager manages, bottom to top; empty where it keeps no such list.
 QList<WId> stackingOrder();

@@ -116,35 +116,52 @@ public:
 // once the user acts (any key or button pressed, also on a title bar, the task bar or another program: only
 // the window manager gives the keyboard away without one), or once the window manager has done nothing for a
 // while after the last request.
+// A busy window manager may act on what came before the user's press (the request already sent, the window
+// that went) only after the press: the window the user picked with the mouse, another window of the program,
+// gets the keyboard back from each window of the program so activated within a few seconds of the press.
 class FrontRequest : public QObject {
 public:
-    // raiseBeneath raises the windows that go with the wanted one, just beneath it.
-    FrontRequest(QObject* parent, std::function<void(const QWidget& wanted)> raiseBeneath)
+    // raiseBeneath raises the windows that go with the wanted one, just beneath it; changed tells that a wish
+    // began or ended.
+    FrontRequest(QObject* parent, std::function<void(const QWidget& wanted)> raiseBeneath, std::function<void()> changed)
         : QObject(parent)
         , raiseBeneath_(std::move(raiseBeneath))
+        , changed_(std::move(changed))
     {
         quiet_.setSingleShot(true);
         quiet_.setInterval(QuietAfterLastRequest);
         connect(&quiet_, &QTimer::timeout, this, [this] { settle(); });
+        lateAnswersEnd_.setSingleShot(true);
+        lateAnswersEnd_.setInterval(LateAnswersAwaited);
+        connect(&lateAnswersEnd_, &QTimer::timeout, this, [this] { forgetLateAnswers(); });
+        keyboardAfterThePick_.setInterval(KeyboardAfterThePickCheckedEvery);
+        connect(&keyboardAfterThePick_, &QTimer::timeout, this, [this] { keyboardToThePick(); });
     }
 
     // Asking again for the window already wanted spends no more requests than the first ask.
     void want(QWidget& window)
     {
+        forgetLateAnswers();
         if (wanted_ != &window) {
             wanted_ = &window;
             requestsLeft_ = MostRequests;
         }
         ask();
+        changed_();
     }
 
     QWidget* wanted() const { return wanted_; }
+
+    // Whether anything the user presses matters here.
+    bool awaitsTheUser() const { return wanted_ || lateAnswers_.picked; }
 
     // The window manager gave the keyboard to a window of the program.
     void windowActivated(const QWidget& window)
     {
         if (wanted_ && &window != wanted_)
             ask();
+        else if (lateAnswers_.picked && &window != lateAnswers_.picked)
+            giveBackThePick();
     }
 
     // The window manager gave the keyboard to another program's window.
@@ -162,15 +179,73 @@ public:
             ask();
     }
 
+    // The user pressed, a mouse button on picked (a window of the program the user may work in) or anything
+    // elsewhere: the wish ends. The requests already sent may yet be answered.
+    void userPressed(QWidget* picked)
+    {
+        forgetLateAnswers();
+        const bool requestsSent = requestsLeft_ < MostRequests;
+        if (wanted_ && picked && picked != wanted_ && requestsSent) {
+            lateAnswers_.picked = picked;
+            lateAnswersEnd_.start();
+            keyboardAfterThePick_.start();
+        }
+        settle();
+    }
+
+    // The program shows or brings forward a window of its own after the user's press: what the window manager
+    // does with it is no late answer.
+    void forgetLateAnswers()
+    {
+        if (!lateAnswers_.picked)
+            return;
+        lateAnswers_ = {};
+        lateAnswersEnd_.stop();
+        keyboardAfterThePick_.stop();
+        changed_();
+    }
+
     void settle()
     {
         wanted_ = nullptr;
         quiet_.stop();
+        changed_();
     }
 
 private:
     static constexpr int MostRequests = 6;
     static constexpr int QuietAfterLastRequest = 3000; // ms
+    static constexpr int LateAnswersAwaited = 5000;    // ms after the press
+    static constexpr int KeyboardAfterThePickCheckedEvery = 100; // ms
+
+    struct LateAnswers {
+        QPointer<QWidget> picked;
+    };
+
+    // A busy window manager may give the keyboard back to the window the program asked for, after the press,
+    // with no activation the program sees (its own view of the active window never left it), or hold the picked
+    // window active while the X server refused it the keyboard, the press's time being older than the focus the
+    // window manager gave on the program's request.
+    void keyboardToThePick()
+    {
+        QWidget* picked = lateAnswers_.picked;
+        if (!picked || !shows(*picked) || QApplication::activeWindow() == picked || !picked->windowHandle())
+            return;
+        const WId held = windowHeldActive();
+        if (held == picked->windowHandle()->winId())
+            giveKeyboardTo(*picked->windowHandle());
+        else if (widgetOf(held))
+            giveBackThePick();
+    }
+
+    void giveBackThePick()
+    {
+        QWidget* picked = lateAnswers_.picked;
+        if (!shows(*picked))
+            return forgetLateAnswers();
+        picked->raise();
+        picked->activateWindow();
+    }
 
     void ask()
     {
@@ -190,10 +265,14 @@ private:
     }
 
     std::function<void(const QWidget& wanted)> raiseBeneath_;
+    std::function<void()> changed_;
     QPointer<QWidget> wanted_;
     int requestsLeft_ = 0;
     bool askQueued_ = false;
     QTimer quiet_;
+    LateAnswers lateAnswers_;
+    QTimer lateAnswersEnd_;
+    QTimer keyboardAfterThePick_;
 };
 
 // The windows the user worked in and those the program opened for the user to work in next, the latest last.
@@ -233,7 +312,7 @@ public:
     explicit ModalInFront(QCoreApplication& application)
         : QObject(&application)
     {
-        watchDesktop(*this, {.userPressed = [this] { userPressedAnywhere(); },
+        watchDesktop(*this, {.userPressed = [this](bool button) { userPressedAnywhere(button); },
                              .stackingChanged = [this] { stackingChanged(); },
                              .activeWindowChanged = [this](WId active) {
                                  if (active != 0 && !widgetOf(active))
@@ -271,6 +350,8 @@ protected:
             break;
         default: break;
         }
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::WindowStateChange)
+            hearPressesWhileNeeded();
         return false;
     }
 
@@ -315,6 +396,7 @@ private:
     // above it. While a modal window shows, that one keeps the front.
     void windowBroughtForward(QWidget& window, bool fromAnotherWorkspace)
     {
+        front_.forgetLateAnswers();
         if (newestModal())
             return;
         if (!staysOnTopByItsOwnFlags(window))
@@ -404,10 +486,33 @@ private:
     }
 
     // Whatever the user does from here on is the user's choice, not the window manager's.
-    void userPressedAnywhere()
+    void userPressedAnywhere(bool button)
     {
-        front_.settle();
+        front_.userPressed(button && front_.wanted() ? windowPickedByPointer() : nullptr);
         restacksLeft_ = MostRestacks;
+    }
+
+    // The window of the program under the pointer, when the user may work in it.
+    static QWidget* windowPickedByPointer()
+    {
+        const QWindow* native = programWindowUnderPointer();
+        QWidget* window = native ? widgetOf(*native) : nullptr;
+        if (!window || !isFramedWindow(*window) || !shows(*window))
+            return nullptr;
+        const QWidget* modal = newestModal();
+        return modal && blockedBy(*window, *modal) ? nullptr : window;
+    }
+
+    // The presses are heard while they end a wish or the late answers to one, or may let a modal window that
+    // stays on top be raised again; the X server wakes the program for none of them otherwise.
+    void hearPressesWhileNeeded() { hearPresses(front_.awaitsTheUser() || aModalWindowStaysOnTop()); }
+
+    static bool aModalWindowStaysOnTop()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::ranges::any_of(windows, [](const QWidget* window) {
+            return window->isVisible() && isModal(*window) && isFramedWindow(*window) && staysOnTop(*window);
+        });
     }
 
     void userActed(QObject& target)
@@ -542,7 +647,8 @@ private:
 
     static constexpr int MostRestacks = 4; // between two presses of the user, should the window manager not follow
 
-    FrontRequest front_{this, [this](const QWidget& wanted) { raiseWindowsOpenedUnder(wanted); }};
+    FrontRequest front_{this, [this](const QWidget& wanted) { raiseWindowsOpenedUnder(wanted); },
+                        [this] { hearPressesWhileNeeded(); }};
     std::vector<Opened> openers_;
     std::vector<Opened> openedUnder_;           // shown while a modal window blocked them
     std::vector<QPointer<QWidget>> appearing_;  // shown, not yet mapped

@@ -39,6 +39,12 @@
 #include <QTest>
 #include <QThread>
 
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+#include <cstdlib>
+#include <memory>
+
 namespace {
 
 // Clicks at the middle of a widget and types through the X server, as a user's mouse and keyboard would: the
@@ -58,6 +64,25 @@ void typeAsUser(const QString& text)
 }
 
 void pressAsUser(const QString& keys) { QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}); }
+
+// Whether the program hears of the presses anywhere on the desktop: raw key and button presses selected on the
+// root window by its own connection.
+bool hearsPressesAnywhere()
+{
+    auto* connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const std::unique_ptr<xcb_input_xi_get_selected_events_reply_t, decltype(&std::free)> reply(
+        xcb_input_xi_get_selected_events_reply(connection, xcb_input_xi_get_selected_events(connection, root), nullptr),
+        &std::free);
+    if (!reply)
+        return false;
+    for (auto masks = xcb_input_xi_get_selected_events_masks_iterator(reply.get()); masks.rem; xcb_input_event_mask_next(&masks))
+        if (masks.data->mask_len > 0
+            && (*xcb_input_event_mask_mask(masks.data)
+                & (XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS)))
+            return true;
+    return false;
+}
 
 // Answers the next file dialog as a user does, once it is in front: a name typed, then Enter. What kept it from
 // the front goes to problems, and its window to dialog, for reading the window manager's lists after it has gone.
@@ -319,7 +344,9 @@ TEST_F(BoxesOnDesktopTest, ABoxClosedAnyWayGivesTheKeyboardBackToTheWindowTheUse
 
 // A window the user picks by its title bar after a box closed keeps the keyboard and the front, whether the pick
 // comes as the window manager is still dealing with the box's going or once the keyboard is back in the box's
-// opener: the window manager's own choice as the box goes is not the user's.
+// opener: the window manager's own choice as the box goes is not the user's, nor its answer to the program's
+// request for the opener that a busy window manager gives only after the pick. An activation after the pick that
+// no request of the program's caused stands.
 TEST_F(BoxesOnDesktopTest, AWindowTheUserPicksAfterABoxClosedKeepsTheKeyboardHoweverSoon)
 {
     QWidget graph(nullptr, Qt::Window);
@@ -339,9 +366,12 @@ TEST_F(BoxesOnDesktopTest, AWindowTheUserPicksAfterABoxClosedKeepsTheKeyboardHow
         {"the status window at once", FormInfo, false},
         {"the graph once the keyboard is back", &graph, true},
     };
+    bool mainWindowActivated = false;
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &graph,
+                     [&](const QWindow* window) { mainWindowActivated |= window == FormMain->windowHandle(); });
     for (const auto& way : cases) {
         SCOPED_TRACE(way.pick);
-        testing_env::activateAsUser(*FormMain);
+        testing_env::pickAsUser(FormMain->windowHandle()->winId());
         ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
         WId box = 0;
         closeNextBoxAsUser([](QMessageBox&) { pressAsUser(QStringLiteral("Escape")); }, box);
@@ -352,11 +382,48 @@ TEST_F(BoxesOnDesktopTest, AWindowTheUserPicksAfterABoxClosedKeepsTheKeyboardHow
         testing_env::clickTitleBarAsUser(*way.picked);
         const QString picked = testing_env::waitUntilActive(*way.picked);
         ASSERT_TRUE(picked.isEmpty()) << picked.toStdString();
+        // The window manager acts on the program's request for the main window now, as a busy one does.
+        mainWindowActivated = false;
+        testing_env::activateAsUser(*FormMain);
+        ASSERT_TRUE(testing_env::spinUntil([&] { return mainWindowActivated; }, 5000)) << "the late activation did not come";
+        const QString back = testing_env::waitUntilActive(*way.picked);
+        EXPECT_TRUE(back.isEmpty()) << "after the late activation: " << back.toStdString();
         EXPECT_FALSE(testing_env::spinUntil([&] { return QApplication::activeWindow() != way.picked; }, 1500))
             << "the keyboard was taken from the window the user picked";
         EXPECT_FALSE(testing_env::programWindowsAbove(*way.picked).contains(FormMain->windowTitle()))
             << "the main window was raised over the window the user picked";
     }
+    // No box: the window manager's choice after the pick is its own.
+    testing_env::clickTitleBarAsUser(graph);
+    ASSERT_TRUE(testing_env::waitUntilActive(graph).isEmpty());
+    testing_env::activateAsUser(*FormMain);
+    EXPECT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty()) << "the window manager's own choice was undone";
+    EXPECT_FALSE(testing_env::spinUntil([&] { return QApplication::activeWindow() != FormMain; }, 1500))
+        << "the keyboard was taken from the window the window manager chose";
+}
+
+// The program hears of the presses anywhere on the desktop only while a box comes and goes: for the whole life of
+// a box that stays on top (above the status window), until the keyboard is back after it, and not at all while the
+// user works with no box.
+TEST_F(BoxesOnDesktopTest, PressesAnywhereAreHeardOnlyWhileABoxComesAndGoes)
+{
+    testing_env::showWindow(*FormInfo);
+    testing_env::pickAsUser(FormMain->windowHandle()->winId());
+    ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
+    EXPECT_TRUE(testing_env::spinUntil([] { return !hearsPressesAnywhere(); }, 10000)) << "heard with no box";
+    bool heardWhileShown = false;
+    WId box = 0;
+    closeNextBoxAsUser(
+        [&](QMessageBox&) {
+            heardWhileShown = hearsPressesAnywhere();
+            pressAsUser(QStringLiteral("Escape"));
+        },
+        box);
+    MsgBox->Show(QStringLiteral("Do you want to disconnect?"), MsgBoxStyle::MB_YESNO | MsgBoxStyle::MB_ICONQUESTION);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    EXPECT_TRUE(heardWhileShown) << "not heard while the box showed";
+    EXPECT_TRUE(testing_env::waitUntilActiveAfterClosing(*FormMain, box).isEmpty());
+    EXPECT_TRUE(testing_env::spinUntil([] { return !hearsPressesAnywhere(); }, 10000)) << "still heard once the box had gone";
 }
 
 // An ordinary window the user works in that closes, also straight after the box it showed ("Download and Export
