@@ -148,6 +148,35 @@ TEST_F(LoggerSimLine, NetworkLoggerAnswersOnlyOnceSelected)
     EXPECT_EQ(replies(), FrameCodec::buildFrame('z', "0012"));
 }
 
+// A networked logger gets no reply to wait for: the program sends the select frame a fixed time after the wake
+// string. A runner kept from the line for longer than the quiet gap reads the string's end and that frame at
+// once; the logger wakes before the frame all the same. A runner back sooner shows there was no gap.
+TEST_F(LoggerSimLine, AWakeStringAndTheFrameAfterItInOneReadWakeWhenTheGapHadRoom)
+{
+    const QByteArray nuls(990, '\0');
+    const QByteArray select = FrameCodec::buildFrame('z', "0017");
+    const struct {
+        const char* read;
+        std::chrono::milliseconds away;
+        QByteArray bytes;
+        bool answered;
+    } cases[] = {
+        {"the end of the string, late", 60ms, nuls + select, true},
+        {"the end of the string, at once", 5ms, nuls + select, false},
+        {"a frame and a whole string, late", 60ms, FrameCodec::buildFrame('z', "0013") + nuls + select, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        sim = LoggerSim();
+        sim.setNetwork({17});
+        now = {};
+        send(QByteArray(30, '\0'));
+        now += c.away;
+        send(c.bytes);
+        EXPECT_EQ(replies(), c.answered ? select : QByteArray());
+    }
+}
+
 // The program keeps a file per serial number: loggers on one network must not share one.
 TEST_F(LoggerSimLine, NetworkLoggersIdentifyWithSerialNumbersOfTheirOwn)
 {
