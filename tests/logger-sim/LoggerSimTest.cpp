@@ -149,31 +149,29 @@ TEST_F(LoggerSimLine, NetworkLoggerAnswersOnlyOnceSelected)
 }
 
 // A networked logger gets no reply to wait for: the program sends the select frame a fixed time after the wake
-// string. A runner kept from the line for longer than the quiet gap reads the string's end and that frame at
-// once; the logger wakes before the frame all the same. A runner back sooner shows there was no gap.
-TEST_F(LoggerSimLine, AWakeStringAndTheFrameAfterItInOneReadWakeWhenTheGapHadRoom)
+// string. A busy machine hands the string's end and that frame to the runner together, or in pieces close
+// together; the logger wakes before the frame all the same.
+TEST_F(LoggerSimLine, AWakeStringWakesANetworkBeforeTheFrameRightBehindIt)
 {
     const QByteArray nuls(990, '\0');
     const QByteArray select = FrameCodec::buildFrame('z', "0017");
     const struct {
-        const char* read;
-        std::chrono::milliseconds away;
-        QByteArray bytes;
-        bool answered;
+        const char* reads;
+        QByteArray first;
+        QByteArray second;
     } cases[] = {
-        {"the end of the string, late", 60ms, nuls + select, true},
-        {"the end of the string, at once", 5ms, nuls + select, false},
-        {"a frame and a whole string, late", 60ms, FrameCodec::buildFrame('z', "0013") + nuls + select, true},
+        {"the string and the frame in one read", {}, nuls + select},
+        {"the frame a moment after the string", nuls, select},
+        {"a frame, the string and the frame in one read", {}, FrameCodec::buildFrame('z', "0013") + nuls + select},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.read);
+        SCOPED_TRACE(c.reads);
         sim = LoggerSim();
         sim.setNetwork({17});
-        now = {};
-        send(QByteArray(30, '\0'));
-        now += c.away;
-        send(c.bytes);
-        EXPECT_EQ(replies(), c.answered ? select : QByteArray());
+        send(c.first);
+        now += 1ms;
+        send(c.second);
+        EXPECT_EQ(replies(), select);
     }
 }
 

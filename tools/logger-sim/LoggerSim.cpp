@@ -88,15 +88,14 @@ void LoggerSim::receive(QByteArrayView bytes, TimePoint now)
 {
     // A wake string followed by its quiet gap wakes the logger before the next bytes are read, whenever the
     // runner gets round to it. NULs that go on with the string were sent without a gap however late the
-    // runner reads them: the time between two reads is the runner's, not the line's. For the same reason a
-    // read cannot show the gap between a wake string and the frame after it: the runner away for longer than
-    // the gap reads both at once, and the string ends where the frame begins. A runner back sooner than that
-    // shows there was no room for a gap.
-    const bool roomForAGap = now - lastByte_ >= ms(SimGuesses::WakeQuietGapMs);
+    // runner reads them: the time between two reads is the runner's, not the line's. Nor do the reads show the
+    // gap between a string and the frame after it: a busy machine hands the end of the string and that frame
+    // over together, or in pieces close together, however long the sender paused. The sender always pauses
+    // there, so the first other byte ends the string.
     lastByte_ = now;
     qsizetype from = 0;
     while (from < bytes.size()) {
-        if (roomForAGap && bytes[from] != '\0')
+        if (bytes[from] != '\0')
             endWakeString(now);
         const qsizetype to = endOfNulRun(bytes, from);
         for (const SimFrameReader::Frame& frame : reader_.feed(bytes.sliced(from, to - from)))
