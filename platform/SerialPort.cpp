@@ -209,6 +209,16 @@ SerialPort::Transfer SerialPort::read(uint8_t* buffer, size_t count)
     return transfer;
 }
 
+bool SerialPort::skipByte(uint8_t byte)
+{
+    if (fd_ < 0 || (inputPos_ == input_.size() && (!fillInput(byteTimeoutMs_) || input_.empty())))
+        return false;
+    if (input_[inputPos_] != byte)
+        return false;
+    ++inputPos_;
+    return true;
+}
+
 bool SerialPort::waitWritable()
 {
     for (;;) {

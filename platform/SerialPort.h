@@ -42,6 +42,9 @@ public:
     Transfer write(const uint8_t* data, size_t count);
     bool drain();       // waits until the written bytes have left the driver
     bool purgeInput();  // drops every byte received and not yet read
+    // Drops the next byte when it is the one given, waiting for it up to the time-out; any other byte stays
+    // to be read. True when it was dropped.
+    bool skipByte(uint8_t byte);
 
     // May be called from another thread: a read or write that waits, and every later one, fails at once.
     // Used to stop a worker that is blocked on the line; reopening the port clears it.

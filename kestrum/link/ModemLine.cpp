@@ -185,6 +185,8 @@ void ModemLine::AwaitCallResult()
         if (reply.code == ModemReply::Code::Ringing) {
             Post(CallEvent::Ringing);
         } else if (reply.code == ModemReply::Code::Connect) {
+            // The result's line feed is the modem's; the far end's bytes start after it.
+            port_.skipByte('\n');
             connected_ = true;
             Post(CallEvent::Connected, reply.rate);
             return;

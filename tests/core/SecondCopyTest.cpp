@@ -11,6 +11,7 @@
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/setup/forms/TFormType.h"
+#include "platform/Launcher.h"
 #include "platform/Registry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ModalDialog.h"
@@ -92,6 +93,7 @@ protected:
     void TearDown() override
     {
         TMsgBox::setAnswererForTesting({});
+        platform::setLauncherForTesting({});
         core_testing::clearKestrumKey();
     }
 };
@@ -113,6 +115,11 @@ TEST_F(SecondCopyTest, RestoresTheFirstCopyAndHandsOverAnAutomatedContactWithout
         {{"/AUTO_DIRECT"}, title + " - Contact Wizard Step 1", {}},
     };
     const QStringList writable{testing_env::tempDir() + "/config", testing_env::tempDir() + "/data"};
+    // The first copy brings the desktop's file-type caches up to date with tools it does not wait for. Here they
+    // run to their end within its start-up, so that what they write late is not taken for the second copy's.
+    platform::setLauncherForTesting([](const platform::LaunchRequest& request) {
+        return request.kind == platform::LaunchRequest::Program && QProcess::execute(request.target, request.arguments) == 0;
+    });
 
     Startup startup(*qobject_cast<platform::ui::Application*>(qApp));
     startup.setStepObserver([&](const QString& step) {

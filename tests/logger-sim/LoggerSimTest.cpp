@@ -148,6 +148,33 @@ TEST_F(LoggerSimLine, NetworkLoggerAnswersOnlyOnceSelected)
     EXPECT_EQ(replies(), FrameCodec::buildFrame('z', "0012"));
 }
 
+// A networked logger gets no reply to wait for: the program sends the select frame a fixed time after the wake
+// string. A busy machine hands the string's end and that frame to the runner together, or in pieces close
+// together; the logger wakes before the frame all the same.
+TEST_F(LoggerSimLine, AWakeStringWakesANetworkBeforeTheFrameRightBehindIt)
+{
+    const QByteArray nuls(990, '\0');
+    const QByteArray select = FrameCodec::buildFrame('z', "0017");
+    const struct {
+        const char* reads;
+        QByteArray first;
+        QByteArray second;
+    } cases[] = {
+        {"the string and the frame in one read", {}, nuls + select},
+        {"the frame a moment after the string", nuls, select},
+        {"a frame, the string and the frame in one read", {}, FrameCodec::buildFrame('z', "0013") + nuls + select},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reads);
+        sim = LoggerSim();
+        sim.setNetwork({17});
+        send(c.first);
+        now += 1ms;
+        send(c.second);
+        EXPECT_EQ(replies(), select);
+    }
+}
+
 // The program keeps a file per serial number: loggers on one network must not share one.
 TEST_F(LoggerSimLine, NetworkLoggersIdentifyWithSerialNumbersOfTheirOwn)
 {

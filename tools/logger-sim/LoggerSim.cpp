@@ -88,17 +88,34 @@ void LoggerSim::receive(QByteArrayView bytes, TimePoint now)
 {
     // A wake string followed by its quiet gap wakes the logger before the next bytes are read, whenever the
     // runner gets round to it. NULs that go on with the string were sent without a gap however late the
-    // runner reads them: the time between two reads is the runner's, not the line's.
-    if (bytes.empty() || bytes.front() != '\0')
-        endWakeString(now);
+    // runner reads them: the time between two reads is the runner's, not the line's. Nor do the reads show the
+    // gap between a string and the frame after it: a busy machine hands the end of the string and that frame
+    // over together, or in pieces close together, however long the sender paused. The sender always pauses
+    // there, so the first other byte ends the string.
     lastByte_ = now;
-    for (const SimFrameReader::Frame& frame : reader_.feed(bytes))
-        onFrame(frame, now);
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        if (bytes[from] != '\0')
+            endWakeString(now);
+        const qsizetype to = endOfNulRun(bytes, from);
+        for (const SimFrameReader::Frame& frame : reader_.feed(bytes.sliced(from, to - from)))
+            onFrame(frame, now);
+        from = to;
+    }
+}
+
+// Where the next run of NULs at or after from gives way to another byte; the end of the bytes when none does.
+qsizetype LoggerSim::endOfNulRun(QByteArrayView bytes, qsizetype from)
+{
+    qsizetype i = from + 1;
+    while (i < bytes.size() && !(bytes[i - 1] == '\0' && bytes[i] != '\0'))
+        ++i;
+    return i;
 }
 
 void LoggerSim::endWakeString(TimePoint now)
 {
-    if (reader_.nulRun() >= SimGuesses::MinimumWakeNuls && now - lastByte_ >= ms(SimGuesses::WakeQuietGapMs)) {
+    if (reader_.nulRun() >= SimGuesses::MinimumWakeNuls) {
         onWake(reader_.nulRun(), now);
         reader_.clearNulRun();
     }
@@ -106,7 +123,8 @@ void LoggerSim::endWakeString(TimePoint now)
 
 void LoggerSim::advance(TimePoint now)
 {
-    endWakeString(now);
+    if (now - lastByte_ >= ms(SimGuesses::WakeQuietGapMs))
+        endWakeString(now);
     if (reader_.midFrame() && now - lastByte_ >= ms(SimGuesses::FrameAbandonMs))
         reader_.abandonFrame();
     for (SimLogger& logger : loggers_) {

@@ -65,6 +65,7 @@ private:
     };
 
     void record(Event event);
+    static qsizetype endOfNulRun(QByteArrayView bytes, qsizetype from);
     void endWakeString(TimePoint now);
     void onWake(int nuls, TimePoint now);
     void onFrame(const SimFrameReader::Frame& frame, TimePoint now);

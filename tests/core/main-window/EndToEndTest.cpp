@@ -1113,7 +1113,8 @@ TEST_F(AutomatedContactTest, TheExportCopyAndProgramFollowTheDisconnect)
     {
         QFile file(script);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\npwd > marker.txt\necho \"$@\" >> marker.txt\n");
+        // The marker appears whole, so that a look at it while the program runs never sees half of it.
+        file.write("#!/bin/sh\n{ pwd; echo \"$@\"; } > marker.new && mv marker.new marker.txt\n");
     }
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     FormExport->AutoExport = true;

@@ -404,7 +404,11 @@ TEST_F(PhoneListCallTest, ConnectDialsTheEntryAndReachesTheNetworkedLogger)
     ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }, 60000))
         << messages.join('\n').toStdString();
     EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.dialled(); }), QList<QByteArray>{"0987654"});
-    modem.logger().withSim([](LoggerSim& sim) { EXPECT_GE(sim.countFrames('z'), 1); });
+    // One wake string: the select after it is answered at once, with nothing of the modem's ahead of the reply.
+    modem.logger().withSim([](LoggerSim& sim) {
+        EXPECT_GE(sim.countFrames('z'), 1);
+        EXPECT_EQ(sim.countWakes(), 1);
+    });
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
