@@ -75,8 +75,11 @@ void xdotool(const QStringList& arguments) { QProcess::execute(QStringLiteral("x
 
 bool staysOnTop(const QWidget& window) { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
-// Whether the window went minimised once the command ran: a window hidden minimised that maps minimised again on
-// its way to the front flashes into the task list, and the program takes it for one the user minimised.
+// Whether the window went minimised once the command ran, or showed while still minimised: a window hidden
+// minimised that shows in that state maps minimised (iconic, hidden in the window manager's view) on its way to the
+// front, flashes into the task list, and the program takes it for one the user minimised. The show event comes
+// before the window reaches the window system, so the state it holds then is the one it maps in; the window
+// manager's own view of that state may be gone again before it can be read.
 class MinimisedOnTheWay : public QObject {
 public:
     explicit MinimisedOnTheWay(QWidget* window)
@@ -90,7 +93,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::WindowStateChange && static_cast<QWidget*>(watched)->isMinimized())
+        const bool stateChangedOrShown = event->type() == QEvent::WindowStateChange || event->type() == QEvent::Show;
+        if (stateChangedOrShown && static_cast<QWidget*>(watched)->isMinimized())
             seen_ = true;
         return false;
     }
