@@ -13,6 +13,7 @@
 #include "ModalDriver.h"
 #include "DialogAnswers.h"
 #include "kestrum/data/forms/TFormDATView.h"
+#include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/core/forms/TFormPassword.h"
 #include "kestrum/core/forms/TFormPrefs.h"
 #include "kestrum/graphs/forms/TFormGraphView.h"
@@ -28,6 +29,7 @@
 #include "kestrum/setup/forms/TFormChannelEdit.h"
 #include "kestrum/setup/forms/TFormChannels.h"
 #include "kestrum/setup/forms/TFormInfo.h"
+#include "platform/SharedLibrary.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -72,6 +74,16 @@ bool maximised(const QWidget& window)
 }
 
 void xdotool(const QStringList& arguments) { QProcess::execute(QStringLiteral("xdotool"), arguments); }
+
+// From the next export on, the stand-in translation library holds each export open until it is stopped; 0 lets
+// exports end at once again.
+void holdExportsAt(int progress)
+{
+    static platform::SharedLibrary standIn;
+    if (!standIn.isLoaded())
+        standIn.load(QStringLiteral("Palix1000.dll"));
+    reinterpret_cast<void (*)(int)>(standIn.symbol("StandInHoldAt"))(progress);
+}
 
 bool staysOnTop(const QWidget& window) { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
@@ -219,6 +231,30 @@ public:
             << "the first readings did not show the meter windows";
     }
 
+    // Exports go to the stand-in translation library and stay open until stopped, so that their progress window
+    // stays up for the user to leave in a state.
+    void holdExportsOpen()
+    {
+        platform::SharedLibrary::setSearchDirForTesting(QStringLiteral(STAND_IN_DIR));
+        holdExportsAt(1000);
+        exportsHeld = true;
+    }
+
+    // The user's export of a DAT file, once the export the user left its window in has ended: an export's end
+    // closes the progress window, whatever state the user left it in.
+    static void exportADatFile()
+    {
+        if (FormExport->Exporting()) {
+            FormExport->ButtonCancelClick();
+            ASSERT_TRUE(testing_env::spinUntil([] { return !FormExport->Exporting() && !FormExport->isVisible(); }, 30000))
+                << "the export did not end";
+        }
+        FormExport->OpenDialogExport.InitialDir = testing_env::fixturePath(QStringLiteral("dat"));
+        FormExport->OpenDialogExport.FileName = QStringLiteral("K10512-0345.dat");
+        FormExport->StartExport(TFormExport::ExportGivenFile);
+        ASSERT_TRUE(FormExport->Exporting()) << "the export did not start";
+    }
+
     void openGraph()
     {
         datFile = testing_env::fixturePath(QStringLiteral("dat/K10512-0345.dat"));
@@ -260,7 +296,11 @@ protected:
         cover.hide();
         otherProgram.kill();
         otherProgram.waitForFinished();
-        SimContactFixture::TearDown();
+        SimContactFixture::TearDown(); // stops a running export
+        if (exportsHeld) {
+            holdExportsAt(0);
+            platform::SharedLibrary::setSearchDirForTesting({});
+        }
         if (settingsLock) {
             FormPassword = nullptr;
             settingsLock.reset();
@@ -382,6 +422,7 @@ protected:
     WId otherProgramId = 0;
     QPoint leftAt; // where the user moved the window to
     QString datFile;
+    bool exportsHeld = false;
 };
 
 TEST_P(WindowsComeForwardOnDesktopTest, FromEveryStateItWasLeftIn)
@@ -539,6 +580,11 @@ const WindowCommand commands[] = {
          FormMain->Preferences1Click();
      },
      statesWithoutContactEnd, false, [](auto& test) { test.withSettingsLock(); }},
+    // The progress window shows only while an export runs: the user leaves it while one runs and the next export
+    // brings it back.
+    {"ExportProgress", [](auto&) -> QWidget* { return FormExport; },
+     [](auto&) { WindowsComeForwardOnDesktopTest::exportADatFile(); },
+     {Before::NeverShown, Before::BehindAnother, Before::Minimised}, false, [](auto& test) { test.holdExportsOpen(); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, WindowsComeForwardOnDesktopTest, ::testing::ValuesIn(commands),
