@@ -153,14 +153,14 @@ public:
     QWidget* wanted() const { return wanted_; }
 
     // Whether anything the user presses matters here.
-    bool awaitsTheUser() const { return wanted_ || lateAnswers_.picked; }
+    bool awaitsTheUser() const { return wanted_ || picked_; }
 
     // The window manager gave the keyboard to a window of the program.
     void windowActivated(const QWidget& window)
     {
         if (wanted_ && &window != wanted_)
             ask();
-        else if (lateAnswers_.picked && &window != lateAnswers_.picked)
+        else if (picked_ && &window != picked_)
             giveBackThePick();
     }
 
@@ -186,7 +186,7 @@ public:
         forgetLateAnswers();
         const bool requestsSent = requestsLeft_ < MostRequests;
         if (wanted_ && picked && picked != wanted_ && requestsSent) {
-            lateAnswers_.picked = picked;
+            picked_ = picked;
             lateAnswersEnd_.start();
             keyboardAfterThePick_.start();
         }
@@ -197,9 +197,9 @@ public:
     // does with it is no late answer.
     void forgetLateAnswers()
     {
-        if (!lateAnswers_.picked)
+        if (!picked_)
             return;
-        lateAnswers_ = {};
+        picked_ = nullptr;
         lateAnswersEnd_.stop();
         keyboardAfterThePick_.stop();
         changed_();
@@ -218,17 +218,13 @@ private:
     static constexpr int LateAnswersAwaited = 5000;    // ms after the press
     static constexpr int KeyboardAfterThePickCheckedEvery = 100; // ms
 
-    struct LateAnswers {
-        QPointer<QWidget> picked;
-    };
-
     // A busy window manager may give the keyboard back to the window the program asked for, after the press,
     // with no activation the program sees (its own view of the active window never left it), or hold the picked
     // window active while the X server refused it the keyboard, the press's time being older than the focus the
     // window manager gave on the program's request.
     void keyboardToThePick()
     {
-        QWidget* picked = lateAnswers_.picked;
+        QWidget* picked = picked_;
         if (!picked || !shows(*picked) || QApplication::activeWindow() == picked || !picked->windowHandle())
             return;
         const WId held = windowHeldActive();
@@ -240,7 +236,7 @@ private:
 
     void giveBackThePick()
     {
-        QWidget* picked = lateAnswers_.picked;
+        QWidget* picked = picked_;
         if (!shows(*picked))
             return forgetLateAnswers();
         picked->raise();
@@ -270,7 +266,7 @@ private:
     int requestsLeft_ = 0;
     bool askQueued_ = false;
     QTimer quiet_;
-    LateAnswers lateAnswers_;
+    QPointer<QWidget> picked_; // by the user with the mouse, while late answers may come
     QTimer lateAnswersEnd_;
     QTimer keyboardAfterThePick_;
 };
