@@ -38,6 +38,6 @@ int main(int argc, char** argv)
     platform::ui::installHelpKey(tollin::showHelp);
     tollin::TFormMain FormMain(platform::programDir());
     FormMain.AnswerSecondCopies(instance);
-    FormMain.show();
+    FormMain.ListViewEventsEnter();
     return application.run();
 }

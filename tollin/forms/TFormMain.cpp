@@ -194,16 +194,19 @@ void TFormMain::FormCreate()
     FormEdit->setKestrumFile(Engine->kestrumFile());
 }
 
-// Tollin starts straight into the notification area unless it has no event to run.
+// Tollin starts straight into the notification area unless it has no event to run, and its window first shows
+// here, only then: a window shown and taken off the screen at once can be lost by the window manager, which is
+// still mapping it as the unmap comes, and would then not show again when restored.
 void TFormMain::ListViewEventsEnter()
 {
     if (!FirstFocus)
         return;
     applyStoredLayout();
-    AppMinimize();
     FirstFocus = false;
     if (NothingLoaded)
         AppRestore();
+    else
+        AppMinimize();
 }
 
 void TFormMain::applyStoredLayout()
@@ -294,13 +297,6 @@ void TFormMain::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized() && tray_->available())
         QMetaObject::invokeMethod(this, &TFormMain::hide, Qt::QueuedConnection);
-}
-
-void TFormMain::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (FirstFocus)
-        QMetaObject::invokeMethod(this, &TFormMain::ListViewEventsEnter, Qt::QueuedConnection);
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event)

@@ -100,7 +100,6 @@ protected:
     bool FormCloseQuery();
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override; // the list's keys
 
 private:

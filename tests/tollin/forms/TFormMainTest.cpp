@@ -1,5 +1,6 @@
 #include "TollinFormsFixture.h"
 
+#include "EventSpy.h"
 #include "FileSizeLimit.h"
 #include "ModalDriver.h"
 #include "WindowStacking.h"
@@ -91,13 +92,23 @@ protected:
 
 TEST_F(TFormMainTest, StartsShownWithoutEventsAndHiddenInTheTrayWithThem)
 {
+    // The window shows or hides at most once on the way, never both: a window manager may lose a window shown and
+    // hidden again at once, and then not show it when it is restored.
+    QStringList shownAndHidden;
+    testing_env::EventSpy spy(*qApp, [&](QObject* watched, QEvent* event) {
+        if (watched == main.get() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            shownAndHidden << (event->type() == QEvent::Show ? "shown" : "hidden");
+    });
     makeMainWindow();
     EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(shownAndHidden, QStringList{"shown"});
     EXPECT_EQ(tray->tip, "Corvane Tollin");
 
     writeSettings(reminderSection(0, "Tea"));
+    shownAndHidden.clear();
     makeMainWindow();
     EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(shownAndHidden, QStringList{});
     EXPECT_EQ(tray->tip, "Corvane Tollin");
     EXPECT_EQ(main->ListViewEvents->topLevelItem(0)->text(0), "Tea");
     emit tray->doubleClicked();
@@ -515,16 +526,12 @@ protected:
     static bool framed(const QWidget& window) { return window.frameGeometry() != window.geometry(); }
 };
 
-// Restarts show the window straight away: going to the tray and coming back within moments of the first show
-// races with the window manager mapping it.
 TEST_F(TFormMainOnDesktopTest, SaveLayoutAndRestartsLeaveTheWindowWhereItWas)
 {
     const QPoint place = QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(150, 120);
     for (int restart = 0; restart <= 3; ++restart) {
         SCOPED_TRACE(restart);
-        main = std::make_unique<TFormMain>(folder.path());
-        main->FirstFocus = false;
-        testing_env::showWindow(*main);
+        makeMainWindow();
         ASSERT_TRUE(testing_env::spinUntil([&] { return framed(*main); }));
         if (restart == 0) {
             main->resize(520, 300);

@@ -150,7 +150,9 @@ TEST_F(ReminderOnDesktopTest, AReminderClosedByEnterLeavesTheKeyboardInTollinsWi
     ASSERT_TRUE(testing_env::spinUntil([&] { return testing_env::activeWindowId() == other.id(); }))
         << "the other program's window did not take the keyboard";
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(main->windowHandle()->winId())});
-    ASSERT_TRUE(testing_env::waitUntilActive(*main).isEmpty());
+    // As the window manager has it, not only as the program last heard: the user works in Tollin's window.
+    const QStringList notInFront = testing_env::whyNotInFrontOnceSettled(*main);
+    ASSERT_TRUE(notInFront.isEmpty()) << notInFront.join(", ").toStdString();
 
     main->ShowReminder("Tea", "Kettle on", false, false, {});
     ASSERT_FALSE(main->CurrentReminder.isNull());

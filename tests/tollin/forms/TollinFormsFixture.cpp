@@ -69,8 +69,7 @@ QByteArray TollinFormsTest::settingsBytes() const
 tollin::TFormMain& TollinFormsTest::makeMainWindow()
 {
     main = std::make_unique<tollin::TFormMain>(folder.path());
-    main->show();
-    EXPECT_TRUE(testing_env::spinUntil([this] { return !main->FirstFocus; }));
+    main->ListViewEventsEnter();
     return *main;
 }
 

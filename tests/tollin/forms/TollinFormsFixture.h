@@ -63,7 +63,7 @@ protected:
     // Writes Tollin.ess with the given event sections (after the [General] section).
     void writeSettings(const QByteArray& sections);
     QByteArray settingsBytes() const;
-    tollin::TFormMain& makeMainWindow(); // shown, after its first focus
+    tollin::TFormMain& makeMainWindow(); // as Tollin starts: shown when it has no event, else in the tray
     void pinClock(int year, int month, int day, int hour, int minute, int second, int msec = 0);
 
     QTemporaryDir folder{testing_env::tempDir() + "/tollin-XXXXXX"};
