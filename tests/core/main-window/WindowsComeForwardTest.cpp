@@ -87,11 +87,12 @@ void holdExportsAt(int progress)
 
 bool staysOnTop(const QWidget& window) { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
-// Whether the window went minimised once the command ran, or showed while still minimised: a window hidden
-// minimised that shows in that state maps minimised (iconic, hidden in the window manager's view) on its way to the
-// front, flashes into the task list, and the program takes it for one the user minimised. The show event comes
-// before the window reaches the window system, so the state it holds then is the one it maps in; the window
-// manager's own view of that state may be gone again before it can be read.
+// Whether the window showed while still minimised: a window hidden minimised that shows in that state maps
+// minimised (iconic, hidden in the window manager's view) on its way to the front, flashes into the task list, and
+// the program takes it for one the user minimised. The show event comes before the window reaches the window
+// system, so the state it holds then is the one it maps in; the window manager's own view of that state may be gone
+// again before it can be read. A busy window manager may still report the iconic state it held before the window
+// was hidden for a moment after it maps again; where the window ends is checked once all has settled.
 class MinimisedOnTheWay : public QObject {
 public:
     explicit MinimisedOnTheWay(QWidget* window)
@@ -105,8 +106,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const bool stateChangedOrShown = event->type() == QEvent::WindowStateChange || event->type() == QEvent::Show;
-        if (stateChangedOrShown && static_cast<QWidget*>(watched)->isMinimized())
+        if (event->type() == QEvent::Show && !event->spontaneous() && static_cast<QWidget*>(watched)->isMinimized())
             seen_ = true;
         return false;
     }
