@@ -5,6 +5,7 @@
 // while a stay-on-top window of the program shows, and once it closes the focus goes back to the window that
 // opened it. Offscreen there is no window manager and these are skipped.
 
+#include "EventSpy.h"
 #include "ModalDriver.h"
 #include "SimContactFixture.h"
 #include "SimRuns.h"
@@ -488,19 +489,6 @@ void moveAndRaiseWithoutTheKeyboard(const QWidget& window, QPoint to)
     testing_env::xdotoolWhileRunning({QStringLiteral("windowraise"), id});
 }
 
-// Sees the user's key presses anywhere in the program.
-class KeyPressWatch : public QObject {
-public:
-    bool seen = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        seen = seen || event->type() == QEvent::KeyPress;
-        return false;
-    }
-};
-
 // A stay-on-top window that blocks the program (the automated contact) is put back in front of the status window
 // that maps a moment after it without taking the keyboard, once the window manager and the user have long
 // settled on the contact; and so is a window it opens (the download's progress), beneath it.
@@ -520,11 +508,12 @@ TEST_F(BoxesOnDesktopTest, AStayOnTopModalWindowAndTheWindowItOpensStayInFrontOf
         problems = testing_env::waitUntilInFront(contact);
         // The program stops asking for the contact once the user acts in it, as it does once the contact has
         // held the keyboard a moment: the status window maps later still, once the line is up.
-        KeyPressWatch keys;
-        qApp->installEventFilter(&keys);
+        bool keySeen = false;
+        const testing_env::EventSpy keys(*qApp, [&](QObject*, QEvent* event) {
+            keySeen = keySeen || event->type() == QEvent::KeyPress;
+        });
         pressAsUser(QStringLiteral("shift"));
-        const bool pressed = testing_env::spinUntil([&] { return keys.seen; }, 5000);
-        qApp->removeEventFilter(&keys);
+        const bool pressed = testing_env::spinUntil([&] { return keySeen; }, 5000);
         if (!pressed)
             problems << QStringLiteral("the key pressed in the contact did not come");
         FormInfo->show();

@@ -12,6 +12,7 @@
 #include "WindowStacking.h"
 #include "ModalDriver.h"
 #include "DialogAnswers.h"
+#include "EventSpy.h"
 #include "kestrum/data/forms/TFormDATView.h"
 #include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/core/forms/TFormPassword.h"
@@ -93,27 +94,11 @@ bool staysOnTop(const QWidget& window) { return window.windowFlags().testFlag(Qt
 // system, so the state it holds then is the one it maps in; the window manager's own view of that state may be gone
 // again before it can be read. A busy window manager may still report the iconic state it held before the window
 // was hidden for a moment after it maps again; where the window ends is checked once all has settled.
-class MinimisedOnTheWay : public QObject {
-public:
-    explicit MinimisedOnTheWay(QWidget* window)
-    {
-        if (window)
-            window->installEventFilter(this);
-    }
+bool showsMinimised(const QWidget& window, const QEvent& event)
+{
+    return event.type() == QEvent::Show && !event.spontaneous() && window.isMinimized();
+}
 
-    bool seen() const { return seen_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && !event->spontaneous() && static_cast<QWidget*>(watched)->isMinimized())
-            seen_ = true;
-        return false;
-    }
-
-private:
-    bool seen_ = false;
-};
 bool movedByTheUser(Before state) { return state == Before::MovedThenClosed || state == Before::MovedThenHiddenByContactEnd; }
 
 // The number a cardinal property of a window, or of the root window, holds as xprop prints it; -1 when it has none.
@@ -447,7 +432,11 @@ TEST_P(WindowsComeForwardOnDesktopTest, FromEveryStateItWasLeftIn)
         }
         const auto backOnTheFirstWorkspace = qScopeGuard([] { xdotool({QStringLiteral("set_desktop"), QStringLiteral("0")}); });
         boxProblems.clear();
-        const MinimisedOnTheWay minimisedOnTheWay(leftWindow());
+        QWidget* const watched = leftWindow();
+        bool shownMinimised = false;
+        const testing_env::EventSpy shows(*qApp, [&](QObject* target, QEvent* event) {
+            shownMinimised = shownMinimised || (target == watched && showsMinimised(*watched, *event));
+        });
         command.run(*this);
         EXPECT_TRUE(boxProblems.isEmpty()) << "the question: " << boxProblems.join(u'\n').toStdString();
         QWidget* window = command.window(*this);
@@ -461,7 +450,7 @@ TEST_P(WindowsComeForwardOnDesktopTest, FromEveryStateItWasLeftIn)
             EXPECT_EQ(testing_env::wmState(*left), QStringLiteral("Normal"))
                 << "\"" << left->windowTitle().toStdString() << "\" did not come back";
         }
-        EXPECT_FALSE(minimisedOnTheWay.seen()) << "it was shown minimised on its way to the front";
+        EXPECT_FALSE(shownMinimised) << "it was shown minimised on its way to the front";
         if (state == Before::BehindAnother) {
             EXPECT_FALSE(coverAbove(*left)) << "the other window still lies above it";
         }
