@@ -47,6 +47,10 @@ public:
     bool SaveSetupFile();
     bool SendSetupFile();
     bool SetupMatchesLogger(const QString& name) const;
+    // The transfer that reads the logger now, told as the user is told why the logger cannot be changed, or
+    // empty: a download from its save dialog until its window has closed, the online graph's readings, and the
+    // meter window's while it logs them. Nothing may change the logger under one.
+    QString TransferUnderWay() const;
     // True when the download window took the download; one that never started leaves metering as it was.
     bool StartDownload(bool automatic);
     bool TypeNameExists(const QString& typeName) const; // a logger type file in MarlotsPath bears the name

@@ -16,6 +16,7 @@
 #include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDownload.h"
+#include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/metering/forms/TFormMetering.h"
 #include "kestrum/metering/TEnergyLogger.h"
 #include "platform/Cp1252.h"
@@ -146,6 +147,19 @@ std::optional<QString> TCore::ReadSetupTypeName() const
         return std::nullopt;
     }
     return setupfile::storedName(file.read(setupfile::NameFieldBytes));
+}
+
+QString TCore::TransferUnderWay() const
+{
+    if (FormDownload && FormDownload->DownloadUnderWay())
+        return QStringLiteral("A download is under way. The Marlot can be changed once it has ended.");
+    if (FormMeterGraph && FormMeterGraph->Metering)
+        return QStringLiteral("The online graph is recording the Marlot's readings. The Marlot can be changed once "
+                              "the graph is closed.");
+    if (FormMetering && FormMetering->Metering && FormMetering->LogValues)
+        return QStringLiteral("The meter window is logging the Marlot's readings. The Marlot can be changed once "
+                              "the meter window is closed.");
+    return {};
 }
 
 bool TCore::StartDownload(bool automatic)

@@ -79,6 +79,8 @@ bool TCore::SaveSetupFile()
 
 bool TCore::SendSetupFile()
 {
+    if (!FormComms->LoggerMayChange())
+        return false;
     MarlotModel->SetLoggerClockAndRefresh();
     const QString path = JoinPath(SetupDir, SetupFileName);
     if (!QFile::exists(path)) {

@@ -373,6 +373,14 @@ void TThreadComms::ReceiveReply(char expected)
             TraceProgress(QStringLiteral("Late copy of block %1 skipped.").arg(ReplyBlockNumber()));
             continue;
         }
+        if (replyLetter_ == 't' && expected != 't') {
+            // A further block of the last multi-block request, still on the line when another command went out
+            // between that request's blocks. Taken as this command's reply it would make the command go out a
+            // second time. The blocks skipped are asked for again one by one.
+            TraceProgress(QStringLiteral("Block %1 of the last request skipped.").arg(ReplyBlockNumber()));
+            resendSingle_ = true;
+            continue;
+        }
         if (replyLetter_ == expected) {
             link_.SetStatus(Success);
         } else if (replyLetter_ == 'E') {

@@ -15,6 +15,7 @@
 #include "kestrum/data/forms/TFormView.h"
 #include "kestrum/graphs/forms/TFormGraphView.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDebug.h"
 #include "kestrum/link/forms/TFormMemUtils.h"
 #include "kestrum/link/forms/TFormPhoneList.h"
@@ -257,8 +258,11 @@ void TFormMain::DisableLoggingCommands()
     ClearMemory1->setEnabled(false);
 }
 
+// The changing commands are refused before their question while a transfer runs.
 void TFormMain::BitBtnClearClick()
 {
+    if (!FormComms->LoggerMayChange())
+        return;
     if (!RadioAutomated->isChecked() && Core->Confirmations
         && MsgBox->Show(langText(TextConfirmClear), MsgBoxStyle::MB_ICONQUESTION | MsgBoxStyle::MB_YESNO)
                != MsgBoxStyle::IDYES)
@@ -271,6 +275,8 @@ void TFormMain::BitBtnClearClick()
 
 void TFormMain::BitBtnLogClick()
 {
+    if (!FormComms->LoggerMayChange())
+        return;
     const char status = MarlotModel->LogStatus;
     if (notLoggingYet(status))
         StartLogging();

@@ -8,6 +8,7 @@
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/link/CommsLog.h"
+#include "kestrum/link/LoggerChanges.h"
 #include "kestrum/link/OfflineProcessor.h"
 #include "kestrum/link/ReplyDispatcher.h"
 #include "kestrum/link/TMarlot.h"
@@ -27,6 +28,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 TFormComms* FormComms = nullptr;
 
@@ -266,6 +268,32 @@ void TFormComms::ButtonModemSettingsClick()
 // ---- The port ----
 
 bool TFormComms::OpenPort() { return Link.OpenPort(); }
+
+bool TFormComms::BufferCommand(int length, char letter, const uint8_t* data)
+{
+    if (ChangesLogger(letter, data, length - 3, replyHost_->energyMode()) && !LoggerMayChange()) {
+        Link.AddDebugLine(QStringLiteral("Command %1 not queued: a transfer is under way.").arg(QChar(letter)),
+                          DebugColour::Red);
+        return false;
+    }
+    return Link.BufferCommand(length, letter, data);
+}
+
+// The box is shown once the action has returned, so that an action that queues several changes is told once
+// and nothing it queues waits on the box.
+bool TFormComms::LoggerMayChange()
+{
+    const QString transfer = Core ? Core->TransferUnderWay() : QString();
+    if (transfer.isEmpty())
+        return true;
+    if (!std::exchange(changeRefusalTold_, true)) {
+        QTimer::singleShot(0, this, [this, transfer] {
+            changeRefusalTold_ = false;
+            MsgBox->Show(transfer, MsgBoxStyle::MB_ICONINFORMATION);
+        });
+    }
+    return false;
+}
 
 void TFormComms::ClosePort()
 {

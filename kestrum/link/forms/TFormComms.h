@@ -68,7 +68,12 @@ public:
     bool OpenPort();
     void ClosePort();
     void HangUp();
-    bool BufferCommand(int length, char letter, const uint8_t* data) { return Link.BufferCommand(length, letter, data); }
+    // Every command of the program is queued here. One that changes the logger is refused while a transfer
+    // reads it (LoggerMayChange).
+    bool BufferCommand(int length, char letter, const uint8_t* data);
+    // False while a transfer reads the logger: a download, or readings being recorded. The user is then told
+    // why, once for all that one action asked (the box follows the action).
+    bool LoggerMayChange();
     void FlushCommands() { Link.FlushCommands(); }
     void StartComms() { Link.StartComms(); }
     void StopComms() { Link.StopComms(); }
@@ -170,6 +175,7 @@ private:
     CommsWindowHost& Window() const { return *windowHost_; }
 
     std::array<QString, PortCount> portDevices_; // the devices of COM1 to COM8 while the window is shown
+    bool changeRefusalTold_ = false;              // the box for the action now refused is on its way
 };
 
 extern TFormComms* FormComms;

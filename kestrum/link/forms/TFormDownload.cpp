@@ -230,7 +230,7 @@ QString TFormDownload::BuildFileName(bool automatic) const
 bool TFormDownload::Prepare(bool automatic)
 {
     Automatic = automatic;
-    Closing = Completed = false;
+    Closing = Completed = endedShort_ = false;
     listFilled_ = false;
     RetryCount = 0;
     BytesReceived = TotalBytes = 0;
@@ -456,7 +456,9 @@ void TFormDownload::WriteBlock(const uint8_t* data, int count)
     }
     const int block = data[0] << 8 | data[1];
     if (block == EndBlock) {
-        Completed = true;
+        // An end before the length the transfer began with: the logger's memory changed under the transfer.
+        Completed = BytesReceived >= TotalBytes;
+        endedShort_ = !Completed;
         EndTransfer();
         return;
     }
@@ -589,11 +591,14 @@ void TFormDownload::FormClose()
             Completed = false;
             ReportWriteFailure(notWhole);
         }
-        if (!datStream_->commit() && Completed) {
+        const bool kept = datStream_->commit();
+        if (!kept && Completed) {
             Completed = false;
             ReportWriteFailure(datStream_->errorString());
         }
         datStream_.reset();
+        if (endedShort_)
+            ReportEndedShort(kept);
     }
     if (!(FormMain && FormMain->EnergyMode) && Completed) {
         // The file stays whole as downloaded, but it is not what was asked for: the user is told, not
@@ -611,6 +616,18 @@ void TFormDownload::FormClose()
     }
     WriteFormPositions(this, QStringLiteral("DownloadForm"), StoredPlace::PlaceOnly);
     setEnabled(true);
+}
+
+// What arrived is kept as any transfer broken off keeps it: in the chosen file, unless that would replace a
+// file that was there before.
+void TFormDownload::ReportEndedShort(bool kept) const
+{
+    const QString file = QDir::toNativeSeparators(chosenFile_);
+    ReportFailure(QStringLiteral("The download ended short: the Marlot's memory changed during the download, and it "
+                                 "sent %1 of the %2 bytes it held when the download began. %3")
+                      .arg(QString::number(BytesReceived), QString::number(TotalBytes),
+                           kept ? QStringLiteral("What arrived is in \"%1\".").arg(file)
+                                : QStringLiteral("\"%1\" is as it was before.").arg(file)));
 }
 
 // The file as the disk holds it, before it takes its name: as long as its header says, and, for a logger's own

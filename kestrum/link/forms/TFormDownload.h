@@ -127,6 +127,7 @@ private:
     void ShowProgress();
     void ReportFailure(const QString& text) const;
     void ReportWriteFailure(const QString& reason) const;
+    void ReportEndedShort(bool kept) const;
     QString FileNotWhole(const QString& written) const;
     int ChosenRun() const;
 
@@ -136,6 +137,7 @@ private:
     bool fileExisted_ = false;    // a file of the chosen name was there before this download
     bool listFilled_ = false;     // the run list was filled for this download
     bool choosingFile_ = false;   // "Save Marlot Data As" is open for a download
+    bool endedShort_ = false;     // the end block came before the length the transfer began with
     char savedRunText_[44] = {};
 };
 

@@ -99,6 +99,9 @@ struct TFormMlSettings::SpecialEntries {
 
 void TFormMlSettings::ButtonOKClick()
 {
+    // Refused while a transfer runs, before anything counts as sent; the entries stay for a later OK.
+    if (FormComms && !FormComms->LoggerMayChange())
+        return;
     const auto delays = DelaySpinEdits();
     for (size_t i = 0; i < delays.size(); ++i)
         DelayTags[i] = delays[i]->value();

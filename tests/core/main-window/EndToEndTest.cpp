@@ -30,11 +30,14 @@
 #include "kestrum/core/forms/TFormUsers.h"
 #include "kestrum/link/AutoLog.h"
 #include "kestrum/link/CommsLog.h"
+#include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/FrameCodec.h"
 #include "kestrum/graphs/forms/DecimatedGraph.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/metering/forms/TFormMetering.h"
+#include "kestrum/setup/forms/TFormMlSettings.h"
+#include "kestrum/core/forms/TFormRunText.h"
 #include "platform/DayTime.h"
 #include "platform/SharedLibrary.h"
 #include "platform/ui/IntervalTimer.h"
@@ -65,6 +68,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -855,13 +859,15 @@ TEST_F(DownloadTest, TheSaveDialogOpensInTheDataFolder)
     EXPECT_EQ(requests[1].fileName, QDir(programFolder()).filePath("auto-001.dat"));
 }
 
-// A logger whose data end before its identification says they do: the file fails its check and never takes the
-// name the user chose, so an earlier file of that name stays as it was.
-TEST_F(DownloadTest, AFileThatFailsItsCheckNeverTakesTheChosenName)
+// A logger whose data end before its identification says they do (its memory changed under the transfer): the
+// download is told as ended short, never as a disk that failed; what arrived is kept unless it would replace an
+// earlier file of that name, which then stays as it was.
+TEST_F(DownloadTest, ATransferThatEndsShortIsToldAsSuchAndKeepsWhatArrived)
 {
     for (const bool earlierFile : {true, false}) {
         SCOPED_TRACE(earlierFile ? "earlier file" : "no earlier file");
         connectTo(1, 2000);
+        const QByteArray whole = expectedFile({1});
         QFile::remove(datFile);
         if (earlierFile) {
             QFile earlier(datFile);
@@ -873,17 +879,51 @@ TEST_F(DownloadTest, AFileThatFailsItsCheckNeverTakesTheChosenName)
         runner.withSim([](LoggerSim& sim) { sim.logger().transferStream.truncate(2 * SimPayloads::BlockSize); });
         waitForTheEnd();
         EXPECT_FALSE(FormDownload->Completed);
-        EXPECT_EQ(written(), earlierFile ? QByteArray("earlier") : QByteArray());
-        EXPECT_EQ(QFile::exists(datFile), earlierFile);
+        if (earlierFile) {
+            EXPECT_EQ(written(), "earlier");
+        } else {
+            EXPECT_GT(written().size(), 2 * SimPayloads::BlockSize) << "the blocks that arrived";
+            EXPECT_LT(written().size(), whole.size());
+            EXPECT_TRUE(whole.startsWith(written())) << "as the logger sent it";
+        }
         ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
-        EXPECT_TRUE(messages[0].startsWith("The downloaded data could not be written to \"" + datFile
-                                           + "\". The file on disk holds "))
+        EXPECT_TRUE(messages[0].startsWith("The download ended short: the Marlot's memory changed during the download, "
+                                           "and it sent "))
+            << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].endsWith(earlierFile ? "\"" + datFile + "\" is as it was before."
+                                                     : "What arrived is in \"" + datFile + "\"."))
             << messages[0].toStdString();
 
         FormMain->ButtonDisconnect->click();
         ASSERT_TRUE(spinUntil(idle));
         messages.clear();
     }
+}
+
+// A command between the blocks of a multi-block request reads the request's further blocks off the line first:
+// it goes out once, and the blocks it passed over are asked for again, so the file is whole.
+TEST_F(DownloadTest, ACommandBetweenTheBlocksOfARequestGoesOutOnce)
+{
+    connectTo(1, 2000);
+    int refreshes = 0;
+    QTimer between;
+    QObject::connect(&between, &QTimer::timeout, [&refreshes] {
+        // The window has just taken the first or second block of a request of four: two or three more follow.
+        const int taken = FormDownload->BlockNumber - 1;
+        if (refreshes < 3 && FormDownload->FileOpen && MarlotModel->MultiBlockState == 2 && (taken % 4 == 1 || taken % 4 == 2)
+            && FormDownload->BytesReceived + 2000 < FormDownload->TotalBytes) {
+            ++refreshes;
+            FormMain->Refresh1Click();
+        }
+    });
+    between.start(1);
+    Core->StartDownload(false);
+    waitForTheEnd();
+    between.stop();
+    EXPECT_EQ(refreshes, 3);
+    EXPECT_EQ(written(), expectedFile({1}));
+    EXPECT_EQ(received('O').size(), 3);
+    EXPECT_EQ(received('X').size(), 4) << "the download's own and one for each refresh";
 }
 
 // A second copy's request, or the user's Download, while a download is being prepared or runs: that download
@@ -1350,7 +1390,190 @@ TEST_F(AutomatedContactTest, ATransferThatEndsShortOfItsLengthIsNeverFollowedByA
     cut.start(5);
     loggerHolds(1, '1', 2000);
     contactAutomatically();
-    expectDownloadFailedWithRunsKept(1, notWritten() + "The file on disk holds ");
+    expectDownloadFailedWithRunsKept(1, "The download ended short: the Marlot's memory changed during the download");
+}
+
+// While a transfer reads the logger (a download of each kind, the online graph, the meter window's log), each
+// command that would change the logger is refused before its question with a box that says why: the logger
+// receives none of it, the download is whole and byte-exact, and once the download has ended the command is
+// made, once. Unattended nobody is told, and the contact goes on to its end.
+TEST_F(AutomatedContactTest, NothingChangesTheLoggerWhileATransferRuns)
+{
+    enum class Transfer { UsersDownload, AutomaticDownload, AutomatedContact, OnlineGraph, MeterLog };
+    const struct {
+        const char* name;
+        char letter; // the change the command makes
+        std::function<void()> command;
+    } commands[] = {
+        {"Clear", 'F', [] { FormMain->BitBtnClearClick(); }},
+        {"Start logging with a run text", 'y', [] { FormMain->BitBtnLogClick(); }},
+        {"Set the clock", 'j', [] { MarlotModel->SetLoggerClock(); }},
+        {"Settings", 'k', [] { FormMain->MlSettings1Click(); }},
+        {"Open a setup", 'j', [] { Core->OpenSetupFile(); }},
+    };
+    Core->PromptForRunText = true;
+    Core->SetupDir = Core->SetupPath;
+    Core->SetupFileName = "saved.dss";
+    const struct {
+        const char* name;
+        Transfer transfer;
+        QString told;
+    } transfers[] = {
+        {"user's download", Transfer::UsersDownload, "A download is under way. The Marlot can be changed once it has ended."},
+        {"automatic download", Transfer::AutomaticDownload, "A download is under way. The Marlot can be changed once it has ended."},
+        {"automated contact", Transfer::AutomatedContact, {}},
+        {"online graph", Transfer::OnlineGraph,
+         "The online graph is recording the Marlot's readings. The Marlot can be changed once the graph is closed."},
+        {"meter log", Transfer::MeterLog,
+         "The meter window is logging the Marlot's readings. The Marlot can be changed once the meter window is closed."},
+    };
+    const QString someSettingsOnly = langText(286);
+    const QString changing = "BDFjklmnisqwya";
+    const auto transferRunning = [] {
+        return FormDownload->FileOpen && FormDownload->BytesReceived > uint32_t(FormDownload->MiniHeaderLength)
+               && FormDownload->BytesReceived + 2000 < FormDownload->TotalBytes;
+    };
+    // The changes the logger received after the first data block was asked for and before the last.
+    const auto changesDuringTransfer = [this, &changing] {
+        const auto frames = receivedFrames();
+        qsizetype first = -1, last = -1;
+        for (qsizetype i = 0; i < qsizetype(frames.size()); ++i) {
+            if (frames[size_t(i)].first == 't') {
+                last = i;
+                if (first < 0)
+                    first = i;
+            }
+        }
+        QString changes;
+        for (qsizetype i = first + 1; first >= 0 && i < last; ++i)
+            if (changing.contains(QChar(frames[size_t(i)].first)))
+                changes += QChar(frames[size_t(i)].first);
+        return changes;
+    };
+    FormMain->MeterTimer->setInterval(50);
+    for (const auto& command : commands) {
+        for (const auto& t : transfers) {
+            SCOPED_TRACE(std::string(command.name) + ", " + t.name);
+            const bool download = t.transfer <= Transfer::AutomatedContact;
+            for (const QString& file : {datFile, programFile("auto-001.dat")})
+                QFile::remove(file);
+            QFile::remove(AutoLog::Path());
+            int runTextPrompts = 0;
+            platform::ui::setModalAnswererForTesting([&runTextPrompts](QDialog& dialog) {
+                if (&dialog == FormAuto)
+                    testing_env::spinUntil([] { return FormAuto->ContactEnded; }, 30000);
+                if (auto* settings = qobject_cast<TFormMlSettings*>(&dialog))
+                    settings->ButtonOK->click();
+                if (auto* prompt = qobject_cast<TFormRunText*>(&dialog)) {
+                    ++runTextPrompts;
+                    prompt->EditRunText->setText("Run text");
+                    return int(TFormRunText::ResultOK);
+                }
+                return dialog.result();
+            });
+            // Clear asks Yes or No, the settings window's first question OK or Cancel.
+            answer = command.letter == 'k' ? MsgBoxStyle::IDOK : MsgBoxStyle::IDYES;
+            QByteArray expected;
+            bool acted = false;
+            bool settingsSent = false;
+            bool setupOpened = false;
+            const auto act = [&] {
+                acted = true;
+                command.command();
+                settingsSent = Core->SettingsSent;
+                setupOpened = FormMain->Close1->isEnabled();
+            };
+            if (t.transfer == Transfer::AutomatedContact) {
+                QTimer during;
+                QObject::connect(&during, &QTimer::timeout, [&] {
+                    if (!acted && transferRunning())
+                        act();
+                });
+                during.start(1);
+                loggerHolds(2, '3', 2000);
+                expected = expectedFile({1, 2});
+                contactAutomatically();
+                EXPECT_EQ(autoLogLines().value(4), " Downloading completed. Sending reset command.") << "the contact went on";
+            } else {
+                runner.withSim([](LoggerSim& sim) { sim.logger().logStatus = '1'; });
+                connectTo(2, 2000);
+                expected = expectedFile({1, 2});
+                ASSERT_TRUE(Core->SaveSetupFile());
+                messages.clear();
+                if (download) {
+                    if (t.transfer == Transfer::UsersDownload) {
+                        FormMain->Download1Click();
+                        ASSERT_TRUE(spinUntil([] { return FormDownload->ButtonDownload->isEnabled() && !FormComms->Link.ThreadRunning(); }));
+                        FormDownload->ButtonDownload->click();
+                    } else {
+                        FormMain->Dispatch(WM_EXTERNAL_AUTOMATION);
+                    }
+                    ASSERT_TRUE(spinUntil(transferRunning));
+                } else {
+                    FormMetering->LogValues = t.transfer == Transfer::MeterLog;
+                    FormMain->MeterOpen = t.transfer == Transfer::OnlineGraph ? 1 : 0;
+                    FormMain->Meter1Click();
+                    ASSERT_TRUE(spinUntil([] { return FormMeterGraph->isVisible() || FormMetering->isVisible(); }));
+                }
+                act();
+                ASSERT_TRUE(spinUntil([&] { return messages.contains(t.told); })) << messages.join('\n').toStdString();
+                if (download) {
+                    waitForTheEnd();
+                } else {
+                    // Readings asked for after the command show that anything it queued has gone out.
+                    const int asked = runner.withSim([](LoggerSim& sim) { return sim.countFrames('H'); });
+                    ASSERT_TRUE(spinUntil([&] { return runner.withSim([](LoggerSim& sim) { return sim.countFrames('H'); }) >= asked + 2; }));
+                }
+            }
+            EXPECT_TRUE(acted);
+            EXPECT_FALSE(settingsSent) << "nothing was sent to report on";
+            EXPECT_FALSE(setupOpened);
+            EXPECT_EQ(runTextPrompts, 0) << "nobody is asked for a run text that cannot be sent";
+            QStringList told;
+            if (command.letter == 'k' && t.transfer != Transfer::AutomatedContact)
+                told << someSettingsOnly;
+            if (!t.told.isEmpty())
+                told << t.told;
+            if (t.transfer == Transfer::UsersDownload)
+                told << "Downloading completed.";
+            EXPECT_EQ(messages, told);
+            if (download) {
+                EXPECT_EQ(changesDuringTransfer(), "");
+                QFile named(t.transfer == Transfer::UsersDownload ? datFile : programFile("auto-001.dat"));
+                ASSERT_TRUE(named.open(QIODevice::ReadOnly));
+                EXPECT_EQ(named.readAll(), expected) << "whole and byte-exact";
+            } else {
+                EXPECT_EQ(runner.withSim([&changing](LoggerSim& sim) {
+                    QString changes;
+                    for (const LoggerSim::Event& event : sim.history())
+                        if (event.kind == LoggerSim::Event::Kind::Frame && changing.contains(QChar(event.letter)))
+                            changes += QChar(event.letter);
+                    return changes;
+                }),
+                          "");
+                const int given = std::exchange(answer, MsgBoxStyle::IDNO); // the graph's readings are not saved
+                FormMeterGraph->close();
+                FormMetering->close();
+                answer = given;
+            }
+            if (t.transfer != Transfer::AutomatedContact) {
+                // Once the transfer has ended the command is made, and made once.
+                messages.clear();
+                command.command();
+                ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning() && !FormMain->TimerRefreshLog->isEnabled(); }));
+                ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning(); }));
+                EXPECT_EQ(received(command.letter).size(), 1) << messages.join('\n').toStdString();
+                answer = MsgBoxStyle::IDYES;
+                FormMain->ButtonDisconnect->click();
+                ASSERT_TRUE(spinUntil(idle));
+            } else {
+                const QString contactsOwn = "FjB"; // its reset, its clock and its start after the download
+                EXPECT_EQ(received(command.letter).size(), contactsOwn.contains(QChar(command.letter)) ? 1 : 0);
+            }
+            messages.clear();
+            runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
+        }
+    }
 }
 
 // With every counter value taken the automatic download has no file: the contact ends at its step.
