@@ -60,11 +60,11 @@ protected:
     }
 
     // "modem on hook" or "modem off hook": where the modem was left.
-    QByteArray lastModemHook() const
+    std::string lastModemHook() const
     {
         const QByteArrayList lines = modemLogLines();
         const auto last = std::find_if(lines.rbegin(), lines.rend(), [](const QByteArray& line) { return line.endsWith(" hook"); });
-        return last == lines.rend() ? QByteArray() : *last;
+        return last == lines.rend() ? std::string() : last->toStdString();
     }
 };
 

@@ -54,6 +54,25 @@ QByteArray fileContent(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// The program ended, with nothing asked, as the user's Exit or the system's request ends it; ended once the main
+// window has closed.
+struct ProgramEnd {
+    explicit ProgramEnd(bool bySystem)
+    {
+        Core->Confirmations = false;
+        FormUsers = &users; // the closing main window records a log-out when someone is logged in
+        QObject::connect(FormMain, &TFormMain::Closed, &watch, [this] { ended = true; });
+        bySystem ? FormMain->CloseOnSystemRequest() : void(FormMain->close());
+    }
+    ~ProgramEnd() { FormUsers = nullptr; }
+    ProgramEnd(const ProgramEnd&) = delete;
+    ProgramEnd& operator=(const ProgramEnd&) = delete;
+
+    TFormUsers users;
+    QObject watch;
+    bool ended = false;
+};
+
 class PhoneListTest : public MainWindowFixture {
 protected:
     void load(const QByteArray& content)
@@ -115,14 +134,8 @@ TEST_F(PhoneListTest, EntriesConfirmedWithOKAreWrittenWhenTheProgramEnds)
         FormPhoneEdit->EditNumber->setText("5551234");
         FormPhoneEdit->ButtonOKClick();
         ASSERT_EQ(FormPhoneList->ListViewPhone->topLevelItemCount(), 2);
-        Core->Confirmations = false;
-        TFormUsers users; // the closing main window records a log-out when someone is logged in
-        FormUsers = &users;
-        const auto forgetUsers = qScopeGuard([] { FormUsers = nullptr; });
-        bool ended = false;
-        QObject::connect(FormMain, &TFormMain::Closed, [&ended] { ended = true; });
-        bySystem ? FormMain->CloseOnSystemRequest() : void(FormMain->close());
-        EXPECT_TRUE(ended);
+        const ProgramEnd end(bySystem);
+        EXPECT_TRUE(end.ended);
         EXPECT_EQ(fileContent(FormPhoneList->FileName), "Plant\t555\r\nSite X\t5551234\r\n");
         EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
         tearDownProgram();
@@ -451,7 +464,8 @@ TEST_F(PhoneListCallTest, ConnectDialsTheEntryAndReachesTheNetworkedLogger)
 }
 
 // However an automated contact over the modem ends, the modem is back on hook by the time the program is idle,
-// so that the next contact's call finds it free: contacts one after the other all complete.
+// so that the next contact's call finds it free: contacts one after the other all complete. Each row begins
+// with a modem on hook.
 TEST_F(PhoneListCallTest, EveryEndOfAnAutomatedModemContactLeavesTheModemOnHook)
 {
     const AutomatedContactScope automated;
@@ -466,53 +480,50 @@ TEST_F(PhoneListCallTest, EveryEndOfAnAutomatedModemContactLeavesTheModemOnHook)
     };
     const struct {
         const char* end;
+        int contacts;
         std::function<void()> before;
         std::function<void()> during;
         QString lastLine;
     } ends[] = {
-        {"its last step", {}, {}, " Connection closed. All done."},
-        {"its last step, again", {}, {}, " Connection closed. All done."},
-        {"a failure after CONNECT", silentLogger, {}, " Connection failed."},
-        {"Escape", {}, escapeOnceConnected, " Automated Contact aborted by user."},
-        {"its last step, after the others", {}, {}, " Connection closed. All done."},
+        {"its last step", 1, {}, {}, " Connection closed. All done."},
+        {"a failure after CONNECT", 1, silentLogger, {}, " Connection failed."},
+        {"Escape", 1, {}, escapeOnceConnected, " Automated Contact aborted by user."},
+        {"its last step, twice in a row", 2, {}, {}, " Connection closed. All done."},
     };
-    int calls = 0;
     for (const auto& row : ends) {
         SCOPED_TRACE(row.end);
-        QFile::remove(AutoLog::Path());
+        modem.withModem([](ModemFront& front) { front = ModemFront(); });
         modem.logger().withSim([](LoggerSim& sim) { sim.faults().clear(); });
         if (row.before)
             row.before();
-        contactAutomatically(row.during);
-        const QString log = autoLogLines().join('\n');
-        EXPECT_TRUE(log.contains(row.lastLine)) << log.toStdString();
-        EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.dialled().size(); }), ++calls);
-        EXPECT_TRUE(modemOnHook());
-        EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.hangUps(); }), calls);
+        for (int contact = 1; contact <= row.contacts; ++contact) {
+            SCOPED_TRACE(contact);
+            QFile::remove(AutoLog::Path());
+            contactAutomatically(row.during);
+            const QString log = autoLogLines().join('\n');
+            EXPECT_TRUE(log.contains(row.lastLine)) << log.toStdString();
+            EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.dialled().size(); }), contact);
+            EXPECT_TRUE(modemOnHook());
+            EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.hangUps(); }), contact);
+        }
     }
 }
 
 // The program's end, asked for by the user or by the system, hangs up the call it has up.
 TEST_F(PhoneListCallTest, TheProgramsEndHangsUpTheCall)
 {
-    int calls = 0;
     for (const bool bySystem : {false, true}) {
         SCOPED_TRACE(bySystem ? "system close" : "user's exit");
+        modem.withModem([](ModemFront& front) { front = ModemFront(); });
         load("Remote store\t0987654\t17\r\n");
         select(0);
         FormPhoneList->Connect1->trigger();
         ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }, 60000))
             << messages.join('\n').toStdString();
-        Core->Confirmations = false;
-        TFormUsers users; // the closing main window records a log-out when someone is logged in
-        FormUsers = &users;
-        const auto forgetUsers = qScopeGuard([] { FormUsers = nullptr; });
-        bool ended = false;
-        QObject::connect(FormMain, &TFormMain::Closed, [&ended] { ended = true; });
-        bySystem ? FormMain->CloseOnSystemRequest() : void(FormMain->close());
-        ASSERT_TRUE(spinUntil([&ended] { return ended; }, 60000));
+        const ProgramEnd end(bySystem);
+        ASSERT_TRUE(spinUntil([&end] { return end.ended; }, 60000));
         EXPECT_TRUE(modemOnHook());
-        EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.hangUps(); }), ++calls);
+        EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.hangUps(); }), 1);
         tearDownProgram();
         makeProgram();
         prepareModem();
