@@ -73,6 +73,10 @@ public:
     virtual void closeDownloadWindow() {} // when it is shown, dropping an unfinished file
     // Starts hanging up a modem call and returns true when one is up; the call's end closes the port later.
     virtual bool hangUpModemCall() { return false; }
+    // A modem call is being hung up: the modem has the line, and nothing more goes over it.
+    virtual bool modemHangingUp() const { return false; }
+    // Before the port closes: a modem still holding a call is left on hook.
+    virtual void releaseLine() {}
 
     // Messages (they pause the timers), help and the debug window.
     virtual int showMessage(const QString& text, MessageKind kind) { return 0; }

@@ -91,6 +91,27 @@ bool ModemLine::Drop()
     return true;
 }
 
+void ModemLine::Release()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (job_ == Job::Call)
+            abort_ = true; // the call's worker stops the dial and hangs up
+    }
+    if (worker_.joinable())
+        worker_.join();
+    abort_ = false; // no worker is left to take it
+    bool onHook = true;
+    if (connected_ && port_.isOpen()) {
+        port_.clearCancel(); // the link's exchange, stopped for the close, leaves the line cancelled
+        onHook = RunHangUp();
+    }
+    connected_ = false;
+    ++released_;
+    if (!onHook)
+        qWarning("Modem: the hang-up was not confirmed before the line closed");
+}
+
 void ModemLine::Shutdown()
 {
     stopping_ = true;
@@ -287,5 +308,8 @@ void ModemLine::Pause(uint32_t ms)
 
 void ModemLine::Post(CallEvent event, int rate)
 {
-    QMetaObject::invokeMethod(this, [this, event, rate] { emit CallState(event, rate); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, event, rate, line = released_.load()] {
+        if (line == released_)
+            emit CallState(event, rate);
+    }, Qt::QueuedConnection);
 }

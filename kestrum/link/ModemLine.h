@@ -2,7 +2,8 @@
 // Modem calls over an AT-command modem on a serial device. A call opens the given serial port on the modem's
 // device, initialises the modem, dials, and reports the call's progress as it happens; once connected the
 // port carries the data call and belongs to the link until the call is dropped. Dropping escapes to command
-// mode with "+++" between two guard times and hangs up with ATH.
+// mode with "+++" between two guard times and hangs up with ATH. Before its port closes the line is released:
+// whatever the road to the close, the modem is left on hook.
 //
 // The modem is talked to on a worker thread, so nothing here blocks the thread that owns the object; the
 // call's events arrive on that thread as CallState signals.
@@ -56,7 +57,11 @@ public:
     // Hangs up, or stops a call that is still being set up; Idle or HangUpFailed follows. False when there is
     // nothing to drop (the port is closed).
     bool Drop();
-    // Stops at once, without hanging up: for the program's end. The port is left cancelled, to be closed.
+    // Leaves the modem on hook before its port closes, and waits until it is: a dial is stopped, a hang-up under
+    // way finishes, a call still up is hung up here. What the call then reports is not told: the line has
+    // ended.
+    void Release();
+    // Stops at once, without hanging up: for the object's end. The port is left cancelled, to be closed.
     void Shutdown();
 
 signals:
@@ -91,5 +96,6 @@ private:
     Job job_ = Job::None;
     std::atomic<bool> abort_{false};
     std::atomic<bool> stopping_{false};
-    bool connected_ = false; // worker thread only: the modem is in a data call
+    std::atomic<unsigned> released_{0}; // counts the releases: what a worker posted before one is stale
+    bool connected_ = false; // the worker's while it runs: the modem is in a data call
 };

@@ -105,6 +105,7 @@ void TCommsLink::ClosePort()
     }
     host_.stopRefreshTimer();
     host_.stopAwakeTimer();
+    host_.releaseLine();
     port_.close();
     host_.resetToIdle();
 }
@@ -146,6 +147,10 @@ void TCommsLink::StartComms()
 {
     if (host_.connectionMode() == ConnectionOffline) {
         RunOffline();
+        return;
+    }
+    if (host_.modemHangingUp()) {
+        DropCommands();
         return;
     }
     {
@@ -206,6 +211,17 @@ void TCommsLink::StopComms()
         thread_->Terminate();
 }
 
+// The call is ending: what was asked for is dropped, a stop included, as the line's close would drop it.
+void TCommsLink::DropCommands()
+{
+    stopRequested_ = false;
+    {
+        std::lock_guard lock(ringMutex_);
+        ring_.clear();
+    }
+    AddDebugLine(QStringLiteral("Commands dropped: the modem is hanging up."), Colour::Red);
+}
+
 void TCommsLink::ResetRetryCounters()
 {
     wakeRetryCount_ = 0;
@@ -264,8 +280,9 @@ void TCommsLink::EndOfDisconnect()
         host_.autoStepSucceeded();
         host_.autoRunStep();
     }
-    // An exit that waited for this disconnect (an automated contact's end among them) goes on now.
-    if (host_.quitPending())
+    // An exit that waited for this disconnect (an automated contact's end among them) goes on now, or once the
+    // modem is on hook.
+    if (host_.quitPending() && !host_.modemHangingUp())
         host_.closeMainWindow();
 }
 

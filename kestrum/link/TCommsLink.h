@@ -81,6 +81,7 @@ public:
 private:
     void SpawnThread();
     void RunOffline();
+    void DropCommands();
     void EndOfDisconnect();
     void EndOfFailedExchange(bool stopped);
     void LeaveLineAfterFailure(CommsStatus status); // hangs up or closes the download, as the status asks

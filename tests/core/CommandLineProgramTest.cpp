@@ -1,5 +1,5 @@
 // The built program given work on its command line, in a program folder of its own, with the simulated logger
-// on a pseudo-terminal as its serial port.
+// on a pseudo-terminal as its serial port, or behind the simulated modem.
 #include "BuiltProgramFixture.h"
 
 namespace {
@@ -33,6 +33,38 @@ protected:
     {
         QFile autoLog(programFolder() + "/Autolog.txt");
         return autoLog.open(QIODevice::ReadOnly) ? autoLog.readAll() : QByteArray();
+    }
+
+    // The simulated logger behind the simulated modem, which becomes the program's modem; automated contacts
+    // log their steps and keep their files in the program folder. The simulator logs what the modem and the
+    // logger receive.
+    void startModem(const QStringList& loggerOptions)
+    {
+        QProcess& modem = start(QStringLiteral(LOGGER_SIM_PROGRAM), QStringList{"--modem", "--log", modemLog()} + loggerOptions,
+                                QProcess::SeparateChannels);
+        ASSERT_TRUE(testing_env::spinUntil([&] { return modem.canReadLine(); }));
+        platform::Registry registry;
+        ASSERT_TRUE(registry.openKey(QString::fromLatin1(TCore::SettingsKey), true));
+        registry.writeString("ModemDevice", QString::fromLocal8Bit(modem.readLine()).trimmed());
+        registry.writeString("DataFilePath", programFolder());
+        registry.writeBool("AutoExport", false);
+        registry.writeBool("CreateAutoLog", true);
+    }
+
+    QString modemLog() const { return programFolder() + "/modem.log"; }
+
+    QByteArrayList modemLogLines() const
+    {
+        QFile log(modemLog());
+        return log.open(QIODevice::ReadOnly) ? log.readAll().split('\n') : QByteArrayList();
+    }
+
+    // "modem on hook" or "modem off hook": where the modem was left.
+    std::string lastModemHook() const
+    {
+        const QByteArrayList lines = modemLogLines();
+        const auto last = std::find_if(lines.rbegin(), lines.rend(), [](const QByteArray& line) { return line.endsWith(" hook"); });
+        return last == lines.rend() ? std::string() : last->toStdString();
     }
 };
 
@@ -169,6 +201,37 @@ TEST_F(CommandLineProgramTest, EachContactAskedForRunsAllItsStepsBeforeTheNextIs
     ASSERT_TRUE(testing_env::spinUntil([&] { return runs.size() == 8; }, ContactTimeoutMs))
         << "the program ran " << runs.size() / 4 << " times\n" << log.toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// Automated modem contacts as the scheduler starts them, one after the other against one modem: each hangs its
+// call up before its program ends, so the next call finds the modem on hook and completes too.
+TEST_F(CommandLineProgramTest, AutomatedModemContactsOneAfterTheOtherEachHangUpAndComplete)
+{
+    startModem({});
+    for (int contact = 1; contact <= 2; ++contact) {
+        SCOPED_TRACE(contact);
+        QProcess& kestrum = startKestrum({"/AUTO_MODEM:5551234"});
+        ASSERT_TRUE(kestrum.waitForFinished(ContactTimeoutMs));
+        EXPECT_EQ(readAutoLog().count(" Connection closed. All done."), contact) << readAutoLog().toStdString();
+        EXPECT_EQ(lastModemHook(), "modem on hook");
+    }
+}
+
+// The system's request to end a program in the middle of its automated modem contact hangs the call up.
+TEST_F(CommandLineProgramTest, SIGTERMDuringAnAutomatedModemContactHangsTheCallUp)
+{
+    startModem({"--runs", "2x20000"});
+    QProcess& kestrum = startKestrum({"/AUTO_MODEM:5551234"});
+    const auto downloading = [this] {
+        const QByteArrayList lines = modemLogLines();
+        return std::any_of(lines.begin(), lines.end(), [](const QByteArray& line) { return line.startsWith("t "); });
+    };
+    ASSERT_TRUE(testing_env::spinUntil(downloading, ContactTimeoutMs));
+    ASSERT_EQ(lastModemHook(), "modem off hook");
+    ::kill(static_cast<pid_t>(kestrum.processId()), SIGTERM);
+    ASSERT_TRUE(kestrum.waitForFinished(ContactTimeoutMs));
+    EXPECT_EQ(lastModemHook(), "modem on hook") << modemLogLines().mid(modemLogLines().size() - 12).join('\n').toStdString();
+    EXPECT_FALSE(readAutoLog().contains(" All done.")) << "ended by the request, not by its last step";
 }
 
 } // namespace

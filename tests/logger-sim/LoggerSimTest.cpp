@@ -1,7 +1,8 @@
 // The simulator's own behaviour on the line, with an injected clock: waking, sleeping, damaged frames,
-// multi-block sequences and network selection.
+// multi-block sequences and network selection; and the modem in front of it.
 
 #include "LoggerSim.h"
+#include "ModemFront.h"
 #include "SimEventLog.h"
 #include "SimPayloads.h"
 #include "kestrum/link/FrameCodec.h"
@@ -215,6 +216,42 @@ TEST_F(LoggerSimLine, GappedAndLateRepliesHoldTheirBytesBack)
         pass(200ms);
         EXPECT_EQ(replies(), c.afterTheGap);
     }
+}
+
+// A call holds the line until the modem is escaped and told ATH, as a real modem does: the program's commands
+// are the call's data until the escape, and a dial with the call up is refused. The log tells the hook.
+TEST(ModemFrontLine, OnlyAnEscapeAndATHPutTheModemBackOnHook)
+{
+    ModemFront modem;
+    QByteArrayList told;
+    modem.setObserver([&told](const QByteArray& line) { told << line; });
+    ModemFront::TimePoint now{};
+    const auto send = [&](const QByteArray& bytes, std::chrono::milliseconds after) {
+        now += after;
+        modem.receive(bytes, now);
+        modem.advance(now);
+    };
+    send("ATD5551234\r", 0ms);
+    send({}, 30ms);
+    ASSERT_EQ(modem.mode(), ModemFront::Mode::Data);
+    modem.takeToProgram();
+
+    send("ATH\rATD777\r", 10ms);
+    EXPECT_EQ(modem.takeToLogger(), "ATH\rATD777\r") << "without the escape, commands are the call's data";
+    send("+++", 60ms);
+    send({}, 60ms);
+    ASSERT_EQ(modem.mode(), ModemFront::Mode::OnlineCommand);
+    send("ATD777\r", 10ms);
+    EXPECT_TRUE(modem.takeToProgram().endsWith("\r\nERROR\r\n"));
+    EXPECT_TRUE(modem.callUp()) << "the refused dial leaves the call up";
+    EXPECT_FALSE(modem.onHook());
+
+    send("ATH\r", 10ms);
+    EXPECT_TRUE(modem.onHook());
+    EXPECT_EQ(modem.hangUps(), 1);
+    EXPECT_EQ(told, QByteArrayList({"ATD5551234", "off hook", "CONNECT 9600", "+++", "OK", "ATD777", "ERROR", "ATH",
+                                    "on hook", "OK"}));
+    EXPECT_EQ(SimEventLog::modemLine("on hook"), "modem on hook");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ModemFront.h"
 
+#include "SimGuesses.h"
+
 #include <utility>
 
 namespace {
@@ -35,7 +37,7 @@ void ModemFront::receive(QByteArrayView bytes, TimePoint now)
             break;
         case Mode::Dialling:
             // Any key aborts a dial.
-            mode_ = Mode::Command;
+            setMode(Mode::Command);
             result("NO CARRIER");
             break;
         case Mode::Data:
@@ -85,6 +87,7 @@ void ModemFront::runCommandLine(const QByteArray& line, TimePoint now)
     if (!trimmed.toUpper().startsWith("AT"))
         return; // a modem ignores a line that is not a command
     commands_ += trimmed;
+    tell(trimmed);
     if (runCommands(trimmed.mid(2), now))
         result("OK");
 }
@@ -97,9 +100,11 @@ bool ModemFront::runCommands(const QByteArray& commands, TimePoint now)
         const char command = upper[i++];
         switch (command) {
         case 'D':
-            dialled_ += commands.mid(i);
-            mode_ = Mode::Dialling;
-            dialAnswerDue_ = now + std::chrono::milliseconds(dialDelayMs_);
+            if (callUp()) {
+                result(SimGuesses::DialWhileOffHookResult);
+                return false;
+            }
+            startDial(commands.mid(i), now);
             return false;
         case 'H':
             hangUp();
@@ -121,9 +126,16 @@ bool ModemFront::runCommands(const QByteArray& commands, TimePoint now)
     return true;
 }
 
+void ModemFront::startDial(const QByteArray& number, TimePoint now)
+{
+    dialled_ += number;
+    setMode(Mode::Dialling);
+    dialAnswerDue_ = now + std::chrono::milliseconds(dialDelayMs_);
+}
+
 void ModemFront::hangUp()
 {
-    mode_ = Mode::Command;
+    setMode(Mode::Command);
     escape_.clear();
     ++hangUps_;
 }
@@ -135,7 +147,8 @@ void ModemFront::advance(TimePoint now)
         answerDial();
     } else if (mode_ == Mode::Data && escape_ == "+++" && now - lastDataByte_ >= std::chrono::milliseconds(guardTimeMs_)) {
         escape_.clear();
-        mode_ = Mode::OnlineCommand;
+        tell("+++");
+        setMode(Mode::OnlineCommand);
         result("OK");
     }
 }
@@ -151,10 +164,9 @@ std::optional<ModemFront::TimePoint> ModemFront::nextDue() const
 
 void ModemFront::answerDial()
 {
-    mode_ = Mode::Command;
+    setMode(outcome_ == DialOutcome::Connect ? Mode::Data : Mode::Command);
     switch (outcome_) {
     case DialOutcome::Connect:
-        mode_ = Mode::Data;
         result(QByteArray("CONNECT ").append(QByteArray::number(connectRate_)).constData());
         break;
     case DialOutcome::Busy:
@@ -172,11 +184,26 @@ void ModemFront::answerDial()
     }
 }
 
+void ModemFront::setMode(Mode mode)
+{
+    const bool wasOnHook = onHook();
+    mode_ = mode;
+    if (onHook() != wasOnHook)
+        tell(wasOnHook ? "off hook" : "on hook");
+}
+
 void ModemFront::result(const char* text)
 {
     toProgram_ += "\r\n";
     toProgram_ += text;
     toProgram_ += "\r\n";
+    tell(text);
+}
+
+void ModemFront::tell(const QByteArray& line) const
+{
+    if (observer_)
+        observer_(line);
 }
 
 QByteArray ModemFront::takeToProgram() { return std::exchange(toProgram_, {}); }

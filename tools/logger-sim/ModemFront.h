@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class ModemFront {
@@ -25,6 +26,9 @@ public:
     void setDialOutcome(DialOutcome outcome, int connectRate = 9600);
     void setDialDelayMs(int ms) { dialDelayMs_ = ms; }
     void setGuardTimeMs(int ms) { guardTimeMs_ = ms; }
+    // Told of what the modem does, one line each: every command line, every result it sends, "+++" as it
+    // escapes, and "off hook" and "on hook" as the line is taken and freed.
+    void setObserver(std::function<void(const QByteArray&)> observer) { observer_ = std::move(observer); }
 
     // Bytes from the program's side of the line.
     void receive(QByteArrayView bytes, TimePoint now);
@@ -39,6 +43,7 @@ public:
 
     Mode mode() const { return mode_; }
     bool callUp() const { return mode_ == Mode::Data || mode_ == Mode::OnlineCommand; }
+    bool onHook() const { return mode_ == Mode::Command; }
     // What the modem was told, for tests: every command line, and what followed each dial command.
     const QList<QByteArray>& commands() const { return commands_; }
     const QList<QByteArray>& dialled() const { return dialled_; }
@@ -50,9 +55,12 @@ private:
     void runCommandLine(const QByteArray& line, TimePoint now);
     // Runs the commands after "AT"; false when a dial started, whose result comes later.
     bool runCommands(const QByteArray& commands, TimePoint now);
+    void startDial(const QByteArray& number, TimePoint now);
     void hangUp();
     void answerDial();
+    void setMode(Mode mode); // tells the hook's changes
     void result(const char* text);
+    void tell(const QByteArray& line) const;
 
     DialOutcome outcome_ = DialOutcome::Connect;
     int connectRate_ = 9600;
@@ -70,4 +78,5 @@ private:
     QList<QByteArray> commands_;
     QList<QByteArray> dialled_;
     int hangUps_ = 0;
+    std::function<void(const QByteArray&)> observer_;
 };

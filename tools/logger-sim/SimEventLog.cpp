@@ -11,3 +11,5 @@ QByteArray SimEventLog::line(const LoggerSim::Event& event)
         text += " bad";
     return text;
 }
+
+QByteArray SimEventLog::modemLine(const QByteArray& what) { return "modem " + what; }

@@ -78,4 +78,9 @@ constexpr uint8_t EnergyRecordLength = 16;
 // A run header asked for a run the logger does not hold gets the error reply.
 // Letters the logger does not know get the error reply 'E' with no data.
 
+// The modem in front of the logger. A pseudo-terminal carries no DTR, so closing the line does not hang a call
+// up: only an escape and ATH end it. With the call up, in command mode after the escape, a dial gets this result
+// and leaves the call as it is.
+constexpr char DialWhileOffHookResult[] = "ERROR";
+
 } // namespace SimGuesses

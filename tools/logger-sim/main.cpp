@@ -17,6 +17,12 @@ namespace {
 
 constexpr int Refused = 2;
 
+void writeLogLine(std::FILE* log, const QByteArray& line)
+{
+    std::fprintf(log, "%s\n", line.constData());
+    std::fflush(log);
+}
+
 void configure(PtyRunner& runner, const SimOptions& options, std::FILE* log)
 {
     runner.withSim([&](LoggerSim& sim) {
@@ -27,10 +33,8 @@ void configure(PtyRunner& runner, const SimOptions& options, std::FILE* log)
         if (log || options.trace) {
             sim.setEventObserver([log, trace = options.trace](const LoggerSim::Event& event) {
                 const QByteArray line = SimEventLog::line(event);
-                if (log) {
-                    std::fprintf(log, "%s\n", line.constData());
-                    std::fflush(log);
-                }
+                if (log)
+                    writeLogLine(log, line);
                 if (trace && event.kind == LoggerSim::Event::Kind::Frame)
                     std::fprintf(stderr, "%s\n", line.constData());
             });
@@ -111,6 +115,11 @@ int main(int argc, char** argv)
     if (options.modem) {
         ModemPtyRunner runner;
         configure(runner.logger(), options, log);
+        if (log) {
+            runner.withModem([log](ModemFront& front) {
+                front.setObserver([log](const QByteArray& what) { writeLogLine(log, SimEventLog::modemLine(what)); });
+            });
+        }
         result = serve(runner, options, stopSignals);
     } else {
         PtyRunner runner;

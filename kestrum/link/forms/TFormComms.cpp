@@ -295,11 +295,7 @@ bool TFormComms::LoggerMayChange()
     return false;
 }
 
-void TFormComms::ClosePort()
-{
-    Modem.Shutdown(); // nothing may be left talking to the modem on a port that closes
-    Link.ClosePort();
-}
+void TFormComms::ClosePort() { Link.ClosePort(); }
 
 void TFormComms::HangUp() { Link.HangUp(); }
 
@@ -420,15 +416,25 @@ void TFormComms::LineCallback(ModemLine::CallEvent event, int rate)
         CallFailed();
         break;
     case CallEvent::Idle:
-        HangingUp = false;
-        HangUp();
-        break;
     case CallEvent::HangUpFailed:
-        HangingUp = false;
-        showPausingTimers(langText(TextHangUpProblem), MB_ICONERROR);
-        ClosePort();
+        CallDropped(event == CallEvent::Idle);
         break;
     }
+}
+
+// The line closes once the modem is on hook, or has failed to say so; an exit that waited for it goes on.
+void TFormComms::CallDropped(bool onHook)
+{
+    HangingUp = false;
+    dropPending_ = false;
+    if (onHook) {
+        HangUp();
+    } else {
+        showPausingTimers(langText(TextHangUpProblem), MB_ICONERROR);
+        ClosePort();
+    }
+    if (quitPending())
+        closeMainWindow();
 }
 
 void TFormComms::CallConnected(int rate)
@@ -496,6 +502,7 @@ bool TFormComms::DropCall()
     if (CallActive) {
         StopLinkThread();
         const bool dropping = Modem.Drop();
+        dropPending_ = dropping;
         CallActive = false;
         HangingUp = false;
         return !dropping;
@@ -527,12 +534,20 @@ void TFormComms::StopLinkThread()
     Window().setCommsCursor(false);
 }
 
+bool TFormComms::modemHangingUp() const { return dropPending_; }
+
+// Every close of the line passes here: the modem is on hook before its port closes.
+void TFormComms::releaseLine()
+{
+    Modem.Release();
+    CallActive = false;
+    dropPending_ = false;
+}
+
 bool TFormComms::hangUpModemCall()
 {
-    if (!CallActive) {
-        Modem.Shutdown(); // a hang-up that is over has left the line; the link closes it
-        return false;
-    }
+    if (!CallActive)
+        return dropPending_; // the hang-up under way closes the line when it has ended
     Window().showPanel(ConnectionPanel, langText(TextHangingUp));
     if (DropCall()) {
         showPausingTimers(langText(TextHangUpProblem), MB_ICONERROR);

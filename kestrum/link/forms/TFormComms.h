@@ -144,6 +144,8 @@ public:
     void autoRunStep() override;
     void closeDownloadWindow() override;
     bool hangUpModemCall() override;
+    bool modemHangingUp() const override;
+    void releaseLine() override;
     int showMessage(const QString& text, MessageKind kind) override;
     void showHelp(int context) override;
     void addDebugLine(const QString& line, DebugColour colour) override;
@@ -171,11 +173,13 @@ private:
     void CallFailed();
     void CallNotStarted(const QString& portFailure);
     void CallDisconnected(int messageId);
+    void CallDropped(bool onHook);
     void StopLinkThread();
     CommsWindowHost& Window() const { return *windowHost_; }
 
     std::array<QString, PortCount> portDevices_; // the devices of COM1 to COM8 while the window is shown
     bool changeRefusalTold_ = false;              // the box for the action now refused is on its way
+    bool dropPending_ = false; // the modem hangs up; its end closes the line
 };
 
 extern TFormComms* FormComms;

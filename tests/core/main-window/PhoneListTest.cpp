@@ -1,6 +1,7 @@
 // The phone list and its entry dialog, offscreen; and a call to a networked logger chosen from the list,
 // through the simulated modem.
 
+#include "AutomatedContactScope.h"
 #include "MainWindowFixture.h"
 #include "ModemPtyRunner.h"
 #include "TestEnvironment.h"
@@ -9,7 +10,9 @@
 #include "platform/instance/SingleInstance.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/forms/TFormUsers.h"
+#include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormPhoneEdit.h"
 #include "kestrum/link/forms/TFormPhoneList.h"
@@ -50,6 +53,25 @@ QByteArray fileContent(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
+
+// The program ended, with nothing asked, as the user's Exit or the system's request ends it; ended once the main
+// window has closed.
+struct ProgramEnd {
+    explicit ProgramEnd(bool bySystem)
+    {
+        Core->Confirmations = false;
+        FormUsers = &users; // the closing main window records a log-out when someone is logged in
+        QObject::connect(FormMain, &TFormMain::Closed, &watch, [this] { ended = true; });
+        bySystem ? FormMain->CloseOnSystemRequest() : void(FormMain->close());
+    }
+    ~ProgramEnd() { FormUsers = nullptr; }
+    ProgramEnd(const ProgramEnd&) = delete;
+    ProgramEnd& operator=(const ProgramEnd&) = delete;
+
+    TFormUsers users;
+    QObject watch;
+    bool ended = false;
+};
 
 class PhoneListTest : public MainWindowFixture {
 protected:
@@ -112,14 +134,8 @@ TEST_F(PhoneListTest, EntriesConfirmedWithOKAreWrittenWhenTheProgramEnds)
         FormPhoneEdit->EditNumber->setText("5551234");
         FormPhoneEdit->ButtonOKClick();
         ASSERT_EQ(FormPhoneList->ListViewPhone->topLevelItemCount(), 2);
-        Core->Confirmations = false;
-        TFormUsers users; // the closing main window records a log-out when someone is logged in
-        FormUsers = &users;
-        const auto forgetUsers = qScopeGuard([] { FormUsers = nullptr; });
-        bool ended = false;
-        QObject::connect(FormMain, &TFormMain::Closed, [&ended] { ended = true; });
-        bySystem ? FormMain->CloseOnSystemRequest() : void(FormMain->close());
-        EXPECT_TRUE(ended);
+        const ProgramEnd end(bySystem);
+        EXPECT_TRUE(end.ended);
         EXPECT_EQ(fileContent(FormPhoneList->FileName), "Plant\t555\r\nSite X\t5551234\r\n");
         EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
         tearDownProgram();
@@ -287,7 +303,7 @@ TEST_F(PhoneListTest, ThePlaceAndColumnWidthsAreKeptUnderPositions)
 }
 
 // Connect puts the entry into the contact wizard and dials it; the networked logger behind the simulated
-// modem answers to its serial number.
+// modem answers to its serial number. Every end of a call leaves the modem on hook.
 class PhoneListCallTest : public PhoneListTest {
 protected:
     void SetUp() override
@@ -295,11 +311,7 @@ protected:
         ASSERT_TRUE(modem.start()) << modem.errorString().toStdString();
         modem.logger().withSim([](LoggerSim& sim) { sim.setNetwork({3, 17}); });
         MainWindowFixture::SetUp();
-        FormComms->Link.Settings.CommandGap = 2;
-        FormComms->Link.Settings.WakeRetryPause = 30;
-        FormComms->Link.Settings.SettleDelay = 10;
-        ASSERT_TRUE(FormComms->InitModem());
-        FormComms->ModemFound = true;
+        prepareModem();
         QObject::connect(&namer, &QTimer::timeout, [] {
             if (auto* dialog = qobject_cast<TFormType*>(QApplication::activeModalWidget())) {
                 dialog->EditType->setText("Remote");
@@ -314,6 +326,45 @@ protected:
         MainWindowFixture::TearDown();
         modem.stop();
     }
+
+    static void prepareModem()
+    {
+        FormComms->Link.Settings.CommandGap = 2;
+        FormComms->Link.Settings.WakeRetryPause = 30;
+        FormComms->Link.Settings.SettleDelay = 10;
+        ASSERT_TRUE(FormComms->InitModem());
+        FormComms->ModemFound = true;
+    }
+
+    static bool idle()
+    {
+        return FormMain->VisiblePanel() == FormMain->StartPanel && Core->ConnectionMode == 0
+               && !FormComms->Link.ThreadRunning();
+    }
+
+    // Contact > Automated..., via Modem, with the networked logger 17; during runs once the contact's window
+    // shows. The contact has ended once the program is idle.
+    void contactAutomatically(const std::function<void()>& during)
+    {
+        platform::ui::setModalAnswererForTesting([&during](QDialog& dialog) {
+            if (&dialog == FormAuto) {
+                if (during)
+                    during();
+                spinUntil([] { return FormAuto->ContactEnded; }, 60000);
+            }
+            return int(QDialog::Rejected);
+        });
+        FormMain->Automated1Click();
+        FormMain->RadioModem->setChecked(true);
+        FormMain->EditTelephone->setText("5551234");
+        FormMain->CheckNetwork->setChecked(true);
+        FormMain->ComboSerial->setEditText("17");
+        FormMain->ButtonNext2Click();
+        ASSERT_TRUE(spinUntil([] { return FormAuto->ContactEnded && idle(); }, 60000))
+            << "step " << FormAuto->Step << "\n" << autoLogLines().join('\n').toStdString();
+    }
+
+    bool modemOnHook() { return modem.withModem([](ModemFront& front) { return front.onHook(); }); }
 
     void beforeWindows() override
     {
@@ -410,6 +461,73 @@ TEST_F(PhoneListCallTest, ConnectDialsTheEntryAndReachesTheNetworkedLogger)
         EXPECT_EQ(sim.countWakes(), 1);
     });
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// However an automated contact over the modem ends, the modem is back on hook by the time the program is idle,
+// so that the next contact's call finds it free: contacts one after the other all complete. Each row begins
+// with a modem on hook.
+TEST_F(PhoneListCallTest, EveryEndOfAnAutomatedModemContactLeavesTheModemOnHook)
+{
+    const AutomatedContactScope automated;
+    FormExport->AutoExport = false;
+    const auto silentLogger = [this] {
+        modem.logger().withSim([](LoggerSim& sim) { sim.faults().add({SimFault::Silence, 0, 0, -1}); });
+    };
+    const auto escapeOnceConnected = [] {
+        ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 || FormAuto->ContactEnded; }, 60000));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(FormAuto, &escape);
+    };
+    const struct {
+        const char* end;
+        int contacts;
+        std::function<void()> before;
+        std::function<void()> during;
+        QString lastLine;
+    } ends[] = {
+        {"its last step", 1, {}, {}, " Connection closed. All done."},
+        {"a failure after CONNECT", 1, silentLogger, {}, " Connection failed."},
+        {"Escape", 1, {}, escapeOnceConnected, " Automated Contact aborted by user."},
+        {"its last step, twice in a row", 2, {}, {}, " Connection closed. All done."},
+    };
+    for (const auto& row : ends) {
+        SCOPED_TRACE(row.end);
+        modem.withModem([](ModemFront& front) { front = ModemFront(); });
+        modem.logger().withSim([](LoggerSim& sim) { sim.faults().clear(); });
+        if (row.before)
+            row.before();
+        for (int contact = 1; contact <= row.contacts; ++contact) {
+            SCOPED_TRACE(contact);
+            QFile::remove(AutoLog::Path());
+            contactAutomatically(row.during);
+            const QString log = autoLogLines().join('\n');
+            EXPECT_TRUE(log.contains(row.lastLine)) << log.toStdString();
+            EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.dialled().size(); }), contact);
+            EXPECT_TRUE(modemOnHook());
+            EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.hangUps(); }), contact);
+        }
+    }
+}
+
+// The program's end, asked for by the user or by the system, hangs up the call it has up.
+TEST_F(PhoneListCallTest, TheProgramsEndHangsUpTheCall)
+{
+    for (const bool bySystem : {false, true}) {
+        SCOPED_TRACE(bySystem ? "system close" : "user's exit");
+        modem.withModem([](ModemFront& front) { front = ModemFront(); });
+        load("Remote store\t0987654\t17\r\n");
+        select(0);
+        FormPhoneList->Connect1->trigger();
+        ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }, 60000))
+            << messages.join('\n').toStdString();
+        const ProgramEnd end(bySystem);
+        ASSERT_TRUE(spinUntil([&end] { return end.ended; }, 60000));
+        EXPECT_TRUE(modemOnHook());
+        EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.hangUps(); }), 1);
+        tearDownProgram();
+        makeProgram();
+        prepareModem();
+    }
 }
 
 } // namespace
