@@ -11,7 +11,6 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
-#include <algorithm>
 #include <vector>
 
 namespace platform::ui {
@@ -42,13 +41,6 @@ bool ownerShows(const QWidget& window)
 {
     const QWidget* owner = ownerOf(window);
     return !owner || (owner->isVisible() && !owner->isMinimized());
-}
-
-QWidget* widgetOf(const QWindow& native)
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    const auto found = std::ranges::find_if(windows, [&](const QWidget* window) { return window->windowHandle() == &native; });
-    return found == windows.end() ? nullptr : *found;
 }
 
 bool nativeWindowGoing(const QEvent& event)
