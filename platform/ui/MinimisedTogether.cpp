@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QWindowStateChangeEvent>
+#include <QPlatformSurfaceEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include <vector>
 
@@ -41,6 +43,31 @@ bool ownerShows(const QWidget& window)
     return !owner || (owner->isVisible() && !owner->isMinimized());
 }
 
+bool nativeWindowGoing(const QEvent& event)
+{
+    return event.type() == QEvent::PlatformSurface
+           && static_cast<const QPlatformSurfaceEvent&>(event).surfaceEventType()
+                  == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed;
+}
+
+// A window's native window goes as the window closes, but the window keeps the minimised state the window manager
+// gave it last. Whatever asks for its id afterwards makes it a native window anew in that state, and the window
+// manager takes that one on as the program's: in the task list, and on the screen, empty, once it is restored.
+// A hidden window whose native window has gone is minimised no longer, told while it has no native window (one
+// made again meanwhile goes again), so that nothing reaches the window manager: a native window told is mapped at
+// once. It shows as it is called.
+void forgetMinimisedOnceGone(QWindow& native)
+{
+    QTimer::singleShot(0, &native, [&native] {
+        QWidget* window = widgetOf(native);
+        if (!window || window->isVisible() || !native.windowStates().testFlag(Qt::WindowMinimized))
+            return;
+        native.destroy();
+        native.setWindowStates(native.windowStates() & ~Qt::WindowMinimized);
+        window->overrideWindowState(window->windowState() & ~Qt::WindowMinimized);
+    });
+}
+
 class MinimisedTogether : public QObject {
 public:
     using QObject::QObject;
@@ -50,11 +77,14 @@ protected:
     {
         if (event->type() == QEvent::Expose && watched->isWindowType())
             windowExposed(*static_cast<QWindow*>(watched));
+        if (nativeWindowGoing(*event) && watched->isWindowType())
+            forgetMinimisedOnceGone(*static_cast<QWindow*>(watched));
         const bool shown = event->type() == QEvent::Show, stateChanged = event->type() == QEvent::WindowStateChange;
         if (!(shown || stateChanged) || !watched->isWidgetType())
             return false;
         QWidget& window = *static_cast<QWidget*>(watched);
-        if (!isFramedWindow(window) || floats(window))
+        // A hidden window that is minimised no longer (see forgetMinimisedOnceGone) brings nothing back.
+        if (!isFramedWindow(window) || floats(window) || !window.isVisible())
             return false;
         // A window hidden while minimised (into the notification area) is restored before it shows again, while
         // the windows that went with it still wait for it: they come back as it shows.

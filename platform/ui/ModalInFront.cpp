@@ -72,12 +72,7 @@ void belongToTheWholeProgram(QWidget& modal)
         native->setTransientParent(nullptr);
 }
 
-QWidget* widgetOf(const QWindow& native)
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    const auto found = std::ranges::find_if(windows, [&](const QWidget* window) { return window->windowHandle() == &native; });
-    return found == windows.end() ? nullptr : *found;
-}
+using platform::ui::widgetOf;
 
 QWidget* widgetOf(WId native)
 {

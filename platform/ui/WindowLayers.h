@@ -2,8 +2,11 @@
 // What the pieces that order and place the program's windows (ModalInFront, MinimisedTogether, WholeOnScreen)
 // ask of a window.
 
+#include <QApplication>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace platform::ui {
 
@@ -20,6 +23,14 @@ inline bool staysOnTop(const QWidget& window)
     const QWindow* native = window.windowHandle();
     return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint)
            || (native && native->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+// The program's top-level widget whose native window this is, null for none.
+inline QWidget* widgetOf(const QWindow& native)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto found = std::ranges::find_if(windows, [&](const QWidget* window) { return window->windowHandle() == &native; });
+    return found == windows.end() ? nullptr : *found;
 }
 
 } // namespace platform::ui

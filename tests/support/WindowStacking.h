@@ -97,6 +97,19 @@ inline QString wmState(const QWidget& window)
     return state.match(propertyOf(window, QStringLiteral("WM_STATE"))).captured(1);
 }
 
+// The program's hidden windows that the window manager holds all the same, in its task list or on the screen, by
+// title and WM_STATE. A hidden window without a native window has none to hold, and is not given one by the asking.
+inline QStringList hiddenWindowsTheWindowManagerHolds()
+{
+    const QList<WId> managed = stackingOrder();
+    QStringList held;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (!window->isVisible() && window->windowHandle() && window->windowHandle()->handle()
+            && managed.contains(window->windowHandle()->winId()))
+            held << QStringLiteral("\"%1\" (%2)").arg(window->windowTitle(), wmState(*window));
+    return held;
+}
+
 // Whether the window manager keeps the window above the windows of every program.
 inline bool keptAbove(const QWidget& window) { return windowStates(window).contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }
 

@@ -1,11 +1,12 @@
 // On a desktop with a window manager, every command that shows a window brings that window to the front, not
 // minimised, with the keyboard, whatever state the window was left in: never shown yet, showing behind another
-// window, minimised (from maximised it comes back maximised), minimised and then hidden by the end of a contact,
-// showing on a workspace the user has left, or moved by the user and then closed. Each command is walked through
-// the states that can come before it, and after each the window manager's own view is read once it has settled:
-// the window's WM_STATE, its place in the stacking, the window it holds active and the workspace it shows on. A
-// window that stays on top still does so, above another program the user picks next, and a window the user moved
-// comes back where the user left it. Offscreen there is no window manager and these are skipped.
+// window, minimised (from maximised it comes back maximised), minimised and then hidden by the end of a contact
+// (alone, or with the logger's and the meter's windows), showing on a workspace the user has left, or moved by the
+// user and then closed. Each command is walked through the states that can come before it, and after each the window
+// manager's own view is read once it has settled: the window's WM_STATE, its place in the stacking, the window it
+// holds active and the workspace it shows on, and that it holds no window the program hid (in its task list or on
+// the screen). A window that stays on top still does so, above another program the user picks next, and a window the
+// user moved comes back where the user left it. Offscreen there is no window manager and these are skipped.
 
 #include "SimContactFixture.h"
 #include "TestEnvironment.h"
@@ -30,6 +31,7 @@
 #include "kestrum/setup/forms/TFormChannelEdit.h"
 #include "kestrum/setup/forms/TFormChannels.h"
 #include "kestrum/setup/forms/TFormInfo.h"
+#include "kestrum/setup/forms/TFormTxRelAndBat.h"
 #include "platform/SharedLibrary.h"
 
 #include <QMenu>
@@ -51,7 +53,8 @@ enum class Before {
     HiddenByContactEnd,
     OnAnotherWorkspace,
     MovedThenClosed,
-    MovedThenHiddenByContactEnd
+    MovedThenHiddenByContactEnd,
+    HiddenWithOthersByContactEnd
 };
 
 const char* describe(Before state)
@@ -65,6 +68,9 @@ const char* describe(Before state)
     case Before::OnAnotherWorkspace: return "showing on the workspace the user left for another";
     case Before::MovedThenClosed: return "moved by the user, then closed";
     case Before::MovedThenHiddenByContactEnd: return "moved by the user, then hidden by the contact's end";
+    case Before::HiddenWithOthersByContactEnd:
+        return "minimised with the logger's and the meter's windows, then hidden with them by the contact's end, "
+               "the user in another program";
     }
     return "";
 }
@@ -145,6 +151,12 @@ void chooseFromTheMenuAsUser(QMenu& menu, QAction& item)
     ASSERT_TRUE(testing_env::spinUntil([&] { return !menu.isVisible(); }, 5000)) << "the menu stayed open";
 }
 
+void openChannelSetup(char logStatus)
+{
+    MarlotModel->LogStatus = logStatus;
+    FormMain->ChannelSetup1Click();
+}
+
 class WindowsComeForwardOnDesktopTest;
 
 // A command and the window it shows, with the states that can come before it.
@@ -188,7 +200,15 @@ public:
     void endContact()
     {
         FormMain->Disconnect1Click();
-        ASSERT_TRUE(testing_env::spinUntil([] { return idle(); }, 30000)) << "the contact did not end";
+        ASSERT_TRUE(testing_env::spinUntil([] { return idle(); }, 30000))
+            << "the contact did not end: " << messages.join(u'\n').toStdString();
+    }
+
+    // The user picks the main window from the task list and chooses Contact > Direct.
+    void startContactFromTheMenu()
+    {
+        ASSERT_NO_FATAL_FAILURE(chooseFromTheMenuAsUser(*FormMain->ContactMenu, *FormMain->Direct1));
+        ASSERT_TRUE(testing_env::spinUntil([] { return exchangeDone(); }, 30000)) << messages.join(u'\n').toStdString();
     }
 
     // The command with its box answered by Enter, as a user answers it once it is in front.
@@ -292,6 +312,43 @@ protected:
         }
     }
 
+    // Channel Setup, Alarm Programs, Transmitter Status, the meter and the online graph, each up on the screen.
+    void openLoggerAndMeterWindows()
+    {
+        openChannelSetup('0');
+        FormMain->AlarmPrograms1Click();
+        FormMain->TransmitterStatus1Click();
+        ASSERT_TRUE(testing_env::spinUntil([] { return FormTxRelAndBat->isVisible() && !FormComms->Link.ThreadRunning(); }, 30000))
+            << "Transmitter Status did not show";
+        ASSERT_NO_FATAL_FAILURE(viewMeter());
+        for (const QWidget* window : loggerAndMeterWindows())
+            ASSERT_TRUE(testing_env::spinUntil([&] { return window->windowHandle()->isExposed(); }, 5000))
+                << "\"" << window->windowTitle().toStdString() << "\" did not come up";
+    }
+
+    static std::vector<QWidget*> loggerAndMeterWindows()
+    {
+        return {FormChannels, FormAlarms, FormTxRelAndBat, FormMetering, FormMeterGraph};
+    }
+
+    // Minimised by the user one by one, the window left among them, and then hidden by the contact's end, the live
+    // readings saved as it asks; the user goes on in another program.
+    void leaveWithOthersHiddenByContactEnd(QWidget& left)
+    {
+        ASSERT_NO_FATAL_FAILURE(openLoggerAndMeterWindows());
+        std::vector<QWidget*> minimised = loggerAndMeterWindows();
+        if (std::ranges::find(minimised, &left) == minimised.end())
+            minimised.push_back(&left);
+        for (const QWidget* window : minimised)
+            ASSERT_TRUE(testing_env::minimiseAsUser(*window)) << "\"" << window->windowTitle().toStdString() << "\"";
+        readingsFile = testing_env::tempDir() + QStringLiteral("/live readings.dat");
+        testing_env::answerDialogsWith(readingsFile);
+        ASSERT_NO_FATAL_FAILURE(endContact());
+        for (const QWidget* window : minimised)
+            ASSERT_FALSE(window->isVisible()) << "the contact's end left \"" << window->windowTitle().toStdString() << "\" showing";
+        ASSERT_NO_FATAL_FAILURE(pickTheOtherProgram());
+    }
+
     void leaveIn(Before state, QWidget& window)
     {
         switch (state) {
@@ -322,6 +379,7 @@ protected:
             endContact();
             ASSERT_FALSE(window.isVisible()) << "the contact's end left the window showing";
             break;
+        case Before::HiddenWithOthersByContactEnd: ASSERT_NO_FATAL_FAILURE(leaveWithOthersHiddenByContactEnd(window)); break;
         }
     }
 
@@ -407,6 +465,7 @@ protected:
     WId otherProgramId = 0;
     QPoint leftAt; // where the user moved the window to
     QString datFile;
+    QString readingsFile; // where the meter's live readings are saved as the contact ends
     bool exportsHeld = false;
 };
 
@@ -451,6 +510,9 @@ TEST_P(WindowsComeForwardOnDesktopTest, FromEveryStateItWasLeftIn)
                 << "\"" << left->windowTitle().toStdString() << "\" did not come back";
         }
         EXPECT_FALSE(shownMinimised) << "it was shown minimised on its way to the front";
+        const QStringList heldHidden = testing_env::hiddenWindowsTheWindowManagerHolds();
+        EXPECT_TRUE(heldHidden.isEmpty()) << "hidden, yet held by the window manager: "
+                                          << heldHidden.join(QStringLiteral(", ")).toStdString();
         if (state == Before::BehindAnother) {
             EXPECT_FALSE(coverAbove(*left)) << "the other window still lies above it";
         }
@@ -493,12 +555,6 @@ QWidget* statusWindow(WindowsComeForwardOnDesktopTest&) { return FormInfo; }
 QWidget* channelSetup(WindowsComeForwardOnDesktopTest&) { return FormChannels; }
 QWidget* onlineGraph(WindowsComeForwardOnDesktopTest&) { return FormMeterGraph; }
 
-void openChannelSetup(char logStatus)
-{
-    MarlotModel->LogStatus = logStatus;
-    FormMain->ChannelSetup1Click();
-}
-
 const WindowCommand commands[] = {
     {"ViewMarlotStatus", statusWindow, [](auto&) { FormMain->MarlotStatus1Click(); }, statusWindowStates},
     {"ViewMarlotStatusFromTheMenu", statusWindow,
@@ -508,7 +564,13 @@ const WindowCommand commands[] = {
     // The first contact with a logger asks for its name, and the keyboard goes back to the main window after it.
     {"AContactsStart", statusWindow, [](auto& test) { test.startContact(); },
      {Before::HiddenByContactEnd, Before::MovedThenHiddenByContactEnd}, false, [](auto& test) { test.startContact(); }},
-    {"ViewChannelSetup", channelSetup, [](auto&) { openChannelSetup('0'); }, everyState},
+    // The windows the contact's end hid stay hidden as the user picks the main window, which keeps the keyboard
+    // for its menu.
+    {"AContactsStartFromTheMenu", statusWindow, [](auto& test) { test.startContactFromTheMenu(); },
+     {Before::HiddenWithOthersByContactEnd}, false, [](auto& test) { test.startContact(); }},
+    {"ViewChannelSetup", channelSetup, [](auto&) { openChannelSetup('0'); },
+     {Before::NeverShown, Before::BehindAnother, Before::Minimised, Before::MaximisedThenMinimised,
+      Before::HiddenByContactEnd, Before::HiddenWithOthersByContactEnd}},
     {"ViewChannelSetupAfterItsQuestion", channelSetup,
      [](auto& test) {
          if (FormChannels->isVisible())
