@@ -203,6 +203,84 @@ TEST_F(MinuteEngineTest, OnceEventsRunAndGoWhileDisabledOnesStay)
     ASSERT_EQ(table.count(), 2);
     EXPECT_EQ(table[0].name, "disabled");
     EXPECT_EQ(table[1].name, "tomorrow");
+    EXPECT_EQ(messages, QStringList{"Corvane Tollin Error: This event was not run: its time had passed before Tollin "
+                                    "could run it, and it has been deleted.\n\nmissed (Once at 10:15 on March 14th 2025)"});
+}
+
+// Once events whose time passed long before the tick (Tollin was not running, or an editor stored one past its
+// minute) leave the table unrun and are named, all of one tick in one box.
+TEST_F(MinuteEngineTest, OnceEventsThatLeaveUnrunAreTold)
+{
+    for (const QString name : {"late", "later"}) {
+        event& e = add(name, Once, 10, 13);
+        e.dayOfMonth = 15;
+        e.month = 3;
+        e.year = 2025;
+    }
+    EXPECT_TRUE(tickAt(at(10, 15, 0, 400)).isEmpty());
+    EXPECT_EQ(host.deleted, QStringList({"late", "later"}));
+    EXPECT_EQ(messages, QStringList{"Corvane Tollin Error: These events were not run: their times had passed before "
+                                    "Tollin could run them, and they have been deleted.\n\nlate (Once at 10:13 on "
+                                    "March 15th 2025)\nlater (Once at 10:13 on March 15th 2025)"});
+}
+
+// The user's write that the disk refuses (the editor's OK, a deletion) shows a box, and the next minute's tick
+// runs inside its loop. What that tick did stays: the run of a Daily event, and the deletion of a Once event
+// that moves the other events up a slot. With room at the following minute nothing runs a second time, and the file holds
+// each run and the deletion that stood.
+TEST_F(MinuteEngineTest, AWriteTheDiskRefusesTakesBackNothingTheTickUnderItsBoxDid)
+{
+    const struct {
+        const char* name;
+        std::int8_t dueFrequency;
+        bool deletes; // else written anew, unchanged
+        int slot;     // deleted or written
+        QStringList after;
+    } cases[] = {
+        {"saving the Daily event that runs under the box", Daily, false, 0, {"due", "other"}},
+        {"saving the event below a Once event that runs", Once, false, 1, {"other"}},
+        {"deleting below a Daily event that runs", Daily, true, 1, {"due"}},
+        {"deleting below a Once event that runs", Once, true, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table[0] = table[1] = {};
+        event& due = add("due", c.dueFrequency, 10, 16);
+        due.dayOfMonth = 15;
+        due.month = 3;
+        due.year = 2025;
+        add("other", Daily, 8, 0);
+        ASSERT_TRUE(table.SaveSchedules());
+        launches.clear();
+        std::optional<FileSizeLimit> disk(10);
+        setMessageAnswererForTesting([&](const QString& text, const QString&, int) {
+            if (text.startsWith("Cannot overwrite") && launches.empty())
+                tickAt(at(10, 16, 0, 300));
+            return IDOK;
+        });
+
+        tickAt(at(10, 15, 0, 300));
+        if (c.deletes) {
+            table.DeleteEvent(c.slot);
+            table.StoreDeletion();
+        } else {
+            EXPECT_FALSE(table.SaveEvent(c.slot, event(table[c.slot])));
+        }
+        EXPECT_EQ(launches.size(), 1u);
+        disk.reset();
+        tickAt(at(10, 17, 0, 300));
+        EXPECT_EQ(launches.size(), 1u);
+
+        QStringList names;
+        for (int slot = 0; slot < table.count(); ++slot)
+            names << table[slot].name;
+        EXPECT_EQ(names, c.after);
+        EventTable stored(folder.path());
+        stored.LoadSchedules();
+        EXPECT_EQ(stored.count(), c.after.size());
+        if (c.dueFrequency == Daily)
+            EXPECT_NEAR(stored[0].lastOccurrence, at(10, 16, 0, 300), 1e-6);
+    }
 }
 
 TEST_F(MinuteEngineTest, InvalidTimesAndDatesAreSkipped)

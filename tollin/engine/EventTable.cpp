@@ -240,6 +240,19 @@ bool EventTable::SaveSchedules()
     return false;
 }
 
+// The event is back in its slot before the box shows: the ticks run inside the box's loop, and what they do to the
+// table stays.
+bool EventTable::SaveEvent(int slot, const event& e)
+{
+    const event kept = std::exchange(events_.at(slot), e);
+    QString failure;
+    if (writeSettingsFile(failure))
+        return true;
+    events_[slot] = kept;
+    showError(failure);
+    return false;
+}
+
 // Tried again at every minute; the user, told once, is not asked about it every minute.
 void EventTable::StoreRuns()
 {
@@ -258,11 +271,28 @@ void EventTable::StoreRunsAtEnd()
         [this](QString& failure) {
             if (writeSettingsFile(failure))
                 return true;
-            failure += QStringLiteral("\n\nIf Tollin ends without it, an event that has just run may run again when "
-                                      "Tollin is started within a minute and a half of the event's time.");
+            failure += unstoredDeletion_
+                           ? QStringLiteral("\n\nIf Tollin ends without it, an event deleted since the file was last "
+                                            "written comes back when Tollin is started again, and an event that has "
+                                            "just run may run again.")
+                           : QStringLiteral("\n\nIf Tollin ends without it, an event that has just run may run again "
+                                            "when Tollin is started within a minute and a half of the event's time.");
             return false;
         },
         askError);
+}
+
+// A deletion the file refuses stands, as the engine's runs do, and is written with them each minute: taken back
+// after the box, it would also take back what the ticks inside the box's loop did to the table.
+void EventTable::StoreDeletion()
+{
+    unstoredRuns_ = unstoredDeletion_ = true;
+    QString failure;
+    if (writeSettingsFile(failure))
+        return;
+    runsFailureTold_ = true; // told before the box shows: the ticks go on while it does
+    showError(failure + QStringLiteral("\n\nThe event is deleted here; Tollin writes the file again each minute "
+                                       "until it takes the deletion, and once more when Tollin ends."));
 }
 
 // A fresh file replaces the old one in one step, so a failed write leaves the old file whole.
@@ -277,7 +307,7 @@ bool EventTable::writeSettingsFile(QString& failure)
             writeEvent(ini, sectionName(slot), events_[slot]);
     QString reason;
     if (ini.updateFile(&reason)) {
-        unstoredRuns_ = runsFailureTold_ = false;
+        unstoredRuns_ = unstoredDeletion_ = runsFailureTold_ = false;
         return true;
     }
     failure = (existed ? QStringLiteral("Cannot overwrite old schedule settings!")

@@ -33,12 +33,17 @@ public:
 
     bool LoadSchedules(); // true when at least one event was loaded from either file
     bool SaveSchedules(); // true when "Tollin.ess" was written; a failure is shown and leaves the old file
+    // The slot takes the event only as the file does: a failure is shown and leaves the table and the file as they
+    // were.
+    bool SaveEvent(int slot, const event& e);
 
-    // The engine's changes that the file does not hold yet: the Once events it deleted and the times of its runs.
-    // Until they are written, a Tollin started again soon would run those events again.
+    // The changes that the file does not hold yet: the Once events the engine deleted and the times of its runs,
+    // and the user's deletions. Until they are written, a Tollin started again soon would run those events again,
+    // and a deleted event would come back.
     void RunsChanged() { unstoredRuns_ = true; }
     void StoreRuns();      // writes them, if any; of failures in a row only the first is told
     void StoreRunsAtEnd(); // Tollin's last chance: a failure asks Retry or Cancel
+    void StoreDeletion();  // the deletion stands; a failure is told, and the deletion is stored with the runs
 
     void CompactEvents();        // closes the gaps left by freed slots, keeping the order
     void DeleteEvent(int slot);  // frees the slot and closes the gap
@@ -60,6 +65,7 @@ private:
     EventTableListener* listener_ = nullptr;
     std::array<event, MaxEvents> events_{};
     bool unstoredRuns_ = false;
+    bool unstoredDeletion_ = false;
     bool runsFailureTold_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "tollin/engine/CommandLines.h"
 #include "tollin/engine/Messages.h"
+#include "tollin/engine/ScheduleText.h"
 #include "tollin/engine/ShellExecute.h"
 #include "platform/DayTime.h"
 #include "platform/Paths.h"
@@ -71,6 +72,18 @@ void showFailures(const QStringList& messages)
             showError(message);
 }
 
+// The Once events that leave the table unrun, their time long past, in one box.
+QString passedUnrunMessage(const QStringList& events)
+{
+    if (events.isEmpty())
+        return {};
+    return (events.size() == 1 ? QStringLiteral("This event was not run: its time had passed before Tollin could run "
+                                                "it, and it has been deleted.")
+                               : QStringLiteral("These events were not run: their times had passed before Tollin could "
+                                                "run them, and they have been deleted."))
+           + QStringLiteral("\n\n") + events.join(u'\n');
+}
+
 bool sameMinute(const platform::DayTimeParts& a, const platform::DayTimeParts& b)
 {
     return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute;
@@ -106,16 +119,16 @@ void MinuteEngine::TimerMinuteTimer()
 {
     TimerMinute->stop();
     const Now now{platform::now()};
-    QStringList failures;
+    QStringList failures, passedUnrun;
     int slot = 0;
     while (slot < table_.count()) {
         const int before = table_.count();
-        if (!checkEvent(slot, now, failures) || table_.count() == before)
+        if (!checkEvent(slot, now, failures, passedUnrun) || table_.count() == before)
             ++slot; // a deleted Once event brings the next event into this slot
     }
     armNextTick(now);
     table_.StoreRuns(); // this tick's runs, and those earlier ticks could not store
-    showFailures(failures);
+    showFailures(failures << passedUnrunMessage(passedUnrun));
 }
 
 // The next tick falls just after the next minute boundary of the wall clock as it reads once the tick's work is
@@ -127,8 +140,9 @@ void MinuteEngine::armNextTick(const Now& tick)
     TimerMinute->start(sameMinute(done.parts, tick.parts) ? (60 - done.parts.second) * 1000 : 0);
 }
 
-// Returns true when the event was a Once event whose time had come, which is then deleted.
-bool MinuteEngine::checkEvent(int slot, const Now& now, QStringList& failures)
+// Returns true when the event was a Once event whose time had come, which is then deleted; one whose time had
+// long passed is deleted unrun and named in passedUnrun.
+bool MinuteEngine::checkEvent(int slot, const Now& now, QStringList& failures, QStringList& passedUnrun)
 {
     const tollin::event& e = table_[slot];
     if (!e.enabled)
@@ -145,6 +159,8 @@ bool MinuteEngine::checkEvent(int slot, const Now& now, QStringList& failures)
         const bool runs = now.value - scheduled < LateLimitDays;
         if (runs)
             failures << launch(slot);
+        else
+            passedUnrun << QStringLiteral("%1 (%2)").arg(e.name, ScheduleSentence(e));
         host_.DeleteOnceEvent(slot, runs ? now.value : 0);
         table_.RunsChanged();
         return true;

@@ -50,7 +50,7 @@ private:
         double midnight;
     };
 
-    bool checkEvent(int slot, const Now& now, QStringList& failures);
+    bool checkEvent(int slot, const Now& now, QStringList& failures, QStringList& passedUnrun);
     void runIfDue(int slot, double scheduled, double now, QStringList& failures);
     void armNextTick(const Now& tick);
     QString launch(int slot);

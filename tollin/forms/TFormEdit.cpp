@@ -660,12 +660,8 @@ void TFormEdit::ButtonOKClick()
     }
     e.lastOccurrence = lastRunKept(e);
     const int slot = storesNew_ ? table_.count() : slot_;
-    const tollin::event kept = table_[slot];
-    table_[slot] = e;
-    if (!table_.SaveSchedules()) {
-        table_[slot] = kept; // the list shows what the file holds; the editor stays open to try again
-        return;
-    }
+    if (!table_.SaveEvent(slot, e))
+        return; // the list shows what the file holds, with the runs made meanwhile; the editor stays open to try again
     rows_.UpdateEventRow(slot);
     accept();
 }

@@ -435,20 +435,16 @@ void TFormMain::Delete1Click()
     DeleteSelectedEvent();
 }
 
-// A deletion the file does not take is undone, so that the list keeps showing what the file holds and the
-// event does not come back unseen at the next start.
+// The row goes with the event before the file is written: a box that tells of a failed write lets the ticks run,
+// and the list is to show the table all the while.
 void TFormMain::DeleteSelectedEvent()
 {
     const int slot = selectedSlot();
     if (slot < 0)
         return;
-    const EventTable kept = Events;
     Events.DeleteEvent(slot);
-    if (!Events.SaveSchedules()) {
-        Events = kept;
-        return;
-    }
     RemoveEventRow(slot);
+    Events.StoreDeletion();
 }
 
 // An event that has run leaves the table even before the file holds its deletion: kept, it would run again.

@@ -16,12 +16,18 @@
 namespace tollin {
 
 TFormReminder::TFormReminder()
-    : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint
+                           | Qt::WindowCloseButtonHint),
       Image(new QLabel(this)), Title(new QLabel(this)), MemoMessage(new QPlainTextEdit(this)),
       Button1(new QPushButton(QStringLiteral("OK"), this)), TimerBeep(new QTimer(this)),
       MediaPlayer1(platform::ui::makeSoundSink())
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Modal to no window, it blocks none; as a modal window of the program it comes in front of Tollin's dialogs and
+    // boxes with the keyboard, and hands the keyboard back to the one the user worked in as it closes. A window of
+    // its own, not a dialog: a window manager holds a modal dialog of no window modal to every window of the
+    // program, and would keep the keyboard from them while the reminder shows.
+    setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Corvane Tollin Reminder"));
     resize(298, 210);
     Image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(64, 64));

@@ -2,6 +2,7 @@
 
 #include "tollin/engine/Messages.h"
 #include "tollin/forms/TFormMain.h"
+#include "tollin/forms/TFormReminder.h"
 #include "platform/HelpFile.h"
 #include "platform/ui/TextRoom.h"
 
@@ -13,10 +14,12 @@ namespace {
 
 // The window a box belongs to: the dialog open, else the window with the keyboard, else Tollin's main window
 // while it shows (the keyboard may be on its way between windows); none while Tollin is in the notification area.
+// A reminder is none of them: it blocks no window, and the user may work in another while it shows.
 QWidget* owner()
 {
-    if (QWidget* window = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow())
-        return window;
+    for (QWidget* window : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (window && !qobject_cast<TFormReminder*>(window))
+            return window;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (qobject_cast<TFormMain*>(window) && window->isVisible())
             return window;

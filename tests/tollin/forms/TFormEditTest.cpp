@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 #include "WindowStacking.h"
 #include "tollin/forms/TFormEdit.h"
+#include "tollin/forms/TFormReminder.h"
 #include "tollin/forms/TollinWindows.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
@@ -228,6 +229,38 @@ TEST_F(TFormEditTest, AnEventTheDiskCannotTakeIsToldAndNotListed)
     ASSERT_EQ(main->ListViewEvents->topLevelItemCount(), 2);
     EXPECT_EQ(main->ListViewEvents->topLevelItem(1)->text(0), "Added");
     EXPECT_TRUE(settingsBytes().contains("Name=Added"));
+}
+
+// Add proposes a reminder at 9:01 at 9:00:30; OK comes within that minute or after it. Stored within it, the
+// reminder runs at the next tick, late; stored after it, the next tick deletes it unrun and tells so.
+TEST_F(TFormEditTest, ANewOnceReminderStoredPastItsMinuteIsToldAsItLeaves)
+{
+    const struct {
+        int okAtMinute, okAtSecond;
+        bool runs;
+    } cases[] = {{1, 40, true}, {2, 10, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.okAtMinute);
+        messages.clear();
+        pinClock(2025, 3, 15, 9, 0, 30);
+        TFormEdit& editor = addEvent();
+        editor.EditName->setText("Late");
+        pinClock(2025, 3, 15, 9, c.okAtMinute, c.okAtSecond);
+        editor.ButtonOK->click();
+        ASSERT_FALSE(editor.isVisible());
+        pinClock(2025, 3, 15, 9, c.okAtMinute + 1, 0, 300);
+        main->Engine->TimerMinuteTimer();
+
+        EXPECT_EQ(main->Events.count(), 0);
+        EXPECT_EQ(main->ListViewEvents->topLevelItemCount(), 0);
+        EXPECT_EQ(main->CurrentReminder != nullptr, c.runs);
+        const QStringList told = c.runs ? QStringList{}
+                                        : QStringList{"Corvane Tollin Error: This event was not run: its time had "
+                                                      "passed before Tollin could run it, and it has been deleted.\n\n"
+                                                      "Late (Once at 09:01 on March 15th 2025)"};
+        EXPECT_EQ(messages, told);
+        main.reset();
+    }
 }
 
 TEST_F(TFormEditTest, DialogsFillTheirBoxesAndACancelledFolderKeepsTheText)

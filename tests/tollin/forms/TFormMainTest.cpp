@@ -9,6 +9,7 @@
 #include "tollin/forms/TFormEdit.h"
 #include "tollin/forms/TFormReminder.h"
 #include "tollin/forms/TollinWindows.h"
+#include "platform/DayTime.h"
 #include "platform/Registry.h"
 #include "platform/ui/RadioGroup.h"
 #include "TestEnvironment.h"
@@ -77,7 +78,7 @@ protected:
         setMessageAnswererForTesting([this](const QString& text, const QString& caption, int flags) {
             messages << caption + ": " + text;
             if (flags != (MB_RETRYCANCEL | MB_ICONERROR))
-                return IDOK;
+                return answer;
             if (retryAnswer == IDRETRY)
                 disk.reset();
             return retryAnswer;
@@ -211,44 +212,119 @@ TEST_F(TFormMainTest, DeleteAsksThenRemovesRowEventAndSaves)
     EXPECT_FALSE(settingsBytes().contains("[Event2]"));
 }
 
-// A deletion by hand that the disk refuses is told and undone, so that the list shows what the file holds; the
-// same Delete with room goes through. A Once event the engine has run leaves the list all the same.
-TEST_F(TFormMainTest, ADeletionTheDiskRefusesKeepsTheEventListedOnlyWhenMadeByHand)
+// A deletion the disk refuses stands, as the engine's runs do: the event leaves the list and the table, the user
+// is told, and the file takes the deletion at the first minute with room, or as Tollin ends, where a failure asks
+// Retry or Cancel.
+TEST_F(TFormMainTest, ADeletionTheDiskRefusesStandsAndIsStoredOnceThereIsRoom)
 {
-    writeSettings("[Event0]\r\nEnabled=1\r\nName=Soon\r\nType=Reminder\r\nFrequency=Once\r\nHour=9\r\nMinute=1\r\n"
-                  "DayOfMonth=15\r\nMonth=3\r\nYear=2025\r\n"
-                  + reminderSection(1, "A") + reminderSection(2, "B"));
-    makeMainWindow();
-    const QByteArray kept = settingsBytes();
-    answer = IDYES;
-    main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(1));
-    {
-        const FileSizeLimit disk(10);
+    const QString question = "Corvane Tollin: Are you sure you want to delete the selected event?";
+    const QString refusal = "Corvane Tollin Error: Cannot overwrite old schedule settings!\n\n" + folder.path()
+                          + "/Tollin.ess: File too large";
+    const QString toldOnDelete = refusal + "\n\nThe event is deleted here; Tollin writes the file again each minute "
+                                           "until it takes the deletion, and once more when Tollin ends.";
+    const struct {
+        const char* roomComesBack;
+        bool fullUntilTheEnd;
+        QStringList told;
+    } cases[] = {
+        {"at the next minute", false, {question, toldOnDelete}},
+        {"while Tollin ends", true,
+         {question, toldOnDelete,
+          refusal + "\n\nIf Tollin ends without it, an event deleted since the file was last written comes back "
+                    "when Tollin is started again, and an event that has just run may run again."}},
+    };
+    answerQuestionsOnAFullDisk();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.roomComesBack);
+        messages.clear();
+        writeSettings(reminderSection(0, "A") + reminderSection(1, "B"));
+        makeMainWindow();
+        main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(0));
+        disk.emplace(10);
         main->Delete1->trigger();
-    }
-    ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString(); // the question, then the refusal
-    EXPECT_EQ(messages[1].toStdString(), ("Corvane Tollin Error: Cannot overwrite old schedule settings!\n\n"
-                                          + folder.path() + "/Tollin.ess: File too large").toStdString());
-    EXPECT_EQ(settingsBytes(), kept);
-    ASSERT_EQ(main->Events.count(), 3);
-    EXPECT_EQ(main->Events[1].name, "A");
-    ASSERT_EQ(main->ListViewEvents->topLevelItemCount(), 3);
-    EXPECT_EQ(main->ListViewEvents->topLevelItem(1)->text(0), "A");
+        EXPECT_EQ(listedNames(*main), QStringList{"B"});
+        ASSERT_EQ(main->Events.count(), 1);
+        EXPECT_EQ(main->Events[0].name, "B");
+        EXPECT_TRUE(settingsBytes().contains("Name=A"));
 
-    main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(1));
-    main->Delete1->trigger();
-    ASSERT_EQ(main->ListViewEvents->topLevelItemCount(), 2);
-    EXPECT_EQ(main->ListViewEvents->topLevelItem(1)->text(0), "B");
-    EXPECT_FALSE(settingsBytes().contains("Name=A"));
-
-    pinClock(2025, 3, 15, 9, 1, 0, 300);
-    {
-        const FileSizeLimit disk(10);
-        main->Engine->TimerMinuteTimer(); // runs and deletes the Once event
+        if (!c.fullUntilTheEnd)
+            disk.reset();
+        pinClock(2025, 3, 15, 9, 1, 0, 300);
+        main->Engine->TimerMinuteTimer();
+        EXPECT_EQ(settingsBytes().contains("Name=A"), c.fullUntilTheEnd);
+        main->Exit1->trigger();
+        EXPECT_EQ(told(messages), told(c.told));
+        EXPECT_FALSE(settingsBytes().contains("Name=A"));
+        EXPECT_TRUE(settingsBytes().contains("Name=B"));
+        main.reset();
     }
-    EXPECT_EQ(main->Events.count(), 1);
-    ASSERT_EQ(main->ListViewEvents->topLevelItemCount(), 1);
-    EXPECT_EQ(main->ListViewEvents->topLevelItem(0)->text(0), "B");
+}
+
+// A write the disk refuses, by OK in the editor (nothing changed) or by Delete, shows its box across 9:01, and the
+// tick runs inside the box's loop: the Daily event due runs, or the Once event due runs and leaves the list. The
+// boxes answered, the editor cancelled and room made, nothing that ran comes back: the list shows the table all
+// the while, nothing runs again at 9:02, and the file holds each run, and the deletion.
+TEST_F(TFormMainTest, AWriteTheDiskRefusesTakesBackNothingThatRanUnderItsBox)
+{
+    const struct {
+        const char* name;
+        QByteArray dueFrequency;
+        QAction* TFormMain::*command;
+        int row; // edited or deleted
+        QStringList listed;
+    } cases[] = {
+        {"OK on the Daily event due", "Daily", &TFormMain::Edit1, 0, {"Due", "B", "C"}},
+        {"OK on an event below the Once event due", "Once", &TFormMain::Edit1, 1, {"B", "C"}},
+        {"Delete below the Daily event due", "Daily", &TFormMain::Delete1, 1, {"Due", "C"}},
+        {"Delete below the Once event due", "Once", &TFormMain::Delete1, 1, {"C"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pinClock(2025, 3, 15, 9, 0, 50);
+        writeSettings(dueSection(0, "Due", c.dueFrequency) + reminderSection(1, "B") + reminderSection(2, "C"));
+        makeMainWindow();
+        const int before = remindersShown();
+        const auto listShowsTheTable = [this] {
+            QStringList names;
+            for (int slot = 0; slot < main->Events.count(); ++slot)
+                names << main->Events[slot].name;
+            EXPECT_EQ(listedNames(*main), names);
+        };
+        bool ticked = false;
+        setMessageAnswererForTesting([&](const QString& text, const QString&, int) {
+            if (text.startsWith("Cannot overwrite") && !std::exchange(ticked, true)) {
+                pinClock(2025, 3, 15, 9, 1, 0, 300);
+                main->Engine->TimerMinuteTimer();
+                listShowsTheTable();
+            }
+            return IDYES;
+        });
+        main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(c.row));
+        disk.emplace(10);
+        (main.get()->*c.command)->trigger();
+        if (main->FormEdit->isVisible()) {
+            main->FormEdit->ButtonOK->click();
+            main->FormEdit->ButtonCancel->click();
+        }
+        EXPECT_TRUE(ticked);
+        listShowsTheTable();
+        EXPECT_EQ(listedNames(*main), c.listed);
+
+        disk.reset();
+        pinClock(2025, 3, 15, 9, 2, 0, 300);
+        main->Engine->TimerMinuteTimer();
+        EXPECT_EQ(remindersShown() - before, 1);
+        listShowsTheTable();
+        EventTable stored(folder.path());
+        stored.LoadSchedules();
+        QStringList storedNames;
+        for (int slot = 0; slot < stored.count(); ++slot)
+            storedNames << stored[slot].name;
+        EXPECT_EQ(storedNames, c.listed);
+        if (c.dueFrequency == "Daily")
+            EXPECT_NEAR(stored[0].lastOccurrence, platform::encodeDateTime({2025, 3, 15, 9, 1, 0, 300}), 1e-6);
+        main.reset();
+    }
 }
 
 // A Once and a Daily event run at 9:01 on a full disk: the failure to store the runs is told once, and the

@@ -1,19 +1,24 @@
 #include "TollinFormsFixture.h"
 
+#include "ModalDriver.h"
 #include "OtherProgramWindow.h"
 #include "WindowStacking.h"
 
 #include "tollin/forms/TAboutBox.h"
+#include "tollin/forms/TFormEdit.h"
 #include "tollin/forms/TFormReminder.h"
+#include "tollin/forms/TollinWindows.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 
 using namespace tollin;
 using namespace tollin_testing;
@@ -165,6 +170,85 @@ TEST_F(ReminderOnDesktopTest, AReminderClosedByEnterLeavesTheKeyboardInTollinsWi
     EXPECT_TRUE(settled.isEmpty()) << settled.toStdString();
     EXPECT_FALSE(testing_env::spinUntil([&] { return testing_env::activeWindowId() != main->windowHandle()->winId(); }, 1500))
         << "the keyboard went on to another window";
+}
+
+// A reminder due while one of Tollin's own dialogs is open comes in front of it with the keyboard; closed by Enter,
+// it hands the keyboard back to the dialog, which is still open for its answer.
+TEST_F(ReminderOnDesktopTest, AReminderComesInFrontOfTollinsOwnDialogsWhichKeepTheirAnswer)
+{
+    writeSettings("[Event0]\r\nEnabled=1\r\nName=A\r\nType=Reminder\r\nFrequency=Daily\r\nHour=8\r\nSunday=1\r\n");
+    makeMainWindow();
+    main->Restore1->trigger();
+    ASSERT_TRUE(testing_env::whyNotInFrontOnceSettled(*main).isEmpty());
+    main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(0));
+
+    // The problems seen, empty when there are none; the dialog is left open.
+    const auto remindOver = [this](QWidget& dialog) {
+        QStringList problems = testing_env::whyNotInFrontOnceSettled(dialog);
+        if (!problems.isEmpty())
+            return "before the reminder: " + problems.join(", ").toStdString();
+        main->ShowReminder("Tea", "Kettle on", false, false, {});
+        QPointer<TFormReminder> reminder = main->CurrentReminder;
+        for (const QString& problem : testing_env::whyNotInFrontOnceSettled(*reminder))
+            problems << "the reminder: " + problem;
+        const WId closed = reminder->windowHandle()->winId();
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        if (!testing_env::spinUntil([&] { return reminder.isNull() || !reminder->isVisible(); }, 5000))
+            return (problems << "Enter did not close the reminder").join(", ").toStdString();
+        if (const QString settled = testing_env::waitUntilActiveAfterClosing(dialog, closed); !settled.isEmpty())
+            problems << "after the reminder: " + settled;
+        return problems.join(", ").toStdString();
+    };
+
+    EXPECT_EQ(remindOver(*[this] {
+                  main->Edit1->trigger();
+                  return main->FormEdit;
+              }()),
+              "") << "the event editor";
+    EXPECT_TRUE(main->FormEdit->isVisible());
+    main->FormEdit->ButtonCancel->click();
+
+    main->About1->trigger();
+    EXPECT_EQ(remindOver(*main->AboutBox), "") << "the About box";
+    EXPECT_TRUE(main->AboutBox->isVisible());
+    main->AboutBox->accept();
+
+    setMessageAnswererForTesting({}); // the real question
+    installMessageBoxes();
+    std::string overTheQuestion = "the question did not show";
+    testing_env::driveNextModal<QMessageBox>([&](QMessageBox& question) {
+        overTheQuestion = remindOver(question);
+        question.button(QMessageBox::No)->click();
+    });
+    main->Delete1->trigger();
+    EXPECT_EQ(overTheQuestion, "") << "the Delete question";
+    EXPECT_EQ(main->Events.count(), 1);
+}
+
+// A reminder blocks no window: the user picks Tollin's window while it shows and works there, with the keys; the
+// Delete question the user asks for belongs to Tollin's window, not to the reminder.
+TEST_F(ReminderOnDesktopTest, AReminderBlocksNoWindow)
+{
+    writeSettings("[Event0]\r\nEnabled=1\r\nName=A\r\nType=Reminder\r\nFrequency=Daily\r\nHour=8\r\nSunday=1\r\n");
+    makeMainWindow();
+    main->Restore1->trigger();
+    main->ShowReminder("Tea", "Kettle on", false, false, {});
+    ASSERT_EQ(testing_env::whyNotInFrontOnceSettled(*main->CurrentReminder).join(", ").toStdString(), "");
+    testing_env::pressAsUserBeforeClicking();
+    testing_env::activateAsUser(*main);
+    ASSERT_EQ(testing_env::whyNotInFrontOnceSettled(*main).join(", ").toStdString(), "");
+    main->ListViewEvents->setFocus();
+    main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(0));
+    setMessageAnswererForTesting({});
+    installMessageBoxes();
+    QWidget* owner = nullptr;
+    testing_env::driveNextModal<QMessageBox>([&](QMessageBox& question) {
+        owner = question.parentWidget();
+        question.button(QMessageBox::No)->click();
+    });
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Delete")});
+    ASSERT_TRUE(testing_env::spinUntil([&] { return owner != nullptr; }, 5000)) << "the keys did not reach Tollin's window";
+    EXPECT_EQ(owner, main.get());
 }
 
 } // namespace
