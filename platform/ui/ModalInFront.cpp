@@ -30,13 +30,33 @@ bool anotherWindowStaysOnTop(const QWidget& modal)
     });
 }
 
-// Only the native window is given the state: changing the widget's flags while it shows would hide it again.
+// A window manager keeps a dialog or tool window above the window it belongs to (its owner, as the toolkit names
+// it), and may take one whose owner it does not manage (the toolkit names the program's hidden leader window for
+// one with none) as belonging to every window of the program. Raised with a stay-on-top owner, it goes above
+// other programs with that one and stays over the program the user picks next. One that blocks nothing, does not
+// stay on top and has no ordinary window as its owner is shown to the window manager as an ordinary window
+// instead, standing on its own.
+bool standsOnItsOwn(const QWidget& window)
+{
+    const Qt::WindowType type = window.windowType();
+    if ((type != Qt::Dialog && type != Qt::Tool) || isModal(window) || staysOnTopByItsOwnFlags(window))
+        return false;
+    const QWidget* owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    return !owner || staysOnTopByItsOwnFlags(*owner);
+}
+
+// Only the native window is given the state, and the type it shows as: changing the widget's flags while it shows
+// would hide it again.
 void setStaysOnTop(QWidget& window, bool onTop)
 {
     QWindow* native = window.windowHandle();
     if (!native)
         return;
-    const Qt::WindowFlags flags = onTop ? window.windowFlags() | Qt::WindowStaysOnTopHint : window.windowFlags();
+    Qt::WindowFlags flags = window.windowFlags();
+    if (standsOnItsOwn(window))
+        flags = (flags & ~Qt::WindowType_Mask) | Qt::Window;
+    if (onTop)
+        flags |= Qt::WindowStaysOnTopHint;
     if (native->flags() != flags)
         native->setFlags(flags);
 }
@@ -155,8 +175,6 @@ public:
     {
         if (wanted_ && &window != wanted_)
             ask();
-        else if (picked_ && &window != picked_)
-            giveBackThePick();
     }
 
     // The window manager gave the keyboard to another program's window.
@@ -213,10 +231,11 @@ private:
     static constexpr int LateAnswersAwaited = 5000;    // ms after the press
     static constexpr int KeyboardAfterThePickCheckedEvery = 100; // ms
 
-    // A busy window manager may give the keyboard back to the window the program asked for, after the press,
-    // with no activation the program sees (its own view of the active window never left it), or hold the picked
-    // window active while the X server refused it the keyboard, the press's time being older than the focus the
-    // window manager gave on the program's request.
+    // Checked every moment while late answers may come, as the window manager does not always tell: a busy one
+    // may give the keyboard back to the window the program asked for after the press, with or without an
+    // activation the program sees (its own view of the active window may never have left it), or hold the
+    // picked window active while the X server refused it the keyboard, the press's time being older than the
+    // focus the window manager gave on the program's request.
     void keyboardToThePick()
     {
         QWidget* picked = picked_;
@@ -366,6 +385,7 @@ private:
             return;
         }
         QWidget* modal = newestModal();
+        setStaysOnTop(window, staysOnTopByItsOwnFlags(window));
         if (staysOnTopByItsOwnFlags(window)) {
             appearedOnTop_.emplace_back(&window);
             matchFloatingWindowsToStayOnTopOnes();
@@ -479,7 +499,7 @@ private:
     // Whatever the user does from here on is the user's choice, not the window manager's.
     void userPressedAnywhere(bool button)
     {
-        front_.userPressed(button && front_.wanted() ? windowPickedByPointer() : nullptr);
+        front_.userPressed(button ? windowPickedByPointer() : nullptr);
         restacksLeft_ = MostRestacks;
     }
 
@@ -672,9 +692,6 @@ void bringForward(QWidget& window)
     window.show();
     if (window.isMinimized())
         restored();
-    // A stay-on-top window already showing that the window manager holds without that state is asked again.
-    if (window.isVisible() && staysOnTopByItsOwnFlags(window) && stackingOrder().contains(window.windowHandle()->winId()))
-        keepAboveOtherPrograms(*window.windowHandle());
     window.raise();
     window.activateWindow();
     BroughtForward told(fromAnotherWorkspace, wasMinimised);

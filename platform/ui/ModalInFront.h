@@ -15,6 +15,9 @@
 // - What a modal window that stays on top keeps above the program's other stay-on-top windows (itself, and the
 //   windows opened under it beneath it) holds after every restack: whenever the window manager restacks the
 //   windows (the user raised or moved one) and one of those lies above them, they are raised again.
+// - A dialog or tool window that blocks nothing and does not stay on top, with no ordinary window of the program
+//   as its owner, stands on its own as an ordinary window does: whatever stay-on-top window of the program the
+//   user raised, it lies beneath another program the user picks.
 // The window manager acts in its own time: each of its acts that goes against the wanted outcome (another
 // window of the program activated or mapped, or the keyboard given to another program's window) is answered
 // with the request once more, a few times at most, until the user acts or the window manager has stayed quiet

@@ -6,6 +6,7 @@
 // opened it. Offscreen there is no window manager and these are skipped.
 
 #include "EventSpy.h"
+#include "OtherProgramWindow.h"
 #include "ModalDriver.h"
 #include "SimContactFixture.h"
 #include "SimRuns.h"
@@ -18,6 +19,8 @@
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDownload.h"
+#include "kestrum/metering/TEnergyLogger.h"
+#include "kestrum/metering/forms/TFormMultSetup.h"
 #include "kestrum/setup/forms/TFormChannelEdit.h"
 #include "kestrum/setup/forms/TFormEUHelper.h"
 #include "kestrum/setup/forms/TFormInfo.h"
@@ -43,7 +46,9 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -403,6 +408,40 @@ TEST_F(BoxesOnDesktopTest, AWindowTheUserPicksAfterABoxClosedKeepsTheKeyboardHow
         << "the keyboard was taken from the window the window manager chose";
 }
 
+// A box of one window up above the status window (an event's editor over the event list) has the program hear every press,
+// also once the box has settled in front: a window the user picks then, with no request of the program's out, is
+// not given the keyboard back from the window manager's own later choice.
+TEST_F(BoxesOnDesktopTest, APickWithNoRequestOutLeavesTheWindowManagersLaterChoice)
+{
+    testing_env::showWindow(*FormInfo);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget list(nullptr, Qt::Window);
+    list.setWindowTitle(QStringLiteral("Event List"));
+    list.setGeometry(screen.right() - 420, screen.bottom() - 320, 400, 300);
+    testing_env::showWindow(list);
+    QWidget graph(nullptr, Qt::Window);
+    graph.setWindowTitle(QStringLiteral("Graph Viewer"));
+    graph.setGeometry(screen.left() + 20, screen.bottom() - 320, 300, 300);
+    testing_env::showWindow(graph);
+    QDialog box(&list);
+    box.setWindowTitle(QStringLiteral("Edit Event"));
+    box.resize(300, 200);
+    box.setWindowModality(Qt::WindowModal);
+    box.show();
+    ASSERT_TRUE(testing_env::waitUntilActive(box).isEmpty());
+    for (const QWidget* over : {static_cast<const QWidget*>(FormMain), static_cast<const QWidget*>(FormInfo), static_cast<const QWidget*>(&box)})
+        ASSERT_FALSE(over->frameGeometry().contains(testing_env::titleBarOf(graph))) << over->windowTitle().toStdString() << " covers the graph's title bar";
+    pressAsUser(QStringLiteral("shift")); // the user acts: the program asks for the box no more
+    ASSERT_TRUE(hearsPressesAnywhere());
+    testing_env::clickTitleBarAsUser(graph);
+    testing_env::spinUntil([&] { return QApplication::activeWindow() == &graph; }, 5000); // a busy desktop may pass it on at once
+    testing_env::activateAsUser(*FormInfo);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return QApplication::activeWindow() != nullptr && QApplication::activeWindow() != &graph; }, 5000));
+    EXPECT_FALSE(testing_env::spinUntil([&] { return QApplication::activeWindow() == &graph; }, 1500))
+        << "the keyboard went back to the window picked with no request out";
+    box.reject();
+}
+
 // The program hears of the presses anywhere on the desktop only while a box comes and goes: for the whole life of
 // a box that stays on top (above the status window), until the keyboard is back after it, and not at all while the
 // user works with no box.
@@ -753,6 +792,59 @@ TEST_F(BoxesOnDesktopTest, ABoxGoesAndComesBackWithTheMinimisedProgram)
         EXPECT_TRUE(backInFront.isEmpty()) << "once restored: " << backInFront.join(u'\n').toStdString();
         EXPECT_FALSE(mainKeptAbove) << "the main window, back from minimised, stays above other programs";
     }
+}
+
+bool coveredByTheProgram(QPoint point)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::ranges::any_of(windows, [&](const QWidget* window) {
+        return window->isVisible() && window->frameGeometry().contains(point);
+    });
+}
+
+// Meter Setup, a dialog that does not stay on top, lies beneath another program the user picks, however, also
+// after a click in the stay-on-top status window: a window manager may raise with that one the dialogs it takes
+// as belonging to the whole program, and keep them over every program the user picks next.
+TEST_F(BoxesOnDesktopTest, ADialogThatDoesNotStayOnTopLiesBeneathTheProgramTheUserPicks)
+{
+    testing_env::showWindow(*FormInfo);
+    testing_env::OtherProgramWindow other(QStringLiteral("Another Program"), {50, 800, 1100, 180}, false);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return testing_env::stackingOrder().contains(other.id()); }, 5000));
+    const struct {
+        const char* pick;
+        std::function<void()> asUser;
+    } ways[] = {
+        {"on its title bar",
+         [&] {
+             const QRect inside = other.inside();
+             QPoint titleBar = other.onTitleBar();
+             for (titleBar.rx() = inside.left() + 10; titleBar.x() < inside.right() && coveredByTheProgram(titleBar); titleBar.rx() += 20) {
+             }
+             ASSERT_FALSE(coveredByTheProgram(titleBar)) << "the program covers the other program's title bar";
+             testing_env::xdotoolWhileRunning(testing_env::mouseAt(titleBar) << QStringLiteral("click") << QStringLiteral("1"));
+         }},
+        {"from the task list", [&] { testing_env::pickAsUser(other.id()); }},
+    };
+    EnergyLogger->ShowMeterSetup();
+    QWidget& meterSetup = *FormMultSetup;
+    ASSERT_TRUE(testing_env::waitUntilActive(meterSetup).isEmpty());
+    const auto otherAbove = [&] {
+        const QList<WId> order = testing_env::stackingOrder();
+        return order.indexOf(other.id()) > order.indexOf(meterSetup.windowHandle()->winId());
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.pick);
+        testing_env::pickAsUser(meterSetup.windowHandle()->winId());
+        ASSERT_TRUE(testing_env::waitUntilActive(meterSetup).isEmpty());
+        testing_env::pickAsUser(FormInfo->windowHandle()->winId()); // the user's click in the status window
+        ASSERT_TRUE(testing_env::waitUntilActive(*FormInfo).isEmpty());
+        ASSERT_NO_FATAL_FAILURE(way.asUser());
+        EXPECT_TRUE(testing_env::spinUntil([&] { return testing_env::activeWindowId() == other.id(); }, 5000))
+            << "the other program did not get the keyboard";
+        EXPECT_TRUE(testing_env::spinUntil(otherAbove, 5000)) << "Meter Setup lies above the other program the user picked";
+        EXPECT_FALSE(testing_env::keptAbove(meterSetup)) << "Meter Setup stays above other programs";
+    }
+    meterSetup.hide();
 }
 
 TEST_F(BoxesOnDesktopTest, AStayOnTopWindowOpeningWhileABoxShowsLeavesTheBoxInFront)
