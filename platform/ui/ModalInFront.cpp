@@ -94,11 +94,13 @@ void belongToTheWholeProgram(QWidget& modal)
 
 using platform::ui::widgetOf;
 
+// Only windows that have a native window are asked for its id: asking a closed window would make it one anew.
 QWidget* widgetOf(WId native)
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
     const auto found = std::ranges::find_if(windows, [&](const QWidget* window) {
-        return window->windowHandle() && window->windowHandle()->winId() == native;
+        const QWindow* handle = window->windowHandle();
+        return handle && handle->handle() && handle->winId() == native;
     });
     return found == windows.end() ? nullptr : *found;
 }
