@@ -292,6 +292,14 @@ public:
         return nullptr;
     }
 
+    QWidget* latestVisible() const // minimised or not
+    {
+        for (auto each = windows_.rbegin(); each != windows_.rend(); ++each)
+            if (*each && (*each)->isVisible())
+                return each->data();
+        return nullptr;
+    }
+
 private:
     void makeLatest(QWidget& window)
     {
@@ -315,6 +323,8 @@ public:
                                      front_.keyboardLeft();
                              }});
     }
+
+    QWidget* windowWorkedInLast() const { return working_.latestVisible(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -659,9 +669,24 @@ private:
 
 } // namespace
 
+namespace {
+QPointer<ModalInFront> installed;
+} // namespace
+
 void keepModalWindowsInFront(QCoreApplication& application)
 {
-    application.installEventFilter(new ModalInFront(application));
+    installed = new ModalInFront(application);
+    application.installEventFilter(installed);
+}
+
+void bringProgramForward(QWidget& mainWindow)
+{
+    QWidget* workedIn = installed ? installed->windowWorkedInLast() : nullptr;
+    bringForward(mainWindow);
+    if (workedIn && workedIn != &mainWindow)
+        bringForward(*workedIn);
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &mainWindow)
+        bringForward(*modal);
 }
 
 void bringForward(QWidget& window)
