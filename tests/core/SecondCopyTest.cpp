@@ -371,6 +371,7 @@ TEST_F(SecondCopyTest, ARequestThatComesWhileSomethingEndsIsMadeOnceItHasEnded)
                  ASSERT_TRUE(testing_env::spinUntil(boxUp));
                  // The user put the box away: the second start brings it forward with the program.
                  boxUp()->showMinimized();
+                 EXPECT_TRUE(boxUp()->isMinimized()) << "the box is not away";
                  request();
                  testing_env::spinUntil([&] { return waitTold || freeWhenMade.has_value(); }, ProcessTimeoutMs);
                  auto* box = boxUp();

@@ -239,6 +239,7 @@ TEST(SingleInstance, AMessageRunsToItsEndWhileItsRequesterLeavesAndTheNextWaitsF
     first.setDispatcher([&](int message) {
         handling << "begin " + QString::number(message);
         if (message == 1) {
+            EXPECT_TRUE(leaving.waitForReadyRead(10000)) << "not answered as it was taken up";
             leaving.abort();
             next.connectToServer(SingleInstance::socketPath(LockName));
             next.write("FIND Kestrum\n2\n");

@@ -1212,7 +1212,7 @@ TEST_F(AutomatedContactTest, ARequestDuringTheContactWaitsAndTheContactDownloads
     EXPECT_EQ(download(), expected);
     ASSERT_TRUE(spinUntil([&] { return contacts == 2 && FormAuto->ContactEnded && idle(); }, 30000))
         << "the request was lost\n" << autoLogLines().join('\n').toStdString();
-    EXPECT_EQ(received('x').count(QByteArray(2, '\0')), 1) << "one transfer: the request's contact finds the runs cleared";
+    EXPECT_EQ(received('x').count(QByteArray(2, '\0')), 1) << "one transfer: the request's contact finds none";
     ASSERT_FALSE(told.isEmpty());
     EXPECT_EQ(told.first(), "the automated contact under way has ended.");
     const QStringList lines = autoLogLines();

@@ -355,13 +355,14 @@ TEST_F(PhoneListCallTest, RequestsThatWaitAreMadeInTurn)
     };
     QDialog question;
     question.setModal(true);
+    const auto connectedAndIdle = [] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); };
     const Row rows[] = {
         {"the call dialled", 1, [](const std::function<void()>& requests) {
              ASSERT_TRUE(FormComms->CallMade) << "dialling";
              requests();
          }, {"the contact being made is connected or has failed."}},
         {"a question open, connected", 2, [&](const std::function<void()>& requests) {
-             ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }, 60000));
+             ASSERT_TRUE(spinUntil(connectedAndIdle, 60000));
              question.show();
              requests();
              question.hide();
@@ -404,7 +405,8 @@ TEST_F(PhoneListCallTest, RequestsThatWaitAreMadeInTurn)
             }
         });
         ASSERT_TRUE(spinUntil([&] { return made.size() == row.requests; }, 60000)) << messages.join('\n').toStdString();
-        ASSERT_TRUE(spinUntil([] { return !FormDownload->DownloadUnderWay() && !FormComms->Link.ThreadRunning(); }, 60000));
+        ASSERT_TRUE(spinUntil([] { return !FormDownload->DownloadUnderWay() && !FormComms->Link.ThreadRunning(); },
+                              60000));
         for (int request = 0; request < row.requests; ++request)
             EXPECT_EQ(made[request], std::make_pair(2, false)) << "made while the call was dialled or a download ran";
         EXPECT_EQ(told.mid(0, row.requests), row.firstReasons) << "each request says as it comes that it waits";
