@@ -176,7 +176,8 @@ TEST_F(SecondCopyTest, RestoresTheFirstCopyAndHandsOverAnAutomatedContactWithout
 }
 
 // The simulated logger, without runs, on the serial port of the programs this process starts and of the
-// program it runs itself; its log tells the frames it received.
+// program it runs itself; its log tells the frames it received. The programs go on waking it while it is
+// silent, however long a busy machine takes to bring a request.
 class TracedLogger {
 public:
     TracedLogger()
@@ -187,6 +188,7 @@ public:
         platform::Registry registry;
         EXPECT_TRUE(registry.openKey(QString::fromLatin1(TCore::SettingsKey), true));
         registry.writeString("ComPortDevice1", QString::fromLocal8Bit(process_.readLine()).trimmed());
+        registry.writeInteger("WakeUpRetries", 100);
     }
     ~TracedLogger()
     {

@@ -480,7 +480,7 @@ protected:
 
     void waitForTheEnd()
     {
-        ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning() && !FormDownload->FileOpen; }));
+        ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning() && !FormDownload->FileOpen; }, 60000));
     }
 
     // The DAT file the logger's data make: its identification with the runs counted, a record per channel in
@@ -928,8 +928,9 @@ TEST_F(DownloadTest, ADownloadUnderWayIsNeverTakenOverByARequestOrAnotherDownloa
             QFile::remove(file);
         // A second copy restores the program before it asks: the window the user works in keeps the keyboard.
         QList<QWindow*> activated;
-        const QMetaObject::Connection activations = QObject::connect(
-            qApp, &QGuiApplication::focusWindowChanged, [&](QWindow* window) { activated << window; });
+        const QObject listening;
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &listening,
+                         [&](QWindow* window) { activated << window; });
         const auto arrive = [&c, &activated] {
             if (c.arrival == Arrival::UsersDownload) {
                 FormMain->Download1Click();
@@ -987,7 +988,6 @@ TEST_F(DownloadTest, ADownloadUnderWayIsNeverTakenOverByARequestOrAnotherDownloa
             told << shown;
         EXPECT_EQ(messages, told);
 
-        QObject::disconnect(activations);
         FormMain->ButtonDisconnect->click();
         ASSERT_TRUE(spinUntil(idle));
         messages.clear();
