@@ -187,16 +187,18 @@ bool Startup::claimSingleInstance()
 }
 
 // A second copy restores the first, hands over an automated-contact request when its command line has one,
-// and ends without deleting the globals, so it writes nothing. A message the first copy cannot answer in time
-// still waits there and runs when the first copy can take it. A first copy that is ending refuses the messages,
+// and ends without deleting the globals, so it writes nothing. A request the first copy holds keeps this copy
+// until it is taken up or refused; a message the first copy does not answer in time still waits there and runs
+// when the first copy can take it. A first copy that is ending refuses the messages,
 // or has stopped answering: this copy then takes its place and goes on as the first (true), or hands its
 // messages to a copy that took that place before it.
 bool Startup::runAsSecondCopy()
 {
     step(QStringLiteral("second copy"));
     application_.setApplicationDisplayName(QString::fromLatin1(ClosingTitle));
-    const QDeadlineTimer endingCopyGone(EndingCopyGoesWithinMs);
     while (handOverToRunningCopy() == HandOver::RunningCopyEnding) {
+        // Timed from the refusal: a request held by the running copy may have waited for minutes.
+        const QDeadlineTimer endingCopyGone(EndingCopyGoesWithinMs);
         if (instance_->claimOnceFree(int(endingCopyGone.remainingTime()))) {
             takeOverFromEndingCopy();
             return true;
@@ -351,12 +353,11 @@ void Startup::takeRequestsOfOtherCopies(SingleInstance& instance)
     });
     instance.setRefusal([] { return Core && Core->Activity.ending(); });
     instance.setPassing([](int message) { return message != WM_EXTERNAL_AUTOMATION; });
-    instance.setHold([](int, bool waits) { return !contactRequestWaitsUntil(waits).isEmpty(); });
-    QObject::connect(&instance, &SingleInstance::messageWaits, [](int message) {
-        if (!Core || message != WM_EXTERNAL_AUTOMATION)
-            return;
-        const QString until = contactRequestWaitsUntil(true);
-        Core->TellContactRequestWaits(until.isEmpty() ? QStringLiteral("the request before it has been made.") : until);
+    instance.setHold([](int, bool waits) { return contactRequestWaitsUntil(waits); });
+    QObject::connect(&instance, &SingleInstance::messageWaits, [](int message, const QString& until) {
+        if (Core && message == WM_EXTERNAL_AUTOMATION)
+            Core->TellContactRequestWaits(until.isEmpty() ? QStringLiteral("the request before it has been made.")
+                                                          : until);
     });
     QObject::connect(&instance, &SingleInstance::messageRefused, [](int message, bool requesterLeft) {
         if (Core && requesterLeft && message == WM_EXTERNAL_AUTOMATION)
@@ -368,8 +369,8 @@ void Startup::takeRequestsOfOtherCopies(SingleInstance& instance)
 
 namespace {
 
-// A box or dialog the user must answer. The automated contact's window is not one, nor are the windows of a
-// download under way: a request under them is dropped.
+// A box or dialog the user must answer. The automated contact's window is not one (the contact holds a request
+// itself), nor are the windows of a download under way: a request under them is dropped.
 bool aQuestionIsOpen()
 {
     if (FormMeterGraph && FormMeterGraph->Question->IsOpen())
@@ -381,7 +382,8 @@ bool aQuestionIsOpen()
 } // namespace
 
 // An automated contact runs each of its steps, from the port's opening to its last, before the next request
-// is made; one that comes while the contact is connected is dropped, unless it waited already.
+// is made, whatever started it: the user, the command line or a request. A request told that it waits is made,
+// never dropped: what would drop it (offline work, a download under way) holds it too.
 QString Startup::contactRequestWaitsUntil(bool waits)
 {
     if (!Core)
@@ -391,12 +393,16 @@ QString Startup::contactRequestWaitsUntil(bool waits)
         return QStringLiteral("the exit's questions are answered.");
     if (aQuestionIsOpen())
         return QStringLiteral("the question or dialog now open is answered.");
+    if (activity.unattended())
+        return QStringLiteral("the automated contact under way has ended.");
     if (activity.disconnecting())
         return QStringLiteral("the disconnect has ended.");
-    if (activity.unattended() && (waits || Core->ConnectionMode != 2))
-        return QStringLiteral("the automated contact under way has ended.");
     if (activity.isContactBeingMade())
         return QStringLiteral("the contact being made is connected or has failed.");
+    if (waits && Core->ConnectionMode == 1)
+        return QStringLiteral("the work offline has ended.");
+    if (waits && FormDownload && FormDownload->DownloadUnderWay())
+        return QStringLiteral("the download under way has ended.");
     return {};
 }
 

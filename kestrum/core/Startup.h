@@ -44,13 +44,13 @@ public:
 
     // The first copy's handling of the other copies' questions and messages. A contact request waits while the
     // user is asked a question (a box or a dialog, the online graph's unsaved readings, the exit), while a
-    // disconnect runs and while a contact is being made or an automated contact runs its steps, so that what
-    // it asks for does not run under them but once they are over; the wait and a request refused at the end
-    // are told. The other messages, a restore among them, never wait. Needs the main window and the online
-    // graph.
+    // disconnect runs and while a contact is being made or an automated contact runs, so that what it asks for
+    // does not run under them but once they are over; the wait, each change of what it waits for, and a request
+    // refused at the end are told. The other messages, a restore among them, never wait. Needs the main window
+    // and the online graph.
     static void takeRequestsOfOtherCopies(SingleInstance& instance);
     // Why a second copy's contact request waits now ("the disconnect has ended."), or nothing when it may be
-    // made, or dropped, now; waits: it has waited already.
+    // made, or dropped, now; waits: it has waited already, and is then never dropped.
     static QString contactRequestWaitsUntil(bool waits);
 
 private:

@@ -341,8 +341,9 @@ void TCore::StartAutomatedContact(bool fromCommandLine, const std::optional<QStr
         ContactWentIdle();
 }
 
-// Only the first copy's own options and its choice of direct or modem contact apply. Connected, the request never
-// takes over an automated contact or a download under way (being prepared, its run list or its transfer): it is
+// Only the first copy's own options and its choice of direct or modem contact apply. A request comes here once
+// nothing holds it (an automated contact holds every request). Connected, it never takes over a download under
+// way (being prepared, its run list or its transfer), which only a request that never waited meets: it is
 // dropped and traced.
 void TCore::ExternalAutomationRequest()
 {
@@ -353,9 +354,7 @@ void TCore::ExternalAutomationRequest()
         TellContactRequestDropped(QStringLiteral("Kestrum is working offline."));
         break;
     case 2:
-        if (Activity.unattended())
-            TellContactRequestDropped(QStringLiteral("an automated contact is under way."));
-        else if (FormDownload->DownloadUnderWay())
+        if (FormDownload->DownloadUnderWay())
             TellContactRequestDropped(QStringLiteral("a download is under way."));
         else
             StartDownload(true);

@@ -25,6 +25,7 @@ const QByteArray FindRequest = QByteArrayLiteral("FIND ");
 const QByteArray Yes = QByteArrayLiteral("1");
 const QByteArray No = QByteArrayLiteral("0");
 const QByteArray Refused = QByteArrayLiteral("2");
+const QByteArray Waits = QByteArrayLiteral("3"); // before the answer: the message is held
 
 // Letters, digits, dot, dash and underscore stay; anything else becomes a dash.
 QString safeSocketName(const QString& lockName)
@@ -212,7 +213,7 @@ void SingleInstance::readRequests(QLocalSocket* socket)
     while (socket->canReadLine()) {
         const QByteArray line = socket->readLine(MaxRequestLength).trimmed();
         if (line.startsWith(FindRequest) && answering_) {
-            answer(socket, answerRequest(line));
+            answer(socket, replyTo(line));
             continue;
         }
         messages_.push_back({socket, line});
@@ -263,10 +264,17 @@ bool SingleInstance::waitsNow(PendingMessage& message)
     if (!mayWait(message))
         return false;
     const int number = message.line.toInt();
-    const bool held = handlingMessage_ || (held_ && held_(number, message.waits));
-    if (held && !std::exchange(message.waits, true))
-        emit messageWaits(number);
-    return held;
+    const QString why = held_ ? held_(number, message.waits) : QString();
+    if (why.isEmpty() && !handlingMessage_)
+        return false;
+    const bool toldBefore = std::exchange(message.waits, true);
+    if (!toldBefore && requesterWaits(message))
+        answer(message.requester, Waits);
+    if (!toldBefore || why != message.heldFor) {
+        message.heldFor = why;
+        emit messageWaits(number, why);
+    }
+    return true;
 }
 
 void SingleInstance::refuse(const PendingMessage& message)
@@ -278,13 +286,21 @@ void SingleInstance::refuse(const PendingMessage& message)
         emit messageRefused(message.line.toInt(), requesterLeft);
 }
 
+// Answered as it is taken up: its handling may last minutes, and a requester that stayed for it would take the
+// end of this copy under that handling for a refusal, and make its contact a second time.
 void SingleInstance::handle(const PendingMessage& message)
 {
-    const bool outer = std::exchange(handlingMessage_, handlingMessage_ || mayWait(message));
-    const QByteArray reply = answerRequest(message.line);
-    handlingMessage_ = outer;
+    const QByteArray reply = replyTo(message.line);
     if (message.requester)
         answer(message.requester, reply);
+    if (message.line.startsWith(FindRequest) || reply != Yes)
+        return;
+    const int number = message.line.toInt();
+    const bool outer = std::exchange(handlingMessage_, handlingMessage_ || mayWait(message));
+    if (dispatcher_)
+        dispatcher_(number);
+    emit messageHandled(number);
+    handlingMessage_ = outer;
 }
 
 bool SingleInstance::requesterWaits(const PendingMessage& message)
@@ -298,18 +314,13 @@ void SingleInstance::answer(QLocalSocket* socket, const QByteArray& reply)
     socket->flush();
 }
 
-QByteArray SingleInstance::answerRequest(const QByteArray& line)
+QByteArray SingleInstance::replyTo(const QByteArray& line) const
 {
     if (line.startsWith(FindRequest))
         return finder_ && finder_(QString::fromUtf8(line.mid(FindRequest.size()))) ? Yes : No;
     bool isNumber = false;
-    const int message = line.toInt(&isNumber);
-    if (!isNumber)
-        return No;
-    if (dispatcher_)
-        dispatcher_(message);
-    emit messageHandled(message);
-    return Yes;
+    line.toInt(&isNumber);
+    return isNumber ? Yes : No;
 }
 
 bool SingleInstance::findWindow(const QString& title, int timeoutMs)
@@ -327,12 +338,18 @@ bool SingleInstance::request(const QByteArray& line, int timeoutMs)
     client_.write(line + '\n');
     if (!client_.waitForBytesWritten(timeoutMs))
         return false;
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!client_.canReadLine()) {
-        if (deadline.hasExpired() || !client_.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
-    }
-    const QByteArray reply = client_.readLine(MaxRequestLength).trimmed();
+    // Told that the message is held, the requester stays for as long as it takes, or until the copy goes.
+    QDeadlineTimer deadline(timeoutMs);
+    QByteArray reply;
+    do {
+        while (!client_.canReadLine()) {
+            if (deadline.hasExpired() || !client_.waitForReadyRead(int(deadline.remainingTime())))
+                return false;
+        }
+        reply = client_.readLine(MaxRequestLength).trimmed();
+        if (reply == Waits)
+            deadline = QDeadlineTimer(QDeadlineTimer::Forever);
+    } while (reply == Waits);
     messageRefused_ = reply == Refused;
     return reply == Yes;
 }

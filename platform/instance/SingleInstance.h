@@ -1,12 +1,13 @@
 #pragma once
-// One running copy of the program per user. The first copy is the one that holds a kernel lock on a file named
-// after the lock's name in the user's runtime folder; the kernel lets go of it when the copy ends, however it
-// ends. The first copy listens on a local socket beside it, only to talk: only this user can reach it, and a
-// connection from another user is dropped. A later copy finds the lock held, asks the first copy whether it has
-// a window of a given title, and hands it window messages, each answered once the first copy has handled it.
-// A copy that crashed leaves no lock; its socket file is replaced by the next first copy. A first copy that
-// is ending refuses the messages instead of handling them and stops answering; it lets go of the lock only once
-// all it keeps is stored. A later copy told so waits for the lock and takes the first copy's place, or hands its
+// One running copy of the program per user. The first copy is the one that holds a kernel lock on a file named after
+// the lock's name in the user's runtime folder; the kernel lets go of it when the copy ends, however it ends. The first
+// copy listens on a local socket beside it, only to talk: only this user can reach it, and a connection from another
+// user is dropped. A later copy finds the lock held, asks the first copy whether it has a window of a given title, and
+// hands it window messages, each answered as the first copy takes it up; one the first copy holds is told so at once,
+// and its requester then stays until it is taken up or refused, so that a request told to wait is never lost with a
+// requester that left. A copy that crashed leaves no lock; its socket file is replaced by the next first copy. A first
+// copy that is ending refuses the messages instead of handling them and stops answering; it lets go of the lock only
+// once all it keeps is stored. A later copy told so waits for the lock and takes the first copy's place, or hands its
 // messages to the copy that took that place before it.
 
 #include "platform/FileLock.h"
@@ -47,11 +48,11 @@ public:
     // First copy: whether its main window bears the title, and the handling of a message.
     void setWindowFinder(std::function<bool(const QString& title)> finder) { finder_ = std::move(finder); }
     void setDispatcher(std::function<void(int message)> dispatcher) { dispatcher_ = std::move(dispatcher); }
-    // First copy: a message waits, in the order they came, while held(message, waits) is true (waits: it has
+    // First copy: a message waits, in the order they came, while held(message, waits) gives why (waits: it has
     // waited already) and while another message that may wait is being handled, and runs once neither is so
     // (at once when handleWaitingMessages() is called then). A message for which passes() is true never waits:
     // it is handled as it comes, also under another's handling. While refused() is true messages are refused.
-    void setHold(std::function<bool(int message, bool waits)> held) { held_ = std::move(held); }
+    void setHold(std::function<QString(int message, bool waits)> held) { held_ = std::move(held); }
     void setPassing(std::function<bool(int message)> passes) { passes_ = std::move(passes); }
     void setRefusal(std::function<bool()> refused) { refused_ = std::move(refused); }
     void handleWaitingMessages();
@@ -69,7 +70,9 @@ public:
 
 signals:
     void messageArrived(int message); // first copy: handled now, or once the hold ends
-    void messageWaits(int message);   // first copy: the message is held, told once per message
+    // First copy: the message is held, and why (empty: behind another message being handled); told as it begins
+    // to wait and again whenever the reason changes.
+    void messageWaits(int message, const QString& until);
     void messageHandled(int message); // first copy, after the dispatcher ran
     // First copy: a message refused because the copy is ending, and whether its requester had already left,
     // so that nobody learnt of it.
@@ -83,7 +86,7 @@ private:
     void readRequests(QLocalSocket* socket);
     void handleMessages();
     static void answer(QLocalSocket* socket, const QByteArray& reply);
-    QByteArray answerRequest(const QByteArray& line);
+    QByteArray replyTo(const QByteArray& line) const;
     struct PendingMessage;
     static bool requesterWaits(const PendingMessage& message);
     bool mayWait(const PendingMessage& message) const;
@@ -99,7 +102,7 @@ private:
     QLocalSocket client_;
     std::function<bool(const QString&)> finder_;
     std::function<void(int)> dispatcher_;
-    std::function<bool(int, bool)> held_;
+    std::function<QString(int, bool)> held_;
     std::function<bool(int)> passes_;
     std::function<bool()> refused_;
     QTimer lookAgain_; // at held messages
@@ -108,6 +111,7 @@ private:
         QPointer<QLocalSocket> requester;
         QByteArray line;
         bool waits = false;
+        QString heldFor; // the reason last told
     };
     std::deque<PendingMessage> messages_;
     bool answering_ = true;

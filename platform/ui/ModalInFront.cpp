@@ -308,6 +308,14 @@ public:
         return nullptr;
     }
 
+    QWidget* latestVisible() const // minimised or not
+    {
+        for (auto each = windows_.rbegin(); each != windows_.rend(); ++each)
+            if (*each && (*each)->isVisible())
+                return each->data();
+        return nullptr;
+    }
+
 private:
     void makeLatest(QWidget& window)
     {
@@ -331,6 +339,8 @@ public:
                                      front_.keyboardLeft();
                              }});
     }
+
+    QWidget* windowWorkedInLast() const { return working_.latestVisible(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -676,9 +686,24 @@ private:
 
 } // namespace
 
+namespace {
+QPointer<ModalInFront> installed;
+} // namespace
+
 void keepModalWindowsInFront(QCoreApplication& application)
 {
-    application.installEventFilter(new ModalInFront(application));
+    installed = new ModalInFront(application);
+    application.installEventFilter(installed);
+}
+
+void bringProgramForward(QWidget& mainWindow)
+{
+    QWidget* workedIn = installed ? installed->windowWorkedInLast() : nullptr;
+    bringForward(mainWindow);
+    if (workedIn && workedIn != &mainWindow)
+        bringForward(*workedIn);
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != &mainWindow)
+        bringForward(*modal);
 }
 
 void bringForward(QWidget& window)

@@ -46,4 +46,9 @@ void keepModalWindowsInFront(QCoreApplication& application);
 // shown anew then does; a window already showing sends no show event that would tell of it.
 void bringForward(QWidget& window);
 
+// The program comes forward as the user left it: the main window, then the window the user worked in last when
+// that is another one (a download's progress, say), which keeps the keyboard, and above them the box or dialog
+// that waits for an answer.
+void bringProgramForward(QWidget& mainWindow);
+
 } // namespace platform::ui

@@ -1,6 +1,10 @@
 // The built program given work on its command line, in a program folder of its own, with the simulated logger
 // on a pseudo-terminal as its serial port, or behind the simulated modem.
 #include "BuiltProgramFixture.h"
+#include "kestrum/core/Startup.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
 
 namespace {
 
@@ -66,7 +70,29 @@ protected:
         const auto last = std::find_if(lines.rbegin(), lines.rend(), [](const QByteArray& line) { return line.endsWith(" hook"); });
         return last == lines.rend() ? std::string() : last->toStdString();
     }
+
+    // The simulated logger at loggerLink, silent from the start, as a logger slow to wake is: the contacts
+    // try to wake it long enough to hear it once it answers.
+    QProcess& startSilentLogger(const QString& loggerLink, const QString& runs)
+    {
+        platform::Registry registry;
+        EXPECT_TRUE(registry.openKey(QString::fromLatin1(TCore::SettingsKey), true));
+        registry.writeInteger("WakeUpRetries", 100);
+        QProcess& logger = start(QStringLiteral(LOGGER_SIM_PROGRAM), {"--link", loggerLink, "--runs", runs},
+                                 QProcess::SeparateChannels);
+        EXPECT_TRUE(testing_env::spinUntil([&] { return logger.canReadLine(); }));
+        ::kill(static_cast<pid_t>(logger.processId()), SIGSTOP);
+        return logger;
+    }
+    static void wake(QProcess& logger) { ::kill(static_cast<pid_t>(logger.processId()), SIGCONT); }
+
+    bool autoLogSays(const QByteArray& text, int timeoutMs = ContactTimeoutMs) const
+    {
+        return testing_env::spinUntil([&] { return readAutoLog().contains(text); }, timeoutMs);
+    }
 };
+
+constexpr char RequestWaits[] = "External automation request detected. The contact waits until ";
 
 TEST_F(CommandLineProgramTest, ANetworkOptionIsRememberedInTheProgramFolder)
 {
@@ -184,19 +210,18 @@ TEST_F(CommandLineProgramTest, EachContactAskedForRunsAllItsStepsBeforeTheNextIs
         registry.writeString("AutoRunProgramFilename", program);
         registry.writeBool("AutoRestart", false); // the second contact finds the runs the first downloaded
     }
-    QProcess& logger = start(QStringLiteral(LOGGER_SIM_PROGRAM), {"--link", loggerLink, "--runs", "2x4000"},
-                             QProcess::SeparateChannels);
-    ASSERT_TRUE(testing_env::spinUntil([&] { return logger.canReadLine(); }));
+    QProcess& logger = startSilentLogger(loggerLink, "2x4000");
     QProcess& first = startFirstCopy();
+    // The logger wakes once the second request has come: the first contact is then under way.
     start(programFolder() + "/kestrum", {"/AUTO_DIRECT"}, QProcess::ForwardedChannels);
-    ASSERT_TRUE(testing_env::spinUntil([&] { return !QDir(data).entryList(QDir::Files | QDir::Hidden).isEmpty(); },
-                                       ContactTimeoutMs));
     start(programFolder() + "/kestrum", {"/AUTO_DIRECT"}, QProcess::ForwardedChannels);
+    const bool waitTold = autoLogSays(RequestWaits);
+    wake(logger);
+    ASSERT_TRUE(waitTold) << readAutoLog().toStdString();
     ASSERT_TRUE(testing_env::spinUntil([&] { return readAutoLog().count(" All done.") == 2; }, 2 * ContactTimeoutMs))
         << readAutoLog().toStdString();
     const QByteArray log = readAutoLog();
     EXPECT_EQ(log.count(" Connection established."), 2) << log.toStdString();
-    EXPECT_TRUE(log.contains("External automation request detected. The contact waits until ")) << log.toStdString();
     QFile runs(ran);
     ASSERT_TRUE(testing_env::spinUntil([&] { return runs.size() == 8; }, ContactTimeoutMs))
         << "the program ran " << runs.size() / 4 << " times\n" << log.toStdString();
@@ -232,6 +257,36 @@ TEST_F(CommandLineProgramTest, SIGTERMDuringAnAutomatedModemContactHangsTheCallU
     ASSERT_TRUE(kestrum.waitForFinished(ContactTimeoutMs));
     EXPECT_EQ(lastModemHook(), "modem on hook") << modemLogLines().mid(modemLogLines().size() - 12).join('\n').toStdString();
     EXPECT_FALSE(readAutoLog().contains(" All done.")) << "ended by the request, not by its last step";
+}
+
+// Two contacts asked for 2 s apart with no Kestrum open, as two scheduled events ask, the logger slow to wake:
+// the first copy makes its own contact and the second, told that it waits, stays for it. The first copy ends
+// with its contact, as a copy started for one must, and the second then takes its place and makes its own: a
+// request told that it waits is never dropped, however long the first contact takes.
+TEST_F(CommandLineProgramTest, ARequestToldItWaitsIsMadeAfterTheCopyThatEndsWithItsContact)
+{
+    const QString loggerLink = programFolder() + "/marlot";
+    storeContactSettings(loggerLink, programFolder() + "/downloads", programFolder() + "/exports");
+    QProcess& logger = startSilentLogger(loggerLink, "1x100");
+    QProcess& first = startKestrum({"/AUTO_DIRECT"});
+    ASSERT_TRUE(testing_env::spinUntil([this] { return QFile::exists(dataFile("applications/kestrum.desktop")); },
+                                       ContactTimeoutMs));
+    QProcess& second = startKestrum({"/AUTO_DIRECT"});
+    // Silent for longer than a copy whose request is not held waits for its answer.
+    const QDeadlineTimer requesterWouldHaveLeft(Startup::SendTimeoutMs + 1000);
+    const bool waitTold = autoLogSays(QByteArray(RequestWaits) + "the automated contact under way has ended.");
+    while (waitTold && !requesterWouldHaveLeft.hasExpired())
+        QThread::msleep(50);
+    wake(logger);
+    ASSERT_TRUE(waitTold) << readAutoLog().toStdString();
+    for (QProcess* copy : {&first, &second}) {
+        EXPECT_TRUE(copy->waitForFinished(2 * ContactTimeoutMs)) << "a copy stays after its contact";
+        EXPECT_EQ(copy->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(copy->exitCode(), 0);
+    }
+    const QByteArray log = readAutoLog();
+    EXPECT_EQ(log.count(" All done."), 2) << log.toStdString();
+    EXPECT_FALSE(log.contains("The contact was not made")) << log.toStdString();
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QApplication>
 #include <QLineEdit>
+#include <QLocalSocket>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QProcess>
@@ -33,6 +34,7 @@
 #include <optional>
 #include <memory>
 #include <sys/inotify.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
 
@@ -61,7 +63,22 @@ int runProgramAlongside(const QStringList& arguments, QByteArray* standardError 
                                             standardError);
 }
 
-// True once the program, running, answers that its main window is there; never takes the lock itself.
+// The process that listens on the first copy's socket, or 0 when none does.
+qint64 firstCopyProcess()
+{
+    QLocalSocket socket;
+    socket.connectToServer(SingleInstance::socketPath(QString::fromLatin1(Startup::InstanceLockName)));
+    if (!socket.waitForConnected(ProcessTimeoutMs))
+        return 0;
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return 0;
+    return credentials.pid;
+}
+
+// True once the program, running as the first copy, answers that its main window is there; false at once for
+// a copy that another first copy answers for. Never takes the lock itself.
 bool windowShown(QProcess& program)
 {
     const QString lockName = QString::fromLatin1(Startup::InstanceLockName);
@@ -71,6 +88,8 @@ bool windowShown(QProcess& program)
             return false;
         QThread::msleep(20);
     }
+    if (firstCopyProcess() != program.processId())
+        return false;
     SingleInstance probe(lockName);
     if (probe.claim())
         return false;
@@ -157,7 +176,8 @@ TEST_F(SecondCopyTest, RestoresTheFirstCopyAndHandsOverAnAutomatedContactWithout
 }
 
 // The simulated logger, without runs, on the serial port of the programs this process starts and of the
-// program it runs itself; its log tells the frames it received.
+// program it runs itself; its log tells the frames it received. The programs go on waking it while it is
+// silent, however long a busy machine takes to bring a request.
 class TracedLogger {
 public:
     TracedLogger()
@@ -168,6 +188,7 @@ public:
         platform::Registry registry;
         EXPECT_TRUE(registry.openKey(QString::fromLatin1(TCore::SettingsKey), true));
         registry.writeString("ComPortDevice1", QString::fromLocal8Bit(process_.readLine()).trimmed());
+        registry.writeInteger("WakeUpRetries", 100);
     }
     ~TracedLogger()
     {
@@ -336,15 +357,28 @@ TEST_F(SecondCopyTest, ARequestThatComesWhileSomethingEndsIsMadeOnceItHasEnded)
              request();
              logger.resume();
          }, Outcome::FirstCopyMakesItOnceFree, [] { return Core->ConnectionMode == 2; }},
+        // Disconnect while the silent logger is woken, or the wake's own failure: the contact is no longer being
+        // made, and the request is made then.
+        {"Contact > Direct connecting, then ended", false, {"/AUTO_DIRECT"}, [&](const std::function<void()>& request) {
+             logger.pause();
+             FormMain->RadioDirect->setChecked(true);
+             FormMain->Direct1Click();
+             request();
+             FormMain->ButtonDisconnect->click();
+         }, Outcome::FirstCopyMakesTheContact},
         {"Clear's question open", true, {"/AUTO_DIRECT"}, [&](const std::function<void()>& request) {
              TMsgBox::setAnswererForTesting({});
              QTimer::singleShot(0, [&] {
                  const auto boxUp = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
                  ASSERT_TRUE(testing_env::spinUntil(boxUp));
+                 // The user put the box away: the second start brings it forward with the program.
+                 boxUp()->showMinimized();
+                 EXPECT_TRUE(boxUp()->isMinimized()) << "the box is not away";
                  request();
                  testing_env::spinUntil([&] { return waitTold || freeWhenMade.has_value(); }, ProcessTimeoutMs);
-                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                 auto* box = boxUp();
                  ASSERT_TRUE(box);
+                 EXPECT_FALSE(box->isMinimized()) << "the box stayed away";
                  box->button(QMessageBox::Yes)->click();
              });
              FormMain->BitBtnClearClick();

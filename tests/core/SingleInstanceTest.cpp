@@ -226,7 +226,8 @@ TEST(SingleInstance, ALaterCopyTakesOverTheLockOfAFirstCopyThatLetsGoUnanswered)
 
 // A message's handling may run nested message loops for minutes (an automated contact, then a box that waits
 // for the user). Its requester may give up and leave meanwhile, and another copy may ask for the next one: the
-// first runs to its end untouched by the leaving, and the next starts only after it, still answered.
+// first runs to its end untouched by the leaving, and the next, told that it waits, starts only after it and is
+// answered as it starts.
 TEST(SingleInstance, AMessageRunsToItsEndWhileItsRequesterLeavesAndTheNextWaitsForIt)
 {
     SingleInstance first(LockName);
@@ -238,6 +239,7 @@ TEST(SingleInstance, AMessageRunsToItsEndWhileItsRequesterLeavesAndTheNextWaitsF
     first.setDispatcher([&](int message) {
         handling << "begin " + QString::number(message);
         if (message == 1) {
+            EXPECT_TRUE(leaving.waitForReadyRead(10000)) << "not answered as it was taken up";
             leaving.abort();
             next.connectToServer(SingleInstance::socketPath(LockName));
             next.write("FIND Kestrum\n2\n");
@@ -255,8 +257,8 @@ TEST(SingleInstance, AMessageRunsToItsEndWhileItsRequesterLeavesAndTheNextWaitsF
 
     ASSERT_TRUE(testing_env::spinUntil([&] { return handling.size() == 4; }));
     EXPECT_EQ(handling.join(", ").toStdString(), "begin 1, end 1, begin 2, end 2");
-    ASSERT_TRUE(testing_env::spinUntil([&] { return next.bytesAvailable() >= 4; }));
-    EXPECT_EQ(next.readAll(), "1\n1\n") << "the question and the message are both answered";
+    ASSERT_TRUE(testing_env::spinUntil([&] { return next.bytesAvailable() >= 6; }));
+    EXPECT_EQ(next.readAll(), "1\n3\n1\n") << "the question answered, the message held, then taken up";
 }
 
 } // namespace
@@ -271,7 +273,7 @@ TEST(SingleInstance, AnEndingCopyRefusesItsMessagesAndReportsThoseNobodyWaitsFor
     SingleInstance first(LockName);
     ASSERT_TRUE(first.claim());
     bool ending = false;
-    first.setHold([&](int, bool) { return !ending; });
+    first.setHold([&](int, bool) { return ending ? QString() : QStringLiteral("busy"); });
     first.setRefusal([&] { return ending; });
     first.setDispatcher([](int message) { ADD_FAILURE() << "handled " << message; });
     QList<std::pair<int, bool>> refused;
@@ -289,6 +291,8 @@ TEST(SingleInstance, AnEndingCopyRefusesItsMessagesAndReportsThoseNobodyWaitsFor
         socket->flush();
     }
     ASSERT_TRUE(testing_env::spinUntil([&] { return arrived == 2; }));
+    ASSERT_TRUE(testing_env::spinUntil([&] { return waiting.canReadLine(); }));
+    EXPECT_EQ(waiting.readLine(), "3\n") << "told that it waits";
     leaving.abort();
     // A question answered after the abort: by then the first copy has seen the other requester go.
     waiting.write("FIND Kestrum\n");
@@ -305,26 +309,27 @@ TEST(SingleInstance, AnEndingCopyRefusesItsMessagesAndReportsThoseNobodyWaitsFor
 namespace {
 
 // Until the copy answers, even the question about its window waits. Then a message that passes is handled at
-// once, while one that may wait waits for its hold, is told once as it begins to wait, and goes on waiting
-// while another that may wait is handled.
+// once, while one that may wait waits for its hold, is told as it begins to wait and again only when the reason
+// changes, and its requester is told that it waits.
 TEST(SingleInstance, AMessageThatMayWaitWaitsForItsHoldWhileTheOthersPass)
 {
     constexpr int Passes = 5;
     SingleInstance first(LockName);
     ASSERT_TRUE(first.claim());
     first.deferAnswers();
-    bool held = true;
+    QString heldFor = "the first reason";
     QList<bool> waitedWhenAsked;
     first.setHold([&](int, bool waits) {
         waitedWhenAsked << waits;
-        return held;
+        return heldFor;
     });
     first.setPassing([](int message) { return message == Passes; });
     QStringList handled;
     first.setWindowFinder([](const QString&) { return true; });
     first.setDispatcher([&](int message) { handled << QString::number(message); });
-    QList<int> waiting;
-    QObject::connect(&first, &SingleInstance::messageWaits, [&](int message) { waiting << message; });
+    QStringList waiting;
+    QObject::connect(&first, &SingleInstance::messageWaits,
+                     [&](int message, const QString& until) { waiting << QString::number(message) + ": " + until; });
 
     QLocalSocket requester;
     requester.connectToServer(SingleInstance::socketPath(LockName));
@@ -338,15 +343,19 @@ TEST(SingleInstance, AMessageThatMayWaitWaitsForItsHoldWhileTheOthersPass)
     EXPECT_EQ(requester.bytesAvailable(), 0) << "answered before the copy answers";
 
     first.startAnswering();
-    ASSERT_TRUE(testing_env::spinUntil([&] { return requester.bytesAvailable() >= 4; }));
-    EXPECT_EQ(requester.readAll(), "1\n1\n") << "the question and the passing message";
+    ASSERT_TRUE(testing_env::spinUntil([&] { return requester.bytesAvailable() >= 6; }));
+    EXPECT_EQ(requester.readAll(), "1\n3\n1\n") << "the question, the held message, the passing message";
     EXPECT_EQ(handled, QStringList{"5"});
     ASSERT_TRUE(testing_env::spinUntil([&] { return waitedWhenAsked.size() >= 3; }));
-    EXPECT_EQ(waiting, QList<int>{7}) << "told once";
+    EXPECT_EQ(waiting, QStringList{"7: the first reason"}) << "told once";
     EXPECT_EQ(waitedWhenAsked.first(), false);
     EXPECT_EQ(waitedWhenAsked.last(), true);
+    heldFor = "the second reason";
+    ASSERT_TRUE(testing_env::spinUntil([&] { return waiting.size() == 2; }));
+    EXPECT_EQ(waiting.last(), "7: the second reason");
+    EXPECT_EQ(requester.bytesAvailable(), 0) << "the requester is told once that it waits";
 
-    held = false;
+    heldFor.clear();
     ASSERT_TRUE(testing_env::spinUntil([&] { return requester.bytesAvailable() >= 2; }));
     EXPECT_EQ(requester.readAll(), "1\n");
     EXPECT_EQ(handled, (QStringList{"5", "7"}));

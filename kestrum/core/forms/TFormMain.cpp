@@ -419,13 +419,8 @@ void TFormMain::Dispatch(int message)
 
 void TFormMain::WMSecondInstance() { FormAuto->LogSecondInstance(); }
 
-// The copy that sent this cannot raise another program's window, so the restore also brings it to the front,
-// and above it the window the user must answer first.
-void TFormMain::WMRestoreApp()
-{
-    platform::ui::bringForward(*this);
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this)
-        platform::ui::bringForward(*modal);
-}
+// The copy that sent this cannot raise another program's window, so the restore also brings it to the front:
+// the window the user works in keeps the keyboard, and the one the user must answer first is above it.
+void TFormMain::WMRestoreApp() { platform::ui::bringProgramForward(*this); }
 
 void TFormMain::WMExternalAutomation() { Core->ExternalAutomationRequest(); }

@@ -8,6 +8,7 @@
 #include "TestEnvironment.h"
 #include "WindowStacking.h"
 #include "kestrum/core/NetworkHistory.h"
+#include "kestrum/core/Startup.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/StatusPanels.h"
 #include "kestrum/core/forms/TFormMain.h"
@@ -45,6 +46,7 @@
 #include "platform/IniFile.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/Registry.h"
+#include "platform/instance/SingleInstance.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,6 +61,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QLineEdit>
+#include <QLocalSocket>
+#include <QWindow>
 #include <QMouseEvent>
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
@@ -480,7 +484,7 @@ protected:
 
     void waitForTheEnd()
     {
-        ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning() && !FormDownload->FileOpen; }));
+        ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning() && !FormDownload->FileOpen; }, 60000));
     }
 
     // The DAT file the logger's data make: its identification with the runs counted, a record per channel in
@@ -962,11 +966,27 @@ TEST_F(DownloadTest, ADownloadUnderWayIsNeverTakenOverByARequestOrAnotherDownloa
         connectTo(2, 2000);
         for (const QString& file : {datFile, automaticFile, AutoLog::Path()})
             QFile::remove(file);
-        const auto arrive = [&c] {
-            if (c.arrival == Arrival::Request)
-                FormMain->Dispatch(WM_EXTERNAL_AUTOMATION);
-            else
+        // A second copy restores the program before it asks: the window the user works in keeps the keyboard.
+        QList<QWindow*> activated;
+        const QObject listening;
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &listening,
+                         [&](QWindow* window) { activated << window; });
+        const auto arrive = [&c, &activated] {
+            if (c.arrival == Arrival::UsersDownload) {
                 FormMain->Download1Click();
+                return;
+            }
+            QWidget* workedIn = QApplication::activeWindow();
+            activated.clear();
+            FormMain->Dispatch(WM_RESTORE_APP);
+            FormMain->Dispatch(WM_EXTERNAL_AUTOMATION);
+            if (c.underWay != UnderWay::UsersTransfer)
+                return;
+            EXPECT_EQ(workedIn, FormDownload);
+            EXPECT_TRUE(spinUntil([&] {
+                return activated.contains(FormMain->windowHandle()) && !activated.isEmpty()
+                       && activated.last() == FormDownload->windowHandle();
+            })) << "the main window came over the download's progress";
         };
         int dialogs = 0;
         platform::ui::setDialogAnswererForTesting([&](const platform::ui::DialogRequest&) {
@@ -1203,29 +1223,45 @@ TEST_F(AutomatedContactTest, AWaitingLoggerWithoutRunsIsOnlyDisconnected)
     EXPECT_FALSE(QFile::exists(programFile("auto-001.dat")));
 }
 
-// A second copy's request once the contact is connected, before its download: the contact downloads once, into
-// its own file, and the request is dropped with a line that says why.
-TEST_F(AutomatedContactTest, ARequestDuringTheContactIsDroppedAndTheContactDownloadsOnce)
+// A second copy's request once the user's automated contact is connected, before its download: the contact
+// downloads once, into its own file, and the request waits until the contact has ended, says so, and is then
+// made with all its own steps.
+TEST_F(AutomatedContactTest, ARequestDuringTheContactWaitsAndTheContactDownloadsOnce)
 {
     loggerHolds(2, '1');
     const QByteArray expected = expectedFile({1, 2});
-    platform::ui::setModalAnswererForTesting([](QDialog& dialog) {
-        if (&dialog == FormAuto) {
+    const QString lockName = "automated contact " + QString::number(QCoreApplication::applicationPid());
+    SingleInstance first(lockName);
+    ASSERT_TRUE(first.claim());
+    Startup::takeRequestsOfOtherCopies(first);
+    QStringList told;
+    QObject::connect(&first, &SingleInstance::messageWaits, [&](int, const QString& until) { told << until; });
+    QLocalSocket secondCopy;
+    int contacts = 0;
+    platform::ui::setModalAnswererForTesting([&](QDialog& dialog) {
+        if (&dialog == FormAuto && ++contacts == 1) {
             spinUntil([] { return Core->ConnectionMode == 2 || FormAuto->ContactEnded; });
-            FormMain->Dispatch(WM_EXTERNAL_AUTOMATION);
-            spinUntil([] { return FormAuto->ContactEnded; }, 30000);
+            secondCopy.connectToServer(SingleInstance::socketPath(lockName));
+            secondCopy.write(QByteArray::number(WM_EXTERNAL_AUTOMATION) + "\n");
+            spinUntil([&] { return !told.isEmpty() || FormAuto->ContactEnded; });
         }
+        spinUntil([] { return FormAuto->ContactEnded; }, 30000);
         return int(QDialog::Rejected);
     });
     contactAutomatically();
     EXPECT_EQ(download(), expected);
-    EXPECT_FALSE(QFile::exists(programFile("auto-002.dat")));
-    EXPECT_EQ(received('x').count(QByteArray(2, '\0')), 1) << "one transfer";
+    ASSERT_TRUE(spinUntil([&] { return contacts == 2 && FormAuto->ContactEnded && idle(); }, 30000))
+        << "the request was lost\n" << autoLogLines().join('\n').toStdString();
+    EXPECT_EQ(received('x').count(QByteArray(2, '\0')), 1) << "one transfer: the request's contact finds none";
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.first(), "the automated contact under way has ended.");
     const QStringList lines = autoLogLines();
-    EXPECT_EQ(countOf(lines, " External automation request detected. The contact was not made: an automated "
-                             "contact is under way."),
+    EXPECT_EQ(countOf(lines, " External automation request detected. The contact waits until the automated contact "
+                             "under way has ended."),
               1)
         << lines.join('\n').toStdString();
+    EXPECT_EQ(countOf(lines, "The contact was not made"), 0) << lines.join('\n').toStdString();
+    EXPECT_EQ(countOf(lines, " All done."), 2) << lines.join('\n').toStdString();
 }
 
 // The contact the user chose and the one a second copy handed over alike: its failure is shown at its end.

@@ -4,6 +4,7 @@
 #include "AutomatedContactScope.h"
 #include "MainWindowFixture.h"
 #include "ModemPtyRunner.h"
+#include "SimRuns.h"
 #include "TestEnvironment.h"
 #include "kestrum/core/Startup.h"
 #include "kestrum/core/TCore.h"
@@ -12,8 +13,10 @@
 #include "kestrum/core/forms/TFormUsers.h"
 #include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/AutoLog.h"
 #include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormComms.h"
+#include "kestrum/link/forms/TFormDownload.h"
 #include "kestrum/link/forms/TFormPhoneEdit.h"
 #include "kestrum/link/forms/TFormPhoneList.h"
 #include "kestrum/setup/forms/TFormType.h"
@@ -23,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -31,7 +35,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <memory>
 #include <optional>
+#include <vector>
 #include <QTreeWidget>
 
 namespace {
@@ -385,34 +391,86 @@ protected:
 };
 
 // A second copy's contact request while the call is being dialled waits, says so, and is made once the call is
-// connected: the call is dialled once and never hung up under the user.
-TEST_F(PhoneListCallTest, ARequestWhileTheCallIsDialledWaitsUntilItIsConnected)
+// connected: the call is dialled once and never hung up under the user. Two requests that waited together behind
+// a question, once connected, are each made in turn: the first starts the connected state's download, which holds
+// the second until it has ended, instead of dropping it.
+TEST_F(PhoneListCallTest, RequestsThatWaitAreMadeInTurn)
 {
-    const QString lockName = "modem call " + QString::number(QCoreApplication::applicationPid());
-    SingleInstance first(lockName);
-    ASSERT_TRUE(first.claim());
-    Startup::takeRequestsOfOtherCopies(first);
-    std::optional<int> modeWhenMade;
-    first.setDispatcher([&](int message) {
-        if (message == WM_EXTERNAL_AUTOMATION)
-            modeWhenMade = Core->ConnectionMode;
-    });
-    bool waitTold = false;
-    QObject::connect(&first, &SingleInstance::messageWaits, [&] { waitTold = true; });
+    struct Row {
+        const char* state;
+        int requests;
+        // Puts the program in the state; the requests come while it holds, and then it is left.
+        std::function<void(const std::function<void()>& requests)> enter;
+        QStringList firstReasons; // what each request says first that it waits for
+    };
+    QDialog question;
+    question.setModal(true);
+    const auto connectedAndIdle = [] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); };
+    const Row rows[] = {
+        {"the call dialled", 1, [](const std::function<void()>& requests) {
+             ASSERT_TRUE(FormComms->CallMade) << "dialling";
+             requests();
+         }, {"the contact being made is connected or has failed."}},
+        {"a question open, connected", 2, [&](const std::function<void()>& requests) {
+             ASSERT_TRUE(spinUntil(connectedAndIdle, 60000));
+             question.show();
+             requests();
+             question.hide();
+         }, {"the question or dialog now open is answered.", "the question or dialog now open is answered."}},
+    };
+    modem.logger().withSim([](LoggerSim& sim) { SimRuns::setRuns(sim.logger(), 1, 30); });
+    // The far end answers late enough that a request comes while the call is dialled.
+    modem.withModem([](ModemFront& front) { front.setDialDelayMs(2000); });
+    FormAuto->CreateAutoLog = true;
+    Core->Confirmations = false;
+    int calls = 0;
     load("Remote store\t0987654\t17\r\n");
-    FormPhoneList->show();
-    select(0);
-    FormPhoneList->Connect1->trigger();
-    ASSERT_TRUE(FormComms->CallMade) << "dialling";
-    QLocalSocket secondCopy;
-    secondCopy.connectToServer(SingleInstance::socketPath(lockName));
-    secondCopy.write(QByteArray::number(WM_EXTERNAL_AUTOMATION) + "\n");
-
-    ASSERT_TRUE(spinUntil([&] { return modeWhenMade.has_value(); }, 60000)) << messages.join('\n').toStdString();
-    EXPECT_TRUE(waitTold);
-    EXPECT_EQ(modeWhenMade, std::optional<int>(2)) << "made while the call was dialled";
-    ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }, 60000));
-    EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.dialled(); }), QList<QByteArray>{"0987654"});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.state);
+        QFile::remove(AutoLog::Path());
+        const QString lockName = "modem call " + QString::number(QCoreApplication::applicationPid());
+        SingleInstance first(lockName);
+        ASSERT_TRUE(first.claim());
+        Startup::takeRequestsOfOtherCopies(first);
+        // The made requests: the mode each found, and whether a download was under way then.
+        QList<std::pair<int, bool>> made;
+        first.setDispatcher([&](int message) {
+            if (message != WM_EXTERNAL_AUTOMATION)
+                return;
+            made.append({Core->ConnectionMode, FormDownload->DownloadUnderWay()});
+            FormMain->Dispatch(message);
+        });
+        QStringList told; // what the requests wait for, in the order told
+        QObject::connect(&first, &SingleInstance::messageWaits, [&](int, const QString& until) { told << until; });
+        std::vector<std::unique_ptr<QLocalSocket>> copies;
+        FormPhoneList->show();
+        select(0);
+        FormPhoneList->Connect1->trigger();
+        row.enter([&] {
+            for (int request = 0; request < row.requests; ++request) {
+                copies.push_back(std::make_unique<QLocalSocket>());
+                copies.back()->connectToServer(SingleInstance::socketPath(lockName));
+                copies.back()->write(QByteArray::number(WM_EXTERNAL_AUTOMATION) + "\n");
+                ASSERT_TRUE(spinUntil([&] { return copies.back()->bytesAvailable() >= 2; })) << "not told it waits";
+            }
+        });
+        ASSERT_TRUE(spinUntil([&] { return made.size() == row.requests; }, 60000)) << messages.join('\n').toStdString();
+        ASSERT_TRUE(spinUntil([] { return !FormDownload->DownloadUnderWay() && !FormComms->Link.ThreadRunning(); },
+                              60000));
+        for (int request = 0; request < row.requests; ++request)
+            EXPECT_EQ(made[request], std::make_pair(2, false)) << "made while the call was dialled or a download ran";
+        EXPECT_EQ(told.mid(0, row.requests), row.firstReasons) << "each request says as it comes that it waits";
+        if (row.requests > 1)
+            EXPECT_TRUE(told.contains("the download under way has ended.")) << told.join('\n').toStdString();
+        QFile log(AutoLog::Path());
+        EXPECT_FALSE(log.open(QIODevice::ReadOnly) && log.readAll().contains("The contact was not made"));
+        ++calls;
+        EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.dialled(); }),
+                  QList<QByteArray>(calls, "0987654"))
+            << "a request dialled again";
+        FormMain->Disconnect1Click();
+        ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 0 && !FormComms->Link.ThreadRunning(); }, 60000));
+    }
 }
 
 // A contact the command line started ends its program however it ends, also when its call cannot even be

@@ -361,9 +361,9 @@ TEST_F(LiveReadingsAtTheEndTest, ASecondCopysContactRequestWaitsWhileTheQuestion
     FormMeterGraph->close();
     EXPECT_EQ(messages, QStringList{UnsavedReadingsQuestion});
     EXPECT_EQ(handledUnderTheQuestion, QList<int>{WM_RESTORE_APP});
-    ASSERT_TRUE(spinUntil([&] { return secondCopy.bytesAvailable() >= 6; }));
+    ASSERT_TRUE(spinUntil([&] { return secondCopy.bytesAvailable() >= 8; }));
     EXPECT_EQ(handled, (QList<int>{WM_RESTORE_APP, WM_EXTERNAL_AUTOMATION}));
-    EXPECT_EQ(secondCopy.readAll(), "1\n1\n1\n");
+    EXPECT_EQ(secondCopy.readAll(), "1\n1\n3\n1\n") << "the request is told that it waits, then taken up";
 }
 
 // The line fails while the user is asked at Disconnect: the contact goes idle only once the question is
