@@ -83,12 +83,14 @@ bool windowShown(QProcess& program)
 {
     const QString lockName = QString::fromLatin1(Startup::InstanceLockName);
     QDeadlineTimer deadline(ProcessTimeoutMs);
-    while (!QFile::exists(SingleInstance::socketPath(lockName))) {
+    // Nobody may listen yet, or only on the socket file an ending copy left, until a copy has taken over.
+    qint64 listener = 0;
+    while ((listener = firstCopyProcess()) == 0) {
         if (deadline.hasExpired() || program.state() != QProcess::Running)
             return false;
         QThread::msleep(20);
     }
-    if (firstCopyProcess() != program.processId())
+    if (listener != program.processId())
         return false;
     SingleInstance probe(lockName);
     if (probe.claim())
