@@ -226,9 +226,12 @@ inline void pickAsUser(WId window)
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(window)});
 }
 
-// As a user's click on its minimise button; false when the window manager did not minimise it.
+// As a user's click on its minimise button; false when the window manager did not minimise it. The user clicks
+// what the screen shows: what the program had queued before (a request to have the window in front, say) has gone
+// out to the window manager by then, as it has long before any hand reaches the button.
 inline bool minimiseAsUser(const QWidget& window)
 {
+    QCoreApplication::sendPostedEvents();
     pressAsUserBeforeClicking();
     QProcess::execute(QStringLiteral("xdotool"),
                       {QStringLiteral("windowminimize"), QString::number(window.windowHandle()->winId())});
