@@ -140,13 +140,21 @@ private:
     }
 
     // A window manager may give the keyboard to each floating window as it maps again: the window the user
-    // restored takes it back.
+    // restored takes it back. While a box shows, the keyboard is the box's (see ModalInFront): a request for a
+    // window the box blocks would have the window manager and the toolkit hand the keyboard to and fro, and the
+    // toolkit may be left sending the keys to the blocked window, which drops them, while the box shows active.
     void windowExposed(const QWindow& window)
     {
         if (!window.isExposed() || std::erase(mappingAgain_, &window) == 0)
             return;
-        if (keyboardOwner_ && keyboardOwner_->isVisible() && !keyboardOwner_->isMinimized())
+        if (keyboardOwner_ && keyboardOwner_->isVisible() && !keyboardOwner_->isMinimized() && !aBoxShows())
             keyboardOwner_->activateWindow();
+    }
+
+    static bool aBoxShows()
+    {
+        const QWidget* box = QApplication::activeModalWidget();
+        return box && box->isVisible();
     }
 
     std::vector<QPointer<QWidget>> minimised_;

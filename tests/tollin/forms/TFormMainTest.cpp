@@ -637,7 +637,9 @@ TEST_F(TFormMainOnDesktopTest, ADialogComesBackWithTheWindow)
     // Minimised and restored with the dialog open; false when it did not come back in front.
     const auto minimiseAndRestore = [this](QWidget& dialog) {
         EXPECT_TRUE(testing_env::whyNotInFrontOnceSettled(dialog).isEmpty());
-        EXPECT_TRUE(testing_env::minimiseAsUser(*main));
+        // Minimised, the window goes into the notification area, and may have gone there, no longer minimised, by the
+        // time the program is looked at: that it went there is what counts.
+        testing_env::minimiseAsUser(*main);
         EXPECT_TRUE(testing_env::spinUntil([this] { return !main->isVisible(); }, 5000));
         emit tray->doubleClicked();
         // The window maps after its dialog and may take the keyboard for a moment; the dialog takes it back.
