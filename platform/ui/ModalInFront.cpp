@@ -134,8 +134,9 @@ public:
 // the window manager gives the keyboard away without one), or once the window manager has done nothing for a
 // while after the last request.
 // A busy window manager may act on what came before the user's press (the request already sent, the window
-// that went) only after the press: the window the user picked with the mouse, another window of the program,
-// gets the keyboard back from each window of the program so activated within a few seconds of the press.
+// that went) only after the press: the window the user picked, another window of the program, with the mouse or
+// from the task list, gets the keyboard back from each window of the program so activated within a few seconds of
+// the press.
 class FrontRequest : public QObject {
 public:
     // raiseBeneath raises the windows that go with the wanted one, just beneath it; changed tells that a wish
@@ -170,11 +171,13 @@ public:
     QWidget* wanted() const { return wanted_; }
 
     // Whether anything the user presses matters here.
-    bool awaitsTheUser() const { return wanted_ || picked_; }
+    bool awaitsTheUser() const { return wanted_ || picked_ || pickToCome_; }
 
     // The window manager gave the keyboard to a window of the program.
-    void windowActivated(const QWidget& window)
+    void windowActivated(QWidget& window)
     {
+        if (pickToCome_ && &window != askedFor_)
+            takePick(window);
         if (wanted_ && &window != wanted_)
             ask();
     }
@@ -195,15 +198,20 @@ public:
     }
 
     // The user pressed, a mouse button on picked (a window of the program the user may work in) or anything
-    // elsewhere: the wish ends. The requests already sent may yet be answered.
+    // elsewhere: the wish ends. The requests already sent may yet be answered. A press on no window of the
+    // program (on the task list, or a key) may pick one all the same: the first window of the program the window
+    // manager then activates, other than the one asked for, is the user's pick.
     void userPressed(QWidget* picked)
     {
         forgetLateAnswers();
         const bool requestsSent = requestsLeft_ < MostRequests;
-        if (wanted_ && picked && picked != wanted_ && requestsSent) {
-            picked_ = picked;
+        if (wanted_ && picked != wanted_ && requestsSent) {
+            askedFor_ = wanted_;
             lateAnswersEnd_.start();
-            keyboardAfterThePick_.start();
+            if (picked)
+                takePick(*picked);
+            else
+                pickToCome_ = true;
         }
         settle();
     }
@@ -212,9 +220,10 @@ public:
     // does with it is no late answer.
     void forgetLateAnswers()
     {
-        if (!picked_)
+        if (!picked_ && !pickToCome_)
             return;
         picked_ = nullptr;
+        pickToCome_ = false;
         lateAnswersEnd_.stop();
         keyboardAfterThePick_.stop();
         changed_();
@@ -250,6 +259,13 @@ private:
             giveBackThePick();
     }
 
+    void takePick(QWidget& picked)
+    {
+        picked_ = &picked;
+        pickToCome_ = false;
+        keyboardAfterThePick_.start();
+    }
+
     void giveBackThePick()
     {
         QWidget* picked = picked_;
@@ -282,7 +298,9 @@ private:
     int requestsLeft_ = 0;
     bool askQueued_ = false;
     QTimer quiet_;
-    QPointer<QWidget> picked_; // by the user with the mouse, while late answers may come
+    QPointer<QWidget> picked_; // by the user, while late answers may come
+    QPointer<QWidget> askedFor_; // the window wanted as the user pressed, which late answers bring
+    bool pickToCome_ = false;    // the user pressed on no window of the program, which may activate the pick next
     QTimer lateAnswersEnd_;
     QTimer keyboardAfterThePick_;
 };
