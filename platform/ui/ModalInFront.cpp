@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace platform::ui {
@@ -160,6 +161,7 @@ public:
     void want(QWidget& window)
     {
         forgetLateAnswers();
+        askedFor(window);
         if (wanted_ != &window) {
             wanted_ = &window;
             requestsLeft_ = MostRequests;
@@ -176,7 +178,7 @@ public:
     // The window manager gave the keyboard to a window of the program.
     void windowActivated(QWidget& window)
     {
-        if (pickToCome_ && &window != askedFor_)
+        if (pickToCome_ && std::find(answersMayCome_.begin(), answersMayCome_.end(), &window) == answersMayCome_.end())
             takePick(window);
         if (wanted_ && &window != wanted_)
             ask();
@@ -200,13 +202,13 @@ public:
     // The user pressed, a mouse button on picked (a window of the program the user may work in) or anything
     // elsewhere: the wish ends. The requests already sent may yet be answered. A press on no window of the
     // program (on the task list, or a key) may pick one all the same: the first window of the program the window
-    // manager then activates, other than the one asked for, is the user's pick.
+    // manager then activates, other than those the program asked for before the press, is the user's pick.
     void userPressed(QWidget* picked)
     {
         forgetLateAnswers();
+        answersMayCome_ = std::exchange(askedSincePress_, {});
         const bool requestsSent = requestsLeft_ < MostRequests;
         if (wanted_ && picked != wanted_ && requestsSent) {
-            askedFor_ = wanted_;
             lateAnswersEnd_.start();
             if (picked)
                 takePick(*picked);
@@ -214,6 +216,13 @@ public:
                 pickToCome_ = true;
         }
         settle();
+    }
+
+    // The program brought a window forward, asking for it on its own.
+    void broughtForward(QWidget& window)
+    {
+        forgetLateAnswers();
+        askedFor(window);
     }
 
     // The program shows or brings forward a window of its own after the user's press: what the window manager
@@ -259,6 +268,12 @@ private:
             giveBackThePick();
     }
 
+    void askedFor(QWidget& window)
+    {
+        if (std::find(askedSincePress_.begin(), askedSincePress_.end(), &window) == askedSincePress_.end())
+            askedSincePress_.emplace_back(&window);
+    }
+
     void takePick(QWidget& picked)
     {
         picked_ = &picked;
@@ -299,8 +314,9 @@ private:
     bool askQueued_ = false;
     QTimer quiet_;
     QPointer<QWidget> picked_; // by the user, while late answers may come
-    QPointer<QWidget> askedFor_; // the window wanted as the user pressed, which late answers bring
     bool pickToCome_ = false;    // the user pressed on no window of the program, which may activate the pick next
+    std::vector<QPointer<QWidget>> askedSincePress_; // the windows the program asked for since the user's last press
+    std::vector<QPointer<QWidget>> answersMayCome_;  // those it asked for before it, which late answers may bring
     QTimer lateAnswersEnd_;
     QTimer keyboardAfterThePick_;
 };
@@ -437,7 +453,7 @@ private:
     // above it. While a modal window shows, that one keeps the front.
     void windowBroughtForward(QWidget& window, bool fromAnotherWorkspace)
     {
-        front_.forgetLateAnswers();
+        front_.broughtForward(window);
         if (newestModal())
             return;
         if (!staysOnTopByItsOwnFlags(window))
