@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace platform::ui {
@@ -134,8 +135,9 @@ public:
 // the window manager gives the keyboard away without one), or once the window manager has done nothing for a
 // while after the last request.
 // A busy window manager may act on what came before the user's press (the request already sent, the window
-// that went) only after the press: the window the user picked with the mouse, another window of the program,
-// gets the keyboard back from each window of the program so activated within a few seconds of the press.
+// that went) only after the press: the window the user picked, another window of the program, with the mouse or
+// from the task list, gets the keyboard back from each window of the program so activated within a few seconds of
+// the press.
 class FrontRequest : public QObject {
 public:
     // raiseBeneath raises the windows that go with the wanted one, just beneath it; changed tells that a wish
@@ -159,6 +161,7 @@ public:
     void want(QWidget& window)
     {
         forgetLateAnswers();
+        askedFor(window);
         if (wanted_ != &window) {
             wanted_ = &window;
             requestsLeft_ = MostRequests;
@@ -170,11 +173,13 @@ public:
     QWidget* wanted() const { return wanted_; }
 
     // Whether anything the user presses matters here.
-    bool awaitsTheUser() const { return wanted_ || picked_; }
+    bool awaitsTheUser() const { return wanted_ || picked_ || pickToCome_; }
 
     // The window manager gave the keyboard to a window of the program.
-    void windowActivated(const QWidget& window)
+    void windowActivated(QWidget& window)
     {
+        if (pickToCome_ && std::find(answersMayCome_.begin(), answersMayCome_.end(), &window) == answersMayCome_.end())
+            takePick(window);
         if (wanted_ && &window != wanted_)
             ask();
     }
@@ -195,26 +200,39 @@ public:
     }
 
     // The user pressed, a mouse button on picked (a window of the program the user may work in) or anything
-    // elsewhere: the wish ends. The requests already sent may yet be answered.
+    // elsewhere: the wish ends. The requests already sent may yet be answered. A press on no window of the
+    // program (on the task list, or a key) may pick one all the same: the first window of the program the window
+    // manager then activates, other than those the program asked for before the press, is the user's pick.
     void userPressed(QWidget* picked)
     {
         forgetLateAnswers();
+        answersMayCome_ = std::exchange(askedSincePress_, {});
         const bool requestsSent = requestsLeft_ < MostRequests;
-        if (wanted_ && picked && picked != wanted_ && requestsSent) {
-            picked_ = picked;
+        if (wanted_ && picked != wanted_ && requestsSent) {
             lateAnswersEnd_.start();
-            keyboardAfterThePick_.start();
+            if (picked)
+                takePick(*picked);
+            else
+                pickToCome_ = true;
         }
         settle();
+    }
+
+    // The program brought a window forward, asking for it on its own.
+    void broughtForward(QWidget& window)
+    {
+        forgetLateAnswers();
+        askedFor(window);
     }
 
     // The program shows or brings forward a window of its own after the user's press: what the window manager
     // does with it is no late answer.
     void forgetLateAnswers()
     {
-        if (!picked_)
+        if (!picked_ && !pickToCome_)
             return;
         picked_ = nullptr;
+        pickToCome_ = false;
         lateAnswersEnd_.stop();
         keyboardAfterThePick_.stop();
         changed_();
@@ -250,6 +268,19 @@ private:
             giveBackThePick();
     }
 
+    void askedFor(QWidget& window)
+    {
+        if (std::find(askedSincePress_.begin(), askedSincePress_.end(), &window) == askedSincePress_.end())
+            askedSincePress_.emplace_back(&window);
+    }
+
+    void takePick(QWidget& picked)
+    {
+        picked_ = &picked;
+        pickToCome_ = false;
+        keyboardAfterThePick_.start();
+    }
+
     void giveBackThePick()
     {
         QWidget* picked = picked_;
@@ -282,7 +313,10 @@ private:
     int requestsLeft_ = 0;
     bool askQueued_ = false;
     QTimer quiet_;
-    QPointer<QWidget> picked_; // by the user with the mouse, while late answers may come
+    QPointer<QWidget> picked_; // by the user, while late answers may come
+    bool pickToCome_ = false;    // the user pressed on no window of the program, which may activate the pick next
+    std::vector<QPointer<QWidget>> askedSincePress_; // the windows the program asked for since the user's last press
+    std::vector<QPointer<QWidget>> answersMayCome_;  // those it asked for before it, which late answers may bring
     QTimer lateAnswersEnd_;
     QTimer keyboardAfterThePick_;
 };
@@ -419,7 +453,7 @@ private:
     // above it. While a modal window shows, that one keeps the front.
     void windowBroughtForward(QWidget& window, bool fromAnotherWorkspace)
     {
-        front_.forgetLateAnswers();
+        front_.broughtForward(window);
         if (newestModal())
             return;
         if (!staysOnTopByItsOwnFlags(window))

@@ -19,6 +19,7 @@
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/link/forms/TFormDownload.h"
+#include "kestrum/link/forms/TFormPhoneList.h"
 #include "kestrum/metering/TEnergyLogger.h"
 #include "kestrum/metering/forms/TFormMultSetup.h"
 #include "kestrum/setup/forms/TFormChannelEdit.h"
@@ -348,11 +349,11 @@ TEST_F(BoxesOnDesktopTest, ABoxClosedAnyWayGivesTheKeyboardBackToTheWindowTheUse
     }
 }
 
-// A window the user picks by its title bar after a box closed keeps the keyboard and the front, whether the pick
-// comes as the window manager is still dealing with the box's going or once the keyboard is back in the box's
-// opener: the window manager's own choice as the box goes is not the user's, nor its answer to the program's
-// request for the opener that a busy window manager gives only after the pick. An activation after the pick that
-// no request of the program's caused stands.
+// A window the user picks by its title bar or from the task list after a box closed keeps the keyboard and the
+// front, whether the pick comes as the window manager is still dealing with the box's going or once the keyboard is
+// back in the box's opener: the window manager's own choice as the box goes is not the user's, nor its answer to the
+// program's request for the opener that a busy window manager gives only after the pick. An activation after the
+// pick that no request of the program's caused stands.
 TEST_F(BoxesOnDesktopTest, AWindowTheUserPicksAfterABoxClosedKeepsTheKeyboardHoweverSoon)
 {
     QWidget graph(nullptr, Qt::Window);
@@ -367,38 +368,52 @@ TEST_F(BoxesOnDesktopTest, AWindowTheUserPicksAfterABoxClosedKeepsTheKeyboardHow
         const char* pick;
         QWidget* picked;
         bool onceBack;
+        QWidget* opener = FormMain; // the window the user worked in as the box came
+        bool fromTheTaskList = false;
     } cases[] = {
         {"the graph at once", &graph, false},
         {"the status window at once", FormInfo, false},
         {"the graph once the keyboard is back", &graph, true},
+        // The Phone List shows at the screen's top left, clear of the graph.
+        {"the status window from the task list over the Phone List", FormInfo, false, FormPhoneList, true},
     };
-    bool mainWindowActivated = false;
+    const QWidget* opener = nullptr;
+    bool openerActivated = false;
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, &graph,
-                     [&](const QWindow* window) { mainWindowActivated |= window == FormMain->windowHandle(); });
+                     [&](const QWindow* window) { openerActivated |= opener && window == opener->windowHandle(); });
     for (const auto& way : cases) {
         SCOPED_TRACE(way.pick);
-        testing_env::pickAsUser(FormMain->windowHandle()->winId());
-        ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
+        opener = way.opener;
+        if (!way.opener->isVisible()) {
+            way.opener->move(screen.topLeft() + QPoint(20, 20));
+            testing_env::showWindow(*way.opener);
+        }
+        testing_env::pickAsUser(way.opener->windowHandle()->winId());
+        ASSERT_TRUE(testing_env::waitUntilActive(*way.opener).isEmpty());
         WId box = 0;
         closeNextBoxAsUser([](QMessageBox&) { pressAsUser(QStringLiteral("Escape")); }, box);
         MsgBox->Show(QStringLiteral("Do you want to disconnect?"), MsgBoxStyle::MB_YESNO | MsgBoxStyle::MB_ICONQUESTION);
         if (way.onceBack) {
-            ASSERT_TRUE(testing_env::waitUntilActiveAfterClosing(*FormMain, box).isEmpty());
+            ASSERT_TRUE(testing_env::waitUntilActiveAfterClosing(*way.opener, box).isEmpty());
         }
-        testing_env::clickTitleBarAsUser(*way.picked);
+        if (way.fromTheTaskList)
+            testing_env::pickAsUser(way.picked->windowHandle()->winId());
+        else
+            testing_env::clickTitleBarAsUser(*way.picked);
         const QString picked = testing_env::waitUntilActive(*way.picked);
         ASSERT_TRUE(picked.isEmpty()) << picked.toStdString();
-        // The window manager acts on the program's request for the main window now, as a busy one does.
-        mainWindowActivated = false;
-        testing_env::activateAsUser(*FormMain);
-        ASSERT_TRUE(testing_env::spinUntil([&] { return mainWindowActivated; }, 5000)) << "the late activation did not come";
+        // The window manager acts on the program's request for the opener now, as a busy one does.
+        openerActivated = false;
+        testing_env::activateAsUser(*way.opener);
+        ASSERT_TRUE(testing_env::spinUntil([&] { return openerActivated; }, 5000)) << "the late activation did not come";
         const QString back = testing_env::waitUntilActive(*way.picked);
         EXPECT_TRUE(back.isEmpty()) << "after the late activation: " << back.toStdString();
         EXPECT_FALSE(testing_env::spinUntil([&] { return QApplication::activeWindow() != way.picked; }, 1500))
             << "the keyboard was taken from the window the user picked";
-        EXPECT_FALSE(testing_env::programWindowsAbove(*way.picked).contains(FormMain->windowTitle()))
-            << "the main window was raised over the window the user picked";
+        EXPECT_FALSE(testing_env::programWindowsAbove(*way.picked).contains(way.opener->windowTitle()))
+            << "the opener was raised over the window the user picked";
     }
+    opener = nullptr;
     // No box: the window manager's choice after the pick is its own.
     testing_env::clickTitleBarAsUser(graph);
     ASSERT_TRUE(testing_env::waitUntilActive(graph).isEmpty());

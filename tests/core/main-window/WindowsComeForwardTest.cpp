@@ -9,6 +9,7 @@
 // user moved comes back where the user left it. Offscreen there is no window manager and these are skipped.
 
 #include "SimContactFixture.h"
+#include "SimEnergyCommands.h"
 #include "TestEnvironment.h"
 #include "WindowStacking.h"
 #include "ModalDriver.h"
@@ -24,6 +25,7 @@
 #include "kestrum/link/forms/TFormPhoneList.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/metering/forms/TFormMetering.h"
+#include "kestrum/metering/forms/TFormMultSetup.h"
 #include "kestrum/setup/forms/TChannelGrid.h"
 #include "kestrum/setup/forms/TFormAlarmEdit.h"
 #include "kestrum/setup/forms/TFormAlarms.h"
@@ -34,6 +36,7 @@
 #include "kestrum/setup/forms/TFormTxRelAndBat.h"
 #include "platform/SharedLibrary.h"
 
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -170,6 +173,7 @@ struct WindowCommand {
     // For a command that brings two windows: the one left in the states, which comes forward beneath the window
     // the command means to be in front.
     std::function<QWidget*(WindowsComeForwardOnDesktopTest&)> alsoBrought = {};
+    bool energyLogger = false; // the simulated logger is an energy logger with its meters
 };
 
 class WindowsComeForwardOnDesktopTest : public SimContactFixture, public ::testing::WithParamInterface<WindowCommand> {
@@ -283,11 +287,20 @@ public:
     TFormGraphView* graph = nullptr;
 
 protected:
+    void configureLogger(SimLogger& logger) override
+    {
+        if (GetParam().energyLogger)
+            SimEnergyCommands::makeEnergyLogger(logger);
+    }
+
     void SetUp() override
     {
         if (!testing_env::onDesktop())
             GTEST_SKIP() << "needs an X server with a window manager";
         SimContactFixture::SetUp();
+        if (GetParam().energyLogger) {
+            ASSERT_TRUE(QFile::copy(MULTICUBE_INFO_FILE, programFile(QStringLiteral("MulticubeInfo.ini"))));
+        }
         testing_env::showWindow(*FormMain);
         testing_env::activateAsUser(*FormMain);
         ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
@@ -621,6 +634,12 @@ const WindowCommand commands[] = {
          FormAlarms->SpeedEditClick();
      },
      {Before::NeverShown, Before::Minimised}},
+    // The energy logger's Meter Setup, a dialog that belongs to no window.
+    {.name = "ViewMeterSetup",
+     .window = [](auto&) -> QWidget* { return FormMultSetup; },
+     .run = [](auto&) { FormMain->ChannelSetup1Click(); },
+     .states = {Before::NeverShown, Before::BehindAnother, Before::Minimised, Before::HiddenByContactEnd},
+     .energyLogger = true},
     // Preferences' OK with the box for the debugging window checked.
     {"DebugWindowFromPreferences", [](auto&) -> QWidget* { return FormDebug; },
      [](auto&) {
