@@ -817,9 +817,21 @@ bool coveredByTheProgram(QPoint point)
     });
 }
 
-// Meter Setup, a dialog that does not stay on top, lies beneath another program the user picks, however, also
-// after a click in the stay-on-top status window: a window manager may raise with that one the dialogs it takes
-// as belonging to the whole program, and keep them over every program the user picks next.
+// A click at the first point from start to the right, within the other program's width, that no window of the
+// program covers.
+void clickWhereTheProgramLeavesFree(QPoint start, const QRect& otherProgram)
+{
+    QPoint free = start;
+    while (free.x() < otherProgram.right() && coveredByTheProgram(free))
+        free.rx() += 20;
+    ASSERT_FALSE(coveredByTheProgram(free)) << "the program covers the other program";
+    testing_env::xdotoolWhileRunning(testing_env::mouseAt(free) << QStringLiteral("click") << QStringLiteral("1"));
+}
+
+// A dialog or tool window that does not stay on top lies beneath another program the user picks, however, also
+// after a click in the stay-on-top status window: a window manager keeps a dialog above the window it belongs to,
+// or above every window of the program when it belongs to none, and may raise it with the status window over every
+// program the user picks next.
 TEST_F(BoxesOnDesktopTest, ADialogThatDoesNotStayOnTopLiesBeneathTheProgramTheUserPicks)
 {
     testing_env::showWindow(*FormInfo);
@@ -829,37 +841,53 @@ TEST_F(BoxesOnDesktopTest, ADialogThatDoesNotStayOnTopLiesBeneathTheProgramTheUs
         const char* pick;
         std::function<void()> asUser;
     } ways[] = {
-        {"on its title bar",
-         [&] {
-             const QRect inside = other.inside();
-             QPoint titleBar = other.onTitleBar();
-             for (titleBar.rx() = inside.left() + 10; titleBar.x() < inside.right() && coveredByTheProgram(titleBar); titleBar.rx() += 20) {
-             }
-             ASSERT_FALSE(coveredByTheProgram(titleBar)) << "the program covers the other program's title bar";
-             testing_env::xdotoolWhileRunning(testing_env::mouseAt(titleBar) << QStringLiteral("click") << QStringLiteral("1"));
-         }},
+        {"on its title bar", [&] { clickWhereTheProgramLeavesFree(other.onTitleBar(), other.inside()); }},
+        {"by a click inside it",
+         [&] { clickWhereTheProgramLeavesFree({other.onTitleBar().x(), other.inside().center().y()}, other.inside()); }},
         {"from the task list", [&] { testing_env::pickAsUser(other.id()); }},
     };
-    EnergyLogger->ShowMeterSetup();
-    QWidget& meterSetup = *FormMultSetup;
-    ASSERT_TRUE(testing_env::waitUntilActive(meterSetup).isEmpty());
-    const auto otherAbove = [&] {
-        const QList<WId> order = testing_env::stackingOrder();
-        return order.indexOf(other.id()) > order.indexOf(meterSetup.windowHandle()->winId());
+    QWidget toolOfTheStatusWindow(FormInfo, Qt::Tool);
+    QDialog dialogOfTheStatusWindow(FormInfo);
+    const auto shown = [](QWidget& window, const QString& title) -> QWidget& {
+        window.setWindowTitle(title);
+        window.resize(300, 200);
+        window.show();
+        return window;
     };
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.pick);
-        testing_env::pickAsUser(meterSetup.windowHandle()->winId());
-        ASSERT_TRUE(testing_env::waitUntilActive(meterSetup).isEmpty());
-        testing_env::pickAsUser(FormInfo->windowHandle()->winId()); // the user's click in the status window
-        ASSERT_TRUE(testing_env::waitUntilActive(*FormInfo).isEmpty());
-        ASSERT_NO_FATAL_FAILURE(way.asUser());
-        EXPECT_TRUE(testing_env::spinUntil([&] { return testing_env::activeWindowId() == other.id(); }, 5000))
-            << "the other program did not get the keyboard";
-        EXPECT_TRUE(testing_env::spinUntil(otherAbove, 5000)) << "Meter Setup lies above the other program the user picked";
-        EXPECT_FALSE(testing_env::keptAbove(meterSetup)) << "Meter Setup stays above other programs";
+    const struct {
+        const char* window;
+        std::function<QWidget&()> show;
+    } windows[] = {
+        {"Meter Setup, a dialog of no window",
+         []() -> QWidget& {
+             EnergyLogger->ShowMeterSetup();
+             return *FormMultSetup;
+         }},
+        {"a tool window of the status window", [&]() -> QWidget& { return shown(toolOfTheStatusWindow, QStringLiteral("Tool")); }},
+        {"a dialog of the status window", [&]() -> QWidget& { return shown(dialogOfTheStatusWindow, QStringLiteral("Dialog")); }},
+    };
+    for (const auto& each : windows) {
+        SCOPED_TRACE(each.window);
+        QWidget& window = each.show();
+        ASSERT_TRUE(testing_env::waitUntilActive(window).isEmpty());
+        const auto otherAbove = [&] {
+            const QList<WId> order = testing_env::stackingOrder();
+            return order.indexOf(other.id()) > order.indexOf(window.windowHandle()->winId());
+        };
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.pick);
+            testing_env::pickAsUser(window.windowHandle()->winId());
+            ASSERT_TRUE(testing_env::waitUntilActive(window).isEmpty());
+            testing_env::pickAsUser(FormInfo->windowHandle()->winId()); // the user's click in the status window
+            ASSERT_TRUE(testing_env::waitUntilActive(*FormInfo).isEmpty());
+            ASSERT_NO_FATAL_FAILURE(way.asUser());
+            EXPECT_TRUE(testing_env::spinUntil([&] { return testing_env::activeWindowId() == other.id(); }, 5000))
+                << "the other program did not get the keyboard";
+            EXPECT_TRUE(testing_env::spinUntil(otherAbove, 5000)) << "the window lies above the other program the user picked";
+            EXPECT_FALSE(testing_env::keptAbove(window)) << "the window stays above other programs";
+        }
+        window.hide();
     }
-    meterSetup.hide();
 }
 
 TEST_F(BoxesOnDesktopTest, AStayOnTopWindowOpeningWhileABoxShowsLeavesTheBoxInFront)
