@@ -55,6 +55,8 @@ function(kestrum_add_desktop_tests target)
                 --gtest_filter=${ARG_FILTER})
       set_tests_properties(${name} PROPERTIES
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+        # A shard that fails runs once more on a fresh desktop (see on-desktop), so it may take twice its time.
+        TIMEOUT 600
         # Leaks are checked where each test runs in a process of its own; a shard runs many tests in one
         # process, and windows a test leaves to the next one's fixture would be reported against the shard.
         ENVIRONMENT "KESTRUM_TEST_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};ASAN_OPTIONS=abort_on_error=1:detect_leaks=0")
