@@ -25,9 +25,9 @@
 // the user picks by its title bar, the task bar or in another program is the user's, however soon it comes,
 // and is never taken back; the window manager alone gives the keyboard away without a press. A busy window
 // manager may act on what came before the user's press (the program's request, a box gone) only after it: a
-// window of the program the user picked with the mouse then gets the keyboard back from any other window of the
-// program so activated, for a few seconds after the press. The presses are heard only while a wish or a modal
-// window that stays on top needs them.
+// window of the program the user picked, with the mouse or from the task bar, then gets the keyboard back from any
+// other window of the program so activated, for a few seconds after the press. The presses are heard only while a
+// wish or a modal window that stays on top needs them.
 // Installed once on the application object; it acts on every window as it is shown, hidden or activated, and
 // on every window the program brings forward through bringForward().
 
