@@ -151,11 +151,7 @@ private:
             keyboardOwner_->activateWindow();
     }
 
-    static bool aBoxShows()
-    {
-        const QWidget* box = QApplication::activeModalWidget();
-        return box && box->isVisible();
-    }
+    static bool aBoxShows() { return QApplication::activeModalWidget() != nullptr; }
 
     std::vector<QPointer<QWidget>> minimised_;
     std::vector<QPointer<QWindow>> mappingAgain_; // restored, not yet on the screen again

@@ -20,6 +20,11 @@ bool isModal(const QWidget& window) { return window.isWindow() && window.windowM
 
 bool shows(const QWidget& window) { return window.isVisible() && !window.isMinimized(); }
 
+bool contains(const std::vector<QPointer<QWidget>>& windows, const QWidget& window)
+{
+    return std::ranges::find(windows, &window) != windows.end();
+}
+
 bool staysOnTopByItsOwnFlags(const QWidget& window) { return window.windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
 // Only a window that stays on top by its own flags counts: a window that was given the state here does not.
@@ -178,7 +183,7 @@ public:
     // The window manager gave the keyboard to a window of the program.
     void windowActivated(QWidget& window)
     {
-        if (pickToCome_ && std::find(answersMayCome_.begin(), answersMayCome_.end(), &window) == answersMayCome_.end())
+        if (pickToCome_ && !contains(answersMayCome_, window))
             takePick(window);
         if (wanted_ && &window != wanted_)
             ask();
@@ -268,9 +273,11 @@ private:
             giveBackThePick();
     }
 
+    // Boxes come and go while the user presses nothing: those gone are dropped, so that the list stays short.
     void askedFor(QWidget& window)
     {
-        if (std::find(askedSincePress_.begin(), askedSincePress_.end(), &window) == askedSincePress_.end())
+        std::erase_if(askedSincePress_, [](const QPointer<QWidget>& each) { return !each; });
+        if (!contains(askedSincePress_, window))
             askedSincePress_.emplace_back(&window);
     }
 
@@ -625,11 +632,6 @@ private:
             return !opened.window || opened.window == &modal;
         });
         return opener;
-    }
-
-    static bool contains(const std::vector<QPointer<QWidget>>& windows, const QWidget& window)
-    {
-        return std::ranges::find(windows, &window) != windows.end();
     }
 
     // The windows shown under a modal window come back to the front with it, above a stay-on-top window the
