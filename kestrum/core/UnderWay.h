@@ -1,8 +1,8 @@
 #pragma once
 // What the program has under way that a request arriving now must respect, each told here by its one owner: an
 // unattended contact, the user's steps in the contact wizard, a contact being made, a disconnect, and the
-// program's end. The message boxes, the exit,
-// the system's close and a second copy's request ask here instead of reading the windows' own flags.
+// program's end. The message boxes, the exit, the system's close and a second copy's request ask here instead of
+// reading the windows' own flags.
 
 class UnderWay {
 public:
