@@ -104,6 +104,7 @@ private:
     std::optional<QString> ReadSetupTypeName() const;
     std::optional<QByteArray> ReadSetupFile(const QString& path) const;
     void RefuseSetup(const QString& reason);
+    void DownloadForRequest();
     void TellContactRequest(const QString& outcome) const;
 
     bool unattendedContactStarted_ = false; // its automated contact ran, whose end is then awaited
