@@ -4,11 +4,12 @@
 
 namespace {
 
-// Start and stop logging, clear, the status record, the intervals, times and dates, the scan window, alarm levels
-// and the run text (an energy logger's name).
-constexpr const char* SettingsLetters = "BDFaijklmnowy";
-// Channel ranges and engineering-unit ranges; for an energy logger a meter's parameters.
-constexpr const char* ReadingsLetters = "qs";
+// Start and stop logging, clear, the status record, the intervals, times and dates, the scan window and the run
+// text (an energy logger's name).
+constexpr const char* SettingsLetters = "BDFaijklmnoy";
+// Channel ranges, engineering-unit ranges and alarm levels (which the meters show, and which may change the scan
+// interval); for an energy logger a meter's parameters. A channel setup's sends are thus refused or made whole.
+constexpr const char* ReadingsLetters = "qsw";
 // Reset Errors.
 constexpr const char* EnergySettingsLetters = "r";
 // Find (the logger forgets its meters) and a meter probe (the logger keeps a meter found).

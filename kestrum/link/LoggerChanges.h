@@ -1,8 +1,8 @@
 #pragma once
-// What a command changes on the logger. Its memory, its logging, its clock and settings, its alarms, its run text
-// and name, and an energy logger's error counts change what a download reads; its channels, ranges and
-// engineering-unit ranges, its transmitter tables, and an energy logger's meters and their parameters change, as
-// well, what its readings mean. Reads, the download's own requests, waking, selecting and sleep are not changes,
+// What a command changes on the logger. Its memory, its logging, its clock and settings, its run text and name,
+// and an energy logger's error counts change what a download reads; its channels, ranges, engineering-unit ranges
+// and alarm levels, its coefficient tables, and an energy logger's meters and their parameters change, as well,
+// what its readings mean. Reads, the download's own requests, waking, selecting and sleep are not changes,
 // nor is the pulse-count reset that metering sends with its readings requests.
 
 #include <cstdint>

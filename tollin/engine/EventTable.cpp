@@ -297,7 +297,7 @@ void EventTable::StoreRunsAtEnd()
                                                 "event among them, saying that its run could not be recorded")
                                : QStringLiteral("the file does not record the events run since it was last written: "
                                                 "one may run again when Tollin is started within a minute and a half "
-                                                "of its time, and a Once event among them may then be told as not "
+                                                "of its time, and a Once event among them may otherwise be told as not "
                                                 "run");
             failure += u'.';
             return false;

@@ -72,29 +72,33 @@ void showFailures(const QStringList& messages)
             showError(message);
 }
 
-// The Once events that leave the table unrun, their time long past, in one box.
-QString passedUnrunMessage(const QStringList& events)
+// Once events deleted unrun by one tick, named in one box, its text told for one event or for several.
+QString deletedEventsMessage(const QStringList& events, const QString& one, const QString& several)
 {
     if (events.isEmpty())
         return {};
-    return (events.size() == 1 ? QStringLiteral("This event was not run: its time had passed before Tollin could run "
-                                                "it, and it has been deleted.")
-                               : QStringLiteral("These events were not run: their times had passed before Tollin could "
-                                                "run them, and they have been deleted."))
-           + QStringLiteral("\n\n") + events.join(u'\n');
+    return (events.size() == 1 ? one : several) + QStringLiteral("\n\n") + events.join(u'\n');
 }
 
-// The Once events an earlier Tollin ran or deleted without the file recording it: whether they ran is not known.
+// Their time long past.
+QString passedUnrunMessage(const QStringList& events)
+{
+    return deletedEventsMessage(events,
+                                QStringLiteral("This event was not run: its time had passed before Tollin could run "
+                                               "it, and it has been deleted."),
+                                QStringLiteral("These events were not run: their times had passed before Tollin could "
+                                               "run them, and they have been deleted."));
+}
+
+// An earlier Tollin ran or deleted them without the file recording it: whether they ran is not known.
 QString unrecordedMessage(const QStringList& events)
 {
-    if (events.isEmpty())
-        return {};
-    return (events.size() == 1 ? QStringLiteral("This event has been deleted: its time had passed while Tollin could "
-                                                "not write its settings file, so whether it ran could not be recorded.")
-                               : QStringLiteral("These events have been deleted: their times had passed while Tollin "
-                                                "could not write its settings file, so whether they ran could not be "
-                                                "recorded."))
-           + QStringLiteral("\n\n") + events.join(u'\n');
+    return deletedEventsMessage(events,
+                                QStringLiteral("This event has been deleted: its time had passed while Tollin could "
+                                               "not write its settings file, so whether it ran could not be recorded."),
+                                QStringLiteral("These events have been deleted: their times had passed while Tollin "
+                                               "could not write its settings file, so whether they ran could not be "
+                                               "recorded."));
 }
 
 bool sameMinute(const platform::DayTimeParts& a, const platform::DayTimeParts& b)
