@@ -1429,23 +1429,25 @@ TEST_F(AutomatedContactTest, ATransferThatEndsShortOfItsLengthIsNeverFollowedByA
     expectDownloadFailedWithRunsKept(1, "The download ended short: the Marlot's memory changed during the download");
 }
 
-// While a transfer reads the logger (a download of each kind, the online graph, the meter window's log), each
-// command that would change the logger is refused before its question with a box that says why: the logger
-// receives none of it, the download is whole and byte-exact, and once the download has ended the command is
-// made, once. Unattended nobody is told, and the contact goes on to its end.
+// While a download reads the logger (a download of each kind), each command that would change the logger is
+// refused before its question with a box that says why: the logger receives none of it, the download is whole
+// and byte-exact, and once the download has ended the command is made, once. Unattended nobody is told, and the
+// contact goes on to its end. While readings are recorded (the online graph, the meter window's log) only what
+// changes what they mean is refused so; the rest is made at once, unasked about.
 TEST_F(AutomatedContactTest, NothingChangesTheLoggerWhileATransferRuns)
 {
     enum class Transfer { UsersDownload, AutomaticDownload, AutomatedContact, OnlineGraph, MeterLog };
     const struct {
         const char* name;
         char letter; // the change the command makes
+        bool changesReadings;
         std::function<void()> command;
     } commands[] = {
-        {"Clear", 'F', [] { FormMain->BitBtnClearClick(); }},
-        {"Start logging with a run text", 'y', [] { FormMain->BitBtnLogClick(); }},
-        {"Set the clock", 'j', [] { MarlotModel->SetLoggerClock(); }},
-        {"Settings", 'k', [] { FormMain->MlSettings1Click(); }},
-        {"Open a setup", 'j', [] { Core->OpenSetupFile(); }},
+        {"Clear", 'F', false, [] { FormMain->BitBtnClearClick(); }},
+        {"Start logging with a run text", 'y', false, [] { FormMain->BitBtnLogClick(); }},
+        {"Set the clock", 'j', false, [] { MarlotModel->SetLoggerClock(); }},
+        {"Settings", 'k', false, [] { FormMain->MlSettings1Click(); }},
+        {"Open a setup", 'j', true, [] { Core->OpenSetupFile(); }},
     };
     Core->PromptForRunText = true;
     Core->SetupDir = Core->SetupPath;
@@ -1459,11 +1461,14 @@ TEST_F(AutomatedContactTest, NothingChangesTheLoggerWhileATransferRuns)
         {"automatic download", Transfer::AutomaticDownload, "A download is under way. The Marlot can be changed once it has ended."},
         {"automated contact", Transfer::AutomatedContact, {}},
         {"online graph", Transfer::OnlineGraph,
-         "The online graph is recording the Marlot's readings. The Marlot can be changed once the graph is closed."},
+         "The online graph is recording the Marlot's readings. Its channels and ranges can be changed once the graph "
+         "is closed."},
         {"meter log", Transfer::MeterLog,
-         "The meter window is logging the Marlot's readings. The Marlot can be changed once the meter window is closed."},
+         "The meter window is logging the Marlot's readings. Its channels and ranges can be changed once the meter "
+         "window is closed."},
     };
     const QString someSettingsOnly = langText(286);
+    const QString sureToClear = langText(256);
     const QString changing = "BDFjklmnisqwya";
     const auto transferRunning = [] {
         return FormDownload->FileOpen && FormDownload->BytesReceived > uint32_t(FormDownload->MiniHeaderLength)
@@ -1491,6 +1496,7 @@ TEST_F(AutomatedContactTest, NothingChangesTheLoggerWhileATransferRuns)
         for (const auto& t : transfers) {
             SCOPED_TRACE(std::string(command.name) + ", " + t.name);
             const bool download = t.transfer <= Transfer::AutomatedContact;
+            const bool refused = download || command.changesReadings;
             for (const QString& file : {datFile, programFile("auto-001.dat")})
                 QFile::remove(file);
             QFile::remove(AutoLog::Path());
@@ -1552,7 +1558,8 @@ TEST_F(AutomatedContactTest, NothingChangesTheLoggerWhileATransferRuns)
                     ASSERT_TRUE(spinUntil([] { return FormMeterGraph->isVisible() || FormMetering->isVisible(); }));
                 }
                 act();
-                ASSERT_TRUE(spinUntil([&] { return messages.contains(t.told); })) << messages.join('\n').toStdString();
+                if (refused)
+                    ASSERT_TRUE(spinUntil([&] { return messages.contains(t.told); })) << messages.join('\n').toStdString();
                 if (download) {
                     waitForTheEnd();
                 } else {
@@ -1562,13 +1569,16 @@ TEST_F(AutomatedContactTest, NothingChangesTheLoggerWhileATransferRuns)
                 }
             }
             EXPECT_TRUE(acted);
-            EXPECT_FALSE(settingsSent) << "nothing was sent to report on";
+            EXPECT_EQ(settingsSent, !refused && command.letter == 'k') << "nothing was sent to report on";
             EXPECT_FALSE(setupOpened);
-            EXPECT_EQ(runTextPrompts, 0) << "nobody is asked for a run text that cannot be sent";
+            EXPECT_EQ(runTextPrompts, !refused && command.letter == 'y' ? 1 : 0)
+                << "nobody is asked for a run text that cannot be sent";
             QStringList told;
             if (command.letter == 'k' && t.transfer != Transfer::AutomatedContact)
                 told << someSettingsOnly;
-            if (!t.told.isEmpty())
+            if (command.letter == 'F' && !refused)
+                told << sureToClear;
+            if (refused && !t.told.isEmpty())
                 told << t.told;
             if (t.transfer == Transfer::UsersDownload)
                 told << "Downloading completed.";
@@ -1578,7 +1588,7 @@ TEST_F(AutomatedContactTest, NothingChangesTheLoggerWhileATransferRuns)
                 QFile named(t.transfer == Transfer::UsersDownload ? datFile : programFile("auto-001.dat"));
                 ASSERT_TRUE(named.open(QIODevice::ReadOnly));
                 EXPECT_EQ(named.readAll(), expected) << "whole and byte-exact";
-            } else {
+            } else if (refused) {
                 EXPECT_EQ(runner.withSim([&changing](LoggerSim& sim) {
                     QString changes;
                     for (const LoggerSim::Event& event : sim.history())
@@ -1587,6 +1597,10 @@ TEST_F(AutomatedContactTest, NothingChangesTheLoggerWhileATransferRuns)
                     return changes;
                 }),
                           "");
+            } else {
+                EXPECT_EQ(received(command.letter).size(), 1) << "made while the readings are recorded";
+            }
+            if (!download) {
                 const int given = std::exchange(answer, MsgBoxStyle::IDNO); // the graph's readings are not saved
                 FormMeterGraph->close();
                 FormMetering->close();
@@ -1595,7 +1609,8 @@ TEST_F(AutomatedContactTest, NothingChangesTheLoggerWhileATransferRuns)
             if (t.transfer != Transfer::AutomatedContact) {
                 // Once the transfer has ended the command is made, and made once.
                 messages.clear();
-                command.command();
+                if (refused)
+                    command.command();
                 ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning() && !FormMain->TimerRefreshLog->isEnabled(); }));
                 ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning(); }));
                 EXPECT_EQ(received(command.letter).size(), 1) << messages.join('\n').toStdString();
