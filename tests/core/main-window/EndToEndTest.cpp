@@ -16,6 +16,10 @@
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/setup/forms/TChannelGrid.h"
+#include "kestrum/setup/forms/TFormAlarmEdit.h"
+#include "kestrum/setup/forms/TFormAlarms.h"
+#include "kestrum/setup/forms/TFormChannelEdit.h"
+#include "kestrum/setup/forms/TFormChannels.h"
 #include "kestrum/setup/forms/TFormInfo.h"
 #include "kestrum/setup/forms/TFormTxRelAndBat.h"
 #include "kestrum/setup/forms/TFormType.h"
@@ -41,7 +45,10 @@
 #include "kestrum/core/forms/TFormRunText.h"
 #include "platform/DayTime.h"
 #include "platform/SharedLibrary.h"
+#include "platform/ui/ChangeHandlers.h"
+#include "platform/ui/GrayedCheckBox.h"
 #include "platform/ui/IntervalTimer.h"
+#include "platform/ui/SpinEdit.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/IniFile.h"
 #include "platform/ui/Dialogs.h"
@@ -59,6 +66,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QLocalSocket>
@@ -1624,6 +1632,160 @@ TEST_F(AutomatedContactTest, NothingChangesTheLoggerWhileATransferRuns)
             messages.clear();
             runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
         }
+    }
+}
+
+// While the user's download reads the logger, each command of the setup windows asks the transfer guard before
+// it changes its window: refused, it leaves the windows and the model as they were (the edit dialogs open with
+// the user's entries, the channel grid current, the setup's name), the logger receives none of it, and the user
+// is told why once. Once the download has ended the same command, on the entries that stayed, is made once.
+TEST_F(DownloadTest, ASetupCommandRefusedUnderADownloadLeavesItsWindowAsItWas)
+{
+    const auto selectRow = [](int row) {
+        FormChannels->GridChannels->SelectRows(row, row);
+        FormChannels->UpdateCommands();
+    };
+    const auto editRow = [selectRow](int row) {
+        selectRow(row);
+        FormChannels->EditChannel1Click();
+        ASSERT_TRUE(FormChannelEdit->isVisible());
+    };
+    const struct {
+        const char* name;
+        int alarmLayout;
+        char letter; // what the logger receives; none for a software alarm, which the model takes
+        std::function<void()> entries; // what the user chose before the command
+        std::function<void()> command;
+    } commands[] = {
+        {"Edit Channel, a range", 0, 's', [editRow] {
+             editRow(2);
+             platform::ui::chooseItem(FormChannelEdit->ComboHWRange, 2);
+         },
+         [] { FormChannelEdit->ButtonOK->click(); }},
+        {"Edit Channel, a software alarm", 0, '\0', [editRow] {
+             editRow(1);
+             FormChannelEdit->PageChannelEdit->setCurrentWidget(FormChannelEdit->TabSheetAlarm);
+             platform::ui::chooseItem(FormChannelEdit->ComboBoxAlarmType, 2);
+             FormChannelEdit->CheckHigh->click();
+         },
+         [] { FormChannelEdit->ButtonOK->click(); }},
+        {"Log", 0, 's', [selectRow] {
+             selectRow(2);
+             ASSERT_TRUE(FormChannels->Log1->isEnabled());
+         },
+         [] { FormChannels->Log1Click(); }},
+        {"Cut", 0, 's', [selectRow] {
+             selectRow(2);
+             ASSERT_TRUE(FormChannels->Cut1->isEnabled());
+         },
+         [] { FormChannels->Cut1Click(); }},
+        {"Paste", 0, 's', [selectRow] {
+             selectRow(2); // range 3 of 3 to 5
+             FormChannels->Copy1Click();
+             selectRow(1); // takes 2 to 4
+             ASSERT_TRUE(FormChannels->Paste1->isEnabled());
+         },
+         [] { FormChannels->Paste1Click(); }},
+        {"Alarm program", 21, 'w', [] {
+             FormMain->AlarmPrograms1Click();
+             FormAlarms->SelectRow(3);
+             FormAlarms->SpeedEditClick();
+             FormAlarmEdit->CSpinEditPeriod2->setValue(90);
+         },
+         [] { FormAlarmEdit->ButtonOK->click(); }},
+        {"Open a setup", 0, 'j', [] {
+             Core->SetupDir = Core->SetupPath;
+             Core->SetupFileName = "saved.dss";
+             ASSERT_TRUE(Core->SaveSetupFile());
+             ASSERT_TRUE(FormMain->CloseSetup());
+             ASSERT_TRUE(FormMain->Open1->isEnabled());
+         },
+         [] { FormMain->Open1Click(); }},
+    };
+    // What the setup windows and the model behind them show.
+    const auto shown = [] {
+        QStringList texts;
+        const TChannelGrid& grid = *FormChannels->GridChannels;
+        for (int row = 0; row < grid.RowCount(); ++row)
+            for (int column = 0; column < grid.ColCount(); ++column)
+                texts << grid.Cells(column, row);
+        for (const QAction* command : {FormChannels->Log1, FormChannels->EditChannel1, FormChannels->Cut1, FormChannels->Paste1})
+            texts << QString::number(command->isEnabled());
+        const TFormChannelEdit& edit = *FormChannelEdit;
+        texts << QString::number(FormChannels->ChannelsCurrent) << QString::number(edit.isVisible())
+              << edit.ComboHWRange->currentText() << QString::number(edit.CheckHigh->checkState())
+              << edit.EditHiStart->text() << QString::number(edit.CopiedChannel.Range);
+        const TMarlot& model = *MarlotModel;
+        for (int index = 0; index < model.NoChannels; ++index) {
+            const channelmodel& copy = edit.WorkingCopy[size_t(index)];
+            const channelmodel& channel = model.Channels[index];
+            for (const int field : {int(copy.Range), int(copy.Log), int(copy.Changed), int(copy.AlarmChanged),
+                                    int(copy.HighSet), int(channel.Range), int(channel.HighSet), int(channel.HighStart)})
+                texts << QString::number(field);
+        }
+        texts << QString::number(model.UsedChans) << QString::number(FormAlarms->ListCurrent)
+              << QString::number(FormAlarms->SpeedEdit->isEnabled()) << QString::number(FormAlarmEdit->isVisible());
+        for (size_t program = 0; program < AlarmProgramCount; ++program)
+            texts << QString::number(FormAlarmEdit->ProgramsCopy[program].Changed)
+                  << QString::number(FormAlarmEdit->ProgramsCopy[program].AlarmPeriod2);
+        texts << Core->SetupDir << Core->SetupFileName << FormMain->windowTitle()
+              << QString::number(FormMain->Close1->isEnabled());
+        return texts.join('|').toStdString();
+    };
+    const QString setupFile = QDir(Core->SetupPath).filePath("saved.dss");
+    platform::ui::setDialogAnswererForTesting([this, setupFile](const platform::ui::DialogRequest& request) {
+        return platform::ui::DialogAnswer{true, request.kind == platform::ui::DialogRequest::OpenFile ? setupFile : datFile, {}, 0};
+    });
+    const QString told = "A download is under way. The Marlot can be changed once it has ended.";
+    const QString changing = "BDFjklmnisqwya$";
+    const auto channelRanges = runner.withSim([](LoggerSim& sim) { return sim.logger().channelRanges; });
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(datFile);
+        runner.withSim([&c, &channelRanges](LoggerSim& sim) {
+            sim.logger().channelRanges = channelRanges;
+            sim.logger().setup.useAlarmLayout(c.alarmLayout);
+            sim.logger().logStatus = '0';
+        });
+        connectTo(2, 2000);
+        FormMain->ChannelSetup1Click();
+        ASSERT_TRUE(FormChannels->isVisible());
+        ASSERT_NO_FATAL_FAILURE(c.entries());
+        ASSERT_TRUE(spinUntil([] { return exchangeDone(); }));
+        runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
+        FormMain->Download1Click();
+        ASSERT_TRUE(spinUntil([] { return FormDownload->ButtonDownload->isEnabled() && exchangeDone(); }));
+        FormDownload->ButtonDownload->click();
+        ASSERT_TRUE(spinUntil([] { return FormDownload->FileOpen && FormDownload->BytesReceived > uint32_t(FormDownload->MiniHeaderLength); }));
+
+        const std::string before = shown();
+        messages.clear();
+        c.command();
+        EXPECT_EQ(shown(), before);
+        EXPECT_TRUE(FormDownload->FileOpen) << "refused while the download ran";
+        waitForTheEnd();
+        EXPECT_EQ(messages, (QStringList{told, "Downloading completed."}));
+        QString changes;
+        for (const auto& [letter, data] : receivedFrames())
+            if (changing.contains(QChar(letter)))
+                changes += QChar(letter);
+        EXPECT_EQ(changes, "");
+
+        messages.clear();
+        c.command(); // the user's entries stayed for it
+        ASSERT_TRUE(spinUntil([&c] {
+            return exchangeDone() && FormChannels->ChannelsCurrent && (c.letter != 'w' || FormAlarms->ListCurrent);
+        }));
+        EXPECT_NE(shown(), before);
+        if (c.letter != '\0')
+            EXPECT_EQ(received(c.letter).size(), 1) << messages.join('\n').toStdString();
+        else
+            EXPECT_TRUE(MarlotModel->Channels[0].HighSet) << "the model took the level";
+        FormChannelEdit->ButtonCancelClick();
+        FormAlarms->close();
+        FormMain->ButtonDisconnect->click();
+        ASSERT_TRUE(spinUntil(idle));
+        messages.clear();
     }
 }
 
