@@ -309,6 +309,7 @@ TEST_F(ReminderOnDesktopTest, AReminderBackFromTheTrayIsInFrontAndClosesAtTheFir
 
     ASSERT_TRUE(testing_env::minimiseAsUser(*main));
     ASSERT_TRUE(testing_env::spinUntil([this] { return !main->isVisible(); }, 5000)) << "not sent to the tray";
+    testing_env::pressAsUserBeforeClicking(); // the double click on the icon
     emit tray->doubleClicked();
     EXPECT_EQ(testing_env::whyNotInFrontOnceSettled(*reminder).join(", ").toStdString(), "");
 
