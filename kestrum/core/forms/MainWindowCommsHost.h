@@ -16,6 +16,7 @@ public:
     void enableDisconnect(bool enabled) override;
     void setCheckNetwork(bool checked) override;
     void startContact(bool modemConnected) override;
+    void beginContact() override;
     void resetToIdle() override;
 
     bool automated() const override;

@@ -54,6 +54,9 @@ constexpr int TextCaption = 431;
 constexpr int TextDescription = 432;
 constexpr int TextCancel = 902;
 constexpr int TextHelp = 925;
+constexpr int StepDownloadAborted = 35;
+const QString DownloadStoppedBySystem = QStringLiteral(" Downloading stopped.");
+const QString StoppedBySystem = QStringLiteral(" Automated Contact stopped: the system asked Kestrum to end.\r\n");
 
 // Steps whose action ends with a comms pass, the export or a result of its own; their message goes with it.
 bool isActionStep(int step)
@@ -187,6 +190,22 @@ void TFormAuto::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
+void TFormAuto::Stop(bool bySystem)
+{
+    if (!running_ || ContactEnded || Aborted)
+        return;
+    Aborted = true;
+    stoppedBySystem_ = bySystem;
+}
+
+void TFormAuto::EndWithProgram()
+{
+    if (!running_ || ContactEnded)
+        return;
+    Stop(false);
+    RunStep();
+}
+
 void TFormAuto::TimerFinishTimer()
 {
     TimerFinish->stop();
@@ -203,6 +222,7 @@ void TFormAuto::Reset(bool automated)
     told_.clear();
     channelDetailsComplete_ = false;
     warningShown_ = false;
+    stoppedBySystem_ = false;
     TimerFinish->stop();
     AutoLog::ResetFailureReport();
 }
@@ -423,6 +443,10 @@ void TFormAuto::SendSetupStep()
 
 void TFormAuto::WriteStepMessage(int step)
 {
+    if (stoppedBySystem_ && (step == StepAborted || step == StepDownloadAborted)) {
+        WriteText(step == StepAborted ? StoppedBySystem : DownloadStoppedBySystem);
+        return;
+    }
     if (step == StepAborted) {
         WriteMessage(TextAborted);
         return;

@@ -36,6 +36,11 @@ public:
     void Tell(const QString& text);
     int NextStepAfterSuccess(int step); // the step after a message step
     void Finish();        // ends the contact
+    // The running contact is stopped from outside its window: by the user's Disconnect while its call is
+    // dialled, or by the program's end, the user's or the system's. Its next step is its last, which says so.
+    void Stop(bool bySystem);
+    // The program ends: a contact still running ends here, with the line that says why.
+    void EndWithProgram();
     bool RunProgram();    // starts AutoRunProgramFilename
     // The logger's channel details are complete, from the configuration read or its cache.
     void ChannelDetailsComplete();
@@ -90,6 +95,7 @@ private:
     bool running_ = false;
     bool channelDetailsComplete_ = false; // known before the contact reached step 2
     bool warningShown_ = false;          // the error warning of this contact was shown
+    bool stoppedBySystem_ = false;       // the system's request to end stopped the contact
 };
 
 extern TFormAuto* FormAuto;
