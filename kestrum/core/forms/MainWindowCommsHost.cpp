@@ -137,3 +137,5 @@ void MainWindowCommsHost::autoStepSucceeded() { FormAuto->StepSucceeded(); }
 void MainWindowCommsHost::autoStepFailed() { FormAuto->StepFailed(); }
 
 void MainWindowCommsHost::autoRunStep() { FormAuto->RunStep(); }
+
+void MainWindowCommsHost::autoTell(const QString& text) { FormAuto->Tell(text, true); }

@@ -17,6 +17,7 @@ public:
     void setCheckNetwork(bool checked) override;
     void startContact(bool modemConnected) override;
     void beginContact() override;
+    void autoTell(const QString& text) override;
     void resetToIdle() override;
 
     bool automated() const override;

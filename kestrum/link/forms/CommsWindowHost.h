@@ -43,4 +43,5 @@ public:
     virtual void autoStepSucceeded() {}
     virtual void autoStepFailed() {}
     virtual void autoRunStep() {}
+    virtual void autoTell(const QString& text) {} // a failure the contact's log tells, even after a stop
 };

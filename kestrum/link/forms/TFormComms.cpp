@@ -443,15 +443,19 @@ void TFormComms::CallDropped(bool onHook)
     Link.ModemHungUp(onHook);
 }
 
-// One telling of a hang-up the modem did not confirm, whoever ended the call: a box for the user; unattended,
-// the automated contact's log (standard error without it); and the debug window.
+// One telling of a hang-up the modem did not confirm, whoever ended the call and however: the automated
+// contact's log (standard error without it), which a stop of the contact does not silence, or a box for the
+// user; and the debug window.
 void TFormComms::TellHangUpFailure()
 {
     const QString text = langText(TextHangUpProblem)
                          + QStringLiteral(": it did not confirm the hang-up, not even after DTR was lowered. The call "
                                           "may still be up; the next call resets the modem first.");
-    if (!Window().automated())
-        Link.AddDebugLine(text, DebugColour::Red); // the automated contact traces what it tells
+    if (Window().automated()) {
+        Window().autoTell(text); // traced by the contact
+        return;
+    }
+    Link.AddDebugLine(text, DebugColour::Red);
     showPausingTimers(text, MB_ICONERROR);
 }
 
