@@ -375,10 +375,11 @@ protected:
 
     bool modemOnHook() { return modem.withModem([](ModemFront& front) { return front.onHook(); }); }
 
-    // Runs act once the modem dials, before the far end answers: the dial waits for it.
+    // Runs act once the modem dials: the far end never answers, and only act can end the dial.
     void onceDialling(std::function<void()> act)
     {
-        modem.withModem([](ModemFront& front) { front.setDialDelayMs(2 * 30000); });
+        FormComms->Modem.Settings.DialTimeout = 3600000;
+        modem.withModem([](ModemFront& front) { front.setDialDelayMs(2 * 3600000); });
         dialWatch.disconnect();
         QObject::connect(&dialWatch, &QTimer::timeout, [this, act = std::move(act)] {
             if (FormMain->PanelConnecting->text() == langText(73)) { // "... dialling..."
