@@ -375,7 +375,6 @@ void TFormComms::Dial()
         return;
     }
     contactStarted_ = false;
-    Window().beginContact();
     // A line closed after a failed dial stays closed until the window reopens it.
     if (!LineOpen || !Modem.MakeCall(dialString, Link.Settings.BaudRate)) {
         CallNotStarted(QString());
@@ -383,6 +382,7 @@ void TFormComms::Dial()
     }
     CallMade = true;
     CallActive = true;
+    Window().beginContact();
 }
 
 void TFormComms::LineCallback(ModemLine::CallEvent event, int rate)
@@ -480,12 +480,14 @@ void TFormComms::CallConnected(int rate)
     Window().startContact(true);
 }
 
-// The modem could not start the call; when its device did not open, the reason is told.
+// The modem could not start the call; when its device did not open, the reason is told. The contact that began
+// at the dial has failed.
 void TFormComms::CallFailed()
 {
     CallMade = false;
     CallActive = false;
     CallNotStarted(Link.PortFailure());
+    EndUnconnectedContact();
 }
 
 // The line is closed with a call that never started, and the main window goes back to idle, also when the
@@ -502,7 +504,6 @@ void TFormComms::CallNotStarted(const QString& portFailure)
     EndCall();
     if (!lineWasOpen)
         ClosePort();
-    EndUnconnectedContact();
 }
 
 // The modem is asked to hang up all the same; the call's end then ends its contact.
