@@ -245,7 +245,8 @@ void ModemLine::ResetModem()
     if (HangUpByDtr("ATZ") || Aborted())
         return;
     EscapeToCommandMode();
-    WriteLine(QByteArray()) && Command("ATZ");
+    if (WriteLine(QByteArray()))
+        Command("ATZ");
 }
 
 void ModemLine::EscapeToCommandMode()

@@ -436,7 +436,7 @@ void TFormComms::CallDropped(bool onHook)
         HangUp();
     } else {
         ClosePort();
-        TellHangUpFailure();
+        TellHangUpFailure(QStringLiteral("it did not confirm the hang-up, not even after DTR was lowered"));
     }
     if (!contactStarted_)
         EndUnconnectedContact();
@@ -446,11 +446,10 @@ void TFormComms::CallDropped(bool onHook)
 // One telling of a hang-up the modem did not confirm, whoever ended the call and however: the automated
 // contact's log (standard error without it), which a stop of the contact does not silence, or a box for the
 // user; and the debug window.
-void TFormComms::TellHangUpFailure()
+void TFormComms::TellHangUpFailure(const QString& why)
 {
-    const QString text = langText(TextHangUpProblem)
-                         + QStringLiteral(": it did not confirm the hang-up, not even after DTR was lowered. The call "
-                                          "may still be up; the next call resets the modem first.");
+    const QString text = langText(TextHangUpProblem) + QStringLiteral(": ") + why
+                         + QStringLiteral(". The call may still be up; the next call resets the modem first.");
     if (Window().automated()) {
         Window().autoTell(text); // traced by the contact
         return;
@@ -585,9 +584,9 @@ bool TFormComms::hangUpModemCall()
     if (!CallActive)
         return dropPending_; // the hang-up under way closes the line when it has ended
     Window().showPanel(ConnectionPanel, langText(TextHangingUp));
-    if (DropCall()) { // the modem's line is gone: nothing could be asked of it
+    if (DropCall()) {
         ClosePort();
-        TellHangUpFailure();
+        TellHangUpFailure(QStringLiteral("its line was closed before it could be asked"));
     }
     return true;
 }

@@ -177,7 +177,7 @@ private:
     void CallNotStarted(const QString& portFailure);
     void CallDisconnected(int messageId);
     void CallDropped(bool onHook);
-    void TellHangUpFailure();
+    void TellHangUpFailure(const QString& why);
     void EndUnconnectedContact();
     void StopLinkThread();
     CommsWindowHost& Window() const { return *windowHost_; }
