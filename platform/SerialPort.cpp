@@ -117,6 +117,28 @@ void SerialPort::raiseModemLines()
     (void)ioctl(fd_, TIOCMBIS, &lines);
 }
 
+bool SerialPort::lowerDtr(int ms)
+{
+    termios2 tio{};
+    if (fd_ < 0 || ioctl(fd_, TCGETS2, &tio) != 0)
+        return false;
+    termios2 hungUp = tio;
+    hungUp.c_cflag &= ~(CBAUD | (CBAUD << IBSHIFT)); // B0 both ways
+    hungUp.c_ispeed = 0;
+    hungUp.c_ospeed = 0;
+    if (ioctl(fd_, TCSETS2, &hungUp) != 0)
+        return false;
+    int dtr = TIOCM_DTR;
+    (void)ioctl(fd_, TIOCMBIC, &dtr); // refused by a pseudo-terminal, like every modem-control request
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    pollfd cancelled = {cancelFd_, POLLIN, 0};
+    while (poll(&cancelled, 1, remainingMs(deadline)) < 0 && errno == EINTR) {
+    }
+    const bool restored = ioctl(fd_, TCSETS2, &tio) == 0;
+    raiseModemLines();
+    return restored;
+}
+
 void SerialPort::fail(const QString& what)
 {
     errorString_ = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));

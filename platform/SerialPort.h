@@ -52,6 +52,12 @@ public:
     // Clears a cancel, so that the line can be used again once the worker it stopped has ended.
     void clearCancel();
 
+    // Lowers DTR for ms milliseconds, as a modem set to hang up on it (AT&D2) is hung up, then raises it again.
+    // The line's speed goes to 0 meanwhile: the POSIX hang-up, which a serial driver turns into DTR low and a
+    // pseudo-terminal keeps in its settings, where the far end sees it. A cancel ends the wait early. False
+    // when the port is not open or its settings cannot be changed.
+    bool lowerDtr(int ms);
+
 private:
     bool configure(int baudRate);
     void raiseModemLines();

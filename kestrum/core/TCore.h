@@ -37,7 +37,9 @@ public:
     void TellContactRequestDropped(const QString& reason) const;
     void TellContactRequestWaits(const QString& until) const;
 
-    // Starting a contact, offline work and downloads. A contact over a modem starts once its call is up.
+    // Starting a contact, offline work and downloads. A contact over a modem begins at its dial, where an
+    // automated one logs its start, and starts once its call is up.
+    void BeginModemContact();
     void StartContact(bool modemConnected);
     void OpenLoggerTypeOffline(const QString& typeName);
     void OpenSetupFile();                     // SetupFileName in SetupDir, offline or into the connected logger
@@ -102,6 +104,7 @@ private:
     void StartAutomatedContact(bool fromCommandLine, const std::optional<QString>& setupFile);
     std::function<void()> ContactKindRestorer() const;
     void AutomatedContactEnded();
+    void BeginContact(bool automated);
     void HandContactBack();
     std::optional<QString> ReadSetupTypeName() const;
     std::optional<QByteArray> ReadSetupFile(const QString& path) const;

@@ -42,6 +42,24 @@ constexpr int TextConnecting = 911;
 
 } // namespace
 
+// An automated contact is unattended from its start; its log and step machine start anew.
+void TCore::BeginContact(bool automated)
+{
+    if (automated && !Activity.unattended())
+        Activity.contactStarts(UnderWay::Contact::Automated);
+    FormAuto->Reset(automated);
+    unattendedContactStarted_ = automated;
+}
+
+// The contact's first line is written as its call is dialled: however the call ends, the contact's lines tell it.
+void TCore::BeginModemContact()
+{
+    const bool automated = FormMain->RadioAutomated->isChecked();
+    BeginContact(automated);
+    if (automated)
+        FormAuto->RunStep();
+}
+
 void TCore::StartContact(bool modemConnected)
 {
     Activity.contactBeingMade();
@@ -53,12 +71,11 @@ void TCore::StartContact(bool modemConnected)
     FormComms->Link.DisconnectRequested = false;
     QApplication::processEvents();
 
-    // Reset first, so that what goes wrong from here on reaches the automated contact's first line.
+    // Reset first, so that what goes wrong from here on reaches the automated contact's first line. A modem
+    // contact began at its dial.
     const bool automated = FormMain->RadioAutomated->isChecked();
-    if (automated && !Activity.unattended())
-        Activity.contactStarts(UnderWay::Contact::Automated);
-    FormAuto->Reset(automated);
-    unattendedContactStarted_ = automated;
+    if (!modemConnected)
+        BeginContact(automated);
     bool portOpen = true; // a modem call brings its port with it
     if (!modemConnected) {
         const int baudRate = FormComms->Link.Settings.BaudRate;
@@ -80,7 +97,8 @@ void TCore::StartContact(bool modemConnected)
             FormAuto->StepFailed();
     }
     if (automated) {
-        FormAuto->RunStep();
+        if (!modemConnected)
+            FormAuto->RunStep();
         FormAuto->ShowModally();
     } else if (!portOpen) {
         FormComms->HangUp();

@@ -75,6 +75,8 @@ public:
     virtual bool hangUpModemCall() { return false; }
     // A modem call is being hung up: the modem has the line, and nothing more goes over it.
     virtual bool modemHangingUp() const { return false; }
+    // A modem call is being dialled: the modem has the line, and a stop ends the call.
+    virtual bool modemDialling() const { return false; }
     // Before the port closes: a modem still holding a call is left on hook.
     virtual void releaseLine() {}
 

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -65,7 +66,9 @@ bool ModemLine::MakeCall(const QByteArray& dialString, int baudRate)
         if (job_ != Job::None)
             return false;
     }
-    StartWorker(Job::Call, [this, dialString, baudRate] { RunCall(dialString, baudRate); });
+    StartWorker(Job::Call, [this, dialString, baudRate, resetFirst = Settings.ResetDue] {
+        RunCall(dialString, baudRate, resetFirst);
+    });
     return true;
 }
 
@@ -93,23 +96,8 @@ bool ModemLine::Drop()
 
 void ModemLine::Release()
 {
-    {
-        std::lock_guard lock(mutex_);
-        if (job_ == Job::Call)
-            abort_ = true; // the call's worker stops the dial and hangs up
-    }
-    if (worker_.joinable())
-        worker_.join();
-    abort_ = false; // no worker is left to take it
-    bool onHook = true;
-    if (connected_ && port_.isOpen()) {
-        port_.clearCancel(); // the link's exchange, stopped for the close, leaves the line cancelled
-        onHook = RunHangUp();
-    }
-    connected_ = false;
+    Shutdown();
     ++released_;
-    if (!onHook)
-        qWarning("Modem: the hang-up was not confirmed before the line closed");
 }
 
 void ModemLine::Shutdown()
@@ -123,6 +111,10 @@ void ModemLine::Shutdown()
     if (worker_.joinable())
         worker_.join();
     stopping_ = false;
+    abort_ = false; // no worker is left to take it
+    connected_ = false;
+    if (mayBeOffHook_)
+        KeepResetDue(true);
 }
 
 void ModemLine::StartWorker(Job job, std::function<void()> work)
@@ -158,7 +150,7 @@ void ModemLine::Work(const std::function<void()>& work)
 
 // ---- The call ----
 
-void ModemLine::RunCall(const QByteArray& dialString, int baudRate)
+void ModemLine::RunCall(const QByteArray& dialString, int baudRate, bool resetFirst)
 {
     connected_ = false;
     if (!port_.open(Settings.Device, baudRate)) {
@@ -168,6 +160,9 @@ void ModemLine::RunCall(const QByteArray& dialString, int baudRate)
     }
     port_.setByteTimeoutMs(PollMs);
     port_.purgeInput();
+    // Whether the reset worked, the initialisation's answer tells.
+    if (resetFirst)
+        ResetModem();
     if (!Command(Settings.InitString.toLatin1())) {
         if (!Aborted())
             Post(CallEvent::Failed);
@@ -176,6 +171,7 @@ void ModemLine::RunCall(const QByteArray& dialString, int baudRate)
     Post(CallEvent::Accepted);
     if (Aborted())
         return;
+    mayBeOffHook_ = true;
     if (!WriteLine("ATD" + dialString)) {
         Post(CallEvent::Failed);
         return;
@@ -223,11 +219,34 @@ void ModemLine::AwaitCallResult()
 bool ModemLine::RunHangUp()
 {
     port_.setByteTimeoutMs(PollMs);
-    if (connected_)
+    if (std::exchange(connected_, false))
         EscapeToCommandMode();
-    connected_ = false;
     // A return on its own stops a dial still under way and is ignored otherwise.
-    return WriteLine(QByteArray()) && Command("ATH");
+    const bool onHook = (WriteLine(QByteArray()) && Command("ATH")) || HangUpByDtr("ATH");
+    if (onHook)
+        mayBeOffHook_ = false;
+    return onHook;
+}
+
+// DTR low for a moment hangs up a modem set to hang up on it (AT&D2) and returns it to command mode, where the
+// command given confirms that it listens.
+bool ModemLine::HangUpByDtr(const QByteArray& confirmation)
+{
+    if (stopping_ || !port_.lowerDtr(int(Settings.DtrDropTime)))
+        return false;
+    port_.purgeInput();
+    return WriteLine(QByteArray()) && Command(confirmation);
+}
+
+// The modem may still hold the call whose hang-up it did not confirm: before it dials again it is hung up by
+// DTR or, should it not obey that, by the escape, and reset.
+void ModemLine::ResetModem()
+{
+    if (HangUpByDtr("ATZ") || Aborted())
+        return;
+    EscapeToCommandMode();
+    if (WriteLine(QByteArray()))
+        Command("ATZ");
 }
 
 void ModemLine::EscapeToCommandMode()
@@ -306,10 +325,23 @@ void ModemLine::Pause(uint32_t ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int>(PollMs, int(ms))));
 }
 
+// What the event says of the hook is kept even when the line has closed since.
 void ModemLine::Post(CallEvent event, int rate)
 {
     QMetaObject::invokeMethod(this, [this, event, rate, line = released_.load()] {
+        if (event == CallEvent::HangUpFailed)
+            KeepResetDue(true);
+        else if (event == CallEvent::Idle || event == CallEvent::Accepted)
+            KeepResetDue(false);
         if (line == released_)
             emit CallState(event, rate);
     }, Qt::QueuedConnection);
+}
+
+void ModemLine::KeepResetDue(bool due)
+{
+    if (Settings.ResetDue == due)
+        return;
+    Settings.ResetDue = due;
+    Settings.WriteResetDue();
 }

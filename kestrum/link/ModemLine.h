@@ -2,11 +2,13 @@
 // Modem calls over an AT-command modem on a serial device. A call opens the given serial port on the modem's
 // device, initialises the modem, dials, and reports the call's progress as it happens; once connected the
 // port carries the data call and belongs to the link until the call is dropped. Dropping escapes to command
-// mode with "+++" between two guard times and hangs up with ATH. Before its port closes the line is released:
-// whatever the road to the close, the modem is left on hook.
+// mode with "+++" between two guard times and hangs up with ATH; a modem that does not confirm that is hung up
+// by lowering DTR for a moment, and when even then it does not confirm, the call may still be up: the next call
+// first resets the modem, in this run of the program or the next.
 //
 // The modem is talked to on a worker thread, so nothing here blocks the thread that owns the object; the
-// call's events arrive on that thread as CallState signals.
+// call's events arrive on that thread as CallState signals. Every hang-up is a Drop: the owner waits for its
+// Idle or HangUpFailed before the port closes.
 
 #include "ModemSettings.h"
 
@@ -51,17 +53,17 @@ public:
     // tone). Everything else is dropped, so that a number can never carry a command to the modem.
     static QByteArray DialString(const QString& number);
 
-    // Opens the port on the modem's device at baudRate and dials; false when a call or a hang-up is already
-    // in hand. The outcome comes as CallState signals.
+    // Opens the port on the modem's device at baudRate and dials, after a reset when the last hang-up was not
+    // confirmed; false when a call or a hang-up is already in hand. The outcome comes as CallState signals.
     bool MakeCall(const QByteArray& dialString, int baudRate);
     // Hangs up, or stops a call that is still being set up; Idle or HangUpFailed follows. False when there is
     // nothing to drop (the port is closed).
     bool Drop();
-    // Leaves the modem on hook before its port closes, and waits until it is: a dial is stopped, a hang-up under
-    // way finishes, a call still up is hung up here. What the call then reports is not told: the line has
-    // ended.
+    // The port closes: what the worker still reports is not told, and a worker still running is stopped at
+    // once (the hang-up, Drop, has ended before).
     void Release();
-    // Stops at once, without hanging up: for the object's end. The port is left cancelled, to be closed.
+    // Stops at once, without hanging up: for the object's end. The port is left cancelled, to be closed. A call
+    // or a hang-up cut short makes the next call reset the modem.
     void Shutdown();
 
 signals:
@@ -78,9 +80,11 @@ private:
 
     void StartWorker(Job job, std::function<void()> work);
     void Work(const std::function<void()>& work);
-    void RunCall(const QByteArray& dialString, int baudRate);
+    void RunCall(const QByteArray& dialString, int baudRate, bool resetFirst);
     void AwaitCallResult();
     bool RunHangUp();
+    bool HangUpByDtr(const QByteArray& confirmation);
+    void ResetModem();
     void EscapeToCommandMode();
     bool Command(const QByteArray& command); // true when the modem answered OK
     bool WriteLine(const QByteArray& text);
@@ -89,6 +93,7 @@ private:
     bool Aborted() const { return abort_.load() || stopping_.load(); }
     void Pause(uint32_t ms);
     void Post(CallEvent event, int rate = 0);
+    void KeepResetDue(bool due); // on the owner's thread
 
     platform::SerialPort& port_;
     std::thread worker_;
@@ -98,4 +103,5 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<unsigned> released_{0}; // counts the releases: what a worker posted before one is stale
     bool connected_ = false; // the worker's while it runs: the modem is in a data call
+    std::atomic<bool> mayBeOffHook_{false}; // a call was dialled and its hang-up is not confirmed
 };

@@ -23,6 +23,8 @@ void ModemSettings::Read()
     ReplyTimeout = readMs(registry, "ModemReplyTimeout", ReplyTimeout);
     DialTimeout = readMs(registry, "ModemDialTimeout", DialTimeout);
     GuardTime = readMs(registry, "ModemGuardTime", GuardTime);
+    DtrDropTime = readMs(registry, "ModemDtrDropTime", DtrDropTime);
+    ResetDue = registry.readBool(QStringLiteral("ModemResetDue"), ResetDue);
 }
 
 void ModemSettings::Write() const
@@ -31,4 +33,11 @@ void ModemSettings::Write() const
     if (!registry.openKey(LinkSettings::Key, true))
         return;
     registry.writeString(QStringLiteral("ModemDevice"), Device) && registry.writeString(QStringLiteral("ModemInit"), InitString);
+}
+
+void ModemSettings::WriteResetDue() const
+{
+    platform::Registry registry;
+    if (registry.openKey(LinkSettings::Key, true))
+        registry.writeBool(QStringLiteral("ModemResetDue"), ResetDue);
 }

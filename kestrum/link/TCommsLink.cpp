@@ -149,7 +149,7 @@ void TCommsLink::StartComms()
         RunOffline();
         return;
     }
-    if (host_.modemHangingUp()) {
+    if (host_.modemHangingUp() || host_.modemDialling()) {
         DropCommands();
         return;
     }
@@ -203,6 +203,11 @@ void TCommsLink::StopComms()
         host_.resetToIdle();
         return;
     }
+    // A call still being dialled has no exchange to stop: the stop ends the call.
+    if (host_.modemDialling()) {
+        HangUp();
+        return;
+    }
     stopRequested_ = true;
     static const uint8_t noData = 0;
     BufferCommand(3, 'Z', &noData);
@@ -211,7 +216,7 @@ void TCommsLink::StopComms()
         thread_->Terminate();
 }
 
-// The call is ending: what was asked for is dropped, a stop included, as the line's close would drop it.
+// The modem has the line: what was asked for is dropped, a stop included, as the line's close would drop it.
 void TCommsLink::DropCommands()
 {
     stopRequested_ = false;
@@ -219,7 +224,9 @@ void TCommsLink::DropCommands()
         std::lock_guard lock(ringMutex_);
         ring_.clear();
     }
-    AddDebugLine(QStringLiteral("Commands dropped: the modem is hanging up."), Colour::Red);
+    AddDebugLine(host_.modemDialling() ? QStringLiteral("Commands dropped: the modem is dialling.")
+                                       : QStringLiteral("Commands dropped: the modem is hanging up."),
+                 Colour::Red);
 }
 
 void TCommsLink::ResetRetryCounters()
@@ -272,17 +279,34 @@ void TCommsLink::ThreadTerminated()
         StartComms();
 }
 
+// A modem that is hanging up has the line until it is on hook: the disconnect ends then.
 void TCommsLink::EndOfDisconnect()
 {
     host_.prepareDisconnect();
     HangUp();
+    if (host_.modemHangingUp())
+        disconnectAwaitsModem_ = true;
+    else
+        DisconnectEnded(true);
+}
+
+// The automated contact's step ends with the line: it has failed when the modem may still hold the call. An
+// exit that waited for this disconnect (an automated contact's end among them) goes on.
+void TCommsLink::DisconnectEnded(bool lineFreed)
+{
     if (host_.automated()) {
-        host_.autoStepSucceeded();
+        lineFreed ? host_.autoStepSucceeded() : host_.autoStepFailed();
         host_.autoRunStep();
     }
-    // An exit that waited for this disconnect (an automated contact's end among them) goes on now, or once the
-    // modem is on hook.
-    if (host_.quitPending() && !host_.modemHangingUp())
+    if (host_.quitPending())
+        host_.closeMainWindow();
+}
+
+void TCommsLink::ModemHungUp(bool onHook)
+{
+    if (std::exchange(disconnectAwaitsModem_, false))
+        DisconnectEnded(onHook);
+    else if (host_.quitPending())
         host_.closeMainWindow();
 }
 

@@ -46,6 +46,8 @@ public:
     void StartComms();
     void StopComms();
     void ThreadTerminated();
+    // The modem's hang-up has ended, confirmed or not: a disconnect or an exit that waited for it goes on.
+    void ModemHungUp(bool onHook);
     void ReportCommsError(CommsStatus status);
     void ResetRetryCounters();
     // Stops a running comms thread at once and waits for it; used before the owner goes away.
@@ -83,6 +85,7 @@ private:
     void RunOffline();
     void DropCommands();
     void EndOfDisconnect();
+    void DisconnectEnded(bool lineFreed);
     void EndOfFailedExchange(bool stopped);
     void LeaveLineAfterFailure(CommsStatus status); // hangs up or closes the download, as the status asks
     void HangUpUnlessConnected();
@@ -93,6 +96,7 @@ private:
     std::unique_ptr<TThreadComms> thread_;
     bool threadRunning_ = false;
     bool stopRequested_ = false; // StopComms was called during the running exchange
+    bool disconnectAwaitsModem_ = false; // the disconnect ends once the modem has hung up
     std::atomic<CommsStatus> status_{CommsResult::Success};
     std::atomic<int> wakeRetryCount_{0};
     std::atomic<int> commandRetryCount_{0};

@@ -254,4 +254,39 @@ TEST(ModemFrontLine, OnlyAnEscapeAndATHPutTheModemBackOnHook)
     EXPECT_EQ(SimEventLog::modemLine("on hook"), "modem on hook");
 }
 
+// DTR low hangs a call up, as AT&D2 has a modem do, and so does a reset; a modem whose escape is off passes the
+// escape to the far end, and one that has stopped sees nothing at all.
+TEST(ModemFrontLine, DtrLowOrAResetEndsTheCallOfAModemThatStillRuns)
+{
+    const struct {
+        const char* modem;
+        std::function<void(ModemFront&)> before;
+        QByteArray escape;          // sent between two guard times
+        std::function<void(ModemFront&)> end;
+        bool onHook;
+    } cases[] = {
+        {"DTR low", {}, {}, [](ModemFront& m) { m.setDtr(false); }, true},
+        {"a reset after the escape", {}, "+++", [](ModemFront& m) { m.receive("ATZ\r", {}); }, true},
+        {"escape off", [](ModemFront& m) { m.setEscapeIgnored(true); }, "+++", [](ModemFront& m) { m.receive("ATZ\r", {}); }, false},
+        {"stopped", [](ModemFront& m) { m.setStalled(true); }, {}, [](ModemFront& m) { m.setDtr(false); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.modem);
+        ModemFront modem;
+        ModemFront::TimePoint now{};
+        modem.receive("ATD5551234\r", now);
+        now += 30ms;
+        modem.advance(now);
+        ASSERT_TRUE(modem.callUp());
+        if (c.before)
+            c.before(modem);
+        now += 60ms;
+        modem.receive(c.escape, now);
+        now += 60ms;
+        modem.advance(now);
+        c.end(modem);
+        EXPECT_EQ(modem.onHook(), c.onHook);
+    }
+}
+
 } // namespace

@@ -29,6 +29,8 @@ void ModemFront::setDialOutcome(DialOutcome outcome, int connectRate)
 
 void ModemFront::receive(QByteArrayView bytes, TimePoint now)
 {
+    if (stalled_)
+        return;
     for (char byte : bytes) {
         switch (mode_) {
         case Mode::Command:
@@ -65,7 +67,7 @@ void ModemFront::receiveCommandByte(char byte, TimePoint now)
 void ModemFront::receiveDataByte(char byte, TimePoint now)
 {
     const bool quietBefore = now - lastDataByte_ >= std::chrono::milliseconds(guardTimeMs_);
-    if (byte == '+' && (escape_.isEmpty() ? quietBefore : escape_.size() < 3)) {
+    if (byte == '+' && !escapeIgnored_ && (escape_.isEmpty() ? quietBefore : escape_.size() < 3)) {
         escape_ += byte;
     } else {
         toLogger_ += escape_;
@@ -77,8 +79,17 @@ void ModemFront::receiveDataByte(char byte, TimePoint now)
 
 void ModemFront::receiveFromLogger(QByteArrayView bytes)
 {
-    if (mode_ == Mode::Data)
+    if (mode_ == Mode::Data && !stalled_)
         toProgram_ += bytes;
+}
+
+void ModemFront::setDtr(bool on)
+{
+    if (stalled_ || on == std::exchange(dtr_, on) || on)
+        return;
+    tell("DTR off");
+    escape_.clear();
+    setMode(Mode::Command);
 }
 
 void ModemFront::runCommandLine(const QByteArray& line, TimePoint now)
@@ -112,7 +123,9 @@ bool ModemFront::runCommands(const QByteArray& commands, TimePoint now)
         case 'E':
             echo_ = i >= upper.size() || upper[i] != '0';
             break;
-        case 'Z':
+        case 'Z': // a reset also ends a call
+            if (!onHook())
+                hangUp();
             echo_ = true;
             break;
         case '&':
@@ -142,6 +155,8 @@ void ModemFront::hangUp()
 
 void ModemFront::advance(TimePoint now)
 {
+    if (stalled_)
+        return;
     if (mode_ == Mode::Dialling && now >= dialAnswerDue_) {
         lastDataByte_ = now;
         answerDial();

@@ -1,8 +1,9 @@
 #pragma once
 // A simulated AT-command modem in front of the logger: the program's side of the line talks to it in command
 // mode (initialisation, dialling, hanging up); once a call is connected the bytes pass through to the logger
-// and back until the program escapes with "+++" between two quiet guard times. A pure function of time like
-// the logger core: bytes in with their arrival time, bytes out; the modem runner moves them.
+// and back until the program escapes with "+++" between two quiet guard times. Lowering DTR hangs it up, as
+// AT&D2 has a modem do. A pure function of time like the logger core: bytes in with their arrival time, bytes
+// out; the modem runner moves them.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -26,14 +27,20 @@ public:
     void setDialOutcome(DialOutcome outcome, int connectRate = 9600);
     void setDialDelayMs(int ms) { dialDelayMs_ = ms; }
     void setGuardTimeMs(int ms) { guardTimeMs_ = ms; }
+    // A modem that has stopped: what the program sends is lost, nothing comes back, and DTR goes unseen.
+    void setStalled(bool stalled) { stalled_ = stalled; }
+    // A modem whose escape is off: "+++" in a call is data for the far end like any other bytes.
+    void setEscapeIgnored(bool ignored) { escapeIgnored_ = ignored; }
     // Told of what the modem does, one line each: every command line, every result it sends, "+++" as it
-    // escapes, and "off hook" and "on hook" as the line is taken and freed.
+    // escapes, "DTR off" as it sees DTR go low, and "off hook" and "on hook" as the line is taken and freed.
     void setObserver(std::function<void(const QByteArray&)> observer) { observer_ = std::move(observer); }
 
     // Bytes from the program's side of the line.
     void receive(QByteArrayView bytes, TimePoint now);
     // Bytes from the logger: they reach the program only while a call is connected.
     void receiveFromLogger(QByteArrayView bytes);
+    // The program's DTR: low hangs up a call or a dial.
+    void setDtr(bool on);
     // Runs what time alone brings: the far end's answer to a dial, an escape after its guard time.
     void advance(TimePoint now);
     std::optional<TimePoint> nextDue() const;
@@ -66,6 +73,9 @@ private:
     int connectRate_ = 9600;
     int dialDelayMs_ = DefaultDialDelayMs;
     int guardTimeMs_ = DefaultGuardTimeMs;
+    bool stalled_ = false;
+    bool escapeIgnored_ = false;
+    bool dtr_ = true;
 
     Mode mode_ = Mode::Command;
     bool echo_ = true;

@@ -101,6 +101,7 @@ void ModemPtyRunner::exchange(ModemFront::TimePoint now)
     {
         std::lock_guard lock(mutex_);
         front_.receive(fromProgram, now);
+        front_.setDtr(dtrRaised(heldSlave_));
         front_.receiveFromLogger(fromLogger);
         front_.advance(now);
         toProgram_ += front_.takeToProgram();

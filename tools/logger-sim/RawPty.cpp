@@ -46,6 +46,12 @@ void writeAvailable(int fd, QByteArray& pending)
     }
 }
 
+bool dtrRaised(int slaveFd)
+{
+    termios settings{};
+    return tcgetattr(slaveFd, &settings) != 0 || cfgetospeed(&settings) != B0;
+}
+
 int pollTimeoutMs(std::optional<std::chrono::steady_clock::time_point> due, int tickMs)
 {
     if (!due)

@@ -17,6 +17,9 @@ const char* openRawPty(int& master, int& heldSlave, QString& slavePath);
 QByteArray readAvailable(int fd);
 // Writes what the descriptor takes now and drops it from pending; the rest waits for the next turn.
 void writeAvailable(int fd, QByteArray& pending);
+// Whether the program that opened the slave side holds DTR up: a pseudo-terminal has no modem lines, so the
+// program lowers DTR by setting the line's speed to 0, the POSIX hang-up, which the slave's settings show.
+bool dtrRaised(int slaveFd);
 // How long to poll before the next timed event is due, at most tickMs: between bytes a simulated device still
 // has its timers to run.
 int pollTimeoutMs(std::optional<std::chrono::steady_clock::time_point> due, int tickMs);

@@ -28,7 +28,8 @@ The line:
                         keeps one stored device; a link already there is replaced, any other file refused
   --trace               one line per received frame on standard error: its letter and data in hex
   --log FILE            one line per event in FILE: "wake N", or a frame's letter and data in hex; with
-                        --modem also "modem " and each command, result, "+++", "off hook" and "on hook"
+                        --modem also "modem " and each command, result, "+++", "DTR off" (the program
+                        set the line's speed to 0), "off hook" and "on hook"
 
 The logger:
   --channels N          N channels (9 to 255), the last the time channel; eight inputs in use (default 9)

@@ -65,6 +65,8 @@ void MainWindowCommsHost::setCheckNetwork(bool checked) { FormMain->CheckNetwork
 
 void MainWindowCommsHost::startContact(bool modemConnected) { Core->StartContact(modemConnected); }
 
+void MainWindowCommsHost::beginContact() { Core->BeginModemContact(); }
+
 void MainWindowCommsHost::resetToIdle() { FormMain->ResetToIdle(); }
 
 bool MainWindowCommsHost::automated() const { return FormMain->RadioAutomated->isChecked(); }
@@ -135,3 +137,5 @@ void MainWindowCommsHost::autoStepSucceeded() { FormAuto->StepSucceeded(); }
 void MainWindowCommsHost::autoStepFailed() { FormAuto->StepFailed(); }
 
 void MainWindowCommsHost::autoRunStep() { FormAuto->RunStep(); }
+
+void MainWindowCommsHost::autoTell(const QString& text) { FormAuto->Tell(text, true); }

@@ -16,6 +16,8 @@ public:
     void enableDisconnect(bool enabled) override;
     void setCheckNetwork(bool checked) override;
     void startContact(bool modemConnected) override;
+    void beginContact() override;
+    void autoTell(const QString& text) override;
     void resetToIdle() override;
 
     bool automated() const override;

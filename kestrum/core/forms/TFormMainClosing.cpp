@@ -9,6 +9,7 @@
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormAuto.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/metering/TEnergyLogger.h"
 #include "kestrum/metering/forms/ReadingsQuestion.h"
@@ -98,6 +99,13 @@ void TFormMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A modem call still up is hung up first, off this thread, so the window keeps repainting; the call's end
+    // closes the window again.
+    if (!FormComms->ShutdownModem()) {
+        QuitPending = true;
+        event->ignore();
+        return;
+    }
     FormClose();
     // Closed: the exit waits for nothing more, and a late end of the comms does not close it again.
     TimerQuit->setEnabled(false);
@@ -154,6 +162,7 @@ bool TFormMain::UserConfirmsExit()
 void TFormMain::StopForExit(bool& canClose)
 {
     Core->Activity.endDecided();
+    FormAuto->Stop(Core->Activity.systemClosing());
     TimerQuit->setEnabled(true);
     if (!FormComms->Link.ThreadRunning() && Core->ConnectionMode != 2)
         return;
@@ -182,11 +191,12 @@ void TFormMain::CloseOnSystemRequest()
         close();
 }
 
-// The help viewer of this system is the desktop's, which closes with its own window: nothing to quit here.
+// The help viewer of this system is the desktop's, which closes with its own window: nothing to quit here. A
+// contact that no step could end (its link was cut at the end) ends here, and its log says so.
 void TFormMain::FormClose()
 {
     RecordLogOut();
-    FormComms->ShutdownModem();
+    FormAuto->EndWithProgram();
 }
 
 void TFormMain::FormDestroy() { WritePositionAndSettings(); }

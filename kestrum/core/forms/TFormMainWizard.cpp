@@ -263,6 +263,8 @@ void TFormMain::Disconnect1Click()
     if (!FormMeterGraph->LetReadingsGo(true) || question.HoldsContactEnd() || Core->Activity.isEndDecided())
         return;
     calledOff.dismiss();
+    if (FormComms->CallBeingDialled())
+        FormAuto->Stop(false); // the call's end ends its contact
     FormComms->Link.DisconnectRequested = true;
     FormComms->StopComms();
 }

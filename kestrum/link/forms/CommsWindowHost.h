@@ -22,6 +22,7 @@ public:
     virtual void setConnectingCaption(const QString& text) {} // PanelConnecting
     virtual void enableDisconnect(bool enabled) {}           // the Disconnect button and menu item
     virtual void setCheckNetwork(bool checked) {}
+    virtual void beginContact() {} // a modem contact begins at its dial
     virtual void startContact(bool modemConnected) {}        // TCore::StartContact
     virtual void resetToIdle() {}
 
@@ -42,4 +43,5 @@ public:
     virtual void autoStepSucceeded() {}
     virtual void autoStepFailed() {}
     virtual void autoRunStep() {}
+    virtual void autoTell(const QString& text) {} // a failure the contact's log tells, even after a stop
 };

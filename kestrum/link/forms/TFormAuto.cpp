@@ -54,6 +54,9 @@ constexpr int TextCaption = 431;
 constexpr int TextDescription = 432;
 constexpr int TextCancel = 902;
 constexpr int TextHelp = 925;
+constexpr int StepDownloadAborted = 35;
+const QString DownloadStoppedBySystem = QStringLiteral(" Downloading stopped.");
+const QString StoppedBySystem = QStringLiteral(" Automated Contact stopped: the system asked Kestrum to end.\r\n");
 
 // Steps whose action ends with a comms pass, the export or a result of its own; their message goes with it.
 bool isActionStep(int step)
@@ -187,6 +190,22 @@ void TFormAuto::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
+void TFormAuto::Stop(bool bySystem)
+{
+    if (!running_ || ContactEnded || Aborted)
+        return;
+    Aborted = true;
+    stoppedBySystem_ = bySystem;
+}
+
+void TFormAuto::EndWithProgram()
+{
+    if (!running_ || ContactEnded)
+        return;
+    Stop(false);
+    RunStep();
+}
+
 void TFormAuto::TimerFinishTimer()
 {
     TimerFinish->stop();
@@ -201,8 +220,10 @@ void TFormAuto::Reset(bool automated)
     Aborted = Failed = ContactEnded = false;
     running_ = automated;
     told_.clear();
+    keptTold_.clear();
     channelDetailsComplete_ = false;
     warningShown_ = false;
+    stoppedBySystem_ = false;
     TimerFinish->stop();
     AutoLog::ResetFailureReport();
 }
@@ -221,7 +242,7 @@ void TFormAuto::StepSucceeded()
     // After Cancel the pass that ends is the one the stop cut short, and what its action got done is not known:
     // only the abort follows, after the download's own.
     if (Aborted) {
-        Step = Step == 8 ? 35 : StepAborted;
+        Step = Step == 8 ? StepDownloadAborted : StepAborted;
         return;
     }
     switch (Step) {
@@ -249,17 +270,22 @@ void TFormAuto::StepSucceeded()
     }
 }
 
+// After a stop, what fails is the stop's doing (the download's wait it cut short, the call it hung up): only
+// the stop follows, after the download's own.
 void TFormAuto::StepFailed(const QString& reason)
 {
     if (!reason.isEmpty())
         Tell(reason);
     Failed = true;
+    if (Aborted) {
+        Step = Step == 8 ? StepDownloadAborted : StepAborted;
+        return;
+    }
     switch (Step) {
     case 0: Step = 1; break;
     case 4: Step = 24; break;
     case 5: Step = 6; break;
-    // Cancel stops the comms in whatever wait the download is in; the pass then ends as failed.
-    case 8: Step = Aborted ? 35 : 9; break;
+    case 8: Step = 9; break;
     case 11: Step = 12; break;
     case 14: Step = 15; break;
     case 17: Step = 18; break;
@@ -318,6 +344,7 @@ void TFormAuto::RunStep()
     running_ = true;
     logLine_ = AutoLog::Stamp(platform::now());
     const QString toldBefore = std::exchange(told_, QString());
+    const QString keptBefore = std::exchange(keptTold_, QString());
     for (;;) {
         if (!isActionStep(Step) && Step != 34 && Step != StepAborted) {
             WriteStepMessage(Step);
@@ -329,7 +356,7 @@ void TFormAuto::RunStep()
         if (!RunAction())
             break;
     }
-    AddToldFailures(toldBefore);
+    AddToldFailures(toldBefore, keptBefore);
     if (CreateAutoLog)
         AutoLog::AppendLine(logLine_);
     if (!IsEndStep(Step))
@@ -346,28 +373,32 @@ void TFormAuto::RunStep()
 
 // The failures told since the last line go at the end of this one, before the line break of a failure message.
 // What this line's action told belongs to the end of that action, the next line, unless the contact ends here.
-// After Cancel, what fails is the stop's doing: the abort says it.
-void TFormAuto::AddToldFailures(const QString& toldBefore)
+// After Cancel, what fails is the stop's doing: the abort says it; what was told whatever the stop stays.
+void TFormAuto::AddToldFailures(const QString& toldBefore, const QString& keptBefore)
 {
     QString told = toldBefore;
-    if (IsEndStep(Step))
+    QString kept = keptBefore;
+    if (IsEndStep(Step)) {
         told += std::exchange(told_, QString());
+        kept += std::exchange(keptTold_, QString());
+    }
     if (Aborted) {
         told_.clear();
-        return;
+        told.clear();
     }
+    told += kept;
     const qsizetype end = logLine_.endsWith(QLatin1String("\r\n")) ? logLine_.size() - 2 : logLine_.size();
     logLine_.insert(end, told);
 }
 
-void TFormAuto::Tell(const QString& text)
+void TFormAuto::Tell(const QString& text, bool whateverTheStop)
 {
     const QString message = u' ' + QString(text).replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ');
     TraceToDebug(message);
     if (!CreateAutoLog)
         qWarning("%s", qPrintable(text));
     else if (running_)
-        told_ += message;
+        (whateverTheStop ? keptTold_ : told_) += message;
     else
         AutoLog::AppendLine(AutoLog::Stamp(platform::now()) + message);
 }
@@ -423,6 +454,10 @@ void TFormAuto::SendSetupStep()
 
 void TFormAuto::WriteStepMessage(int step)
 {
+    if (stoppedBySystem_ && (step == StepAborted || step == StepDownloadAborted)) {
+        WriteText(step == StepAborted ? StoppedBySystem : DownloadStoppedBySystem);
+        return;
+    }
     if (step == StepAborted) {
         WriteMessage(TextAborted);
         return;

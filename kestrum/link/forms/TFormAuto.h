@@ -32,10 +32,16 @@ public:
     void StepSucceeded(); // the action of the current step ended well
     void StepFailed(const QString& reason = {}); // ... or failed, for the reason the log then gives
     // A failure nobody is asked about: the running contact's next log line carries it; outside a contact it
-    // is a line of its own, and without the log it goes to standard error.
-    void Tell(const QString& text);
+    // is a line of its own, and without the log it goes to standard error. After a stop only a failure told
+    // whatever the stop is logged: the others are the stop's doing.
+    void Tell(const QString& text, bool whateverTheStop = false);
     int NextStepAfterSuccess(int step); // the step after a message step
     void Finish();        // ends the contact
+    // The running contact is stopped from outside its window: by the user's Disconnect while its call is
+    // dialled, or by the program's end, the user's or the system's. Its next step is its last, which says so.
+    void Stop(bool bySystem);
+    // The program ends: a contact still running ends here, with the line that says why.
+    void EndWithProgram();
     bool RunProgram();    // starts AutoRunProgramFilename
     // The logger's channel details are complete, from the configuration read or its cache.
     void ChannelDetailsComplete();
@@ -81,15 +87,17 @@ private:
     void SendSetupStep();
     bool IsEndStep(int step) const;
     void ShowCompleted();
-    void AddToldFailures(const QString& toldBefore);
+    void AddToldFailures(const QString& toldBefore, const QString& keptBefore);
 
     AutoContactHost* host_ = nullptr;
     std::unique_ptr<AutoContactHost> programHost_;
     QString logLine_;                    // the line the running call of RunStep writes
     QString told_;                       // failures told since the last line, for the next one
+    QString keptTold_;                   // ... those told whatever the stop
     bool running_ = false;
     bool channelDetailsComplete_ = false; // known before the contact reached step 2
     bool warningShown_ = false;          // the error warning of this contact was shown
+    bool stoppedBySystem_ = false;       // the system's request to end stopped the contact
 };
 
 extern TFormAuto* FormAuto;

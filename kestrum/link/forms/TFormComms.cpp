@@ -346,14 +346,16 @@ bool TFormComms::CloseLine()
     return true;
 }
 
+// A call still up is hung up first, off this thread: false while that runs, and its end closes the main
+// window again.
 bool TFormComms::ShutdownModem()
 {
     if (!ModemReady || ShuttingDown)
         return true;
     ShuttingDown = true;
-    CallMade = false;
     const bool ended = EndCall();
     if (ended) {
+        CallMade = false;
         Modem.Shutdown();
         ModemReady = false;
     }
@@ -372,6 +374,7 @@ void TFormComms::Dial()
         Window().askForTelephoneNumber();
         return;
     }
+    contactStarted_ = false;
     // A line closed after a failed dial stays closed until the window reopens it.
     if (!LineOpen || !Modem.MakeCall(dialString, Link.Settings.BaudRate)) {
         CallNotStarted(QString());
@@ -379,6 +382,7 @@ void TFormComms::Dial()
     }
     CallMade = true;
     CallActive = true;
+    Window().beginContact();
 }
 
 void TFormComms::LineCallback(ModemLine::CallEvent event, int rate)
@@ -422,7 +426,8 @@ void TFormComms::LineCallback(ModemLine::CallEvent event, int rate)
     }
 }
 
-// The line closes once the modem is on hook, or has failed to say so; an exit that waited for it goes on.
+// The line closes once the modem is on hook, or has failed to say so; a contact whose call never connected has
+// ended, and a disconnect or an exit that waited for the modem goes on.
 void TFormComms::CallDropped(bool onHook)
 {
     HangingUp = false;
@@ -430,29 +435,58 @@ void TFormComms::CallDropped(bool onHook)
     if (onHook) {
         HangUp();
     } else {
-        showPausingTimers(langText(TextHangUpProblem), MB_ICONERROR);
         ClosePort();
+        TellHangUpFailure(QStringLiteral("it did not confirm the hang-up, not even after DTR was lowered"));
     }
-    if (quitPending())
-        closeMainWindow();
+    if (!contactStarted_)
+        EndUnconnectedContact();
+    Link.ModemHungUp(onHook);
+}
+
+// One telling of a hang-up the modem did not confirm, whoever ended the call and however: the automated
+// contact's log (standard error without it), which a stop of the contact does not silence, or a box for the
+// user; and the debug window.
+void TFormComms::TellHangUpFailure(const QString& why)
+{
+    const QString text = langText(TextHangUpProblem) + QStringLiteral(": ") + why
+                         + QStringLiteral(". The call may still be up; the next call resets the modem first.");
+    if (Window().automated()) {
+        Window().autoTell(text); // traced by the contact
+        return;
+    }
+    Link.AddDebugLine(text, DebugColour::Red);
+    showPausingTimers(text, MB_ICONERROR);
+}
+
+// The contact of a call that ended before it connected has failed at its first step.
+void TFormComms::EndUnconnectedContact()
+{
+    if (!Window().automated())
+        return;
+    Window().autoStepFailed();
+    Window().autoRunStep();
 }
 
 void TFormComms::CallConnected(int rate)
 {
     Link.LinkRate = uint32_t(rate);
     Window().setConnectingCaption(langText(TextConnectedAt) + QString::number(rate) + langText(TextBps));
-    if (GetModemPort())
-        Window().startContact(true);
-    else
+    if (!GetModemPort()) {
         DropCall();
+        return;
+    }
+    contactStarted_ = true;
+    Window().startContact(true);
 }
 
-// The modem could not start the call; when its device did not open, the reason is told.
+// The modem could not start the call; when its device did not open, the reason is told. The contact that began
+// at the dial has failed.
 void TFormComms::CallFailed()
 {
     CallMade = false;
     CallActive = false;
     CallNotStarted(Link.PortFailure());
+    EndUnconnectedContact();
 }
 
 // The line is closed with a call that never started, and the main window goes back to idle, also when the
@@ -471,13 +505,10 @@ void TFormComms::CallNotStarted(const QString& portFailure)
         ClosePort();
 }
 
+// The modem is asked to hang up all the same; the call's end then ends its contact.
 void TFormComms::CallDisconnected(int messageId)
 {
     showPausingTimers(langText(messageId), MB_ICONERROR);
-    if (Window().automated()) {
-        Window().autoStepFailed();
-        Window().autoRunStep();
-    }
     DropCall();
 }
 
@@ -495,6 +526,8 @@ bool TFormComms::GetModemPort()
 // True when no drop is pending afterwards; false when the modem is hanging up and Idle will follow.
 bool TFormComms::DropCall()
 {
+    if (dropPending_)
+        return false;
     if (HangingUp || !CallMade)
         return true;
     HangingUp = true;
@@ -536,7 +569,9 @@ void TFormComms::StopLinkThread()
 
 bool TFormComms::modemHangingUp() const { return dropPending_; }
 
-// Every close of the line passes here: the modem is on hook before its port closes.
+bool TFormComms::modemDialling() const { return CallBeingDialled(); }
+
+// Every close of the line passes here, after the call's hang-up has ended.
 void TFormComms::releaseLine()
 {
     Modem.Release();
@@ -550,8 +585,8 @@ bool TFormComms::hangUpModemCall()
         return dropPending_; // the hang-up under way closes the line when it has ended
     Window().showPanel(ConnectionPanel, langText(TextHangingUp));
     if (DropCall()) {
-        showPausingTimers(langText(TextHangUpProblem), MB_ICONERROR);
         ClosePort();
+        TellHangUpFailure(QStringLiteral("its line was closed before it could be asked"));
     }
     return true;
 }

@@ -64,6 +64,8 @@ public:
     bool HangingUp = false;
     bool EndingCall = false;
     bool ShuttingDown = false;
+    // A call is dialled and its contact has not started.
+    bool CallBeingDialled() const { return CallActive && !contactStarted_; }
 
     // The link under the window's names.
     bool OpenPort();
@@ -147,6 +149,7 @@ public:
     void closeDownloadWindow() override;
     bool hangUpModemCall() override;
     bool modemHangingUp() const override;
+    bool modemDialling() const override;
     void releaseLine() override;
     int showMessage(const QString& text, MessageKind kind) override;
     void showHelp(int context) override;
@@ -176,12 +179,15 @@ private:
     void CallNotStarted(const QString& portFailure);
     void CallDisconnected(int messageId);
     void CallDropped(bool onHook);
+    void TellHangUpFailure(const QString& why);
+    void EndUnconnectedContact();
     void StopLinkThread();
     CommsWindowHost& Window() const { return *windowHost_; }
 
     std::array<QString, PortCount> portDevices_; // the devices of COM1 to COM8 while the window is shown
     bool changeRefusalTold_ = false;              // the box for the action now refused is on its way
     bool dropPending_ = false; // the modem hangs up; its end closes the line
+    bool contactStarted_ = false; // the call being made has connected and started its contact
 };
 
 extern TFormComms* FormComms;

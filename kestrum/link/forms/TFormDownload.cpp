@@ -36,6 +36,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 TFormDownload* FormDownload = nullptr;
 
@@ -553,6 +554,7 @@ void TFormDownload::FormShow() { std::memcpy(savedRunText_, MarlotModel->RunText
 
 void TFormDownload::closeEvent(QCloseEvent* event)
 {
+    closedByFrame_ = event->spontaneous() && FileOpen && !Completed;
     FormClose();
     QWidget::closeEvent(event);
 }
@@ -599,6 +601,8 @@ void TFormDownload::FormClose()
         datStream_.reset();
         if (endedShort_)
             ReportEndedShort(kept);
+        if (std::exchange(closedByFrame_, false))
+            ReportClosedDuringTransfer(kept);
     }
     if (!(FormMain && FormMain->EnergyMode) && Completed) {
         // The file stays whole as downloaded, but it is not what was asked for: the user is told, not
@@ -622,12 +626,27 @@ void TFormDownload::FormClose()
 // file that was there before.
 void TFormDownload::ReportEndedShort(bool kept) const
 {
-    const QString file = QDir::toNativeSeparators(chosenFile_);
     ReportFailure(QStringLiteral("The download ended short: the Marlot's memory changed during the download, and it "
                                  "sent %1 of the %2 bytes it held when the download began. %3")
-                      .arg(QString::number(BytesReceived), QString::number(TotalBytes),
-                           kept ? QStringLiteral("What arrived is in \"%1\".").arg(file)
-                                : QStringLiteral("\"%1\" is as it was before.").arg(file)));
+                      .arg(QString::number(BytesReceived), QString::number(TotalBytes), WhatArrived(kept)));
+}
+
+// The user who closed the window is told in a box; an automatic download, which nobody may be watching, in the
+// automated contact's log.
+void TFormDownload::ReportClosedDuringTransfer(bool kept) const
+{
+    const QString text = QStringLiteral("The download was stopped when its window was closed, after %1 of %2 bytes. %3")
+                             .arg(QString::number(BytesReceived), QString::number(TotalBytes), WhatArrived(kept));
+    if (Automatic)
+        FormAuto->Tell(text);
+    else
+        MsgBox->Show(text, MsgBoxStyle::MB_ICONWARNING);
+}
+
+QString TFormDownload::WhatArrived(bool kept) const
+{
+    const QString file = QDir::toNativeSeparators(chosenFile_);
+    return kept ? QStringLiteral("What arrived is in \"%1\".").arg(file) : QStringLiteral("\"%1\" is as it was before.").arg(file);
 }
 
 // The file as the disk holds it, before it takes its name: as long as its header says, and, for a logger's own

@@ -128,6 +128,8 @@ private:
     void ReportFailure(const QString& text) const;
     void ReportWriteFailure(const QString& reason) const;
     void ReportEndedShort(bool kept) const;
+    void ReportClosedDuringTransfer(bool kept) const;
+    QString WhatArrived(bool kept) const;
     QString FileNotWhole(const QString& written) const;
     int ChosenRun() const;
 
@@ -138,6 +140,7 @@ private:
     bool listFilled_ = false;     // the run list was filled for this download
     bool choosingFile_ = false;   // "Save Marlot Data As" is open for a download
     bool endedShort_ = false;     // the end block came before the length the transfer began with
+    bool closedByFrame_ = false;  // the window's frame closed it during the transfer
     char savedRunText_[44] = {};
 };
 

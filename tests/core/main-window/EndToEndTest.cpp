@@ -766,23 +766,54 @@ TEST_F(DownloadTest, CancelDeletesTheFileAndAFailedPassKeepsAnEarlierOne)
     EXPECT_FALSE(FormDownload->Completed);
     EXPECT_EQ(written(), "earlier") << "a failed pass never replaces a good file";
 
-    messages.clear();
-    QFile::remove(datFile);
-    for (const bool escape : {false, true}) {
-        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+    // Cancel and Escape delete the file; the window's frame keeps what arrived, and tells it: in a box for the
+    // user's download, in the automated contact's log for an automatic one.
+    const auto closeByFrame = [] {
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close); // as the window manager sends it
+        QApplication::instance()->notify(FormDownload, &close);
+        if (close.isAccepted())
+            FormDownload->hide(); // as the close that took the event does
+    };
+    const QString autoFile = programFile("auto-001.dat");
+    const auto arrived = [](const QString& file) {
+        return "The download was stopped when its window was closed, after " + QString::number(FormDownload->BytesReceived)
+               + " of " + QString::number(FormDownload->TotalBytes) + " bytes. What arrived is in \""
+               + QDir::toNativeSeparators(file) + "\".";
+    };
+    const struct {
+        const char* way;
+        bool automatic;
+        std::function<void()> stop;
+        bool kept;
+    } ways[] = {
+        {"Cancel", false, [] { FormDownload->ButtonCancel->click(); }, false},
+        {"Escape", false, [] { QTest::keyClick(FormDownload, Qt::Key_Escape); }, false},
+        {"the frame", false, closeByFrame, true},
+        {"the frame, an automatic download", true, closeByFrame, true},
+    };
+    FormAuto->CreateAutoLog = true;
+    for (const auto& row : ways) {
+        SCOPED_TRACE(row.way);
+        messages.clear();
+        QFile::remove(datFile);
+        QFile::remove(autoFile);
+        QFile::remove(AutoLog::Path());
         runner.withSim([](LoggerSim& sim) {
             sim.faults().clear();
             sim.faults().add({SimFault::Silence, 't', 1, -1}); // the first block, then nothing
         });
-        Core->StartDownload(false);
+        Core->StartDownload(row.automatic);
         ASSERT_TRUE(spinUntil([] { return FormDownload->BytesReceived > uint32_t(FormDownload->MiniHeaderLength); }));
-        if (escape)
-            QTest::keyClick(FormDownload, Qt::Key_Escape);
-        else
-            FormDownload->ButtonCancel->click();
+        row.stop();
         EXPECT_FALSE(FormDownload->isVisible()) << "closed at once, not by the stalled pass's failure";
+        const QString file = row.automatic ? autoFile : datFile;
+        const QString told = arrived(file);
         waitForTheEnd();
-        EXPECT_FALSE(QFile::exists(datFile));
+        EXPECT_EQ(QFile::exists(file), row.kept);
+        EXPECT_EQ(messages.filter("window was closed"), row.kept && !row.automatic ? QStringList{told} : QStringList{});
+        QFile log(AutoLog::Path());
+        EXPECT_EQ(log.open(QIODevice::ReadOnly) && log.readAll().contains(told.toLatin1()), row.automatic);
     }
 }
 

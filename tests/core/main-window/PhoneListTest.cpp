@@ -11,6 +11,7 @@
 #include "platform/instance/SingleInstance.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/core/forms/TFormUsers.h"
+#include "kestrum/core/services/TLangs.h"
 #include "kestrum/data/forms/TFormExport.h"
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/AutoLog.h"
@@ -28,8 +29,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QPushButton>
@@ -373,6 +376,29 @@ protected:
 
     bool modemOnHook() { return modem.withModem([](ModemFront& front) { return front.onHook(); }); }
 
+    // Runs act once the modem dials: the far end never answers, and only act can end the dial.
+    void onceDialling(std::function<void()> act)
+    {
+        FormComms->Modem.Settings.DialTimeout = 3600000;
+        modem.withModem([](ModemFront& front) { front.setDialDelayMs(2 * 3600000); });
+        dialWatch.disconnect();
+        QObject::connect(&dialWatch, &QTimer::timeout, [this, act = std::move(act)] {
+            if (FormMain->PanelConnecting->text() == langText(73)) { // "... dialling..."
+                dialWatch.stop();
+                act();
+            }
+        });
+        dialWatch.start(5);
+    }
+
+    // A modem that has stopped answering, as a process stopped by a signal would: it is hung up, as far as it
+    // can be, with replies it is given a short while for.
+    void stallTheModem()
+    {
+        FormComms->Modem.Settings.ReplyTimeout = 1000;
+        modem.withModem([](ModemFront& front) { front.setStalled(true); });
+    }
+
     void beforeWindows() override
     {
         writeSetting("ModemDevice", modem.devicePath());
@@ -384,11 +410,13 @@ protected:
         writeSetting("ModemReplyTimeout", 5000);
         writeSetting("ModemDialTimeout", 30000);
         writeSetting("ModemGuardTime", 80);
+        writeSetting("ModemDtrDropTime", 150);
         writeSetting("NetworkRecoveryTime", 40);
     }
 
     ModemPtyRunner modem;
     QTimer namer;
+    QTimer dialWatch;
 };
 
 // A second copy's contact request while the call is being dialled waits, says so, and is made once the call is
@@ -585,8 +613,9 @@ TEST_F(PhoneListCallTest, ConnectDialsTheEntryAndReachesTheNetworkedLogger)
 }
 
 // However an automated contact over the modem ends, the modem is back on hook by the time the program is idle,
-// so that the next contact's call finds it free: contacts one after the other all complete. Each row begins
-// with a modem on hook.
+// so that the next contact's call finds it free: contacts one after the other all complete. A modem whose
+// escape is off is hung up by DTR. Each row begins with a modem on hook. The contact's lines say when it began,
+// at its dial, and how it ended, and never that it was connected when it was not.
 TEST_F(PhoneListCallTest, EveryEndOfAnAutomatedModemContactLeavesTheModemOnHook)
 {
     const AutomatedContactScope automated;
@@ -599,30 +628,47 @@ TEST_F(PhoneListCallTest, EveryEndOfAnAutomatedModemContactLeavesTheModemOnHook)
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(FormAuto, &escape);
     };
+    const auto disconnectWhileDialling = [this] { onceDialling([] { FormMain->Disconnect1Click(); }); };
+    const auto escapeOff = [this] {
+        FormComms->Modem.Settings.ReplyTimeout = 1000; // the escape and its ATH go to the logger, unanswered
+        modem.withModem([](ModemFront& front) { front.setEscapeIgnored(true); });
+    };
     const struct {
         const char* end;
         int contacts;
         std::function<void()> before;
         std::function<void()> during;
         QString lastLine;
+        std::optional<bool> connected; // told "Connection established."; unset where the end may come first
     } ends[] = {
-        {"its last step", 1, {}, {}, " Connection closed. All done."},
-        {"a failure after CONNECT", 1, silentLogger, {}, " Connection failed."},
-        {"Escape", 1, {}, escapeOnceConnected, " Automated Contact aborted by user."},
-        {"its last step, twice in a row", 2, {}, {}, " Connection closed. All done."},
+        {"its last step", 1, {}, {}, " Connection closed. All done.", true},
+        {"a failure after CONNECT", 1, silentLogger, {}, " Connection failed.", false},
+        {"Escape", 1, {}, escapeOnceConnected, " Automated Contact aborted by user.", std::nullopt},
+        {"its last step, twice in a row", 2, {}, {}, " Connection closed. All done.", true},
+        {"Disconnect while dialling", 1, disconnectWhileDialling, {}, " Automated Contact aborted by user.", false},
+        {"its last step, the modem's escape off", 1, escapeOff, {}, " Connection closed. All done.", true},
     };
+    const int replyTimeout = int(FormComms->Modem.Settings.ReplyTimeout);
     for (const auto& row : ends) {
         SCOPED_TRACE(row.end);
         modem.withModem([](ModemFront& front) { front = ModemFront(); });
         modem.logger().withSim([](LoggerSim& sim) { sim.faults().clear(); });
+        FormComms->Modem.Settings.ReplyTimeout = uint32_t(replyTimeout);
         if (row.before)
             row.before();
         for (int contact = 1; contact <= row.contacts; ++contact) {
             SCOPED_TRACE(contact);
             QFile::remove(AutoLog::Path());
             contactAutomatically(row.during);
-            const QString log = autoLogLines().join('\n');
+            const QStringList lines = autoLogLines();
+            const QString log = lines.join('\n');
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_EQ(lines.first(), " Starting connection. Contacting 17.") << log.toStdString();
+            EXPECT_EQ(lines.filter(" Starting connection.").size(), 1) << log.toStdString();
             EXPECT_TRUE(log.contains(row.lastLine)) << log.toStdString();
+            if (row.connected)
+                EXPECT_EQ(log.contains(" Connection established."), *row.connected) << log.toStdString();
+            EXPECT_FALSE(log.contains("may still be up")) << log.toStdString();
             EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.dialled().size(); }), contact);
             EXPECT_TRUE(modemOnHook());
             EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.hangUps(); }), contact);
@@ -630,25 +676,96 @@ TEST_F(PhoneListCallTest, EveryEndOfAnAutomatedModemContactLeavesTheModemOnHook)
     }
 }
 
-// The program's end, asked for by the user or by the system, hangs up the call it has up.
+// The program's end, asked for by the user or by the system, hangs up the call it has up, also while it is
+// dialled; an automated contact's log says that it was stopped so.
 TEST_F(PhoneListCallTest, TheProgramsEndHangsUpTheCall)
 {
-    for (const bool bySystem : {false, true}) {
-        SCOPED_TRACE(bySystem ? "system close" : "user's exit");
+    const struct {
+        const char* when;
+        bool bySystem;
+        bool automated;
+        QStringList log;
+    } ends[] = {
+        {"user's exit", false, false, {}},
+        {"system close", true, false, {}},
+        {"system close while dialling", true, true,
+         {" Starting connection. Contacting 17.", " Automated Contact stopped: the system asked Kestrum to end.", ""}},
+    };
+    load("Remote store\t0987654\t17\r\n");
+    for (const auto& row : ends) {
+        SCOPED_TRACE(row.when);
         modem.withModem([](ModemFront& front) { front = ModemFront(); });
-        load("Remote store\t0987654\t17\r\n");
-        select(0);
-        FormPhoneList->Connect1->trigger();
-        ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }, 60000))
-            << messages.join('\n').toStdString();
-        const ProgramEnd end(bySystem);
-        ASSERT_TRUE(spinUntil([&end] { return end.ended; }, 60000));
+        std::optional<ProgramEnd> end;
+        if (row.automated) {
+            const AutomatedContactScope automated;
+            onceDialling([&end, &row] { end.emplace(row.bySystem); });
+            contactAutomatically({});
+            EXPECT_EQ(autoLogLines(), row.log);
+        } else {
+            select(0);
+            FormPhoneList->Connect1->trigger();
+            ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); }, 60000))
+                << messages.join('\n').toStdString();
+            end.emplace(row.bySystem);
+        }
+        ASSERT_TRUE(spinUntil([&end] { return end && end->ended; }, 60000));
         EXPECT_TRUE(modemOnHook());
         EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.hangUps(); }), 1);
+        end.reset();
         tearDownProgram();
         makeProgram();
         prepareModem();
+        load("Remote store\t0987654\t17\r\n");
     }
+}
+
+// A modem that stops answering during an automated contact the system then ends: the hang-up is tried by DTR as
+// well, off the window's thread, which goes on with its events meanwhile, and the contact's log says that the
+// call may still be up. The next contact, in the next run of the program, finds the modem still in the call and
+// resets it first: it is made and completes.
+TEST_F(PhoneListCallTest, ACallTheModemWillNotEndIsToldAndTheNextContactResetsTheModem)
+{
+    modem.logger().withSim([](LoggerSim& sim) { SimRuns::setRuns(sim.logger(), 1, 3000); });
+    std::optional<ProgramEnd> end;
+    QElapsedTimer sinceTick;
+    qint64 longestWait = 0; // between two ticks of the window's thread while the program ends
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { longestWait = std::max(longestWait, sinceTick.restart()); });
+    {
+        const AutomatedContactScope automated;
+        FormExport->AutoExport = false;
+        contactAutomatically([&] {
+            ASSERT_TRUE(spinUntil([] { return FormDownload->BytesReceived > uint32_t(FormDownload->MiniHeaderLength); }, 60000));
+            stallTheModem();
+            sinceTick.start();
+            ticks.start(20);
+            end.emplace(true);
+        });
+        ASSERT_TRUE(spinUntil([&end] { return end->ended; }, 60000));
+        ticks.stop();
+        EXPECT_LT(longestWait, 2000) << "the hang-up, over 3 s, held up the window's thread";
+        const QStringList lines = autoLogLines();
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines.first(), " Starting connection. Contacting 17.");
+        EXPECT_TRUE(lines[lines.size() - 2].contains(": it did not confirm the hang-up, not even after DTR was lowered. The "
+                                                     "call may still be up; the next call resets the modem first."))
+            << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines[lines.size() - 2].contains(" Automated Contact stopped: the system asked Kestrum to end."))
+            << lines.join('\n').toStdString();
+    }
+    EXPECT_TRUE(modem.withModem([](ModemFront& front) { return front.callUp(); })) << "the modem kept the call";
+    end.reset();
+    tearDownProgram();
+    modem.withModem([](ModemFront& front) { front.setStalled(false); });
+    makeProgram();
+    prepareModem();
+
+    const AutomatedContactScope automated;
+    FormExport->AutoExport = false;
+    contactAutomatically({});
+    EXPECT_TRUE(autoLogLines().join('\n').contains(" Connection closed. All done.")) << autoLogLines().join('\n').toStdString();
+    EXPECT_TRUE(modemOnHook());
+    EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.dialled().size(); }), 2);
 }
 
 } // namespace
