@@ -343,6 +343,32 @@ void putBackOnTheScreen(const QWindow& window)
     xcb_flush(connection);
 }
 
+void letTheWindowManagerOfferTheKeyboard(const QWindow& window, bool offers)
+{
+    xcb_connection_t* connection = xConnection();
+    if (!connection || !window.handle())
+        return;
+    const auto native = xcb_window_t(window.winId());
+    const xcb_atom_t protocols = atomNamed(connection, "WM_PROTOCOLS");
+    const xcb_atom_t takeFocus = atomNamed(connection, "WM_TAKE_FOCUS");
+    const Owned<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, false, native, protocols, XCB_ATOM_ATOM, 0, 32), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32)
+        return;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    QList<xcb_atom_t> kept(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
+    if (kept.contains(takeFocus) == offers)
+        return;
+    if (offers)
+        kept << takeFocus;
+    else
+        kept.removeAll(takeFocus);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, native, protocols, XCB_ATOM_ATOM, 32, uint32_t(kept.size()),
+                        kept.constData());
+    xcb_flush(connection);
+}
+
 bool moveToTheCurrentWorkspace(const QWindow& window)
 {
     xcb_connection_t* connection = xConnection();

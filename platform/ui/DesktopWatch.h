@@ -45,6 +45,10 @@ QList<WId> stackingOrder();
 void takeOffTheScreen(const QWindow& window);
 void putBackOnTheScreen(const QWindow& window);
 
+// Whether the window manager may give the window the keyboard, by asking the program to take it (the toolkit's
+// own "does not accept focus" state keeps the window manager from setting it directly).
+void letTheWindowManagerOfferTheKeyboard(const QWindow& window, bool offers);
+
 // Asks the window manager to put a window it shows on another workspace on the one the user is on; false when the
 // window is on that one already (or on every workspace), or the window manager keeps no workspaces.
 bool moveToTheCurrentWorkspace(const QWindow& window);
