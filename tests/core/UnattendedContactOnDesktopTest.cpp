@@ -58,9 +58,12 @@ protected:
     {
         auto other = std::make_unique<testing_env::OtherProgramWindow>("Notes", QRect(100, 600, 600, 300), false);
         const WId id = other->id();
-        EXPECT_TRUE(testing_env::spinUntil([id] { return testing_env::stackingOrder().contains(id); }));
-        QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(id)});
-        EXPECT_TRUE(testing_env::spinUntil([id] { return testing_env::activeWindowId() == id; }))
+        EXPECT_TRUE(testing_env::spinUntil(
+            [id] {
+                QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(id)});
+                return testing_env::activeWindowId() == id;
+            },
+            ContactTimeoutMs))
             << "the other program did not take the keyboard";
         return other;
     }
