@@ -45,9 +45,11 @@ QList<WId> stackingOrder();
 void takeOffTheScreen(const QWindow& window);
 void putBackOnTheScreen(const QWindow& window);
 
-// Whether the window manager may give the window the keyboard, by asking the program to take it (the toolkit's
-// own "does not accept focus" state keeps the window manager from setting it directly).
-void letTheWindowManagerOfferTheKeyboard(const QWindow& window, bool offers);
+// Whether a window of the program may be given the keyboard otherwise than directly (the toolkit's own "does not
+// accept focus" state keeps the window manager from giving it so): by the window manager asking the program to take
+// it, or by the toolkit, which takes its own request to the window manager to activate the window for the keyboard
+// given.
+void letTakeTheKeyboard(const QWindow& window, bool takes);
 
 // Asks the window manager to put a window it shows on another workspace on the one the user is on; false when the
 // window is on that one already (or on every workspace), or the window manager keeps no workspaces.

@@ -136,7 +136,7 @@ void setWaitsForTheUser(QWidget& window, bool waits)
     if (QWindow* native = window.windowHandle()) {
         native->setProperty("_q_showWithoutActivating", waits);
         native->setFlag(Qt::WindowDoesNotAcceptFocus, waits);
-        letTheWindowManagerOfferTheKeyboard(*native, !waits);
+        letTakeTheKeyboard(*native, !waits);
     }
 }
 
