@@ -233,8 +233,13 @@ TEST_F(ReminderOnDesktopTest, AReminderDueWhileTheUserTypesInAnotherProgramWaits
     makeMainWindow();
     testing_env::OtherProgramWindow other(QStringLiteral("Notes"), {100, 600, 600, 300}, false);
     ASSERT_TRUE(testing_env::spinUntil([&] { return testing_env::stackingOrder().contains(other.id()); }));
+    // The user picks the other program and works there: Tollin's window, just shown, no longer asks to be in front.
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(other.id())});
-    ASSERT_TRUE(testing_env::spinUntil([&] { return testing_env::activeWindowId() == other.id(); }));
+    testing_env::xdotoolWhileRunning({QStringLiteral("key"), QStringLiteral("shift")});
+    ASSERT_TRUE(testing_env::spinUntil([&] {
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(other.id())});
+        return testing_env::activeWindowId() == other.id();
+    }));
 
     const QString words = QStringLiteral("ab cd ").repeated(12);
     QTimer::singleShot(700, main.get(), [this] { main->ShowReminder("Tea", "Kettle on", false, false, {}); });
