@@ -15,14 +15,6 @@ namespace {
 const QString ProgramTitle = "^Corvane Kestrum Plus$";
 const QString AutomatedContactTitle = "^Automated Contact";
 
-int visibleWindowsNamed(const QString& pattern)
-{
-    QProcess search;
-    search.start("xdotool", {"search", "--onlyvisible", "--name", pattern});
-    search.waitForFinished();
-    return int(QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size());
-}
-
 class UnattendedContactOnDesktopTest : public BuiltProgramFixture {
 protected:
     void SetUp() override
@@ -49,7 +41,7 @@ protected:
         QProcess& first = startKestrum({});
         EXPECT_TRUE(testing_env::spinUntil([this] { return QFile::exists(dataFile("applications/kestrum.desktop")); },
                                            ContactTimeoutMs));
-        EXPECT_TRUE(testing_env::spinUntil([] { return visibleWindowsNamed(ProgramTitle) == 1; }, ContactTimeoutMs));
+        EXPECT_TRUE(testing_env::spinUntil([] { return visibleWindowsNamed(ProgramTitle).size() == 1; }, ContactTimeoutMs));
         return first;
     }
 
@@ -115,7 +107,7 @@ TEST_F(UnattendedContactOnDesktopTest, AContactHandedToAnIdleCopyRunsToItsEndWhi
     startKestrum({"/AUTO_DIRECT"});
     bool contactShown = false;
     const int typed = typeUntil([&] {
-        const bool shows = visibleWindowsNamed(AutomatedContactTitle) > 0;
+        const bool shows = !visibleWindowsNamed(AutomatedContactTitle).isEmpty();
         contactShown = contactShown || shows;
         return readAutoLog().contains(" All done.") && contactShown && !shows;
     });
@@ -140,11 +132,11 @@ TEST_F(UnattendedContactOnDesktopTest, AFailedContactsWarningWaitsForTheUserWhil
     QProcess& first = startIdleFirstCopy();
     const auto other = otherProgramWithTheKeyboard();
     startKestrum({"/AUTO_DIRECT"});
-    int typed = typeUntil([&] { return visibleWindowsNamed(ProgramTitle) == 2; }); // the main window and the warning
-    ASSERT_EQ(visibleWindowsNamed(ProgramTitle), 2) << "the warning did not show";
+    int typed = typeUntil([&] { return visibleWindowsNamed(ProgramTitle).size() == 2; }); // the main window and the warning
+    ASSERT_EQ(visibleWindowsNamed(ProgramTitle).size(), 2) << "the warning did not show";
     typed += typeUntil([chunks = 0]() mutable { return ++chunks > 5; }); // and the user goes on typing
 
-    EXPECT_EQ(visibleWindowsNamed(ProgramTitle), 2) << "the warning was answered";
+    EXPECT_EQ(visibleWindowsNamed(ProgramTitle).size(), 2) << "the warning was answered";
     EXPECT_TRUE(readAutoLog().contains(" Connection failed.")) << readAutoLog().toStdString();
     first.waitForFinished(0); // hears of an end
     EXPECT_EQ(first.state(), QProcess::Running) << "the first copy was ended";
