@@ -61,6 +61,7 @@
 #include "platform/RegistryBatch.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/ShownByItself.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -224,8 +225,9 @@ Startup::HandOver Startup::handOverToRunningCopy()
                                                            "shows an open setup file, or did not answer."));
         return HandOver::Done;
     }
-    std::vector<int> messages{WM_RESTORE_APP, WM_SECOND_INSTANCE};
-    if (Core->CommandLineStartsContact())
+    const bool handsOverAContact = Core->CommandLineStartsContact();
+    std::vector<int> messages{handsOverAContact ? WM_RESTORE_APP_FOR_CONTACT : WM_RESTORE_APP, WM_SECOND_INSTANCE};
+    if (handsOverAContact)
         messages.push_back(WM_EXTERNAL_AUTOMATION);
     for (const int message : messages) {
         if (!instance_->sendMessage(message, SendTimeoutMs) && instance_->runningCopyEnding())
@@ -264,6 +266,7 @@ void Startup::initialiseApplication()
 {
     step(QStringLiteral("initialise application"));
     application_.setQuitOnLastWindowClosed(false);
+    platform::ui::setWorksByItself([] { return Core && Core->Activity.unattended(); });
     closeRequests_ = std::make_unique<CloseRequestNotifier>();
     QObject::connect(closeRequests_.get(), &CloseRequestNotifier::closeRequested, [] {
         if (FormMain && Core)
@@ -346,7 +349,11 @@ void Startup::createWindows()
 void Startup::takeRequestsOfOtherCopies(SingleInstance& instance)
 {
     instance.setWindowFinder([](const QString& title) { return FormMain && FormMain->BearsTitle(title); });
+    // A plain second start is the user calling; a contact handed over, and the restore that comes with it, are the
+    // program's own work, which takes no keyboard from the program the user works in.
     instance.setDispatcher([](int message) {
+        const bool byRequest = message == WM_RESTORE_APP_FOR_CONTACT || message == WM_EXTERNAL_AUTOMATION;
+        const platform::ui::ActingFor caller(byRequest ? platform::ui::Caller::Program : platform::ui::Caller::User);
         if (FormMain)
             FormMain->Dispatch(message);
     });

@@ -2,6 +2,7 @@
 
 #include "platform/ui/MinimisedTogether.h"
 #include "platform/ui/ModalInFront.h"
+#include "platform/ui/ShownByItself.h"
 #include "platform/ui/TextRoom.h"
 #include "platform/ui/WholeOnScreen.h"
 
@@ -60,6 +61,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
 
 bool Application::deliver(QObject* receiver, QEvent* event)
 {
+    const EventOrigin origin(*event);
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {

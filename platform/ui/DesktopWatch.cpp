@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QHash>
+#include <QSet>
 #include <QGuiApplication>
 #include <QObject>
 
@@ -51,6 +52,13 @@ xcb_atom_t activeWindow(xcb_connection_t* connection)
 {
     static const xcb_atom_t atom = atomNamed(connection, "_NET_ACTIVE_WINDOW");
     return atom;
+}
+
+// The windows that take the keyboard only directly.
+QSet<xcb_window_t>& keyboardKeptAway()
+{
+    static QSet<xcb_window_t> windows;
+    return windows;
 }
 
 // The windows a property of the root window names.
@@ -130,6 +138,7 @@ public:
         switch (event->response_type & ~0x80) {
         case XCB_GE_GENERIC: return userPress(*reinterpret_cast<const xcb_ge_generic_event_t*>(event));
         case XCB_PROPERTY_NOTIFY: rootPropertyChanged(reinterpret_cast<const xcb_property_notify_event_t&>(*event)); return false;
+        case XCB_CLIENT_MESSAGE: return activationKeptAway(reinterpret_cast<const xcb_client_message_event_t&>(*event));
         default: return false;
         }
     }
@@ -144,6 +153,11 @@ private:
             return false;
         events_.userPressed(event.event_type == XCB_INPUT_RAW_BUTTON_PRESS);
         return true;
+    }
+
+    bool activationKeptAway(const xcb_client_message_event_t& event) const
+    {
+        return event.type == activeWindow(connection_) && keyboardKeptAway().contains(event.window);
     }
 
     void rootPropertyChanged(const xcb_property_notify_event_t& event)
@@ -340,6 +354,36 @@ void putBackOnTheScreen(const QWindow& window)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, native, windowState(connection), XCB_ATOM_ATOM, 32,
                         uint32_t(states.size()), states.constData());
     xcb_map_window(connection, native);
+    xcb_flush(connection);
+}
+
+void letTakeTheKeyboard(const QWindow& window, bool takes)
+{
+    xcb_connection_t* connection = xConnection();
+    if (!connection || !window.handle())
+        return;
+    const auto native = xcb_window_t(window.winId());
+    if (takes)
+        keyboardKeptAway().remove(native);
+    else
+        keyboardKeptAway().insert(native);
+    const xcb_atom_t protocols = atomNamed(connection, "WM_PROTOCOLS");
+    const xcb_atom_t takeFocus = atomNamed(connection, "WM_TAKE_FOCUS");
+    const Owned<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, false, native, protocols, XCB_ATOM_ATOM, 0, 32), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32)
+        return;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    QList<xcb_atom_t> kept(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
+    if (kept.contains(takeFocus) == takes)
+        return;
+    if (takes)
+        kept << takeFocus;
+    else
+        kept.removeAll(takeFocus);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, native, protocols, XCB_ATOM_ATOM, 32, uint32_t(kept.size()),
+                        kept.constData());
     xcb_flush(connection);
 }
 

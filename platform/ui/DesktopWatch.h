@@ -45,6 +45,12 @@ QList<WId> stackingOrder();
 void takeOffTheScreen(const QWindow& window);
 void putBackOnTheScreen(const QWindow& window);
 
+// Whether a window of the program may be given the keyboard otherwise than directly (the toolkit's own "does not
+// accept focus" state keeps the window manager from giving it so): by the window manager asking the program to take
+// it, or by the toolkit, which takes its own request to the window manager to activate the window for the keyboard
+// given.
+void letTakeTheKeyboard(const QWindow& window, bool takes);
+
 // Asks the window manager to put a window it shows on another workspace on the one the user is on; false when the
 // window is on that one already (or on every workspace), or the window manager keeps no workspaces.
 bool moveToTheCurrentWorkspace(const QWindow& window);

@@ -1,9 +1,11 @@
 #include "platform/ui/ModalInFront.h"
 
 #include "platform/ui/DesktopWatch.h"
+#include "platform/ui/ShownByItself.h"
 #include "platform/ui/WindowLayers.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -113,6 +115,33 @@ QWidget* widgetOf(WId native)
 
 bool isUserInput(QEvent::Type type) { return type == QEvent::MouseButtonPress || type == QEvent::KeyPress; }
 
+// Where the window manager keeps the windows, the toolkit may hold a window of the program active that has not got
+// the keyboard (a box shown without it): the window manager tells where the keyboard is.
+bool keepsTheKeyboard(const QWidget* window)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return window ? QApplication::activeWindow() == window : QGuiApplication::focusWindow() != nullptr;
+    const QWidget* held = widgetOf(windowHeldActive());
+    return window ? held == window : held != nullptr;
+}
+
+bool programHoldsTheKeyboard() { return keepsTheKeyboard(nullptr); }
+
+// A window that waits for the user takes no keyboard: the window manager maps it, restores it and brings it to the
+// front without it, and neither the program nor the toolkit can hand it the keyboard meanwhile.
+void setWaitsForTheUser(QWidget& window, bool waits)
+{
+    Qt::WindowFlags flags = window.windowFlags();
+    window.overrideWindowFlags(flags.setFlag(Qt::WindowDoesNotAcceptFocus, waits));
+    if (QWindow* native = window.windowHandle()) {
+        native->setProperty("_q_showWithoutActivating", waits);
+        native->setFlag(Qt::WindowDoesNotAcceptFocus, waits);
+        letTakeTheKeyboard(*native, !waits);
+    }
+}
+
+bool waitsForTheUser(const QWidget& window) { return window.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus); }
+
 // Sent to a window the program brings forward.
 class BroughtForward : public QEvent {
 public:
@@ -167,6 +196,7 @@ public:
     {
         forgetLateAnswers();
         askedFor(window);
+        byItself_ = showsByItself();
         if (wanted_ != &window) {
             wanted_ = &window;
             requestsLeft_ = MostRequests;
@@ -189,10 +219,11 @@ public:
             ask();
     }
 
-    // The window manager gave the keyboard to another program's window.
+    // The window manager gave the keyboard to another program's window: one the program wished in front by itself
+    // is left where the window manager put it.
     void keyboardLeft()
     {
-        if (wanted_)
+        if (wanted_ && !byItself_)
             ask();
     }
 
@@ -310,13 +341,21 @@ private:
             --requestsLeft_;
             raiseBeneath_(*wanted_);
             wanted_->raise();
-            wanted_->activateWindow();
+            if (mayTakeTheKeyboard(*wanted_))
+                wanted_->activateWindow();
         });
+    }
+
+    // What the program wishes in front by itself takes the keyboard only from another of its own windows.
+    bool mayTakeTheKeyboard(const QWidget& window) const
+    {
+        return !waitsForTheUser(window) && (!byItself_ || programHoldsTheKeyboard());
     }
 
     std::function<void(const QWidget& wanted)> raiseBeneath_;
     std::function<void()> changed_;
     QPointer<QWidget> wanted_;
+    bool byItself_ = false; // the program wished it in front by itself
     int requestsLeft_ = 0;
     bool askQueued_ = false;
     QTimer quiet_;
@@ -379,13 +418,30 @@ public:
                                  if (active != 0 && !widgetOf(active))
                                      front_.keyboardLeft();
                              }});
+        keysPaused_.setInterval(KeysPauseCheckedEvery);
+        connect(&keysPaused_, &QTimer::timeout, this, [this] { handOverOnceTheKeysPause(); });
     }
 
     QWidget* windowWorkedInLast() const { return working_.latestVisible(); }
 
+    // A window already showing that the program brings forward by itself waits for the user, unless the user works
+    // in it; brought forward for the user, it waits no longer. A window that shows anew is decided on as it shows.
+    void bringingForward(QWidget& window)
+    {
+        if (!window.isVisible())
+            return;
+        if (!showsByItself())
+            stopWaiting(window);
+        else if (!window.isActiveWindow() && !isWaiting(window))
+            startWaiting(window);
+        hearPressesWhileNeeded();
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::KeyPress)
+            sinceKeyPressed_.restart();
         if (isUserInput(event->type()))
             userActed(*watched);
         else if (event->type() == QEvent::Expose && watched->isWindowType())
@@ -427,6 +483,9 @@ private:
     // The show event comes before the window reaches the window system, so the state is in place when it maps.
     void windowShowing(QWidget& window)
     {
+        stopWaiting(window);
+        if (showsByItself())
+            startWaiting(window);
         appearing_.emplace_back(&window);
         if (isModal(window)) {
             const bool onTop = anotherWindowStaysOnTop(window);
@@ -482,6 +541,8 @@ private:
     {
         std::erase(appearing_, &window);
         std::erase(appearedOnTop_, &window);
+        if (closed)
+            std::erase_if(waiting_, [&](const Waiting& each) { return !each.window || each.window == &window; });
         releaseWindowsOpenedUnder(window);
         if (staysOnTopByItsOwnFlags(window))
             matchFloatingWindowsToStayOnTopOnes();
@@ -517,6 +578,8 @@ private:
 
     void windowActivated(QWidget& window)
     {
+        if (isWaiting(window) && keepsTheKeyboard(&window))
+            stopWaiting(window); // the keyboard reached it all the same
         if (!contains(appearedOnTop_, window))
             working_.activated(window);
         QWidget* modal = newestModal();
@@ -554,6 +617,74 @@ private:
     {
         front_.userPressed(button ? windowPickedByPointer() : nullptr);
         restacksLeft_ = MostRestacks;
+        if (button)
+            handOverToThePressedWindow();
+        else
+            sinceKeyPressed_.restart();
+    }
+
+    // A press on a window that waits for the user (its title bar too), or on a window of the program a waiting box
+    // blocks, gives that one the keyboard.
+    void handOverToThePressedWindow()
+    {
+        const QWindow* native = programWindowUnderPointer();
+        QWidget* pressed = native ? widgetOf(*native) : nullptr;
+        if (!pressed)
+            return;
+        QWidget* modal = newestModal();
+        QWidget* waiting = isWaiting(*pressed) ? pressed
+                           : modal && isWaiting(*modal) && blockedBy(*pressed, *modal) ? modal
+                                                                                       : nullptr;
+        if (!waiting)
+            return;
+        const ActingFor user(Caller::User);
+        stopWaiting(*waiting);
+        front_.want(*waiting);
+    }
+
+    bool isWaiting(const QWidget& window) const
+    {
+        return std::ranges::any_of(waiting_, [&](const Waiting& each) { return each.window == &window; });
+    }
+
+    void startWaiting(QWidget& window)
+    {
+        setWaitsForTheUser(window, true);
+        waiting_.push_back({&window, {}});
+        waiting_.back().since.start();
+        keysPaused_.start();
+    }
+
+    void stopWaiting(QWidget& window)
+    {
+        if (waitsForTheUser(window))
+            setWaitsForTheUser(window, false);
+        std::erase_if(waiting_, [&](const Waiting& each) { return !each.window || each.window == &window; });
+    }
+
+    // The keyboard stays where the user types. A window that waits takes it from another window of the program once
+    // it has shown for a moment and the user's keys (wherever they went) have paused as long: a key meant for that
+    // other window never answers it. From another program it takes the keyboard only at the user's press.
+    void handOverOnceTheKeysPause()
+    {
+        std::erase_if(waiting_, [](const Waiting& each) { return !each.window || !each.window->isVisible(); });
+        if (waiting_.empty()) {
+            keysPaused_.stop();
+            hearPressesWhileNeeded();
+            return;
+        }
+        if (!programHoldsTheKeyboard() || (sinceKeyPressed_.isValid() && sinceKeyPressed_.elapsed() < KeysPause))
+            return;
+        QPointer<QWidget> handedOver;
+        std::erase_if(waiting_, [&](const Waiting& each) {
+            if (each.since.elapsed() < KeysPause || !shows(*each.window))
+                return false;
+            setWaitsForTheUser(*each.window, false);
+            handedOver = each.window;
+            return true;
+        });
+        if (handedOver)
+            front_.want(*handedOver);
     }
 
     // The window of the program under the pointer, when the user may work in it.
@@ -569,7 +700,7 @@ private:
 
     // The presses are heard while they end a wish or the late answers to one, or may let a modal window that
     // stays on top be raised again; the X server wakes the program for none of them otherwise.
-    void hearPressesWhileNeeded() { hearPresses(front_.awaitsTheUser() || aModalWindowStaysOnTop()); }
+    void hearPressesWhileNeeded() { hearPresses(front_.awaitsTheUser() || aModalWindowStaysOnTop() || !waiting_.empty()); }
 
     static bool aModalWindowStaysOnTop()
     {
@@ -586,6 +717,10 @@ private:
             return;
         QWidget* window = static_cast<QWidget&>(target).window();
         std::erase(appearedOnTop_, window);
+        if (isWaiting(*window)) {
+            stopWaiting(*window);
+            front_.want(*window);
+        }
         if (window == QApplication::activeWindow())
             working_.activated(*window);
     }
@@ -716,6 +851,13 @@ private:
     }
 
     static constexpr int MostRestacks = 4; // between two presses of the user, should the window manager not follow
+    static constexpr int KeysPause = 1000;  // ms
+    static constexpr int KeysPauseCheckedEvery = 100; // ms
+
+    struct Waiting {
+        QPointer<QWidget> window;
+        QElapsedTimer since; // shown by itself
+    };
 
     FrontRequest front_{this, [this](const QWidget& wanted) { raiseWindowsOpenedUnder(wanted); },
                         [this] { hearPressesWhileNeeded(); }};
@@ -727,6 +869,9 @@ private:
     std::vector<QPointer<QWidget>> toKeepAbove_;   // stay-on-top windows that showed, not yet listed by the window manager
     WorkingWindows working_;
     QPointer<QWidget> handedBackTo_;
+    std::vector<Waiting> waiting_; // shown or brought forward by itself, waiting for the user to take the keyboard
+    QElapsedTimer sinceKeyPressed_; // anywhere, as far as the program hears
+    QTimer keysPaused_;
     int restacksLeft_ = MostRestacks;
     bool restackQueued_ = false;
 };
@@ -759,6 +904,8 @@ void bringForward(QWidget& window)
     // and would map minimised again: it loses it before it maps, so that it maps as it is to be shown.
     const auto restored = [&window] { window.setWindowState(window.windowState() & ~Qt::WindowMinimized); };
     const bool wasMinimised = window.isMinimized();
+    if (installed)
+        installed->bringingForward(window); // before it is restored: the window manager may give it the keyboard then
     if (!window.isVisible() && wasMinimised)
         restored();
     const bool fromAnotherWorkspace = window.isVisible() && window.windowHandle()
@@ -767,7 +914,8 @@ void bringForward(QWidget& window)
     if (window.isMinimized())
         restored();
     window.raise();
-    window.activateWindow();
+    if (!waitsForTheUser(window))
+        window.activateWindow();
     BroughtForward told(fromAnotherWorkspace, wasMinimised);
     QCoreApplication::sendEvent(&window, &told);
 }

@@ -30,6 +30,12 @@
 // window of the program the user picked, with the mouse or from the task bar, then gets the keyboard back from any
 // other window of the program so activated, for a few seconds after the press. The presses are heard only while a
 // wish or a modal window that stays on top needs them.
+// - A window the program shows or brings forward by itself (see ShownByItself) waits for the user: it comes in front
+//   as any other, but the keyboard stays where the user works, and neither the program nor the toolkit asks for it.
+//   It takes the keyboard at the user's press on it (its title bar too) or on a window of the program it blocks, and
+//   from another window of the program once it has shown for a second and the user's keys, wherever they went, have
+//   paused as long: a key typed for that other window never answers it. A window brought back from minimised so
+//   waits as well; one the user works in is left as it is.
 // Installed once on the application object; it acts on every window as it is shown, hidden or activated, and
 // on every window the program brings forward through bringForward().
 
@@ -41,7 +47,7 @@ namespace platform::ui {
 void keepModalWindowsInFront(QCoreApplication& application);
 
 // Shows the window, restores it when minimised (also when it was hidden so), brings it to the workspace the user is
-// on, raises it and gives it the keyboard (asked again once it has mapped there), and a window that stays on top
+// on, raises it and gives it the keyboard, unless the program brings it forward by itself (asked again once it has mapped there), and a window that stays on top
 // stays so: the one way the program brings forward a window that may already show. Brought forward with another of the
 // program's windows that comes back from minimised, it stays in front as the window manager maps that one later,
 // until the user acts. Straight after a box closes it takes the front over from the box's opener, as a window

@@ -21,6 +21,15 @@
 
 constexpr int ContactTimeoutMs = 60000;
 
+// On a desktop: the visible windows whose title matches the pattern, by id.
+inline QStringList visibleWindowsNamed(const QString& pattern)
+{
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--name", pattern});
+    search.waitForFinished();
+    return QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
 class BuiltProgramFixture : public ::testing::Test {
 protected:
     void SetUp() override

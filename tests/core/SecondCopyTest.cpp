@@ -130,8 +130,9 @@ TEST_F(SecondCopyTest, RestoresTheFirstCopyAndHandsOverAnAutomatedContactWithout
     const QString title = QString::fromLatin1(TFormMain::Title);
     const std::vector<Case> cases{
         {{}, title, {WM_RESTORE_APP, WM_SECOND_INSTANCE}},
-        {{"/AUTO_DIRECT"}, title, {WM_RESTORE_APP, WM_SECOND_INSTANCE, WM_EXTERNAL_AUTOMATION}},
-        {{"/auto_modem:5551234", "/SETUP:ON"}, title, {WM_RESTORE_APP, WM_SECOND_INSTANCE, WM_EXTERNAL_AUTOMATION}},
+        {{"/AUTO_DIRECT"}, title, {WM_RESTORE_APP_FOR_CONTACT, WM_SECOND_INSTANCE, WM_EXTERNAL_AUTOMATION}},
+        {{"/auto_modem:5551234", "/SETUP:ON"}, title,
+         {WM_RESTORE_APP_FOR_CONTACT, WM_SECOND_INSTANCE, WM_EXTERNAL_AUTOMATION}},
         {{"/OPEN:/data/run.dss"}, title, {WM_RESTORE_APP, WM_SECOND_INSTANCE}},
         {{"/AUTO_DIRECT"}, title + " - run.dss", {}},
     };

@@ -13,22 +13,13 @@ namespace {
 const QString ProgramTitle = "^Corvane Kestrum Plus";
 const QString OnlineGraphTitle = "^Online Graph$";
 
-// The visible windows whose title matches the pattern, by id.
-QStringList windowsNamed(const QString& pattern)
-{
-    QProcess search;
-    search.start("xdotool", {"search", "--onlyvisible", "--name", pattern});
-    search.waitForFinished();
-    return QString::fromLatin1(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
 // The first visible window of that title that is not among those known, once there is one.
 QString awaitNewWindow(const QString& pattern, const QStringList& known = {})
 {
     QString found;
     testing_env::spinUntil(
         [&] {
-            for (const QString& window : windowsNamed(pattern))
+            for (const QString& window : visibleWindowsNamed(pattern))
                 if (!known.contains(window))
                     found = window;
             return !found.isEmpty();
@@ -110,7 +101,7 @@ TEST_F(SystemCloseOnDesktopTest, TheLineFailureQuestionOfTheOnlineGraphEndsWithT
     ASSERT_FALSE(graph.isEmpty()) << "the online graph did not show";
     ASSERT_TRUE(receivedFrames(logger, "H")) << "no readings were asked for";
 
-    const QStringList programWindows = windowsNamed(ProgramTitle);
+    const QStringList programWindows = visibleWindowsNamed(ProgramTitle);
     stop(logger);
     const QString failure = awaitNewWindow(ProgramTitle, programWindows);
     ASSERT_FALSE(failure.isEmpty()) << "the line failure was not told";

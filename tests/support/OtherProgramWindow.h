@@ -1,7 +1,8 @@
 #pragma once
 // A window of another program, for tests on an X server with a window manager (see on-desktop): a client of
 // the X server of its own, as a second program is, whose window the window manager may keep above the others.
-// It takes the keyboard as it maps, as a program's new window does. Gone with the object.
+// It takes the keyboard as it maps, as a program's new window does, and counts the keys typed into it. Gone with
+// the object.
 
 #include <QPoint>
 #include <QRect>
@@ -23,10 +24,10 @@ public:
     {
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
         window_ = xcb_generate_id(connection_);
-        const uint32_t background = screen->white_pixel;
+        const uint32_t backgroundAndEvents[] = {screen->white_pixel, XCB_EVENT_MASK_KEY_PRESS};
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, int16_t(place.x()), int16_t(place.y()),
                           uint16_t(place.width()), uint16_t(place.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          screen->root_visual, XCB_CW_BACK_PIXEL, &background);
+                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, backgroundAndEvents);
         const QByteArray name = title.toUtf8();
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                             uint32_t(name.size()), name.constData());
@@ -51,6 +52,17 @@ public:
     OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
 
     WId id() const { return window_; }
+
+    // The keys pressed in the window so far, as the X server delivered them to it.
+    int keysTyped()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            if ((event->response_type & ~0x80) == XCB_KEY_PRESS)
+                ++keysTyped_;
+            std::free(event);
+        }
+        return keysTyped_;
+    }
 
     // The window's inside on the screen, where the window manager placed it; empty while it has not.
     QRect inside() const
@@ -92,6 +104,7 @@ private:
 
     xcb_connection_t* connection_;
     xcb_window_t window_ = 0;
+    int keysTyped_ = 0;
 };
 
 } // namespace testing_env

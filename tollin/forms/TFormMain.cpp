@@ -13,6 +13,7 @@
 #include "platform/instance/SingleInstance.h"
 #include "platform/ui/HelpContext.h"
 #include "platform/ui/ModalInFront.h"
+#include "platform/ui/ShownByItself.h"
 #include "platform/ui/SoundSink.h"
 #include "platform/ui/WindowPlace.h"
 
@@ -497,6 +498,7 @@ void TFormMain::growScheduledColumn()
 void TFormMain::ShowReminder(const QString& title, const QString& message, bool soundAlarm, bool repeatAlarm,
                              const QString& soundFile)
 {
+    const platform::ui::ActingFor scheduled(platform::ui::Caller::Program); // the minute's reminder, nobody's press
     auto* reminder = new TFormReminder;
     CurrentReminder = reminder;
     reminder->Title->setText(title);

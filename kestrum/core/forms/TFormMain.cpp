@@ -422,7 +422,8 @@ void TFormMain::Dispatch(int message)
 {
     switch (message) {
     case WM_SECOND_INSTANCE: WMSecondInstance(); break;
-    case WM_RESTORE_APP: WMRestoreApp(); break;
+    case WM_RESTORE_APP:
+    case WM_RESTORE_APP_FOR_CONTACT: WMRestoreApp(); break;
     case WM_EXTERNAL_AUTOMATION: WMExternalAutomation(); break;
     default: break;
     }

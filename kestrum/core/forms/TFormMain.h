@@ -36,6 +36,7 @@ constexpr int WM_APP = 0x8000;
 constexpr int WM_SECOND_INSTANCE = WM_APP + 444;
 constexpr int WM_RESTORE_APP = WM_APP + 445;
 constexpr int WM_EXTERNAL_AUTOMATION = WM_APP + 446;
+constexpr int WM_RESTORE_APP_FOR_CONTACT = WM_APP + 447; // the restore of a copy that hands over a contact
 
 class TFormMain : public QMainWindow {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include "platform/DayTime.h"
 #include "platform/Launcher.h"
 #include "platform/ui/ModalDialog.h"
+#include "platform/ui/ShownByItself.h"
 #include "platform/ui/WrappedText.h"
 
 #include <QCloseEvent>
@@ -337,10 +338,13 @@ bool TFormAuto::IsEndStep(int step) const
     }
 }
 
+// The steps are the contact's own work, whoever started it: what they show, the closing warning included, takes no
+// keyboard from where the user works.
 void TFormAuto::RunStep()
 {
     if (ContactEnded)
         return;
+    const platform::ui::ActingFor contactStep(platform::ui::Caller::Program);
     running_ = true;
     logLine_ = AutoLog::Stamp(platform::now());
     const QString toldBefore = std::exchange(told_, QString());

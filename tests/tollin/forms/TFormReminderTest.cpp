@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -325,6 +326,62 @@ TEST_F(ReminderOnDesktopTest, AReminderBackFromTheTrayIsInFrontAndClosesAtTheFir
     if (reminder)
         reminder->close();
     main->FormEdit->ButtonCancel->click();
+}
+
+// A reminder due while the user types in another program comes in front and stays there, unanswered, and every
+// key goes on to the program the user types in.
+TEST_F(ReminderOnDesktopTest, AReminderDueWhileTheUserTypesInAnotherProgramWaitsForTheUser)
+{
+    makeMainWindow();
+    testing_env::OtherProgramWindow other(QStringLiteral("Notes"), {100, 600, 600, 300}, false);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return testing_env::stackingOrder().contains(other.id()); }));
+    // The user picks the other program and works there: Tollin's window, just shown, no longer asks to be in front.
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(other.id())});
+    testing_env::xdotoolWhileRunning({QStringLiteral("key"), QStringLiteral("shift")});
+    ASSERT_TRUE(testing_env::spinUntil([&] {
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(other.id())});
+        return testing_env::activeWindowId() == other.id();
+    }));
+
+    const QString words = QStringLiteral("ab cd ").repeated(12);
+    QTimer::singleShot(700, main.get(), [this] { main->ShowReminder("Tea", "Kettle on", false, false, {}); });
+    testing_env::xdotoolWhileRunning({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), words});
+
+    ASSERT_FALSE(main->CurrentReminder.isNull()) << "the reminder was answered";
+    EXPECT_TRUE(main->CurrentReminder->isVisible());
+    EXPECT_TRUE(testing_env::stackingOrder().contains(main->CurrentReminder->windowHandle()->winId())) << "the reminder did not show";
+    EXPECT_TRUE(testing_env::spinUntil([&] { return other.keysTyped() >= words.size(); }, 5000))
+        << other.keysTyped() << " of the " << words.size() << " keys reached the program the user typed in";
+    EXPECT_EQ(testing_env::activeWindowId(), other.id()) << "the reminder took the keyboard";
+}
+
+// Due while the user types in Tollin's event editor, the reminder takes the keyboard only once the typing pauses:
+// the words typed before go on into the editor, and the key pressed after the pause answers the reminder.
+TEST_F(ReminderOnDesktopTest, AReminderDueWhileTheUserTypesInTollinTakesTheKeyboardOnceTheKeysPause)
+{
+    writeSettings("[Event0]\r\nEnabled=1\r\nName=A\r\nType=Reminder\r\nFrequency=Daily\r\nHour=8\r\nSunday=1\r\n");
+    makeMainWindow();
+    main->Restore1->trigger();
+    main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(0));
+    main->Edit1->trigger();
+    ASSERT_TRUE(testing_env::whyNotInFrontOnceSettled(*main->FormEdit).isEmpty());
+    main->FormEdit->EditName->setFocus();
+    main->FormEdit->EditName->clear();
+
+    const QString words = QStringLiteral("ab cd ").repeated(12);
+    QTimer::singleShot(700, main.get(), [this] { main->ShowReminder("Tea", "Kettle on", false, false, {}); });
+    testing_env::xdotoolWhileRunning({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), words});
+    ASSERT_FALSE(main->CurrentReminder.isNull()) << "the reminder was answered";
+    EXPECT_TRUE(testing_env::spinUntil([&] { return main->FormEdit->EditName->text() == words; }, 5000))
+        << "the editor got \"" << main->FormEdit->EditName->text().toStdString() << "\"";
+
+    const WId reminder = main->CurrentReminder->windowHandle()->winId();
+    ASSERT_TRUE(testing_env::spinUntil([&] { return testing_env::activeWindowId() == reminder; }, 5000))
+        << "the reminder never took the keyboard";
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(testing_env::spinUntil([&] { return main->CurrentReminder.isNull() || !main->CurrentReminder->isVisible(); }, 5000))
+        << "Enter did not close the reminder";
+    EXPECT_TRUE(main->FormEdit->isVisible()) << "the editor was answered";
 }
 
 // A reminder blocks no window: the user picks Tollin's window while it shows and works there, with the keys; the
