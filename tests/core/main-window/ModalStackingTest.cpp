@@ -59,6 +59,7 @@ namespace {
 void clickAsUser(const QWidget& widget)
 {
     const QPoint centre = widget.mapToGlobal(widget.rect().center());
+    testing_env::waitUntilTheWindowManagerTakesClicks();
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
                                                   QString::number(centre.y()), QStringLiteral("click"),
                                                   QStringLiteral("1")});
