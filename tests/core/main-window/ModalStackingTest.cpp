@@ -891,6 +891,85 @@ TEST_F(BoxesOnDesktopTest, ADialogThatDoesNotStayOnTopLiesBeneathTheProgramTheUs
     }
 }
 
+// A box minimised on its own (a window manager may offer a button for it, and a command from outside can do it
+// anyway) comes back with the window it blocks, whichever way the user calls for that: in front of every window of
+// the program with the keyboard, and above the stay-on-top status window while that shows. A box of the main window
+// may be minimised together with the main window; the task list then holds the main window alone, for the user to
+// pick. A window manager that refuses the minimise leaves nothing to call back.
+TEST_F(BoxesOnDesktopTest, ABoxMinimisedOnItsOwnComesBackWithTheWindowItBlocks)
+{
+    const auto pickFromTheTaskList = [](const QWidget& window) {
+        const WId listed = testing_env::stackingOrder().contains(window.windowHandle()->winId())
+                               ? window.windowHandle()->winId()
+                               : FormMain->windowHandle()->winId();
+        testing_env::pickAsUser(listed);
+    };
+    const struct {
+        const char* road;
+        std::function<void(const QWidget& box)> call;
+    } roads[] = {
+        {"the main window picked", [](const QWidget&) { testing_env::pickAsUser(FormMain->windowHandle()->winId()); }},
+        {"a second start", [](const QWidget&) { FormMain->Dispatch(WM_RESTORE_APP); }},
+        {"the box picked from the task list", pickFromTheTaskList},
+    };
+    const struct {
+        const char* box;
+        bool ownDialog;
+        bool statusShows;
+    } boxes[] = {
+        {"the exit question, the status window showing", false, true},
+        {"a dialog without a parent, the status window showing", true, true},
+        {"the exit question of the main window", false, false},
+    };
+    for (const auto& each : boxes) {
+        SCOPED_TRACE(each.box);
+        if (each.statusShows)
+            testing_env::showWindow(*FormInfo);
+        else
+            FormInfo->hide();
+        for (const auto& way : roads) {
+            SCOPED_TRACE(way.road);
+            testing_env::pickAsUser(FormMain->windowHandle()->winId());
+            const QString notActive = testing_env::waitUntilActive(*FormMain);
+            ASSERT_TRUE(notActive.isEmpty()) << notActive.toStdString();
+            bool minimised = false;
+            QStringList backInFront{QStringLiteral("the box did not show")};
+            const auto minimiseAndCallBack = [&](QDialog& box) {
+                problems = testing_env::waitUntilInFront(box);
+                // The program may bring the box back at once, should the window manager hand the keyboard on to a
+                // window the box blocks: whether it went is heard as it goes.
+                const testing_env::EventSpy wentAway(box, [&](QObject*, QEvent* event) {
+                    minimised |= event->type() == QEvent::WindowStateChange && box.isMinimized();
+                });
+                testing_env::pressAsUserBeforeClicking();
+                QProcess::execute(QStringLiteral("xdotool"),
+                                  {QStringLiteral("windowminimize"), QString::number(box.windowHandle()->winId())});
+                testing_env::spinUntil([&] { return minimised; }, 2000);
+                way.call(box);
+                backInFront = testing_env::whyNotInFrontOnceSettled(box);
+                for (const QString& title : testing_env::programWindowsAbove(box))
+                    backInFront << QStringLiteral("\"%1\" lies above it").arg(title);
+                if (each.statusShows && !testing_env::keptAbove(box))
+                    backInFront << QStringLiteral("it is not kept above other programs with the status window");
+                box.reject();
+            };
+            if (each.ownDialog) {
+                QDialog preferences;
+                preferences.setWindowTitle(QStringLiteral("Preferences"));
+                preferences.resize(300, 200);
+                testing_env::driveNextModal<QDialog>(minimiseAndCallBack);
+                platform::ui::execModal(preferences);
+            } else {
+                testing_env::driveNextModal<QMessageBox>(minimiseAndCallBack);
+                MsgBox->ConfirmExit();
+            }
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+            if (minimised)
+                EXPECT_TRUE(backInFront.isEmpty()) << "called back: " << backInFront.join(u'\n').toStdString();
+        }
+    }
+}
+
 TEST_F(BoxesOnDesktopTest, AStayOnTopWindowOpeningWhileABoxShowsLeavesTheBoxInFront)
 {
     testing_env::driveNextModal<QMessageBox>([this](QMessageBox& box) {
@@ -904,3 +983,4 @@ TEST_F(BoxesOnDesktopTest, AStayOnTopWindowOpeningWhileABoxShowsLeavesTheBoxInFr
 }
 
 } // namespace
+
