@@ -893,14 +893,18 @@ TEST_F(BoxesOnDesktopTest, ADialogThatDoesNotStayOnTopLiesBeneathTheProgramTheUs
 
 // A box minimised on its own (a window manager may offer a button for it, and a command from outside can do it
 // anyway) comes back with the window it blocks, whichever way the user calls for that: in front of every window of
-// the program with the keyboard, and above the stay-on-top status window while that shows. A box of the main window
-// may be minimised together with the main window; the task list then holds the main window alone, for the user to
-// pick. A window manager that refuses the minimise leaves nothing to call back.
+// the program with the keyboard, and above the stay-on-top status window while that shows. The user works in another
+// program meanwhile, so that the window manager hands the keyboard to none of the program's windows as the box goes.
+// A box of the main window may be minimised together with the main window; the task list then holds the main window
+// alone, for the user to pick. A window manager that refuses to minimise a box leaves it in front.
 TEST_F(BoxesOnDesktopTest, ABoxMinimisedOnItsOwnComesBackWithTheWindowItBlocks)
 {
-    const auto pickFromTheTaskList = [](const QWidget& window) {
-        const WId listed = testing_env::stackingOrder().contains(window.windowHandle()->winId())
-                               ? window.windowHandle()->winId()
+    testing_env::OtherProgramWindow other(QStringLiteral("Another Program"), {700, 800, 500, 150}, false);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return testing_env::stackingOrder().contains(other.id()); }, 5000));
+    bool minimisesBoxes = true;
+    const auto pickFromTheTaskList = [](const QWidget& box) {
+        const WId listed = testing_env::stackingOrder().contains(box.windowHandle()->winId())
+                               ? box.windowHandle()->winId()
                                : FormMain->windowHandle()->winId();
         testing_env::pickAsUser(listed);
     };
@@ -932,19 +936,14 @@ TEST_F(BoxesOnDesktopTest, ABoxMinimisedOnItsOwnComesBackWithTheWindowItBlocks)
             testing_env::pickAsUser(FormMain->windowHandle()->winId());
             const QString notActive = testing_env::waitUntilActive(*FormMain);
             ASSERT_TRUE(notActive.isEmpty()) << notActive.toStdString();
-            bool minimised = false;
-            QStringList backInFront{QStringLiteral("the box did not show")};
+            QStringList backInFront;
             const auto minimiseAndCallBack = [&](QDialog& box) {
                 problems = testing_env::waitUntilInFront(box);
-                // The program may bring the box back at once, should the window manager hand the keyboard on to a
-                // window the box blocks: whether it went is heard as it goes.
-                const testing_env::EventSpy wentAway(box, [&](QObject*, QEvent* event) {
-                    minimised |= event->type() == QEvent::WindowStateChange && box.isMinimized();
-                });
-                testing_env::pressAsUserBeforeClicking();
-                QProcess::execute(QStringLiteral("xdotool"),
-                                  {QStringLiteral("windowminimize"), QString::number(box.windowHandle()->winId())});
-                testing_env::spinUntil([&] { return minimised; }, 2000);
+                testing_env::pickAsUser(other.id());
+                if (!testing_env::spinUntil([&] { return testing_env::activeWindowId() == other.id(); }, 5000))
+                    problems << QStringLiteral("the other program did not get the keyboard");
+                // A window manager that refused once refuses every time: the wait for it is spent once.
+                minimisesBoxes = minimisesBoxes && testing_env::minimiseAsUser(box);
                 way.call(box);
                 backInFront = testing_env::whyNotInFrontOnceSettled(box);
                 for (const QString& title : testing_env::programWindowsAbove(box))
@@ -964,8 +963,7 @@ TEST_F(BoxesOnDesktopTest, ABoxMinimisedOnItsOwnComesBackWithTheWindowItBlocks)
                 MsgBox->ConfirmExit();
             }
             EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
-            if (minimised)
-                EXPECT_TRUE(backInFront.isEmpty()) << "called back: " << backInFront.join(u'\n').toStdString();
+            EXPECT_TRUE(backInFront.isEmpty()) << "called back: " << backInFront.join(u'\n').toStdString();
         }
     }
 }
