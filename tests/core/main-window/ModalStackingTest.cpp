@@ -726,27 +726,52 @@ TEST_F(BoxesOnDesktopTest, TheStatusWindowGoesAndComesBackWithTheMinimisedProgra
         << "the status window did not come back with the program";
 }
 
+// The boxes that block the whole program: the exit question, a message box of the window the user works in, and
+// Preferences, a dialog without a parent; with the stay-on-top status window showing, or not.
+struct BlockingBox {
+    const char* box;
+    bool ownDialog;
+    bool statusShows;
+};
+
+constexpr BlockingBox blockingBoxes[] = {
+    {"the exit question, the status window showing", false, true},
+    {"a dialog without a parent, the status window showing", true, true},
+    {"the exit question of the main window", false, false},
+};
+
+void showStatusWindowAsIn(const BlockingBox& each)
+{
+    if (each.statusShows)
+        testing_env::showWindow(*FormInfo);
+    else
+        FormInfo->hide();
+}
+
+// Opens the box, which drive answers; it has closed on return.
+void openBlockingBox(const BlockingBox& each, const std::function<void(QDialog&)>& drive)
+{
+    if (each.ownDialog) {
+        QDialog preferences;
+        preferences.setWindowTitle(QStringLiteral("Preferences"));
+        preferences.resize(300, 200);
+        testing_env::driveNextModal<QDialog>(drive);
+        platform::ui::execModal(preferences);
+    } else {
+        testing_env::driveNextModal<QMessageBox>(drive);
+        MsgBox->ConfirmExit();
+    }
+}
+
 // The program minimised by the window manager while a box shows over the status window (the exit question, or
 // Preferences, a dialog without a parent): the box goes with the program rather than covering the next program,
 // and comes back with it, in front with the keyboard, above the status window and the main window, which does not
 // take the box's place above other programs.
 TEST_F(BoxesOnDesktopTest, ABoxGoesAndComesBackWithTheMinimisedProgram)
 {
-    const struct {
-        const char* box;
-        bool ownDialog;
-        bool statusShows;
-    } cases[] = {
-        {"the exit question, the status window showing", false, true},
-        {"a dialog without a parent, the status window showing", true, true},
-        {"the exit question", false, false},
-    };
-    for (const auto& way : cases) {
+    for (const BlockingBox& way : blockingBoxes) {
         SCOPED_TRACE(way.box);
-        if (way.statusShows)
-            testing_env::showWindow(*FormInfo);
-        else
-            FormInfo->hide();
+        showStatusWindowAsIn(way);
         testing_env::activateAsUser(*FormMain);
         ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
         bool wentWithTheProgram = false;
@@ -787,22 +812,10 @@ TEST_F(BoxesOnDesktopTest, ABoxGoesAndComesBackWithTheMinimisedProgram)
                     return;
             }
         };
-        if (way.ownDialog) {
-            QDialog preferences;
-            preferences.setWindowTitle(QStringLiteral("Preferences"));
-            preferences.resize(300, 200);
-            testing_env::driveNextModal<QDialog>([&](QDialog& box) {
-                minimiseAndRestoreAgain(box);
-                box.reject();
-            });
-            platform::ui::execModal(preferences);
-        } else {
-            testing_env::driveNextModal<QMessageBox>([&](QMessageBox& box) {
-                minimiseAndRestoreAgain(box);
-                box.reject();
-            });
-            MsgBox->ConfirmExit();
-        }
+        openBlockingBox(way, [&](QDialog& box) {
+            minimiseAndRestoreAgain(box);
+            box.reject();
+        });
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
         EXPECT_TRUE(wentWithTheProgram) << "the box stays on the screen with the program minimised";
         EXPECT_TRUE(backInFront.isEmpty()) << "once restored: " << backInFront.join(u'\n').toStdString();
@@ -916,29 +929,19 @@ TEST_F(BoxesOnDesktopTest, ABoxMinimisedOnItsOwnComesBackWithTheWindowItBlocks)
         {"a second start", [](const QWidget&) { FormMain->Dispatch(WM_RESTORE_APP); }},
         {"the box picked from the task list", pickFromTheTaskList},
     };
-    const struct {
-        const char* box;
-        bool ownDialog;
-        bool statusShows;
-    } boxes[] = {
-        {"the exit question, the status window showing", false, true},
-        {"a dialog without a parent, the status window showing", true, true},
-        {"the exit question of the main window", false, false},
-    };
-    for (const auto& each : boxes) {
+    for (const BlockingBox& each : blockingBoxes) {
         SCOPED_TRACE(each.box);
-        if (each.statusShows)
-            testing_env::showWindow(*FormInfo);
-        else
-            FormInfo->hide();
+        showStatusWindowAsIn(each);
         for (const auto& way : roads) {
             SCOPED_TRACE(way.road);
             testing_env::pickAsUser(FormMain->windowHandle()->winId());
             const QString notActive = testing_env::waitUntilActive(*FormMain);
             ASSERT_TRUE(notActive.isEmpty()) << notActive.toStdString();
             QStringList backInFront;
-            const auto minimiseAndCallBack = [&](QDialog& box) {
-                problems = testing_env::waitUntilInFront(box);
+            openBlockingBox(each, [&](QDialog& box) {
+                // The user turns to the other program once the window manager has dealt with the box's showing: a
+                // busy one may yet answer the program's requests for the box after a pick that comes sooner.
+                problems = testing_env::whyNotInFrontOnceSettled(box);
                 testing_env::pickAsUser(other.id());
                 if (!testing_env::spinUntil([&] { return testing_env::activeWindowId() == other.id(); }, 5000))
                     problems << QStringLiteral("the other program did not get the keyboard");
@@ -951,17 +954,7 @@ TEST_F(BoxesOnDesktopTest, ABoxMinimisedOnItsOwnComesBackWithTheWindowItBlocks)
                 if (each.statusShows && !testing_env::keptAbove(box))
                     backInFront << QStringLiteral("it is not kept above other programs with the status window");
                 box.reject();
-            };
-            if (each.ownDialog) {
-                QDialog preferences;
-                preferences.setWindowTitle(QStringLiteral("Preferences"));
-                preferences.resize(300, 200);
-                testing_env::driveNextModal<QDialog>(minimiseAndCallBack);
-                platform::ui::execModal(preferences);
-            } else {
-                testing_env::driveNextModal<QMessageBox>(minimiseAndCallBack);
-                MsgBox->ConfirmExit();
-            }
+            });
             EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
             EXPECT_TRUE(backInFront.isEmpty()) << "called back: " << backInFront.join(u'\n').toStdString();
         }
