@@ -403,7 +403,11 @@ TEST_F(BoxesOnDesktopTest, AWindowTheUserPicksAfterABoxClosedKeepsTheKeyboardHow
             testing_env::clickTitleBarAsUser(*way.picked);
         const QString picked = testing_env::waitUntilActive(*way.picked);
         ASSERT_TRUE(picked.isEmpty()) << picked.toStdString();
-        // The window manager acts on the program's request for the opener now, as a busy one does.
+        // The window manager acts on the program's request for the opener now, as a busy one does: once it has dealt
+        // with what came before, the program's own requests for the pick included, lest it take those after this one.
+        ASSERT_TRUE(testing_env::spinUntil(
+            [&] { return testing_env::activeWindowId() == way.picked->windowHandle()->winId(); }, 5000))
+            << "the window manager does not hold the window the user picked active";
         openerActivated = false;
         testing_env::activateAsUser(*way.opener);
         ASSERT_TRUE(testing_env::spinUntil([&] { return openerActivated; }, 5000)) << "the late activation did not come";
