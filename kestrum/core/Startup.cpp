@@ -221,8 +221,7 @@ Startup::HandOver Startup::handOverToRunningCopy()
             return HandOver::RunningCopyEnding;
         if (Core->CommandLineStartsContact())
             Core->TellContactRequestDropped(QStringLiteral("the running Kestrum did not take it: its main window "
-                                                           "shows the contact wizard or an open setup file, or did "
-                                                           "not answer."));
+                                                           "shows an open setup file, or did not answer."));
         return HandOver::Done;
     }
     std::vector<int> messages{WM_RESTORE_APP, WM_SECOND_INSTANCE};
@@ -346,7 +345,7 @@ void Startup::createWindows()
 
 void Startup::takeRequestsOfOtherCopies(SingleInstance& instance)
 {
-    instance.setWindowFinder([](const QString& title) { return FormMain && FormMain->windowTitle() == title; });
+    instance.setWindowFinder([](const QString& title) { return FormMain && FormMain->BearsTitle(title); });
     instance.setDispatcher([](int message) {
         if (FormMain)
             FormMain->Dispatch(message);
@@ -383,7 +382,9 @@ bool aQuestionIsOpen()
 
 // An automated contact runs each of its steps, from the port's opening to its last, before the next request
 // is made, whatever started it: the user, the command line or a request. A request told that it waits is made,
-// never dropped: what would drop it (offline work, a download under way) holds it too.
+// never dropped: what would drop it (offline work, a download under way) holds it too. The user's own contact is
+// theirs from the contact wizard's first step: a request waits until the user starts it or leaves the wizard, and
+// never dials a number still being typed.
 QString Startup::contactRequestWaitsUntil(bool waits)
 {
     if (!Core)
@@ -397,6 +398,8 @@ QString Startup::contactRequestWaitsUntil(bool waits)
         return QStringLiteral("the automated contact under way has ended.");
     if (activity.disconnecting())
         return QStringLiteral("the disconnect has ended.");
+    if (activity.userInContactWizard())
+        return QStringLiteral("the contact the user is setting up in the contact wizard is started or left.");
     if (activity.isContactBeingMade())
         return QStringLiteral("the contact being made is connected or has failed.");
     if (waits && Core->ConnectionMode == 1)

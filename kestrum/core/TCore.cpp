@@ -357,10 +357,23 @@ void TCore::ExternalAutomationRequest()
         if (FormDownload->DownloadUnderWay())
             TellContactRequestDropped(QStringLiteral("a download is under way."));
         else
-            StartDownload(true);
+            DownloadForRequest();
         break;
     default: break;
     }
+}
+
+// The contact that is connected is the user's: the request takes only its download from it, and says so, since
+// whoever asked for the contact expects its export and program too.
+void TCore::DownloadForRequest()
+{
+    if (StartDownload(true))
+        TellContactRequest(QStringLiteral("The request was made as a download of the connected Marlot, without the "
+                                          "automated contact's export and program."));
+    else if (MarlotModel->RunCount == 0)
+        TellContactRequestDropped(QStringLiteral("the connected Marlot holds no runs to download."));
+    else
+        TellContactRequestDropped(QStringLiteral("the download of the connected Marlot could not start."));
 }
 
 // A scheduled contact that silently does not happen would leave nobody knowing why: it is told where the

@@ -4,6 +4,7 @@
 // settings store when made, written back when deleted.
 
 #include "UnderWay.h"
+#include "kestrum/link/LoggerChanges.h"
 #include "platform/DayTime.h"
 
 #include <QFile>
@@ -47,10 +48,11 @@ public:
     bool SaveSetupFile();
     bool SendSetupFile();
     bool SetupMatchesLogger(const QString& name) const;
-    // The transfer that reads the logger now, told as the user is told why the logger cannot be changed, or
-    // empty: a download from its save dialog until its window has closed, the online graph's readings, and the
-    // meter window's while it logs them. Nothing may change the logger under one.
-    QString TransferUnderWay() const;
+    // The transfer that the change would spoil, told as the user is told why the logger cannot be changed, or
+    // empty. Nothing may change the logger under a download (from its save dialog until its window has closed);
+    // nothing may change what the readings mean while they are recorded: the online graph's, and the meter
+    // window's while it logs them. Their live readings do not depend on the logger's memory, logging or clock.
+    QString TransferUnderWay(LoggerChange change) const;
     // True when the download window took the download; one that never started leaves metering as it was.
     bool StartDownload(bool automatic);
     bool TypeNameExists(const QString& typeName) const; // a logger type file in MarlotsPath bears the name
@@ -104,6 +106,7 @@ private:
     std::optional<QString> ReadSetupTypeName() const;
     std::optional<QByteArray> ReadSetupFile(const QString& path) const;
     void RefuseSetup(const QString& reason);
+    void DownloadForRequest();
     void TellContactRequest(const QString& outcome) const;
 
     bool unattendedContactStarted_ = false; // its automated contact ran, whose end is then awaited

@@ -130,7 +130,10 @@ void TCore::OpenSetupFile()
         if (ConnectionMode != 1)
             return; // the type did not load: there is nothing to apply the setup to
     }
-    if (!(FormMain->EnergyMode ? EnergyLogger->SendSetupFile() : SendSetupFile()))
+    const bool sent = FormMain->EnergyMode
+                          ? FormComms->LoggerMayChange(LoggerChange::Readings) && EnergyLogger->SendSetupFile()
+                          : SendSetupFile();
+    if (!sent)
         return;
     FormMain->SetCaption(SetupFileName);
     FormMain->Close1->setEnabled(true);
@@ -149,16 +152,18 @@ std::optional<QString> TCore::ReadSetupTypeName() const
     return setupfile::storedName(file.read(setupfile::NameFieldBytes));
 }
 
-QString TCore::TransferUnderWay() const
+QString TCore::TransferUnderWay(LoggerChange change) const
 {
     if (FormDownload && FormDownload->DownloadUnderWay())
         return QStringLiteral("A download is under way. The Marlot can be changed once it has ended.");
+    if (change != LoggerChange::Readings)
+        return {};
     if (FormMeterGraph && FormMeterGraph->Metering)
-        return QStringLiteral("The online graph is recording the Marlot's readings. The Marlot can be changed once "
-                              "the graph is closed.");
+        return QStringLiteral("The online graph is recording the Marlot's readings. Its channels and ranges can be "
+                              "changed once the graph is closed.");
     if (FormMetering && FormMetering->Metering && FormMetering->LogValues)
-        return QStringLiteral("The meter window is logging the Marlot's readings. The Marlot can be changed once "
-                              "the meter window is closed.");
+        return QStringLiteral("The meter window is logging the Marlot's readings. Its channels and ranges can be "
+                              "changed once the meter window is closed.");
     return {};
 }
 

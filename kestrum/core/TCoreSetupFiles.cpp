@@ -79,7 +79,7 @@ bool TCore::SaveSetupFile()
 
 bool TCore::SendSetupFile()
 {
-    if (!FormComms->LoggerMayChange())
+    if (!FormComms->LoggerMayChange(LoggerChange::Readings))
         return false;
     MarlotModel->SetLoggerClockAndRefresh();
     const QString path = JoinPath(SetupDir, SetupFileName);

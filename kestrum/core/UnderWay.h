@@ -1,7 +1,8 @@
 #pragma once
 // What the program has under way that a request arriving now must respect, each told here by its one owner: an
-// unattended contact, a contact being made, a disconnect, and the program's end. The message boxes, the exit,
-// the system's close and a second copy's request ask here instead of reading the windows' own flags.
+// unattended contact, the user's steps in the contact wizard, a contact being made, a disconnect, and the
+// program's end. The message boxes, the exit, the system's close and a second copy's request ask here instead of
+// reading the windows' own flags.
 
 class UnderWay {
 public:
@@ -25,6 +26,11 @@ public:
     bool unattended() const { return contact_ != Contact::None; }
     bool contactEndsProgram() const { return contact_ == Contact::FromCommandLine; }
 
+    // The user is in a step of the contact wizard, choosing and typing what their own contact is to be: a request
+    // must neither take the contact over nor use what is typed so far.
+    void contactWizardShown(bool shown) { inContactWizard_ = shown; }
+    bool userInContactWizard() const { return inContactWizard_; }
+
     // Any contact from its first step (its port opened, its call dialled) until it is connected or has failed.
     void contactBeingMade() { contactBeingMade_ = true; }
     void contactMadeOrFailed() { contactBeingMade_ = false; }
@@ -47,6 +53,7 @@ public:
 
 private:
     Contact contact_ = Contact::None;
+    bool inContactWizard_ = false;
     bool contactBeingMade_ = false;
     bool disconnecting_ = false;
     bool askingAboutExit_ = false;

@@ -4,11 +4,16 @@
 
 namespace {
 
-// Start and stop logging, clear, the status record, the intervals, times and dates, the scan window, channel
-// ranges and engineering-unit ranges, alarm levels and the run text (an energy logger's name).
-constexpr const char* ChangingLetters = "BDFaijklmnoqswy";
-// Find (the logger forgets its meters), a meter probe (the logger keeps a meter found) and Reset Errors.
-constexpr const char* EnergyChangingLetters = "SWr";
+// Start and stop logging, clear, the status record, the intervals, times and dates, the scan window and the run
+// text (an energy logger's name).
+constexpr const char* SettingsLetters = "BDFaijklmnoy";
+// Channel ranges, engineering-unit ranges and alarm levels (which the meters show, and which may change the scan
+// interval); for an energy logger a meter's parameters. A channel setup's sends are thus refused or made whole.
+constexpr const char* ReadingsLetters = "qsw";
+// Reset Errors.
+constexpr const char* EnergySettingsLetters = "r";
+// Find (the logger forgets its meters) and a meter probe (the logger keeps a meter found).
+constexpr const char* EnergyReadingsLetters = "SW";
 // The transmitter list is read with '$' 'V'; '$' 'A' and '$' 'B' store the coefficient tables.
 constexpr char TransmitterList = 'V';
 
@@ -16,9 +21,13 @@ bool oneOf(const char* letters, char letter) { return letter != '\0' && std::str
 
 } // namespace
 
-bool ChangesLogger(char letter, const uint8_t* data, int dataLength, bool energyMode)
+LoggerChange ChangeMadeBy(char letter, const uint8_t* data, int dataLength, bool energyMode)
 {
     if (letter == '$')
-        return dataLength > 0 && data && data[0] != TransmitterList;
-    return oneOf(ChangingLetters, letter) || (energyMode && oneOf(EnergyChangingLetters, letter));
+        return dataLength > 0 && data && data[0] != TransmitterList ? LoggerChange::Readings : LoggerChange::None;
+    if (oneOf(ReadingsLetters, letter) || (energyMode && oneOf(EnergyReadingsLetters, letter)))
+        return LoggerChange::Readings;
+    if (oneOf(SettingsLetters, letter) || (energyMode && oneOf(EnergySettingsLetters, letter)))
+        return LoggerChange::Settings;
+    return LoggerChange::None;
 }

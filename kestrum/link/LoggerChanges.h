@@ -1,9 +1,12 @@
 #pragma once
-// Which commands change the logger: its memory, its logging, its clock and settings, its channels and alarms,
-// its transmitter tables, its run text and name, and an energy logger's list of meters and error counts.
-// Reads, the download's own requests, waking, selecting and sleep are not changes, nor is the pulse-count reset
-// that metering sends with its readings requests.
+// What a command changes on the logger. Its memory, its logging, its clock and settings, its run text and name,
+// and an energy logger's error counts change what a download reads; its channels, ranges, engineering-unit ranges
+// and alarm levels, its coefficient tables, and an energy logger's meters and their parameters change, as well,
+// what its readings mean. Reads, the download's own requests, waking, selecting and sleep are not changes,
+// nor is the pulse-count reset that metering sends with its readings requests.
 
 #include <cstdint>
 
-bool ChangesLogger(char letter, const uint8_t* data, int dataLength, bool energyMode);
+enum class LoggerChange { None, Settings, Readings };
+
+LoggerChange ChangeMadeBy(char letter, const uint8_t* data, int dataLength, bool energyMode);

@@ -11,6 +11,8 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace platform::ui {
@@ -118,11 +120,13 @@ private:
     }
 
     // A floating window that belongs to another window (a graph's cursor table) waits until that one shows.
-    // The boxes come back last, once the stay-on-top windows they are to stay above show again.
+    // The boxes come back last, once the stay-on-top windows they are to stay above show again and the window
+    // restored is on the screen again: a window manager that maps it after them may raise the box of its own above
+    // the others with it. The newest box, the one that waits in front, maps last.
     void restoreFloatingWindows(QWidget& restored)
     {
         keyboardOwner_ = &restored;
-        std::vector<QWindow*> boxes;
+        std::vector<QPointer<QWindow>> boxes;
         std::erase_if(minimised_, [&](const QPointer<QWidget>& window) {
             if (!window || !window->isVisible() || !(window->isMinimized() || blocksTheProgram(*window)))
                 return true;
@@ -135,8 +139,21 @@ private:
                 window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
             return true;
         });
-        for (QWindow* box : boxes)
-            putBackOnTheScreen(*box);
+        std::ranges::stable_partition(boxes,
+                                      [](const QPointer<QWindow>& box) { return box != QGuiApplication::modalWindow(); });
+        boxesWaiting_.insert(boxesWaiting_.end(), boxes.begin(), boxes.end());
+        if (restored.windowHandle()->isExposed())
+            putBoxesBackOnTheScreen();
+        else
+            boxesWaitFor_ = restored.windowHandle();
+    }
+
+    void putBoxesBackOnTheScreen()
+    {
+        boxesWaitFor_ = nullptr;
+        for (const QPointer<QWindow>& box : std::exchange(boxesWaiting_, {}))
+            if (box && box->isVisible()) // not closed meanwhile
+                putBackOnTheScreen(*box);
     }
 
     // A window manager may give the keyboard to each floating window as it maps again: the window the user
@@ -145,6 +162,8 @@ private:
     // toolkit may be left sending the keys to the blocked window, which drops them, while the box shows active.
     void windowExposed(const QWindow& window)
     {
+        if (window.isExposed() && &window == boxesWaitFor_)
+            putBoxesBackOnTheScreen();
         if (!window.isExposed() || std::erase(mappingAgain_, &window) == 0)
             return;
         if (keyboardOwner_ && keyboardOwner_->isVisible() && !keyboardOwner_->isMinimized() && !aBoxShows())
@@ -156,6 +175,8 @@ private:
     std::vector<QPointer<QWidget>> minimised_;
     std::vector<QPointer<QWindow>> mappingAgain_; // restored, not yet on the screen again
     QPointer<QWidget> keyboardOwner_;
+    std::vector<QPointer<QWindow>> boxesWaiting_; // to come back once the restored window is on the screen again
+    QPointer<QWindow> boxesWaitFor_;
 };
 
 } // namespace

@@ -436,7 +436,7 @@ private:
             const bool onTop = anotherWindowStaysOnTop(window);
             if ((onTop || staysOnTopByItsOwnFlags(window)) && window.windowModality() == Qt::ApplicationModal)
                 belongToTheWholeProgram(window);
-            openers_.push_back({&window, workingWindow()});
+            openers_.push_back({&window, openerOf(window)});
             setStaysOnTop(window, onTop);
             front_.want(window);
             return;
@@ -622,6 +622,17 @@ private:
     {
         QWidget* window = working_.latestShowingOtherThan(nullptr);
         return window ? window : QApplication::activeWindow();
+    }
+
+    // A modal window that shows while another one is on its way to the front (two shown at once) opened over that
+    // one, which lies beneath it and waits for its answer too: the keyboard goes back to it, not to the window the
+    // user worked in beneath both.
+    QWidget* openerOf(const QWidget& modal) const
+    {
+        QWidget* coming = front_.wanted();
+        if (coming && coming != &modal && isModal(*coming) && shows(*coming))
+            return coming;
+        return workingWindow();
     }
 
     // The keyboard is on its way back to a closed modal window's opener.

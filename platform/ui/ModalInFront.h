@@ -11,7 +11,9 @@
 //   with the keyboard again, as when it first showed.
 // - When a modal window closes, the keyboard goes back to the window the user was working in as it opened
 //   (not a stay-on-top window that took the keyboard as it appeared), whatever window the window manager
-//   would choose; a window the program opens straight after the modal one closed takes the front instead.
+//   would choose; a window the program opens straight after the modal one closed takes the front instead. Two
+//   modal windows shown at once (two reminders in one minute): the newer one opened over the older one, which
+//   lies beneath it and takes the keyboard back as it closes, before the window the user worked in.
 // - What a modal window that stays on top keeps above the program's other stay-on-top windows (itself, and the
 //   windows opened under it beneath it) holds after every restack: whenever the window manager restacks the
 //   windows (the user raised or moved one) and one of those lies above them, they are raised again.

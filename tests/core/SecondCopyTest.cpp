@@ -133,7 +133,7 @@ TEST_F(SecondCopyTest, RestoresTheFirstCopyAndHandsOverAnAutomatedContactWithout
         {{"/AUTO_DIRECT"}, title, {WM_RESTORE_APP, WM_SECOND_INSTANCE, WM_EXTERNAL_AUTOMATION}},
         {{"/auto_modem:5551234", "/SETUP:ON"}, title, {WM_RESTORE_APP, WM_SECOND_INSTANCE, WM_EXTERNAL_AUTOMATION}},
         {{"/OPEN:/data/run.dss"}, title, {WM_RESTORE_APP, WM_SECOND_INSTANCE}},
-        {{"/AUTO_DIRECT"}, title + " - Contact Wizard Step 1", {}},
+        {{"/AUTO_DIRECT"}, title + " - run.dss", {}},
     };
     const QStringList writable{testing_env::tempDir() + "/config", testing_env::tempDir() + "/data"};
     // The first copy brings the desktop's file-type caches up to date with tools it does not wait for. Here they

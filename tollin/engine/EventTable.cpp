@@ -2,6 +2,7 @@
 
 #include "tollin/engine/LegacyImport.h"
 #include "tollin/engine/Messages.h"
+#include "platform/DayTime.h"
 #include "platform/IniFile.h"
 #include "platform/SettingsWriteFailure.h"
 
@@ -145,7 +146,8 @@ void writeEvent(platform::IniFile& ini, const QString& section, const event& e)
 } // namespace
 
 EventTable::EventTable(const QString& folder)
-    : settingsFile_(folder + QStringLiteral("/Tollin.ess")), legacyFile_(folder + QStringLiteral("/Vevava.did"))
+    : settingsFile_(folder + QStringLiteral("/Tollin.ess")), legacyFile_(folder + QStringLiteral("/Vevava.did")),
+      unrecordedMark_(folder + QStringLiteral("/Tollin.unrecorded"))
 {
 }
 
@@ -156,8 +158,10 @@ int EventTable::count() const
 
 bool EventTable::LoadSchedules()
 {
-    const bool loaded = QFileInfo::exists(settingsFile_) ? readSettingsFile() : importLegacyFile();
-    return loaded;
+    const bool existed = QFileInfo::exists(settingsFile_);
+    const QFileInfo mark(unrecordedMark_);
+    unrecordedUntil_ = existed && mark.exists() ? platform::fromQDateTime(mark.lastModified()) : 0;
+    return existed ? readSettingsFile() : importLegacyFile();
 }
 
 // Hand-edited files may leave gaps between section numbers: the table is made dense before the rows are built.
@@ -259,8 +263,17 @@ void EventTable::StoreRuns()
     QString failure;
     if (!unstoredRuns_ || writeSettingsFile(failure))
         return;
+    markRunsUnrecorded();
     if (!std::exchange(runsFailureTold_, true)) // told before the box shows: the ticks go on while it does
         showError(failure);
+}
+
+// The mark is an empty file, which a full disk still takes; its time is the tick's.
+void EventTable::markRunsUnrecorded()
+{
+    QFile mark(unrecordedMark_);
+    runsMarked_ = mark.open(QIODevice::WriteOnly)
+                  && mark.setFileTime(platform::toQDateTime(platform::now()), QFileDevice::FileModificationTime);
 }
 
 void EventTable::StoreRunsAtEnd()
@@ -271,12 +284,22 @@ void EventTable::StoreRunsAtEnd()
         [this](QString& failure) {
             if (writeSettingsFile(failure))
                 return true;
-            failure += unstoredDeletion_
-                           ? QStringLiteral("\n\nIf Tollin ends without it, an event deleted since the file was last "
-                                            "written comes back when Tollin is started again, and an event that has "
-                                            "just run may run again.")
-                           : QStringLiteral("\n\nIf Tollin ends without it, an event that has just run may run again "
-                                            "when Tollin is started within a minute and a half of the event's time.");
+            failure += QStringLiteral("\n\nIf Tollin ends without it, ");
+            if (unstoredDeletion_)
+                failure += QStringLiteral("an event deleted since the file was last written comes back when Tollin "
+                                          "is started again");
+            if (unstoredDeletion_ && runsSinceWrite_)
+                failure += QStringLiteral(", and ");
+            if (runsSinceWrite_)
+                failure += runsMarked_
+                               ? QStringLiteral("the file does not record the events run since it was last written: "
+                                                "started again, Tollin runs none of them again and deletes a Once "
+                                                "event among them, saying that its run could not be recorded")
+                               : QStringLiteral("the file does not record the events run since it was last written: "
+                                                "one may run again when Tollin is started within a minute and a half "
+                                                "of its time, and a Once event among them may otherwise be told as not "
+                                                "run");
+            failure += u'.';
             return false;
         },
         askError);
@@ -307,7 +330,8 @@ bool EventTable::writeSettingsFile(QString& failure)
             writeEvent(ini, sectionName(slot), events_[slot]);
     QString reason;
     if (ini.updateFile(&reason)) {
-        unstoredRuns_ = unstoredDeletion_ = runsFailureTold_ = false;
+        unstoredRuns_ = unstoredDeletion_ = runsFailureTold_ = runsSinceWrite_ = runsMarked_ = false;
+        QFile::remove(unrecordedMark_);
         return true;
     }
     failure = (existed ? QStringLiteral("Cannot overwrite old schedule settings!")

@@ -40,8 +40,11 @@ public:
     // The changes that the file does not hold yet: the Once events the engine deleted and the times of its runs,
     // and the user's deletions. Until they are written, a Tollin started again soon would run those events again,
     // and a deleted event would come back.
-    void RunsChanged() { unstoredRuns_ = true; }
-    void StoreRuns();      // writes them, if any; of failures in a row only the first is told
+    void RunsChanged() { unstoredRuns_ = runsSinceWrite_ = true; }
+    // Writes them, if any; of failures in a row only the first is told. A failure leaves a mark beside the file
+    // that the events due until the tick were handled, so that a Tollin started again without the file written
+    // neither runs them again nor tells them as missed.
+    void StoreRuns();
     void StoreRunsAtEnd(); // Tollin's last chance: a failure asks Retry or Cancel
     void StoreDeletion();  // the deletion stands; a failure is told, and the deletion is stored with the runs
 
@@ -49,6 +52,10 @@ public:
     void DeleteEvent(int slot);  // frees the slot and closes the gap
     // The slot an event is in once the event of deletedSlot is deleted; -1 when it is that event.
     static int SlotAfterDeletion(int slot, int deletedSlot);
+    // The last tick of an earlier Tollin that could not write the file, as its mark found at load; 0 when there
+    // is none. An event due at or before it was run or deleted then, but the file could not record that.
+    double UnrecordedUntil() const { return unrecordedUntil_; }
+
     static void SetSingleDay(int day, std::uint32_t& dayFlags); // day 1 Sunday ... 7 Saturday; others clear all
     void ClearReminderOptions(int slot);
     void ClearProgramOptions(int slot);
@@ -58,15 +65,20 @@ private:
     bool readSettingsFile();
     bool writeSettingsFile(QString& failure); // failure: the message that tells why it was not written
     bool importLegacyFile();
+    void markRunsUnrecorded();
     void updateRows();
 
     QString settingsFile_;
     QString legacyFile_;
+    QString unrecordedMark_;
     EventTableListener* listener_ = nullptr;
     std::array<event, MaxEvents> events_{};
     bool unstoredRuns_ = false;
     bool unstoredDeletion_ = false;
     bool runsFailureTold_ = false;
+    bool runsSinceWrite_ = false; // the engine ran or deleted an event since the file was last written
+    bool runsMarked_ = false;     // the mark of the unrecorded runs stands
+    double unrecordedUntil_ = 0;
 };
 
 } // namespace tollin

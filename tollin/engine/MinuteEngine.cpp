@@ -72,16 +72,33 @@ void showFailures(const QStringList& messages)
             showError(message);
 }
 
-// The Once events that leave the table unrun, their time long past, in one box.
-QString passedUnrunMessage(const QStringList& events)
+// Once events deleted unrun by one tick, named in one box, its text told for one event or for several.
+QString deletedEventsMessage(const QStringList& events, const QString& one, const QString& several)
 {
     if (events.isEmpty())
         return {};
-    return (events.size() == 1 ? QStringLiteral("This event was not run: its time had passed before Tollin could run "
-                                                "it, and it has been deleted.")
-                               : QStringLiteral("These events were not run: their times had passed before Tollin could "
-                                                "run them, and they have been deleted."))
-           + QStringLiteral("\n\n") + events.join(u'\n');
+    return (events.size() == 1 ? one : several) + QStringLiteral("\n\n") + events.join(u'\n');
+}
+
+// Their time long past.
+QString passedUnrunMessage(const QStringList& events)
+{
+    return deletedEventsMessage(events,
+                                QStringLiteral("This event was not run: its time had passed before Tollin could run "
+                                               "it, and it has been deleted."),
+                                QStringLiteral("These events were not run: their times had passed before Tollin could "
+                                               "run them, and they have been deleted."));
+}
+
+// An earlier Tollin ran or deleted them without the file recording it: whether they ran is not known.
+QString unrecordedMessage(const QStringList& events)
+{
+    return deletedEventsMessage(events,
+                                QStringLiteral("This event has been deleted: its time had passed while Tollin could "
+                                               "not write its settings file, so whether it ran could not be recorded."),
+                                QStringLiteral("These events have been deleted: their times had passed while Tollin "
+                                               "could not write its settings file, so whether they ran could not be "
+                                               "recorded."));
 }
 
 bool sameMinute(const platform::DayTimeParts& a, const platform::DayTimeParts& b)
@@ -119,16 +136,16 @@ void MinuteEngine::TimerMinuteTimer()
 {
     TimerMinute->stop();
     const Now now{platform::now()};
-    QStringList failures, passedUnrun;
+    Told told;
     int slot = 0;
     while (slot < table_.count()) {
         const int before = table_.count();
-        if (!checkEvent(slot, now, failures, passedUnrun) || table_.count() == before)
+        if (!checkEvent(slot, now, told) || table_.count() == before)
             ++slot; // a deleted Once event brings the next event into this slot
     }
     armNextTick(now);
     table_.StoreRuns(); // this tick's runs, and those earlier ticks could not store
-    showFailures(failures << passedUnrunMessage(passedUnrun));
+    showFailures(told.failures << passedUnrunMessage(told.passedUnrun) << unrecordedMessage(told.unrecorded));
 }
 
 // The next tick falls just after the next minute boundary of the wall clock as it reads once the tick's work is
@@ -141,8 +158,9 @@ void MinuteEngine::armNextTick(const Now& tick)
 }
 
 // Returns true when the event was a Once event whose time had come, which is then deleted; one whose time had
-// long passed is deleted unrun and named in passedUnrun.
-bool MinuteEngine::checkEvent(int slot, const Now& now, QStringList& failures, QStringList& passedUnrun)
+// long passed is deleted unrun and named in passedUnrun, and one an earlier Tollin handled without recording it
+// is deleted unrun and named in unrecorded.
+bool MinuteEngine::checkEvent(int slot, const Now& now, Told& told)
 {
     const tollin::event& e = table_[slot];
     if (!e.enabled)
@@ -156,30 +174,31 @@ bool MinuteEngine::checkEvent(int slot, const Now& now, QStringList& failures, Q
         if (!platform::tryEncodeDate(e.year, e.month, e.dayOfMonth, date) || !scheduledToday(date, e.hour, e.minute, scheduled)
             || now.value - scheduled <= 0)
             return false;
-        const bool runs = now.value - scheduled < LateLimitDays;
+        const QString named = QStringLiteral("%1 (%2)").arg(e.name, ScheduleSentence(e));
+        const bool runs = now.value - scheduled < LateLimitDays && !handledUnrecorded(scheduled);
         if (runs)
-            failures << launch(slot);
+            told.failures << launch(slot);
         else
-            passedUnrun << QStringLiteral("%1 (%2)").arg(e.name, ScheduleSentence(e));
+            (handledUnrecorded(scheduled) ? told.unrecorded : told.passedUnrun) << named;
         host_.DeleteOnceEvent(slot, runs ? now.value : 0);
         table_.RunsChanged();
         return true;
     }
     case Hourly:
         if (IsDayEnabled(platform::dayOfWeek(now.value), slot) && scheduledToday(midnight, today.hour, e.minute, scheduled))
-            runIfDue(slot, scheduled, now.value, failures);
+            runIfDue(slot, scheduled, now.value, told.failures);
         break;
     case Daily:
         if (IsDayEnabled(platform::dayOfWeek(now.value), slot) && scheduledToday(midnight, e.hour, e.minute, scheduled))
-            runIfDue(slot, scheduled, now.value, failures);
+            runIfDue(slot, scheduled, now.value, told.failures);
         break;
     case Monthly:
         if (today.day == e.dayOfMonth && scheduledToday(midnight, e.hour, e.minute, scheduled))
-            runIfDue(slot, scheduled, now.value, failures);
+            runIfDue(slot, scheduled, now.value, told.failures);
         break;
     case Annually:
         if (today.day == e.dayOfMonth && today.month == e.month && scheduledToday(midnight, e.hour, e.minute, scheduled))
-            runIfDue(slot, scheduled, now.value, failures);
+            runIfDue(slot, scheduled, now.value, told.failures);
         break;
     default:
         break;
@@ -190,7 +209,7 @@ bool MinuteEngine::checkEvent(int slot, const Now& now, QStringList& failures, Q
 // A failed launch counts as a run.
 void MinuteEngine::runIfDue(int slot, double scheduled, double now, QStringList& failures)
 {
-    if (!IsEventDue(table_[slot].lastOccurrence, scheduled, now))
+    if (!IsEventDue(table_[slot].lastOccurrence, scheduled, now) || handledUnrecorded(scheduled))
         return;
     failures << launch(slot);
     table_[slot].lastOccurrence = now;
@@ -201,6 +220,9 @@ bool MinuteEngine::IsEventDue(double lastOccurrence, double scheduled, double no
 {
     return now - scheduled > 0 && now - scheduled < LateLimitDays && now - lastOccurrence > RepeatGuardDays;
 }
+
+// An earlier Tollin's ticks took this time in, and it could not write what they did.
+bool MinuteEngine::handledUnrecorded(double scheduled) const { return scheduled <= table_.UnrecordedUntil(); }
 
 bool MinuteEngine::IsDayEnabled(int weekday, int slot) const
 {

@@ -50,8 +50,16 @@ private:
         double midnight;
     };
 
-    bool checkEvent(int slot, const Now& now, QStringList& failures, QStringList& passedUnrun);
+    // What a tick tells once it has walked the table.
+    struct Told {
+        QStringList failures;    // launches that failed
+        QStringList passedUnrun; // Once events whose time had long passed
+        QStringList unrecorded;  // Once events an earlier Tollin handled without recording it
+    };
+
+    bool checkEvent(int slot, const Now& now, Told& told);
     void runIfDue(int slot, double scheduled, double now, QStringList& failures);
+    bool handledUnrecorded(double scheduled) const;
     void armNextTick(const Now& tick);
     QString launch(int slot);
     QString runProgram(const tollin::event& e);

@@ -254,9 +254,20 @@ void TFormMain::SaveNetworkHistory(const QStringList& lines)
                  MsgBoxStyle::MB_ICONWARNING);
 }
 
-void TFormMain::ShowPanel(QWidget* panel) { Panels->setCurrentWidget(panel); }
+void TFormMain::ShowPanel(QWidget* panel)
+{
+    Panels->setCurrentWidget(panel);
+    Core->Activity.contactWizardShown(panel == PanelConnectType || panel == PanelConnectMethod);
+}
 
 QWidget* TFormMain::VisiblePanel() const { return Panels->currentWidget(); }
+
+// The contact wizard adds its step to the caption: a second copy asking for the program's title finds this
+// window then too, and its request waits for the user's contact instead of being lost.
+bool TFormMain::BearsTitle(const QString& title) const
+{
+    return windowTitle() == title || (title == QLatin1String(Title) && Core->Activity.userInContactWizard());
+}
 
 void TFormMain::SetCaption(const QString& suffix)
 {

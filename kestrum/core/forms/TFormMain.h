@@ -54,6 +54,7 @@ public:
     // Connection states.
     void ShowPanel(QWidget* panel);
     QWidget* VisiblePanel() const;
+    bool BearsTitle(const QString& title) const;
     void ResetToIdle();
     void EnableContactMenus();
     void DisableContactMenus();

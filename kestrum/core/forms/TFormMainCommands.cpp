@@ -261,7 +261,7 @@ void TFormMain::DisableLoggingCommands()
 // The changing commands are refused before their question while a transfer runs.
 void TFormMain::BitBtnClearClick()
 {
-    if (!FormComms->LoggerMayChange())
+    if (!FormComms->LoggerMayChange(LoggerChange::Settings))
         return;
     if (!RadioAutomated->isChecked() && Core->Confirmations
         && MsgBox->Show(langText(TextConfirmClear), MsgBoxStyle::MB_ICONQUESTION | MsgBoxStyle::MB_YESNO)
@@ -275,7 +275,7 @@ void TFormMain::BitBtnClearClick()
 
 void TFormMain::BitBtnLogClick()
 {
-    if (!FormComms->LoggerMayChange())
+    if (!FormComms->LoggerMayChange(LoggerChange::Settings))
         return;
     const char status = MarlotModel->LogStatus;
     if (notLoggingYet(status))

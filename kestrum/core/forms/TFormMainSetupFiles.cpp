@@ -7,6 +7,7 @@
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/metering/TEnergyLogger.h"
 #include "platform/ui/Dialogs.h"
 
@@ -36,8 +37,12 @@ platform::ui::DialogRequest TFormMain::OpenSetupDialog(const QString& folder, co
     return request;
 }
 
+// Refused while a transfer runs before a file is chosen: the open setup keeps its name, so Save writes it and
+// not the file that could not be sent.
 void TFormMain::Open1Click()
 {
+    if (!FormComms->LoggerMayChange(LoggerChange::Readings))
+        return;
     const QString chosen = platform::ui::getOpenFileName(this, langText(TextOpenSetupTitle), Core->SetupPath,
                                                          setupFilter());
     if (chosen.isEmpty())

@@ -8,7 +8,6 @@
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/link/CommsLog.h"
-#include "kestrum/link/LoggerChanges.h"
 #include "kestrum/link/OfflineProcessor.h"
 #include "kestrum/link/ReplyDispatcher.h"
 #include "kestrum/link/TMarlot.h"
@@ -271,7 +270,8 @@ bool TFormComms::OpenPort() { return Link.OpenPort(); }
 
 bool TFormComms::BufferCommand(int length, char letter, const uint8_t* data)
 {
-    if (ChangesLogger(letter, data, length - 3, replyHost_->energyMode()) && !LoggerMayChange()) {
+    const LoggerChange change = ChangeMadeBy(letter, data, length - 3, replyHost_->energyMode());
+    if (change != LoggerChange::None && !LoggerMayChange(change)) {
         Link.AddDebugLine(QStringLiteral("Command %1 not queued: a transfer is under way.").arg(QChar(letter)),
                           DebugColour::Red);
         return false;
@@ -281,9 +281,9 @@ bool TFormComms::BufferCommand(int length, char letter, const uint8_t* data)
 
 // The box is shown once the action has returned, so that an action that queues several changes is told once
 // and nothing it queues waits on the box.
-bool TFormComms::LoggerMayChange()
+bool TFormComms::LoggerMayChange(LoggerChange change)
 {
-    const QString transfer = Core ? Core->TransferUnderWay() : QString();
+    const QString transfer = Core ? Core->TransferUnderWay(change) : QString();
     if (transfer.isEmpty())
         return true;
     if (!std::exchange(changeRefusalTold_, true)) {

@@ -10,6 +10,7 @@
 
 #include "CommsWindowHost.h"
 #include "kestrum/link/CommsHost.h"
+#include "kestrum/link/LoggerChanges.h"
 #include "kestrum/link/MarlotReplyHost.h"
 #include "kestrum/link/ModemLine.h"
 #include "kestrum/link/TCommsLink.h"
@@ -71,9 +72,10 @@ public:
     // Every command of the program is queued here. One that changes the logger is refused while a transfer
     // reads it (LoggerMayChange).
     bool BufferCommand(int length, char letter, const uint8_t* data);
-    // False while a transfer reads the logger: a download, or readings being recorded. The user is then told
-    // why, once for all that one action asked (the box follows the action).
-    bool LoggerMayChange();
+    // False while a transfer would be spoilt by the change: a download by any change, readings being recorded by
+    // a change of what they mean. The user is then told why, once for all that one action asked (the box follows
+    // the action). A command asks here before it changes anything of its own, and so leaves its window as it was.
+    bool LoggerMayChange(LoggerChange change);
     void FlushCommands() { Link.FlushCommands(); }
     void StartComms() { Link.StartComms(); }
     void StopComms() { Link.StopComms(); }

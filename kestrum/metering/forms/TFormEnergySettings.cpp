@@ -515,8 +515,11 @@ std::optional<int> TFormEnergySettings::MemoryForDuration() const
     return int(std::clamp<qint64>(std::min<qint64>(memory, MarlotModel->TotalMemory / 1000), 0, MaxMemoryThousands));
 }
 
+// Refused while a transfer runs, before anything is taken from the window; the entries stay for a later OK.
 void TFormEnergySettings::ButtonOKClick()
 {
+    if (!FormComms->LoggerMayChange(LoggerChange::Settings))
+        return;
     TMarlot& model = *MarlotModel;
     delays_ = {CSpinEditDays->value(), CSpinEditHours->value(), CSpinEditMins->value()};
     if (AutoSetPending)

@@ -5,6 +5,7 @@
 #include "kestrum/core/forms/FormPositions.h"
 #include "kestrum/core/forms/TFormMain.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/metering/TEnergyLogger.h"
 #include "platform/DayTime.h"
 #include "platform/ui/IntervalTimer.h"
@@ -176,8 +177,11 @@ QString TFormMultChanSelect::TotalLogTimeText(int totalMemory, int bytesPerScan,
            + QStringLiteral("%1 Hrs, %2 Mins, %3 Secs.").arg(clock.hour).arg(clock.minute).arg(clock.second);
 }
 
+// A changed selection is refused while a transfer runs, before the name is taken: the dialog stays as it was.
 void TFormMultChanSelect::ButtonOKClick()
 {
+    if (Changed && !FormComms->LoggerMayChange(LoggerChange::Readings))
+        return;
     const int meter = FormMultSetup->CurrentMeter;
     currentMeter().Name = EditMultName->text();
     EnergyLogger->SaveMeterNames();

@@ -256,8 +256,11 @@ void TFormMultSetup::ShowSearch(bool show)
     resize(width(), show ? SearchShownHeight : SearchHiddenHeight);
 }
 
+// Each command asks the transfer guard before it changes anything here: a refused one leaves the window as it was.
 void TFormMultSetup::ButtonFindClick()
 {
+    if (!FormComms->LoggerMayChange(LoggerChange::Readings))
+        return;
     EnergyLogger->ClearMeters();
     FromAddress = addressIn(FromEdit);
     ToAddress = addressIn(ToEdit);
@@ -341,6 +344,8 @@ void TFormMultSetup::EditName()
 
 void TFormMultSetup::ResetErrors()
 {
+    if (!FormComms->LoggerMayChange(LoggerChange::Settings))
+        return;
     for (MultStruct& meter : EnergyLogger->Meters)
         meter.CommErrors = 0;
     FormComms->BufferCommand(3, 'r', nullptr);

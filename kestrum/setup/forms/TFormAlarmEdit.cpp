@@ -7,6 +7,7 @@
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormComms.h"
 #include "platform/DayTime.h"
 #include "platform/ui/FocusExit.h"
 #include "platform/ui/HelpContext.h"
@@ -277,8 +278,11 @@ void TFormAlarmEdit::TimePickerExit(QTimeEdit* picker)
     CurrentProgram().Changed = 1;
 }
 
+// Refused while a transfer runs, before the list is marked: the editor stays open with the user's programs.
 void TFormAlarmEdit::ButtonOKClick()
 {
+    if (!FormComms->LoggerMayChange(LoggerChange::Readings))
+        return;
     FormAlarms->ListCurrent = 0;
     FormAlarms->UpdateEditButton();
     hide();

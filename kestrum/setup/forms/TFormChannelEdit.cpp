@@ -10,6 +10,7 @@
 #include "kestrum/core/services/TMsgBox.h"
 #include "kestrum/link/ReadingConversions.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/metering/forms/TFormMetering.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ChangeHandlers.h"
@@ -899,8 +900,12 @@ void TFormChannelEdit::ButtonEUHelperClick()
     platform::ui::execModal(*FormEUHelper);
 }
 
+// Refused while a transfer runs, before anything is taken from the dialog: it stays open with the user's entries
+// for a later OK.
 void TFormChannelEdit::ButtonOKClick()
 {
+    if (!FormComms->LoggerMayChange(LoggerChange::Readings))
+        return;
     TMarlot& model = *MarlotModel;
     if (metersGrouped()) {
         for (int index = 0; index < model.NoChannels - 1 && index < MaxChannels; ++index)

@@ -8,6 +8,7 @@
 #include "kestrum/core/forms/TFormPassword.h"
 #include "kestrum/core/services/TLangs.h"
 #include "kestrum/link/TMarlot.h"
+#include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/metering/forms/TFormMeterGraph.h"
 #include "kestrum/metering/forms/TFormMetering.h"
 #include "platform/ui/ModalInFront.h"
@@ -274,9 +275,10 @@ void TFormChannels::UpdateCommands()
     SpeedPaste->setEnabled(Paste1->isEnabled());
 }
 
+// Log, Cut and Paste send at once: each asks the transfer guard before it changes the grid or the copied channel.
 void TFormChannels::Log1Click()
 {
-    if (!Log1->isEnabled())
+    if (!Log1->isEnabled() || !FormComms->LoggerMayChange(LoggerChange::Readings))
         return;
     ChannelsCurrent = false;
     UpdateCommands();
@@ -302,7 +304,8 @@ void TFormChannels::Copy1Click()
 
 void TFormChannels::Cut1Click()
 {
-    if (!Cut1->isEnabled() || FormChannelEdit->isVisible() || !ChannelsCurrent)
+    if (!Cut1->isEnabled() || FormChannelEdit->isVisible() || !ChannelsCurrent
+        || !FormComms->LoggerMayChange(LoggerChange::Readings))
         return;
     Copy1Click();
     UpdateCommands();
@@ -311,7 +314,7 @@ void TFormChannels::Cut1Click()
 
 void TFormChannels::Paste1Click()
 {
-    if (Paste1->isEnabled())
+    if (Paste1->isEnabled() && FormComms->LoggerMayChange(LoggerChange::Readings))
         FormChannelEdit->PasteChannel();
 }
 

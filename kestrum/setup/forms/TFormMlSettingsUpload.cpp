@@ -99,8 +99,10 @@ struct TFormMlSettings::SpecialEntries {
 
 void TFormMlSettings::ButtonOKClick()
 {
-    // Refused while a transfer runs, before anything counts as sent; the entries stay for a later OK.
-    if (FormComms && !FormComms->LoggerMayChange())
+    // Refused while a transfer runs, before anything counts as sent; the entries stay for a later OK. The
+    // coefficient table of the special kind changes what the readings mean.
+    const LoggerChange change = MarlotModel->SpecialMode == 2 ? LoggerChange::Readings : LoggerChange::Settings;
+    if (FormComms && !FormComms->LoggerMayChange(change))
         return;
     const auto delays = DelaySpinEdits();
     for (size_t i = 0; i < delays.size(); ++i)

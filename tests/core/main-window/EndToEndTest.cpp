@@ -16,6 +16,10 @@
 #include "kestrum/link/TMarlot.h"
 #include "kestrum/link/forms/TFormComms.h"
 #include "kestrum/setup/forms/TChannelGrid.h"
+#include "kestrum/setup/forms/TFormAlarmEdit.h"
+#include "kestrum/setup/forms/TFormAlarms.h"
+#include "kestrum/setup/forms/TFormChannelEdit.h"
+#include "kestrum/setup/forms/TFormChannels.h"
 #include "kestrum/setup/forms/TFormInfo.h"
 #include "kestrum/setup/forms/TFormTxRelAndBat.h"
 #include "kestrum/setup/forms/TFormType.h"
@@ -41,7 +45,10 @@
 #include "kestrum/core/forms/TFormRunText.h"
 #include "platform/DayTime.h"
 #include "platform/SharedLibrary.h"
+#include "platform/ui/ChangeHandlers.h"
+#include "platform/ui/GrayedCheckBox.h"
 #include "platform/ui/IntervalTimer.h"
+#include "platform/ui/SpinEdit.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/IniFile.h"
 #include "platform/ui/Dialogs.h"
@@ -59,6 +66,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QLocalSocket>
@@ -1429,23 +1437,25 @@ TEST_F(AutomatedContactTest, ATransferThatEndsShortOfItsLengthIsNeverFollowedByA
     expectDownloadFailedWithRunsKept(1, "The download ended short: the Marlot's memory changed during the download");
 }
 
-// While a transfer reads the logger (a download of each kind, the online graph, the meter window's log), each
-// command that would change the logger is refused before its question with a box that says why: the logger
-// receives none of it, the download is whole and byte-exact, and once the download has ended the command is
-// made, once. Unattended nobody is told, and the contact goes on to its end.
+// While a download reads the logger (a download of each kind), each command that would change the logger is
+// refused before its question with a box that says why: the logger receives none of it, the download is whole
+// and byte-exact, and once the download has ended the command is made, once. Unattended nobody is told, and the
+// contact goes on to its end. While readings are recorded (the online graph, the meter window's log) only what
+// changes what they mean is refused so; the rest is made at once, unasked about.
 TEST_F(AutomatedContactTest, NothingChangesTheLoggerWhileATransferRuns)
 {
     enum class Transfer { UsersDownload, AutomaticDownload, AutomatedContact, OnlineGraph, MeterLog };
     const struct {
         const char* name;
         char letter; // the change the command makes
+        bool changesReadings;
         std::function<void()> command;
     } commands[] = {
-        {"Clear", 'F', [] { FormMain->BitBtnClearClick(); }},
-        {"Start logging with a run text", 'y', [] { FormMain->BitBtnLogClick(); }},
-        {"Set the clock", 'j', [] { MarlotModel->SetLoggerClock(); }},
-        {"Settings", 'k', [] { FormMain->MlSettings1Click(); }},
-        {"Open a setup", 'j', [] { Core->OpenSetupFile(); }},
+        {"Clear", 'F', false, [] { FormMain->BitBtnClearClick(); }},
+        {"Start logging with a run text", 'y', false, [] { FormMain->BitBtnLogClick(); }},
+        {"Set the clock", 'j', false, [] { MarlotModel->SetLoggerClock(); }},
+        {"Settings", 'k', false, [] { FormMain->MlSettings1Click(); }},
+        {"Open a setup", 'j', true, [] { Core->OpenSetupFile(); }},
     };
     Core->PromptForRunText = true;
     Core->SetupDir = Core->SetupPath;
@@ -1459,11 +1469,14 @@ TEST_F(AutomatedContactTest, NothingChangesTheLoggerWhileATransferRuns)
         {"automatic download", Transfer::AutomaticDownload, "A download is under way. The Marlot can be changed once it has ended."},
         {"automated contact", Transfer::AutomatedContact, {}},
         {"online graph", Transfer::OnlineGraph,
-         "The online graph is recording the Marlot's readings. The Marlot can be changed once the graph is closed."},
+         "The online graph is recording the Marlot's readings. Its channels and ranges can be changed once the graph "
+         "is closed."},
         {"meter log", Transfer::MeterLog,
-         "The meter window is logging the Marlot's readings. The Marlot can be changed once the meter window is closed."},
+         "The meter window is logging the Marlot's readings. Its channels and ranges can be changed once the meter "
+         "window is closed."},
     };
     const QString someSettingsOnly = langText(286);
+    const QString sureToClear = langText(256);
     const QString changing = "BDFjklmnisqwya";
     const auto transferRunning = [] {
         return FormDownload->FileOpen && FormDownload->BytesReceived > uint32_t(FormDownload->MiniHeaderLength)
@@ -1491,6 +1504,7 @@ TEST_F(AutomatedContactTest, NothingChangesTheLoggerWhileATransferRuns)
         for (const auto& t : transfers) {
             SCOPED_TRACE(std::string(command.name) + ", " + t.name);
             const bool download = t.transfer <= Transfer::AutomatedContact;
+            const bool refused = download || command.changesReadings;
             for (const QString& file : {datFile, programFile("auto-001.dat")})
                 QFile::remove(file);
             QFile::remove(AutoLog::Path());
@@ -1552,7 +1566,8 @@ TEST_F(AutomatedContactTest, NothingChangesTheLoggerWhileATransferRuns)
                     ASSERT_TRUE(spinUntil([] { return FormMeterGraph->isVisible() || FormMetering->isVisible(); }));
                 }
                 act();
-                ASSERT_TRUE(spinUntil([&] { return messages.contains(t.told); })) << messages.join('\n').toStdString();
+                if (refused)
+                    ASSERT_TRUE(spinUntil([&] { return messages.contains(t.told); })) << messages.join('\n').toStdString();
                 if (download) {
                     waitForTheEnd();
                 } else {
@@ -1562,13 +1577,16 @@ TEST_F(AutomatedContactTest, NothingChangesTheLoggerWhileATransferRuns)
                 }
             }
             EXPECT_TRUE(acted);
-            EXPECT_FALSE(settingsSent) << "nothing was sent to report on";
+            EXPECT_EQ(settingsSent, !refused && command.letter == 'k') << "nothing was sent to report on";
             EXPECT_FALSE(setupOpened);
-            EXPECT_EQ(runTextPrompts, 0) << "nobody is asked for a run text that cannot be sent";
+            EXPECT_EQ(runTextPrompts, !refused && command.letter == 'y' ? 1 : 0)
+                << "nobody is asked for a run text that cannot be sent";
             QStringList told;
             if (command.letter == 'k' && t.transfer != Transfer::AutomatedContact)
                 told << someSettingsOnly;
-            if (!t.told.isEmpty())
+            if (command.letter == 'F' && !refused)
+                told << sureToClear;
+            if (refused && !t.told.isEmpty())
                 told << t.told;
             if (t.transfer == Transfer::UsersDownload)
                 told << "Downloading completed.";
@@ -1578,7 +1596,7 @@ TEST_F(AutomatedContactTest, NothingChangesTheLoggerWhileATransferRuns)
                 QFile named(t.transfer == Transfer::UsersDownload ? datFile : programFile("auto-001.dat"));
                 ASSERT_TRUE(named.open(QIODevice::ReadOnly));
                 EXPECT_EQ(named.readAll(), expected) << "whole and byte-exact";
-            } else {
+            } else if (refused) {
                 EXPECT_EQ(runner.withSim([&changing](LoggerSim& sim) {
                     QString changes;
                     for (const LoggerSim::Event& event : sim.history())
@@ -1587,6 +1605,10 @@ TEST_F(AutomatedContactTest, NothingChangesTheLoggerWhileATransferRuns)
                     return changes;
                 }),
                           "");
+            } else {
+                EXPECT_EQ(received(command.letter).size(), 1) << "made while the readings are recorded";
+            }
+            if (!download) {
                 const int given = std::exchange(answer, MsgBoxStyle::IDNO); // the graph's readings are not saved
                 FormMeterGraph->close();
                 FormMetering->close();
@@ -1595,7 +1617,8 @@ TEST_F(AutomatedContactTest, NothingChangesTheLoggerWhileATransferRuns)
             if (t.transfer != Transfer::AutomatedContact) {
                 // Once the transfer has ended the command is made, and made once.
                 messages.clear();
-                command.command();
+                if (refused)
+                    command.command();
                 ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning() && !FormMain->TimerRefreshLog->isEnabled(); }));
                 ASSERT_TRUE(spinUntil([] { return !FormComms->Link.ThreadRunning(); }));
                 EXPECT_EQ(received(command.letter).size(), 1) << messages.join('\n').toStdString();
@@ -1609,6 +1632,160 @@ TEST_F(AutomatedContactTest, NothingChangesTheLoggerWhileATransferRuns)
             messages.clear();
             runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
         }
+    }
+}
+
+// While the user's download reads the logger, each command of the setup windows asks the transfer guard before
+// it changes its window: refused, it leaves the windows and the model as they were (the edit dialogs open with
+// the user's entries, the channel grid current, the setup's name), the logger receives none of it, and the user
+// is told why once. Once the download has ended the same command, on the entries that stayed, is made once.
+TEST_F(DownloadTest, ASetupCommandRefusedUnderADownloadLeavesItsWindowAsItWas)
+{
+    const auto selectRow = [](int row) {
+        FormChannels->GridChannels->SelectRows(row, row);
+        FormChannels->UpdateCommands();
+    };
+    const auto editRow = [selectRow](int row) {
+        selectRow(row);
+        FormChannels->EditChannel1Click();
+        ASSERT_TRUE(FormChannelEdit->isVisible());
+    };
+    const struct {
+        const char* name;
+        int alarmLayout;
+        char letter; // what the logger receives; none for a software alarm, which the model takes
+        std::function<void()> entries; // what the user chose before the command
+        std::function<void()> command;
+    } commands[] = {
+        {"Edit Channel, a range", 0, 's', [editRow] {
+             editRow(2);
+             platform::ui::chooseItem(FormChannelEdit->ComboHWRange, 2);
+         },
+         [] { FormChannelEdit->ButtonOK->click(); }},
+        {"Edit Channel, a software alarm", 0, '\0', [editRow] {
+             editRow(1);
+             FormChannelEdit->PageChannelEdit->setCurrentWidget(FormChannelEdit->TabSheetAlarm);
+             platform::ui::chooseItem(FormChannelEdit->ComboBoxAlarmType, 2);
+             FormChannelEdit->CheckHigh->click();
+         },
+         [] { FormChannelEdit->ButtonOK->click(); }},
+        {"Log", 0, 's', [selectRow] {
+             selectRow(2);
+             ASSERT_TRUE(FormChannels->Log1->isEnabled());
+         },
+         [] { FormChannels->Log1Click(); }},
+        {"Cut", 0, 's', [selectRow] {
+             selectRow(2);
+             ASSERT_TRUE(FormChannels->Cut1->isEnabled());
+         },
+         [] { FormChannels->Cut1Click(); }},
+        {"Paste", 0, 's', [selectRow] {
+             selectRow(2); // range 3 of 3 to 5
+             FormChannels->Copy1Click();
+             selectRow(1); // takes 2 to 4
+             ASSERT_TRUE(FormChannels->Paste1->isEnabled());
+         },
+         [] { FormChannels->Paste1Click(); }},
+        {"Alarm program", 21, 'w', [] {
+             FormMain->AlarmPrograms1Click();
+             FormAlarms->SelectRow(3);
+             FormAlarms->SpeedEditClick();
+             FormAlarmEdit->CSpinEditPeriod2->setValue(90);
+         },
+         [] { FormAlarmEdit->ButtonOK->click(); }},
+        {"Open a setup", 0, 'j', [] {
+             Core->SetupDir = Core->SetupPath;
+             Core->SetupFileName = "saved.dss";
+             ASSERT_TRUE(Core->SaveSetupFile());
+             ASSERT_TRUE(FormMain->CloseSetup());
+             ASSERT_TRUE(FormMain->Open1->isEnabled());
+         },
+         [] { FormMain->Open1Click(); }},
+    };
+    // What the setup windows and the model behind them show.
+    const auto shown = [] {
+        QStringList texts;
+        const TChannelGrid& grid = *FormChannels->GridChannels;
+        for (int row = 0; row < grid.RowCount(); ++row)
+            for (int column = 0; column < grid.ColCount(); ++column)
+                texts << grid.Cells(column, row);
+        for (const QAction* command : {FormChannels->Log1, FormChannels->EditChannel1, FormChannels->Cut1, FormChannels->Paste1})
+            texts << QString::number(command->isEnabled());
+        const TFormChannelEdit& edit = *FormChannelEdit;
+        texts << QString::number(FormChannels->ChannelsCurrent) << QString::number(edit.isVisible())
+              << edit.ComboHWRange->currentText() << QString::number(edit.CheckHigh->checkState())
+              << edit.EditHiStart->text() << QString::number(edit.CopiedChannel.Range);
+        const TMarlot& model = *MarlotModel;
+        for (int index = 0; index < model.NoChannels; ++index) {
+            const channelmodel& copy = edit.WorkingCopy[size_t(index)];
+            const channelmodel& channel = model.Channels[index];
+            for (const int field : {int(copy.Range), int(copy.Log), int(copy.Changed), int(copy.AlarmChanged),
+                                    int(copy.HighSet), int(channel.Range), int(channel.HighSet), int(channel.HighStart)})
+                texts << QString::number(field);
+        }
+        texts << QString::number(model.UsedChans) << QString::number(FormAlarms->ListCurrent)
+              << QString::number(FormAlarms->SpeedEdit->isEnabled()) << QString::number(FormAlarmEdit->isVisible());
+        for (size_t program = 0; program < AlarmProgramCount; ++program)
+            texts << QString::number(FormAlarmEdit->ProgramsCopy[program].Changed)
+                  << QString::number(FormAlarmEdit->ProgramsCopy[program].AlarmPeriod2);
+        texts << Core->SetupDir << Core->SetupFileName << FormMain->windowTitle()
+              << QString::number(FormMain->Close1->isEnabled());
+        return texts.join('|').toStdString();
+    };
+    const QString setupFile = QDir(Core->SetupPath).filePath("saved.dss");
+    platform::ui::setDialogAnswererForTesting([this, setupFile](const platform::ui::DialogRequest& request) {
+        return platform::ui::DialogAnswer{true, request.kind == platform::ui::DialogRequest::OpenFile ? setupFile : datFile, {}, 0};
+    });
+    const QString told = "A download is under way. The Marlot can be changed once it has ended.";
+    const QString changing = "BDFjklmnisqwya$";
+    const auto channelRanges = runner.withSim([](LoggerSim& sim) { return sim.logger().channelRanges; });
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(datFile);
+        runner.withSim([&c, &channelRanges](LoggerSim& sim) {
+            sim.logger().channelRanges = channelRanges;
+            sim.logger().setup.useAlarmLayout(c.alarmLayout);
+            sim.logger().logStatus = '0';
+        });
+        connectTo(2, 2000);
+        FormMain->ChannelSetup1Click();
+        ASSERT_TRUE(FormChannels->isVisible());
+        ASSERT_NO_FATAL_FAILURE(c.entries());
+        ASSERT_TRUE(spinUntil([] { return exchangeDone(); }));
+        runner.withSim([](LoggerSim& sim) { sim.clearHistory(); });
+        FormMain->Download1Click();
+        ASSERT_TRUE(spinUntil([] { return FormDownload->ButtonDownload->isEnabled() && exchangeDone(); }));
+        FormDownload->ButtonDownload->click();
+        ASSERT_TRUE(spinUntil([] { return FormDownload->FileOpen && FormDownload->BytesReceived > uint32_t(FormDownload->MiniHeaderLength); }));
+
+        const std::string before = shown();
+        messages.clear();
+        c.command();
+        EXPECT_EQ(shown(), before);
+        EXPECT_TRUE(FormDownload->FileOpen) << "refused while the download ran";
+        waitForTheEnd();
+        EXPECT_EQ(messages, (QStringList{told, "Downloading completed."}));
+        QString changes;
+        for (const auto& [letter, data] : receivedFrames())
+            if (changing.contains(QChar(letter)))
+                changes += QChar(letter);
+        EXPECT_EQ(changes, "");
+
+        messages.clear();
+        c.command(); // the user's entries stayed for it
+        ASSERT_TRUE(spinUntil([&c] {
+            return exchangeDone() && FormChannels->ChannelsCurrent && (c.letter != 'w' || FormAlarms->ListCurrent);
+        }));
+        EXPECT_NE(shown(), before);
+        if (c.letter != '\0')
+            EXPECT_EQ(received(c.letter).size(), 1) << messages.join('\n').toStdString();
+        else
+            EXPECT_TRUE(MarlotModel->Channels[0].HighSet) << "the model took the level";
+        FormChannelEdit->ButtonCancelClick();
+        FormAlarms->close();
+        FormMain->ButtonDisconnect->click();
+        ASSERT_TRUE(spinUntil(idle));
+        messages.clear();
     }
 }
 

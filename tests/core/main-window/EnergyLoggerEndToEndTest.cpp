@@ -7,6 +7,7 @@
 #include "PtyRunner.h"
 #include "SimEnergyCommands.h"
 #include "SimPayloads.h"
+#include "SimRuns.h"
 #include "TestEnvironment.h"
 #include "kestrum/core/TCore.h"
 #include "kestrum/core/forms/TFormMain.h"
@@ -49,6 +50,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -412,6 +414,113 @@ TEST_F(EnergyWindowsTest, ParameterSelectionSendsOnlyAChangeAndCancelPutsTheSele
     FormMultSetup->SetupChannels();
     ASSERT_TRUE(spinUntil(quiet));
     EXPECT_EQ(frames(), QStringList{"s008101000080"});
+}
+
+// While the user's download reads the logger, each command of the energy windows asks the transfer guard before it
+// changes its window: refused, it leaves every energy window showing what it showed (the grid's error counts, no
+// search left running, the meters, the dialogs' entries, the logger's name), the logger receives none of it, and
+// the user is told why once. Once the download has ended the same command, used again on the entries that
+// stayed, is made.
+TEST_F(EnergyWindowsTest, ACommandRefusedUnderADownloadLeavesItsWindowAsItWas)
+{
+    const struct {
+        const char* name;
+        char letter; // the change the command makes
+        std::function<void()> entries; // what the user chose before the command
+        std::function<void()> command;
+    } commands[] = {
+        {"Reset Errors", 'r', [] {}, [] { FormMultSetup->ButtonResetErrors->click(); }},
+        {"Parameter Selection", 's',
+         [] {
+             FormMultSetup->CurrentMeter = 0;
+             FormMultChanSelect->Prepare();
+             FormMultChanSelect->ParamBoxes[39]->setChecked(true);
+             FormMultChanSelect->EditMultName->setText("Boiler");
+         },
+         [] { FormMultChanSelect->ButtonOKClick(); }},
+        {"Open a setup", 'a', [] {}, [] { Core->OpenSetupFile(); }}, // made before the logger is renamed
+        {"Logger Settings", 'y',
+         [] {
+             FormEnergySettings->FormShow();
+             FormEnergySettings->EditName->setText("Site A");
+         },
+         [] { FormEnergySettings->ButtonOKClick(); }},
+        {"Find", 'S',
+         [] {
+             FormMultSetup->ShowSearch(true);
+             FormMultSetup->FromEdit->setText("1");
+             FormMultSetup->ToEdit->setText("12");
+         },
+         [] { FormMultSetup->ButtonFindClick(); }},
+    };
+    // What the energy windows and the model behind them show.
+    const auto shown = [] {
+        QStringList texts;
+        for (int row = 0; row < FormMultSetup->StringGridMultChans->rowCount(); ++row)
+            for (int column = 0; column < FormMultSetup->StringGridMultChans->columnCount(); ++column)
+                texts << cell(column, row);
+        texts << QString::number(FormMultSetup->LabelChecking->isVisible()) << FormMultSetup->PanelNoMults->text()
+              << QString::number(EnergyLogger->MeterCount) << MarlotModel->Name
+              << QString::number(FormMain->MlSettings1->isEnabled()) << FormMain->windowTitle()
+              << QString::number(FormMain->Close1->isEnabled())
+              << QString::number(FormMultChanSelect->result()) << QString::number(FormEnergySettings->result());
+        for (const MultStruct& meter : EnergyLogger->Meters) {
+            texts << meter.Name << QString::number(meter.CommErrors);
+            for (const bool selected : meter.Selected)
+                texts << QString::number(selected);
+        }
+        return texts;
+    };
+    const QString told = "A download is under way. The Marlot can be changed once it has ended.";
+    runner.withSim([](LoggerSim& sim) { SimRuns::setRuns(sim.logger(), 2, 20000); });
+    connect();
+    EnergyLogger->ShowMeterSetup();
+    ASSERT_TRUE(spinUntil([] { return cell(7, 1) == "7" && quiet(); }));
+    Core->SetupDir = Core->SetupPath;
+    Core->SetupFileName = "energy.dss";
+    ASSERT_TRUE(EnergyLogger->SaveSetupFile());
+    frames();
+    FormDownload->DataFilePath = programFolder();
+    platform::ui::setDialogAnswererForTesting([](const platform::ui::DialogRequest& request) {
+        return platform::ui::DialogAnswer{true, request.fileName, {}, 0};
+    });
+    ASSERT_TRUE(Core->StartDownload(false));
+    platform::ui::setDialogAnswererForTesting({});
+    ASSERT_TRUE(spinUntil([] { return FormDownload->ButtonDownload->isEnabled() && quiet(); }));
+    FormDownload->ButtonDownload->click(); // all runs
+    ASSERT_TRUE(spinUntil([] {
+        return FormDownload->FileOpen && FormDownload->BytesReceived > uint32_t(FormDownload->MiniHeaderLength);
+    }));
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        c.entries();
+        const QStringList before = shown();
+        messages.clear();
+        c.command();
+        EXPECT_EQ(shown(), before);
+        ASSERT_TRUE(spinUntil([this] { return !messages.isEmpty(); }));
+        EXPECT_EQ(messages, QStringList{told});
+    }
+    EXPECT_TRUE(FormDownload->FileOpen) << "all were refused while the download ran";
+    ASSERT_TRUE(spinUntil([] { return !FormDownload->FileOpen && quiet(); }, 60000));
+    EXPECT_TRUE(FormDownload->Completed);
+    QStringList changes;
+    for (const QString& frame : frames())
+        if (QString("SWrsy").contains(frame[0]))
+            changes << frame;
+    EXPECT_EQ(changes, QStringList{});
+
+    for (const auto& c : commands) {
+        SCOPED_TRACE(std::string(c.name) + ", once the download has ended");
+        messages.clear();
+        c.command(); // the user's entries stayed for it
+
+        ASSERT_TRUE(spinUntil([] { return FormMultSetup->LabelChecking->isHidden() && quiet(); }));
+        int made = 0;
+        for (const QString& frame : frames())
+            made += frame[0] == QChar(c.letter);
+        EXPECT_EQ(made, 1) << messages.join('\n').toStdString();
+    }
 }
 
 TEST(ParameterSelection, TotalLoggingTimeTexts)

@@ -34,6 +34,7 @@
 #include <QLocalSocket>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -393,7 +394,10 @@ protected:
 // A second copy's contact request while the call is being dialled waits, says so, and is made once the call is
 // connected: the call is dialled once and never hung up under the user. Two requests that waited together behind
 // a question, once connected, are each made in turn: the first starts the connected state's download, which holds
-// the second until it has ended, instead of dropping it.
+// the second until it has ended, instead of dropping it. A request that comes while the user is in a step of the
+// contact wizard, however it was reached, finds the program as a second copy does and waits until the user has
+// started their contact: it never dials the number half typed. Made while the user's contact is connected, each
+// request is a download of the connected logger, and the log says so.
 TEST_F(PhoneListCallTest, RequestsThatWaitAreMadeInTurn)
 {
     struct Row {
@@ -406,17 +410,69 @@ TEST_F(PhoneListCallTest, RequestsThatWaitAreMadeInTurn)
     QDialog question;
     question.setModal(true);
     const auto connectedAndIdle = [] { return Core->ConnectionMode == 2 && !FormComms->Link.ThreadRunning(); };
+    const auto connectFromPhoneList = [this] {
+        FormPhoneList->show();
+        select(0);
+        FormPhoneList->Connect1->trigger();
+    };
+    // Step 2 of the wizard as the user fills it in: via Modem, the networked logger, the number typed in two parts
+    // with the requests between them, and Next.
+    const auto dialAsTyped = [](const std::function<void()>& requests) {
+        FormMain->RadioModem->click();
+        FormMain->CheckNetwork->setChecked(true);
+        FormMain->ComboSerial->setEditText("17");
+        FormMain->EditTelephone->clear();
+        QTest::keyClicks(FormMain->EditTelephone, "0987");
+        if (requests)
+            requests();
+        QTest::keyClicks(FormMain->EditTelephone, "654");
+        FormMain->ButtonNext2->click();
+    };
+    const QString inWizard = "the contact the user is setting up in the contact wizard is started or left.";
     const Row rows[] = {
-        {"the call dialled", 1, [](const std::function<void()>& requests) {
+        {"the call dialled", 1, [&](const std::function<void()>& requests) {
+             connectFromPhoneList();
              ASSERT_TRUE(FormComms->CallMade) << "dialling";
              requests();
          }, {"the contact being made is connected or has failed."}},
         {"a question open, connected", 2, [&](const std::function<void()>& requests) {
+             connectFromPhoneList();
              ASSERT_TRUE(spinUntil(connectedAndIdle, 60000));
              question.show();
              requests();
              question.hide();
          }, {"the question or dialog now open is answered.", "the question or dialog now open is answered."}},
+        {"Contact > Modem..., the number half typed", 1, [&](const std::function<void()>& requests) {
+             FormMain->Modem1Click();
+             dialAsTyped(requests);
+         }, {inWizard}},
+        {"Contact > Direct with a networked logger, then via Modem", 1, [&](const std::function<void()>& requests) {
+             MarlotModel->Network = 1;
+             FormMain->Direct1Click();
+             ASSERT_EQ(FormMain->VisiblePanel(), FormMain->PanelConnectMethod);
+             dialAsTyped(requests);
+         }, {inWizard}},
+        {"Contact Wizard, step 1", 1, [&](const std::function<void()>& requests) {
+             FormMain->ContactWizard1Click();
+             FormMain->RadioManual->click();
+             requests();
+             FormMain->ButtonNext1->click();
+             dialAsTyped({});
+         }, {inWizard}},
+        {"Contact Wizard, step 2, the number half typed", 1, [&](const std::function<void()>& requests) {
+             FormMain->ContactWizard1Click();
+             FormMain->RadioManual->click();
+             FormMain->ButtonNext1->click();
+             dialAsTyped(requests);
+         }, {inWizard}},
+        {"Contact > Automated..., then back to a manual contact", 1, [&](const std::function<void()>& requests) {
+             FormMain->Automated1Click();
+             requests();
+             FormMain->ButtonPrev2->click();
+             FormMain->RadioManual->click();
+             FormMain->ButtonNext1->click();
+             dialAsTyped({});
+         }, {inWizard}},
     };
     modem.logger().withSim([](LoggerSim& sim) { SimRuns::setRuns(sim.logger(), 1, 30); });
     // The far end answers late enough that a request comes while the call is dialled.
@@ -443,15 +499,16 @@ TEST_F(PhoneListCallTest, RequestsThatWaitAreMadeInTurn)
         QStringList told; // what the requests wait for, in the order told
         QObject::connect(&first, &SingleInstance::messageWaits, [&](int, const QString& until) { told << until; });
         std::vector<std::unique_ptr<QLocalSocket>> copies;
-        FormPhoneList->show();
-        select(0);
-        FormPhoneList->Connect1->trigger();
+        // Each request as a second copy makes it: the program's window found by its title, then the request.
         row.enter([&] {
             for (int request = 0; request < row.requests; ++request) {
                 copies.push_back(std::make_unique<QLocalSocket>());
-                copies.back()->connectToServer(SingleInstance::socketPath(lockName));
-                copies.back()->write(QByteArray::number(WM_EXTERNAL_AUTOMATION) + "\n");
-                ASSERT_TRUE(spinUntil([&] { return copies.back()->bytesAvailable() >= 2; })) << "not told it waits";
+                QLocalSocket& copy = *copies.back();
+                copy.connectToServer(SingleInstance::socketPath(lockName));
+                copy.write(QByteArray("FIND ") + TFormMain::Title + "\n");
+                copy.write(QByteArray::number(WM_EXTERNAL_AUTOMATION) + "\n");
+                ASSERT_TRUE(spinUntil([&] { return copy.bytesAvailable() >= 4; })) << "not told it waits";
+                EXPECT_EQ(copy.readLine(), "1\n") << "the program's window was not found";
             }
         });
         ASSERT_TRUE(spinUntil([&] { return made.size() == row.requests; }, 60000)) << messages.join('\n').toStdString();
@@ -463,11 +520,17 @@ TEST_F(PhoneListCallTest, RequestsThatWaitAreMadeInTurn)
         if (row.requests > 1)
             EXPECT_TRUE(told.contains("the download under way has ended.")) << told.join('\n').toStdString();
         QFile log(AutoLog::Path());
-        EXPECT_FALSE(log.open(QIODevice::ReadOnly) && log.readAll().contains("The contact was not made"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        EXPECT_FALSE(logged.contains("The contact was not made")) << logged.toStdString();
+        EXPECT_EQ(logged.count("The request was made as a download of the connected Marlot, without the automated "
+                               "contact's export and program."),
+                  row.requests)
+            << logged.toStdString();
         ++calls;
         EXPECT_EQ(modem.withModem([](ModemFront& front) { return front.dialled(); }),
                   QList<QByteArray>(calls, "0987654"))
-            << "a request dialled again";
+            << "a request dialled, or dialled what the user was typing";
         FormMain->Disconnect1Click();
         ASSERT_TRUE(spinUntil([] { return Core->ConnectionMode == 0 && !FormComms->Link.ThreadRunning(); }, 60000));
     }

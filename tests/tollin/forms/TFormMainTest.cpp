@@ -231,7 +231,7 @@ TEST_F(TFormMainTest, ADeletionTheDiskRefusesStandsAndIsStoredOnceThereIsRoom)
         {"while Tollin ends", true,
          {question, toldOnDelete,
           refusal + "\n\nIf Tollin ends without it, an event deleted since the file was last written comes back "
-                    "when Tollin is started again, and an event that has just run may run again."}},
+                    "when Tollin is started again."}},
     };
     answerQuestionsOnAFullDisk();
     for (const auto& c : cases) {
@@ -329,25 +329,36 @@ TEST_F(TFormMainTest, AWriteTheDiskRefusesTakesBackNothingThatRanUnderItsBox)
 
 // A Once and a Daily event run at 9:01 on a full disk: the failure to store the runs is told once, and the
 // runs are stored as soon as there is room, at a later minute or at Tollin's end, where a failure asks Retry or
-// Cancel. A Tollin started again within the minute and a half runs neither event again.
+// Cancel. A Tollin started again runs neither event again; after Cancel, with room made, it deletes the Once event
+// and says its run could not be recorded, never that it was not run, whenever it is started.
 TEST_F(TFormMainTest, RunsTheDiskRefusesAreStoredWhenRoomComesBackAndNotRunAgainAfterARestart)
 {
     const QString refusal = "Corvane Tollin Error: Cannot overwrite old schedule settings!\n\n" + folder.path()
                           + "/Tollin.ess: File too large";
+    const QString unrecordedOnExit =
+        refusal + "\n\nIf Tollin ends without it, the file does not record the events run since it was last written: "
+                  "started again, Tollin runs none of them again and deletes a Once event among them, saying that "
+                  "its run could not be recorded.";
+    const QString toldAtRestart = "Corvane Tollin Error: This event has been deleted: its time had passed while "
+                                  "Tollin could not write its settings file, so whether it ran could not be "
+                                  "recorded.\n\nOnce (Once at 09:01 on March 15th 2025)";
     const struct {
         const char* roomComesBack;
         bool fullUntilTheEnd;
+        int atTheEnd; // the answer to the question as Tollin ends
+        int restartMinute, restartSecond;
         QStringList told;
     } cases[] = {
-        {"at the next minute", false, {refusal}},
-        {"while Tollin ends", true,
-         {refusal, refusal + "\n\nIf Tollin ends without it, an event that has just run may run again when Tollin "
-                             "is started within a minute and a half of the event's time."}},
+        {"at the next minute", false, IDRETRY, 2, 20, {refusal}},
+        {"while Tollin ends", true, IDRETRY, 2, 20, {refusal, unrecordedOnExit}},
+        {"after Cancel, within the minute and a half", true, IDCANCEL, 2, 20, {refusal, unrecordedOnExit, toldAtRestart}},
+        {"after Cancel, later", true, IDCANCEL, 5, 0, {refusal, unrecordedOnExit, toldAtRestart}},
     };
     answerQuestionsOnAFullDisk();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.roomComesBack);
         messages.clear();
+        retryAnswer = c.atTheEnd;
         writeSettings(dueSection(0, "Once", "Once") + dueSection(1, "Daily", "Daily"));
         makeMainWindow();
         const int before = remindersShown();
@@ -364,17 +375,22 @@ TEST_F(TFormMainTest, RunsTheDiskRefusesAreStoredWhenRoomComesBackAndNotRunAgain
         main->Engine->TimerMinuteTimer();
         EXPECT_EQ(settingsBytes().contains("Name=Once"), c.fullUntilTheEnd);
         main->Exit1->trigger();
-        EXPECT_EQ(told(messages), told(c.told));
-        EXPECT_FALSE(settingsBytes().contains("Name=Once"));
+        EXPECT_EQ(settingsBytes().contains("Name=Once"), c.atTheEnd == IDCANCEL);
+        main.reset();
 
-        pinClock(2025, 3, 15, 9, 2, 20);
+        disk.reset();
+        pinClock(2025, 3, 15, 9, c.restartMinute, c.restartSecond);
         makeMainWindow();
         main->Engine->TimerMinuteTimer();
+        EXPECT_EQ(told(messages), told(c.told));
         EXPECT_EQ(remindersShown(), before + 2);
         ASSERT_EQ(main->ListViewEvents->topLevelItemCount(), 1);
         EXPECT_EQ(main->ListViewEvents->topLevelItem(0)->text(0), "Daily");
+        EXPECT_FALSE(settingsBytes().contains("Name=Once"));
+        EXPECT_FALSE(QFile::exists(folder.path() + "/Tollin.unrecorded")) << "the file has caught up";
         main.reset();
     }
+    retryAnswer = IDRETRY;
 }
 
 TEST_F(TFormMainTest, EngineDeletingAnEarlierEventWhileTheEditorIsOpen)

@@ -225,6 +225,108 @@ TEST_F(ReminderOnDesktopTest, AReminderComesInFrontOfTollinsOwnDialogsWhichKeepT
     EXPECT_EQ(main->Events.count(), 1);
 }
 
+// Two reminders due in the same minute, over the window the user works in: the newer one is in front with the
+// keyboard; Enter closes it and the keyboard goes to the reminder still in front, never to the window beneath
+// both, and only then, with the next Enter, to that window, which still waits for its answer. A second Enter
+// answers no question, stores no edit and opens no editor the user has not seen.
+TEST_F(ReminderOnDesktopTest, TwoRemindersInOneMinuteHandTheKeyboardToTheOneStillInFront)
+{
+    writeSettings("[Event0]\r\nEnabled=1\r\nName=A\r\nType=Reminder\r\nFrequency=Daily\r\nHour=8\r\nSunday=1\r\n");
+    makeMainWindow();
+    main->Restore1->trigger();
+    ASSERT_TRUE(testing_env::whyNotInFrontOnceSettled(*main).isEmpty());
+    main->ListViewEvents->setFocus();
+    main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(0));
+
+    // Enter closes the reminder, and the next window takes the keyboard and keeps it; false when it did not.
+    const auto enterClosesOnto = [](QPointer<TFormReminder> reminder, const QWidget& next, const QString& nextName,
+                                    QStringList& problems) {
+        const WId closed = reminder->windowHandle()->winId();
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        if (!testing_env::spinUntil([&] { return reminder.isNull() || !reminder->isVisible(); }, 5000)) {
+            problems << "Enter did not close the reminder before " + nextName;
+            return false;
+        }
+        if (const QString settled = testing_env::waitUntilActiveAfterClosing(next, closed); !settled.isEmpty())
+            problems << nextName + ": " + settled;
+        else if (testing_env::spinUntil([&] { return QApplication::activeWindow() != &next; }, 1500))
+            problems << "the keyboard went on from " + nextName;
+        return problems.isEmpty();
+    };
+    // The problems seen, empty when there are none; the covered window is left open.
+    const auto twoRemindersOver = [&](QWidget& covered) {
+        QStringList problems = testing_env::whyNotInFrontOnceSettled(covered);
+        if (!problems.isEmpty())
+            return "before the reminders: " + problems.join(", ").toStdString();
+        main->ShowReminder("Tea", "Kettle on", false, false, {});
+        const QPointer<TFormReminder> first = main->CurrentReminder;
+        main->ShowReminder("Cake", "Oven off", false, false, {});
+        const QPointer<TFormReminder> second = main->CurrentReminder;
+        for (const QString& problem : testing_env::whyNotInFrontOnceSettled(*second))
+            problems << "the newer reminder: " + problem;
+        if (problems.isEmpty() && enterClosesOnto(second, *first, "the older reminder", problems))
+            enterClosesOnto(first, covered, "the covered window", problems);
+        for (TFormReminder* left : {first.data(), second.data()})
+            if (left)
+                left->close();
+        return problems.join(", ").toStdString();
+    };
+
+    EXPECT_EQ(twoRemindersOver(*main), "") << "Tollin's window";
+    EXPECT_FALSE(main->FormEdit->isVisible()) << "an Enter opened the editor";
+
+    main->Edit1->trigger();
+    EXPECT_EQ(twoRemindersOver(*main->FormEdit), "") << "the event editor";
+    EXPECT_TRUE(main->FormEdit->isVisible()) << "an Enter closed the editor";
+    main->FormEdit->ButtonCancel->click();
+
+    setMessageAnswererForTesting({}); // the real question
+    installMessageBoxes();
+    std::string overTheQuestion = "the question did not show";
+    testing_env::driveNextModal<QMessageBox>([&](QMessageBox& question) {
+        overTheQuestion = twoRemindersOver(question);
+        if (question.isVisible())
+            question.button(QMessageBox::No)->click();
+    });
+    main->Delete1->trigger();
+    EXPECT_EQ(overTheQuestion, "") << "the Delete question";
+    EXPECT_EQ(main->Events.count(), 1) << "an Enter deleted the event";
+}
+
+// A reminder over the editor, Tollin sent to the notification area and brought back by its icon: the reminder is
+// in front with the keyboard, not the window the editor blocks, and the user's first click on its OK closes it.
+TEST_F(ReminderOnDesktopTest, AReminderBackFromTheTrayIsInFrontAndClosesAtTheFirstClickOnOk)
+{
+    writeSettings("[Event0]\r\nEnabled=1\r\nName=A\r\nType=Reminder\r\nFrequency=Daily\r\nHour=8\r\nSunday=1\r\n");
+    makeMainWindow();
+    main->Restore1->trigger();
+    main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(0));
+    main->Edit1->trigger();
+    ASSERT_TRUE(testing_env::whyNotInFrontOnceSettled(*main->FormEdit).isEmpty());
+    main->ShowReminder("Tea", "Kettle on", false, false, {});
+    const QPointer<TFormReminder> reminder = main->CurrentReminder;
+    ASSERT_EQ(testing_env::whyNotInFrontOnceSettled(*reminder).join(", ").toStdString(), "");
+
+    ASSERT_TRUE(testing_env::minimiseAsUser(*main));
+    ASSERT_TRUE(testing_env::spinUntil([this] { return !main->isVisible(); }, 5000)) << "not sent to the tray";
+    testing_env::pressAsUserBeforeClicking(); // the double click on the icon
+    emit tray->doubleClicked();
+    EXPECT_EQ(testing_env::whyNotInFrontOnceSettled(*reminder).join(", ").toStdString(), "");
+
+    const WId closed = reminder->windowHandle()->winId();
+    const QPoint ok = reminder->Button1->mapTo(reminder.data(), reminder->Button1->rect().center());
+    testing_env::xdotoolWhileRunning({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(closed),
+                                      QString::number(ok.x()), QString::number(ok.y()), QStringLiteral("click"),
+                                      QStringLiteral("1")});
+    EXPECT_TRUE(testing_env::spinUntil([&] { return reminder.isNull() || !reminder->isVisible(); }, 3000))
+        << "the first click on OK did not close the reminder";
+    EXPECT_EQ(testing_env::waitUntilActiveAfterClosing(*main->FormEdit, closed).toStdString(), "");
+    EXPECT_TRUE(main->FormEdit->isVisible());
+    if (reminder)
+        reminder->close();
+    main->FormEdit->ButtonCancel->click();
+}
+
 // A reminder blocks no window: the user picks Tollin's window while it shows and works there, with the keys; the
 // Delete question the user asks for belongs to Tollin's window, not to the reminder.
 TEST_F(ReminderOnDesktopTest, AReminderBlocksNoWindow)
