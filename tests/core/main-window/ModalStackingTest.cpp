@@ -310,7 +310,7 @@ TEST_F(BoxesOnDesktopTest, TheEURangeHelperAndTheMissingHelpFileBoxOpenInFrontOf
 // would close it.
 TEST_F(BoxesOnDesktopTest, TheFocusGoesBackToTheWindowThatOpenedABox)
 {
-    FormInfo->show();
+    testing_env::showWindow(*FormInfo); // on the screen before the user turns to the main window
     testing_env::activateAsUser(*FormMain);
     const QString before = testing_env::waitUntilActive(*FormMain);
     ASSERT_TRUE(before.isEmpty()) << "before the box: " << before.toStdString();
