@@ -242,6 +242,10 @@ void giveKeyboardTo(const QWindow& window)
     xcb_connection_t* connection = xConnection();
     if (!connection)
         return;
+    // The keyboard may be there already while the toolkit holds another window active: it took the window manager's
+    // offer of the keyboard for that one as done, and the X server refused it, the user's click on this one being
+    // newer. Taken away for a moment, the keyboard comes back with the news the toolkit needs.
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, XCB_WINDOW_NONE, XCB_CURRENT_TIME);
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window.winId()), XCB_CURRENT_TIME);
     xcb_flush(connection);
 }

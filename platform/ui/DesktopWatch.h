@@ -34,7 +34,8 @@ QWindow* programWindowUnderPointer();
 // The window the window manager holds active (the first its property names), 0 for none.
 WId windowHeldActive();
 
-// Gives the window the keyboard at once, where the window manager holds it active while the keyboard is elsewhere.
+// Gives the window the keyboard at once, where the window manager holds it active while the keyboard is elsewhere, or
+// while the toolkit holds another window active.
 void giveKeyboardTo(const QWindow& window);
 
 // The windows the window manager manages, bottom to top; empty where it keeps no such list.

@@ -417,6 +417,8 @@ public:
                              .activeWindowChanged = [this](WId active) {
                                  if (active != 0 && !widgetOf(active))
                                      front_.keyboardLeft();
+                                 else if (active != 0)
+                                     programWindowHeldActive(active);
                              }});
         keysPaused_.setInterval(KeysPauseCheckedEvery);
         connect(&keysPaused_, &QTimer::timeout, this, [this] { handOverOnceTheKeysPause(); });
@@ -466,6 +468,8 @@ protected:
         case QEvent::WindowStateChange:
             if (staysOnTopByItsOwnFlags(window))
                 matchFloatingWindowsToStayOnTopOnes(); // minimised or shown again
+            else if (isModal(window) && window.isMinimized())
+                programWindowHeldActive(windowHeldActive());
             break;
         default: break;
         }
@@ -537,8 +541,12 @@ private:
     // A window manager gives the keyboard on its own rules once a window goes, often to the topmost window left:
     // a stay-on-top one. The keyboard goes back to the window the user worked in instead: a box's opener, or
     // when that has gone too, or an ordinary window with the keyboard closed, the window worked in before.
+    // A modal window minimised on its own still waits for its answer: it keeps its layer, its opener and the windows
+    // opened under it, and comes back with the window it blocks.
     void windowHidden(QWidget& window, bool closed)
     {
+        if (isModal(window) && !closed)
+            return;
         std::erase(appearing_, &window);
         std::erase(appearedOnTop_, &window);
         if (closed)
@@ -584,9 +592,28 @@ private:
             working_.activated(window);
         QWidget* modal = newestModal();
         if (modal && blockedBy(window, *modal))
-            front_.want(*modal);
+            callModalForward(*modal);
         else
             front_.windowActivated(window);
+    }
+
+    // The window manager holds a window of the program active: it made it so, or it still does as a modal window is
+    // minimised (giving the keyboard on to the window beneath). While a modal window is minimised the toolkit takes no
+    // keyboard for a window it blocks: the window manager's word is all there is of the user's pick.
+    void programWindowHeldActive(WId active)
+    {
+        QWidget* window = widgetOf(active);
+        QWidget* modal = newestModal();
+        if (window && modal && modal->isMinimized() && blockedBy(*window, *modal))
+            callModalForward(*modal);
+    }
+
+    // A modal window minimised on its own comes back with the window it blocks.
+    void callModalForward(QWidget& modal)
+    {
+        if (modal.isMinimized())
+            bringForward(modal);
+        front_.want(modal);
     }
 
     // The first exposure after a show: the window manager has mapped and stacked the window. So too when a

@@ -8,7 +8,10 @@
 //   the modal one, whenever the window manager maps it; the newest modal window is the one in front. A window
 //   the program opens while a modal one shows, as part of its work, takes the modal one's stay-on-top state.
 //   A modal window back on the screen with the restored program (see MinimisedTogether) comes to the front
-//   with the keyboard again, as when it first showed.
+//   with the keyboard again, as when it first showed. One minimised on its own (a window manager may offer a
+//   button for it) keeps its stay-on-top state and comes back with the window it blocks: as soon as the window
+//   manager makes one of those active (the user picks it, or it is handed the keyboard as the modal one went), and
+//   at a second start.
 // - When a modal window closes, the keyboard goes back to the window the user was working in as it opened
 //   (not a stay-on-top window that took the keyboard as it appeared), whatever window the window manager
 //   would choose; a window the program opens straight after the modal one closed takes the front instead. Two

@@ -14,6 +14,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
 namespace testing_env {
 
 // The managed windows, bottom to top.
@@ -245,9 +250,36 @@ inline QPoint titleBarOf(const QWidget& window)
     return {frame.left() + frame.width() / 3, frame.top() + (window.geometry().top() - frame.top()) / 2};
 }
 
+// Whether another client holds the pointer: asked by taking it for a moment on a connection of its own.
+inline bool pointerHeldElsewhere()
+{
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    if (xcb_connection_has_error(connection.get()))
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection.get())).data->root;
+    const std::unique_ptr<xcb_grab_pointer_reply_t, decltype(&std::free)> grab(
+        xcb_grab_pointer_reply(connection.get(),
+                               xcb_grab_pointer(connection.get(), false, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                                XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                               nullptr),
+        &std::free);
+    return grab && grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED; // one taken goes with the connection
+}
+
+// A window manager may hold the pointer for a moment after a click on a title bar, waiting for the second click of a
+// double click: a press meanwhile, wherever it is, is taken as that second click and reaches no window. A user's next
+// click comes once the window manager has let the pointer go. A menu of the program holds the pointer while it is
+// open, and is clicked in as it stands.
+inline void waitUntilTheWindowManagerTakesClicks()
+{
+    if (!QApplication::activePopupWidget())
+        spinUntil([] { return !pointerHeldElsewhere(); }, 5000);
+}
+
 // The program goes on meanwhile, as it does while a user's hand moves.
 inline void xdotoolWhileRunning(const QStringList& arguments)
 {
+    waitUntilTheWindowManagerTakesClicks();
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), arguments);
     spinUntil([&] { return xdotool.state() == QProcess::NotRunning; });

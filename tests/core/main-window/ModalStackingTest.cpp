@@ -59,6 +59,7 @@ namespace {
 void clickAsUser(const QWidget& widget)
 {
     const QPoint centre = widget.mapToGlobal(widget.rect().center());
+    testing_env::waitUntilTheWindowManagerTakesClicks();
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(centre.x()),
                                                   QString::number(centre.y()), QStringLiteral("click"),
                                                   QStringLiteral("1")});
@@ -309,7 +310,7 @@ TEST_F(BoxesOnDesktopTest, TheEURangeHelperAndTheMissingHelpFileBoxOpenInFrontOf
 // would close it.
 TEST_F(BoxesOnDesktopTest, TheFocusGoesBackToTheWindowThatOpenedABox)
 {
-    FormInfo->show();
+    testing_env::showWindow(*FormInfo); // on the screen before the user turns to the main window
     testing_env::activateAsUser(*FormMain);
     const QString before = testing_env::waitUntilActive(*FormMain);
     ASSERT_TRUE(before.isEmpty()) << "before the box: " << before.toStdString();
@@ -402,7 +403,11 @@ TEST_F(BoxesOnDesktopTest, AWindowTheUserPicksAfterABoxClosedKeepsTheKeyboardHow
             testing_env::clickTitleBarAsUser(*way.picked);
         const QString picked = testing_env::waitUntilActive(*way.picked);
         ASSERT_TRUE(picked.isEmpty()) << picked.toStdString();
-        // The window manager acts on the program's request for the opener now, as a busy one does.
+        // The window manager acts on the program's request for the opener now, as a busy one does: once it has dealt
+        // with what came before, the program's own requests for the pick included, lest it take those after this one.
+        ASSERT_TRUE(testing_env::spinUntil(
+            [&] { return testing_env::activeWindowId() == way.picked->windowHandle()->winId(); }, 5000))
+            << "the window manager does not hold the window the user picked active";
         openerActivated = false;
         testing_env::activateAsUser(*way.opener);
         ASSERT_TRUE(testing_env::spinUntil([&] { return openerActivated; }, 5000)) << "the late activation did not come";
@@ -725,27 +730,52 @@ TEST_F(BoxesOnDesktopTest, TheStatusWindowGoesAndComesBackWithTheMinimisedProgra
         << "the status window did not come back with the program";
 }
 
+// The boxes that block the whole program: the exit question, a message box of the window the user works in, and
+// Preferences, a dialog without a parent; with the stay-on-top status window showing, or not.
+struct BlockingBox {
+    const char* box;
+    bool ownDialog;
+    bool statusShows;
+};
+
+constexpr BlockingBox blockingBoxes[] = {
+    {"the exit question, the status window showing", false, true},
+    {"a dialog without a parent, the status window showing", true, true},
+    {"the exit question of the main window", false, false},
+};
+
+void showStatusWindowAsIn(const BlockingBox& each)
+{
+    if (each.statusShows)
+        testing_env::showWindow(*FormInfo);
+    else
+        FormInfo->hide();
+}
+
+// Opens the box, which drive answers; it has closed on return.
+void openBlockingBox(const BlockingBox& each, const std::function<void(QDialog&)>& drive)
+{
+    if (each.ownDialog) {
+        QDialog preferences;
+        preferences.setWindowTitle(QStringLiteral("Preferences"));
+        preferences.resize(300, 200);
+        testing_env::driveNextModal<QDialog>(drive);
+        platform::ui::execModal(preferences);
+    } else {
+        testing_env::driveNextModal<QMessageBox>(drive);
+        MsgBox->ConfirmExit();
+    }
+}
+
 // The program minimised by the window manager while a box shows over the status window (the exit question, or
 // Preferences, a dialog without a parent): the box goes with the program rather than covering the next program,
 // and comes back with it, in front with the keyboard, above the status window and the main window, which does not
 // take the box's place above other programs.
 TEST_F(BoxesOnDesktopTest, ABoxGoesAndComesBackWithTheMinimisedProgram)
 {
-    const struct {
-        const char* box;
-        bool ownDialog;
-        bool statusShows;
-    } cases[] = {
-        {"the exit question, the status window showing", false, true},
-        {"a dialog without a parent, the status window showing", true, true},
-        {"the exit question", false, false},
-    };
-    for (const auto& way : cases) {
+    for (const BlockingBox& way : blockingBoxes) {
         SCOPED_TRACE(way.box);
-        if (way.statusShows)
-            testing_env::showWindow(*FormInfo);
-        else
-            FormInfo->hide();
+        showStatusWindowAsIn(way);
         testing_env::activateAsUser(*FormMain);
         ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
         bool wentWithTheProgram = false;
@@ -786,22 +816,10 @@ TEST_F(BoxesOnDesktopTest, ABoxGoesAndComesBackWithTheMinimisedProgram)
                     return;
             }
         };
-        if (way.ownDialog) {
-            QDialog preferences;
-            preferences.setWindowTitle(QStringLiteral("Preferences"));
-            preferences.resize(300, 200);
-            testing_env::driveNextModal<QDialog>([&](QDialog& box) {
-                minimiseAndRestoreAgain(box);
-                box.reject();
-            });
-            platform::ui::execModal(preferences);
-        } else {
-            testing_env::driveNextModal<QMessageBox>([&](QMessageBox& box) {
-                minimiseAndRestoreAgain(box);
-                box.reject();
-            });
-            MsgBox->ConfirmExit();
-        }
+        openBlockingBox(way, [&](QDialog& box) {
+            minimiseAndRestoreAgain(box);
+            box.reject();
+        });
         EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
         EXPECT_TRUE(wentWithTheProgram) << "the box stays on the screen with the program minimised";
         EXPECT_TRUE(backInFront.isEmpty()) << "once restored: " << backInFront.join(u'\n').toStdString();
@@ -890,6 +908,63 @@ TEST_F(BoxesOnDesktopTest, ADialogThatDoesNotStayOnTopLiesBeneathTheProgramTheUs
     }
 }
 
+// A box minimised on its own (a window manager may offer a button for it, and a command from outside can do it
+// anyway) comes back with the window it blocks, whichever way the user calls for that: in front of every window of
+// the program with the keyboard, and above the stay-on-top status window while that shows. The user works in another
+// program meanwhile, so that the window manager hands the keyboard to none of the program's windows as the box goes.
+// A box of the main window may be minimised together with the main window; the task list then holds the main window
+// alone, for the user to pick. A window manager that refuses to minimise a box leaves it in front.
+TEST_F(BoxesOnDesktopTest, ABoxMinimisedOnItsOwnComesBackWithTheWindowItBlocks)
+{
+    testing_env::OtherProgramWindow other(QStringLiteral("Another Program"), {700, 800, 500, 150}, false);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return testing_env::stackingOrder().contains(other.id()); }, 5000));
+    bool minimisesBoxes = true;
+    const auto pickFromTheTaskList = [](const QWidget& box) {
+        const WId listed = testing_env::stackingOrder().contains(box.windowHandle()->winId())
+                               ? box.windowHandle()->winId()
+                               : FormMain->windowHandle()->winId();
+        testing_env::pickAsUser(listed);
+    };
+    const struct {
+        const char* road;
+        std::function<void(const QWidget& box)> call;
+    } roads[] = {
+        {"the main window picked", [](const QWidget&) { testing_env::pickAsUser(FormMain->windowHandle()->winId()); }},
+        {"a second start", [](const QWidget&) { FormMain->Dispatch(WM_RESTORE_APP); }},
+        {"the box picked from the task list", pickFromTheTaskList},
+    };
+    for (const BlockingBox& each : blockingBoxes) {
+        SCOPED_TRACE(each.box);
+        showStatusWindowAsIn(each);
+        for (const auto& way : roads) {
+            SCOPED_TRACE(way.road);
+            testing_env::pickAsUser(FormMain->windowHandle()->winId());
+            const QString notActive = testing_env::waitUntilActive(*FormMain);
+            ASSERT_TRUE(notActive.isEmpty()) << notActive.toStdString();
+            QStringList backInFront;
+            openBlockingBox(each, [&](QDialog& box) {
+                // The user turns to the other program once the window manager has dealt with the box's showing: a
+                // busy one may yet answer the program's requests for the box after a pick that comes sooner.
+                problems = testing_env::whyNotInFrontOnceSettled(box);
+                testing_env::pickAsUser(other.id());
+                if (!testing_env::spinUntil([&] { return testing_env::activeWindowId() == other.id(); }, 5000))
+                    problems << QStringLiteral("the other program did not get the keyboard");
+                // A window manager that refused once refuses every time: the wait for it is spent once.
+                minimisesBoxes = minimisesBoxes && testing_env::minimiseAsUser(box);
+                way.call(box);
+                backInFront = testing_env::whyNotInFrontOnceSettled(box);
+                for (const QString& title : testing_env::programWindowsAbove(box))
+                    backInFront << QStringLiteral("\"%1\" lies above it").arg(title);
+                if (each.statusShows && !testing_env::keptAbove(box))
+                    backInFront << QStringLiteral("it is not kept above other programs with the status window");
+                box.reject();
+            });
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+            EXPECT_TRUE(backInFront.isEmpty()) << "called back: " << backInFront.join(u'\n').toStdString();
+        }
+    }
+}
+
 TEST_F(BoxesOnDesktopTest, AStayOnTopWindowOpeningWhileABoxShowsLeavesTheBoxInFront)
 {
     testing_env::driveNextModal<QMessageBox>([this](QMessageBox& box) {
@@ -903,3 +978,4 @@ TEST_F(BoxesOnDesktopTest, AStayOnTopWindowOpeningWhileABoxShowsLeavesTheBoxInFr
 }
 
 } // namespace
+
