@@ -1,12 +1,13 @@
-// On a desktop with a window manager, every command that shows a window brings that window to the front, not
-// minimised, with the keyboard, whatever state the window was left in: never shown yet, showing behind another
-// window, minimised (from maximised it comes back maximised), minimised and then hidden by the end of a contact
-// (alone, or with the logger's and the meter's windows), showing on a workspace the user has left, or moved by the
-// user and then closed. Each command is walked through the states that can come before it, and after each the window
-// manager's own view is read once it has settled: the window's WM_STATE, its place in the stacking, the window it
-// holds active and the workspace it shows on, and that it holds no window the program hid (in its task list or on
-// the screen). A window that stays on top still does so, above another program the user picks next, and a window the
-// user moved comes back where the user left it. Offscreen there is no window manager and these are skipped.
+// On a desktop with a window manager, every command that shows a window brings that window to the front, not minimised,
+// with the keyboard, whatever state the window was left in: never shown yet, showing behind another window, minimised
+// (from maximised it comes back maximised), minimised and then hidden by the end of a contact (alone, or with the
+// logger's and the meter's windows), maximised and then hidden so (it comes back maximised), showing on a workspace the
+// user has left, or moved by the user and then closed. Each command is walked through the states that can come before
+// it, and after each the window manager's own view is read once it has settled: the window's WM_STATE, its place in the
+// stacking, the window it holds active and the workspace it shows on, and that it holds no window the program hid (in
+// its task list or on the screen). A window that stays on top still does so, above another program the user picks next,
+// and a window the user moved comes back where the user left it. Offscreen there is no window manager and these are
+// skipped.
 
 #include "SimContactFixture.h"
 #include "SimEnergyCommands.h"
@@ -53,6 +54,7 @@ enum class Before {
     BehindAnother,
     Minimised,
     MaximisedThenMinimised,
+    MaximisedThenHiddenByContactEnd,
     HiddenByContactEnd,
     OnAnotherWorkspace,
     MovedThenClosed,
@@ -67,6 +69,7 @@ const char* describe(Before state)
     case Before::BehindAnother: return "showing behind another window";
     case Before::Minimised: return "minimised";
     case Before::MaximisedThenMinimised: return "maximised, then minimised";
+    case Before::MaximisedThenHiddenByContactEnd: return "maximised, then hidden by the contact's end";
     case Before::HiddenByContactEnd: return "minimised, then hidden by the contact's end";
     case Before::OnAnotherWorkspace: return "showing on the workspace the user left for another";
     case Before::MovedThenClosed: return "moved by the user, then closed";
@@ -106,6 +109,18 @@ bool staysOnTop(const QWidget& window) { return window.windowFlags().testFlag(Qt
 bool showsMinimised(const QWidget& window, const QEvent& event)
 {
     return event.type() == QEvent::Show && !event.spontaneous() && window.isMinimized();
+}
+
+// Some window managers keep a dialog without a maximise button as it is: the user cannot maximise it there.
+bool maximisable(const QWidget& window)
+{
+    return testing_env::propertyOf(window, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"))
+        .contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE_VERT"));
+}
+
+bool leftMaximised(Before state)
+{
+    return state == Before::MaximisedThenMinimised || state == Before::MaximisedThenHiddenByContactEnd;
 }
 
 bool movedByTheUser(Before state) { return state == Before::MovedThenClosed || state == Before::MovedThenHiddenByContactEnd; }
@@ -373,6 +388,12 @@ protected:
             ASSERT_TRUE(testing_env::spinUntil([&] { return maximised(window); }, 5000));
             ASSERT_TRUE(testing_env::minimiseAsUser(window));
             break;
+        case Before::MaximisedThenHiddenByContactEnd:
+            window.showMaximized();
+            ASSERT_TRUE(testing_env::spinUntil([&] { return maximised(window); }, 5000));
+            endContact();
+            ASSERT_FALSE(window.isVisible()) << "the contact's end left the window showing";
+            break;
         case Before::HiddenByContactEnd:
             ASSERT_TRUE(testing_env::minimiseAsUser(window));
             endContact();
@@ -496,6 +517,8 @@ TEST_P(WindowsComeForwardOnDesktopTest, FromEveryStateItWasLeftIn)
     };
     for (const Before state : command.states) {
         SCOPED_TRACE(describe(state));
+        if (state == Before::MaximisedThenHiddenByContactEnd && !maximisable(*leftWindow()))
+            continue;
         if (QWidget* left = leftWindow()) {
             ASSERT_NO_FATAL_FAILURE(leaveIn(state, *left));
         }
@@ -529,7 +552,7 @@ TEST_P(WindowsComeForwardOnDesktopTest, FromEveryStateItWasLeftIn)
         if (state == Before::BehindAnother) {
             EXPECT_FALSE(coverAbove(*left)) << "the other window still lies above it";
         }
-        if (state == Before::MaximisedThenMinimised) {
+        if (leftMaximised(state)) {
             EXPECT_TRUE(maximised(*left)) << "it came back no longer maximised";
             left->showNormal();
         }
@@ -638,7 +661,8 @@ const WindowCommand commands[] = {
     {.name = "ViewMeterSetup",
      .window = [](auto&) -> QWidget* { return FormMultSetup; },
      .run = [](auto&) { FormMain->ChannelSetup1Click(); },
-     .states = {Before::NeverShown, Before::BehindAnother, Before::Minimised, Before::HiddenByContactEnd},
+     .states = {Before::NeverShown, Before::BehindAnother, Before::Minimised, Before::HiddenByContactEnd,
+                Before::MaximisedThenHiddenByContactEnd},
      .energyLogger = true},
     // Preferences' OK with the box for the debugging window checked.
     {"DebugWindowFromPreferences", [](auto&) -> QWidget* { return FormDebug; },
