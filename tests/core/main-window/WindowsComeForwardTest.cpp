@@ -123,6 +123,20 @@ bool leftMaximised(Before state)
     return state == Before::MaximisedThenMinimised || state == Before::MaximisedThenHiddenByContactEnd;
 }
 
+// Whether the screen has room for the frame beside the status window.
+bool roomBesideTheStatusWindow(const QRect& frame)
+{
+    const QRect area = FormInfo->screen()->availableGeometry();
+    const QRect status = FormInfo->frameGeometry();
+    return status.left() - area.left() >= frame.width() || area.right() - status.right() >= frame.width()
+           || status.top() - area.top() >= frame.height() || area.bottom() - status.bottom() >= frame.height();
+}
+
+std::string placeOf(const QRect& frame)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()).toStdString();
+}
+
 bool movedByTheUser(Before state) { return state == Before::MovedThenClosed || state == Before::MovedThenHiddenByContactEnd; }
 
 // The number a cardinal property of a window, or of the root window, holds as xprop prints it; -1 when it has none.
@@ -247,6 +261,16 @@ public:
         });
     }
 
+    static void viewTransmitterStatus(bool fromTheMenu = false)
+    {
+        if (fromTheMenu)
+            ASSERT_NO_FATAL_FAILURE(chooseFromTheMenuAsUser(*FormMain->ViewMenu, *FormMain->TransmitterStatus1));
+        else
+            FormMain->TransmitterStatus1Click();
+        ASSERT_TRUE(testing_env::spinUntil([] { return FormTxRelAndBat->isVisible() && !FormComms->Link.ThreadRunning(); }, 30000))
+            << "Transmitter Status did not show";
+    }
+
     // The Meter command; its windows show with the first readings.
     static void viewMeter()
     {
@@ -298,6 +322,31 @@ public:
         FormPassword = settingsLock.get();
     }
 
+    // The user drags the window by its title bar to near the screen's top right corner, away from where it showed,
+    // or to near its top left corner when it stands at the right already; or to near the bottom left corner.
+    void moveAsUser(QWidget& window, bool toTheBottomLeft = false)
+    {
+        const QRect screen = window.screen()->availableGeometry();
+        const QRect frame = window.frameGeometry();
+        const QPoint grip = testing_env::titleBarOf(window) - frame.topLeft();
+        QPoint to(screen.right() - 20 - frame.width(), screen.top() + 20);
+        if ((to - frame.topLeft()).manhattanLength() <= 100)
+            to = screen.topLeft() + QPoint(20, 20);
+        if (toTheBottomLeft)
+            to = QPoint(screen.left() + 20, screen.bottom() - 20 - frame.height());
+        ASSERT_GT((to - frame.topLeft()).manhattanLength(), 100) << "the window already stands there";
+        // A window manager busy with the window's last request may let a drag go by: the user drags once more.
+        const auto movedThere = [&] { return (window.frameGeometry().topLeft() - to).manhattanLength() < 20; };
+        for (int drag = 0; drag < 3 && !movedThere(); ++drag) {
+            testing_env::dragTitleBarAsUser(window, to + grip);
+            testing_env::spinUntil(movedThere, 2000);
+        }
+        ASSERT_TRUE(movedThere())
+            << "the drag left the window at " << window.frameGeometry().x() << "," << window.frameGeometry().y()
+            << " from " << frame.x() << "," << frame.y() << ", not at " << to.x() << "," << to.y();
+        leftAt = window.frameGeometry().topLeft();
+    }
+
     QStringList boxProblems;
     TFormGraphView* graph = nullptr;
 
@@ -345,9 +394,7 @@ protected:
     {
         openChannelSetup('0');
         FormMain->AlarmPrograms1Click();
-        FormMain->TransmitterStatus1Click();
-        ASSERT_TRUE(testing_env::spinUntil([] { return FormTxRelAndBat->isVisible() && !FormComms->Link.ThreadRunning(); }, 30000))
-            << "Transmitter Status did not show";
+        ASSERT_NO_FATAL_FAILURE(viewTransmitterStatus());
         ASSERT_NO_FATAL_FAILURE(viewMeter());
         for (const QWidget* window : loggerAndMeterWindows())
             ASSERT_TRUE(testing_env::spinUntil([&] { return window->windowHandle()->isExposed(); }, 5000))
@@ -415,26 +462,6 @@ protected:
             break;
         case Before::HiddenWithOthersByContactEnd: ASSERT_NO_FATAL_FAILURE(leaveWithOthersHiddenByContactEnd(window)); break;
         }
-    }
-
-    // The user drags the window by its title bar to near the screen's top right corner, away from where it showed.
-    void moveAsUser(QWidget& window)
-    {
-        const QRect screen = window.screen()->availableGeometry();
-        const QRect frame = window.frameGeometry();
-        const QPoint grip = testing_env::titleBarOf(window) - frame.topLeft();
-        const QPoint to(screen.right() - 20 - frame.width(), screen.top() + 20);
-        ASSERT_GT((to - frame.topLeft()).manhattanLength(), 100) << "the window already stands there";
-        // A window manager busy with the window's last request may let a drag go by: the user drags once more.
-        const auto movedThere = [&] { return (window.frameGeometry().topLeft() - to).manhattanLength() < 20; };
-        for (int drag = 0; drag < 3 && !movedThere(); ++drag) {
-            testing_env::dragTitleBarAsUser(window, to + grip);
-            testing_env::spinUntil(movedThere, 2000);
-        }
-        ASSERT_TRUE(movedThere())
-            << "the drag left the window at " << window.frameGeometry().x() << "," << window.frameGeometry().y()
-            << " from " << frame.x() << "," << frame.y() << ", not at " << to.x() << "," << to.y();
-        leftAt = window.frameGeometry().topLeft();
     }
 
     // The user picks the other program's window, once the program has done with its own requests.
@@ -561,6 +588,12 @@ TEST_P(WindowsComeForwardOnDesktopTest, FromEveryStateItWasLeftIn)
             xdotool({QStringLiteral("set_desktop_for_window"), QString::number(window->windowHandle()->winId()),
                      QStringLiteral("0")});
         }
+        if (state == Before::NeverShown && FormInfo->isVisible() && !staysOnTop(*window)
+            && roomBesideTheStatusWindow(window->frameGeometry())) {
+            EXPECT_FALSE(window->frameGeometry().intersects(FormInfo->frameGeometry()))
+                << "it opened beneath the status window: " << placeOf(window->frameGeometry()) << " under "
+                << placeOf(FormInfo->frameGeometry());
+        }
         if (movedByTheUser(state)) {
             EXPECT_TRUE(testing_env::spinUntil([&] { return window->frameGeometry().topLeft() == leftAt; }, 5000))
                 << "it came back at " << window->x() << "," << window->y() << ", not where the user left it at "
@@ -632,9 +665,17 @@ const WindowCommand commands[] = {
      everyState},
     {"ViewChansAndRanges", [](auto&) -> QWidget* { return FormCR; }, [](auto&) { FormMain->ChansRanges1Click(); },
      statesWithoutContactEnd},
-    // A dialog of a fixed size: it is not maximised.
-    {"PhoneList", [](auto&) -> QWidget* { return FormPhoneList; }, [](auto&) { FormMain->PhoneList1Click(); },
-     {Before::NeverShown, Before::BehindAnother, Before::Minimised}, false},
+    // A dialog of a fixed size: it is not maximised. The user chooses it from the menu, the status window in the
+    // middle of the screen.
+    {"PhoneList", [](auto&) -> QWidget* { return FormPhoneList; },
+     [](auto&) { chooseFromTheMenuAsUser(*FormMain->SettingsMenu, *FormMain->PhoneList1); },
+     {Before::NeverShown, Before::BehindAnother, Before::Minimised, Before::MovedThenClosed}},
+    // Shown by the reply to the command the user chose from the menu. The user moved the status window to the bottom
+    // left first, away from the main window, where nothing covers a window opened over it.
+    {"ViewTransmitterStatus", [](auto&) -> QWidget* { return FormTxRelAndBat; },
+     [](auto&) { WindowsComeForwardOnDesktopTest::viewTransmitterStatus(true); },
+     {Before::NeverShown, Before::MovedThenClosed, Before::MovedThenHiddenByContactEnd}, true,
+     [](auto& test) { test.moveAsUser(*FormInfo, true); }},
     {"GraphSummary", [](auto& test) -> QWidget* { return test.graph ? test.graph->SummaryWindow : nullptr; },
      [](auto& test) { test.graph->SpeedButtonDATSummary->click(); },
      {Before::NeverShown, Before::BehindAnother, Before::Minimised, Before::MaximisedThenMinimised}, false,
