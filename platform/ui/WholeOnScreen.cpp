@@ -16,6 +16,7 @@ namespace platform::ui {
 namespace {
 
 const char* const ShownProperty = "platformUiWasShown";
+const char* const LeftProperty = "platformUiLeftWhereItWas"; // hidden after it showed, where it was left
 
 QMargins marginsAround(const QRect& client, const QRect& frame)
 {
@@ -133,27 +134,29 @@ std::optional<QRect> clearOf(const QRect& frame, const QList<QRect>& covers, con
     return nearest;
 }
 
-// Whether nobody chose where the window opens: it has no stored place and the user gave it none, so Qt or the
-// window manager would put it, maybe beneath a stay-on-top window of the program. Boxes stay over their opener
-// and stay-on-top windows are not covered by the others.
-bool nobodyChosePlace(const QWidget& window)
+// Whether the window opens where it is, whatever it may lie beneath: shown again in this run, where it was left
+// (wherever the user moved it); a box over its opener; a stay-on-top window, which the others do not cover. Any
+// other window opens for the first time in the run, where Qt, the window manager or a place kept from an earlier
+// run would put it, maybe beneath a stay-on-top window of the program.
+bool placeStands(const QWidget& window)
 {
-    return !window.testAttribute(Qt::WA_Moved) && window.windowModality() == Qt::NonModal && !staysOnTop(window);
+    return window.property(LeftProperty).toBool() || window.windowModality() != Qt::NonModal || staysOnTop(window);
 }
 
 // A window the program opens, or one the user restores from minimised where it was.
 enum class Showing { Opened, Restored };
 
 // Where a window about to be shown goes, frame included, or empty where the window manager is left to place it.
-// A window whose place nobody chose opens beside the program's stay-on-top windows, where the screen has room,
-// rather than beneath them where Qt (over its owner, as the show event goes on) or the window manager (often
-// in the middle) would put it.
+// A window opened for the first time in the run opens beside the program's stay-on-top windows, where the screen
+// has room, rather than beneath them where its kept place, Qt (over its owner, as the show event goes on) or the
+// window manager (often in the middle) would put it.
 std::optional<QRect> placeForShowing(const QWidget& window, const QRect& frame, Showing showing)
 {
     const std::optional<QRect> place = hasPlace(window) ? std::optional(wholeOnScreen(window, frame)) : std::nullopt;
-    if (showing == Showing::Restored || !nobodyChosePlace(window))
+    if (showing == Showing::Restored || placeStands(window))
         return place;
-    const QRect start = wholeOnScreen(window, centredOver(frame, owner(window)));
+    const QRect start =
+        window.testAttribute(Qt::WA_Moved) ? *place : wholeOnScreen(window, centredOver(frame, owner(window)));
     const QScreen* screen = screenMostOf(start);
     const std::optional<QRect> clear =
         screen ? clearOf(start, stayOnTopFramesBesides(window), screen->availableGeometry()) : std::nullopt;
@@ -176,6 +179,8 @@ protected:
     {
         if (event->type() == QEvent::Show && watched->isWidgetType())
             windowShowing(*static_cast<QWidget*>(watched), event->spontaneous() ? Showing::Restored : Showing::Opened);
+        else if (event->type() == QEvent::Hide && watched->isWidgetType() && !event->spontaneous()) // not minimised
+            windowHidden(*static_cast<QWidget*>(watched));
         else if (event->type() == QEvent::Expose && watched->isWindowType())
             windowExposed(*static_cast<QWindow*>(watched));
         return false;
@@ -191,6 +196,19 @@ private:
         placeBeforeShowing(window, showing);
         if (window.windowHandle())
             awaitingFrame_.append(window.windowHandle());
+    }
+
+    // A window shown again in the run stands where it was left: the window manager, and Qt for a dialog, would
+    // place it anew, the window manager wherever the native window was never given a place. Boxes open over their
+    // opener each time.
+    static void windowHidden(QWidget& window)
+    {
+        if (!isFramedWindow(window) || !wasShown(window) || window.windowModality() != Qt::NonModal)
+            return;
+        window.setAttribute(Qt::WA_Moved);
+        window.setProperty(LeftProperty, true);
+        if (QWindow* native = window.windowHandle())
+            native->setFramePosition(native->frameGeometry().topLeft());
     }
 
     static void placeBeforeShowing(QWidget& window, Showing showing)

@@ -245,7 +245,9 @@ void TFormMultSetup::FillGrid()
     }
 }
 
-// Nothing changes while a search runs.
+// Nothing changes while a search runs. A window the user maximised keeps its size, also while it is hidden (the
+// contact's end hides it, and it is prepared again before it shows): the window manager would take a new size as
+// the end of the maximised state.
 void TFormMultSetup::ShowSearch(bool show)
 {
     if (!LabelChecking->isHidden())
@@ -253,7 +255,8 @@ void TFormMultSetup::ShowSearch(bool show)
     BitBtnMore->setText(show ? QStringLiteral("&Less") : QStringLiteral("&More"));
     BitBtnMore->setIcon(QIcon(show ? QStringLiteral(":/metering/UpArrow") : QStringLiteral(":/metering/DownArrow")));
     GroupBoxSearch->setVisible(show);
-    resize(width(), show ? SearchShownHeight : SearchHiddenHeight);
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        resize(width(), show ? SearchShownHeight : SearchHiddenHeight);
 }
 
 // Each command asks the transfer guard before it changes anything here: a refused one leaves the window as it was.

@@ -403,11 +403,3 @@ void TFormInfo::ButtonCloseClick()
 }
 
 void TFormInfo::reject() { ButtonCloseClick(); }
-
-// The window opens over the main window, or where it was kept, the first time; from then on it stays for the run
-// where it was left, wherever the user moved it, when it shows again (Qt would place it over the main window anew).
-void TFormInfo::hideEvent(QHideEvent* event)
-{
-    setAttribute(Qt::WA_Moved);
-    QDialog::hideEvent(event);
-}

@@ -63,9 +63,6 @@ public:
     QPushButton* ButtonRefresh;
     platform::ui::IntervalTimer* TimerMlTime;
 
-protected:
-    void hideEvent(QHideEvent* event) override;
-
 private:
     void CreateControls();
     QLabel* AddRow(QGroupBox* group, int captionId, int top);

@@ -225,14 +225,15 @@ TEST_F(StatusWindowTest, AnEnergyLoggerGetsItsLayoutAndTheNextLoggerTheFullOne)
         EXPECT_FALSE(row->isHidden());
 }
 
-// A place is kept only for a window that was shown.
+// A place is kept only for a window that was shown. The transmitters' place lies clear of the status window, which
+// stays on top: a window would open beside it rather than beneath it.
 TEST_F(StatusWindowTest, TheStatusAndTransmitterWindowsKeepTheirPlaces)
 {
     QRect transmittersPlace;
     {
         TFormInfo info;
         info.show();
-        info.move(123, 45);
+        info.move(723, 45);
         TFormTxRelAndBat transmitters;
         transmitters.show();
         transmitters.setGeometry(60, 70, 520, 410);
@@ -240,7 +241,7 @@ TEST_F(StatusWindowTest, TheStatusAndTransmitterWindowsKeepTheirPlaces)
     }
     TFormInfo info;
     info.show();
-    EXPECT_EQ(info.pos(), QPoint(123, 45));
+    EXPECT_EQ(info.pos(), QPoint(723, 45));
     TFormTxRelAndBat transmitters;
     transmitters.show();
     EXPECT_EQ(transmitters.geometry(), transmittersPlace);

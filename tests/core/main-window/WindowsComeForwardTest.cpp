@@ -1,12 +1,13 @@
-// On a desktop with a window manager, every command that shows a window brings that window to the front, not
-// minimised, with the keyboard, whatever state the window was left in: never shown yet, showing behind another
-// window, minimised (from maximised it comes back maximised), minimised and then hidden by the end of a contact
-// (alone, or with the logger's and the meter's windows), showing on a workspace the user has left, or moved by the
-// user and then closed. Each command is walked through the states that can come before it, and after each the window
-// manager's own view is read once it has settled: the window's WM_STATE, its place in the stacking, the window it
-// holds active and the workspace it shows on, and that it holds no window the program hid (in its task list or on
-// the screen). A window that stays on top still does so, above another program the user picks next, and a window the
-// user moved comes back where the user left it. Offscreen there is no window manager and these are skipped.
+// On a desktop with a window manager, every command that shows a window brings that window to the front, not minimised,
+// with the keyboard, whatever state the window was left in: never shown yet, showing behind another window, minimised
+// (from maximised it comes back maximised), minimised and then hidden by the end of a contact (alone, or with the
+// logger's and the meter's windows), maximised and then hidden so (it comes back maximised), showing on a workspace the
+// user has left, or moved by the user and then closed. Each command is walked through the states that can come before
+// it, and after each the window manager's own view is read once it has settled: the window's WM_STATE, its place in the
+// stacking, the window it holds active and the workspace it shows on, and that it holds no window the program hid (in
+// its task list or on the screen). A window that stays on top still does so, above another program the user picks next,
+// and a window the user moved comes back where the user left it. Offscreen there is no window manager and these are
+// skipped.
 
 #include "SimContactFixture.h"
 #include "SimEnergyCommands.h"
@@ -53,6 +54,7 @@ enum class Before {
     BehindAnother,
     Minimised,
     MaximisedThenMinimised,
+    MaximisedThenHiddenByContactEnd,
     HiddenByContactEnd,
     OnAnotherWorkspace,
     MovedThenClosed,
@@ -67,6 +69,7 @@ const char* describe(Before state)
     case Before::BehindAnother: return "showing behind another window";
     case Before::Minimised: return "minimised";
     case Before::MaximisedThenMinimised: return "maximised, then minimised";
+    case Before::MaximisedThenHiddenByContactEnd: return "maximised, then hidden by the contact's end";
     case Before::HiddenByContactEnd: return "minimised, then hidden by the contact's end";
     case Before::OnAnotherWorkspace: return "showing on the workspace the user left for another";
     case Before::MovedThenClosed: return "moved by the user, then closed";
@@ -106,6 +109,32 @@ bool staysOnTop(const QWidget& window) { return window.windowFlags().testFlag(Qt
 bool showsMinimised(const QWidget& window, const QEvent& event)
 {
     return event.type() == QEvent::Show && !event.spontaneous() && window.isMinimized();
+}
+
+// Some window managers keep a dialog without a maximise button as it is: the user cannot maximise it there.
+bool maximisable(const QWidget& window)
+{
+    return testing_env::propertyOf(window, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"))
+        .contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE_VERT"));
+}
+
+bool leftMaximised(Before state)
+{
+    return state == Before::MaximisedThenMinimised || state == Before::MaximisedThenHiddenByContactEnd;
+}
+
+// Whether the screen has room for the frame beside the status window.
+bool roomBesideTheStatusWindow(const QRect& frame)
+{
+    const QRect area = FormInfo->screen()->availableGeometry();
+    const QRect status = FormInfo->frameGeometry();
+    return status.left() - area.left() >= frame.width() || area.right() - status.right() >= frame.width()
+           || status.top() - area.top() >= frame.height() || area.bottom() - status.bottom() >= frame.height();
+}
+
+std::string placeOf(const QRect& frame)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()).toStdString();
 }
 
 bool movedByTheUser(Before state) { return state == Before::MovedThenClosed || state == Before::MovedThenHiddenByContactEnd; }
@@ -232,6 +261,16 @@ public:
         });
     }
 
+    static void viewTransmitterStatus(bool fromTheMenu = false)
+    {
+        if (fromTheMenu)
+            ASSERT_NO_FATAL_FAILURE(chooseFromTheMenuAsUser(*FormMain->ViewMenu, *FormMain->TransmitterStatus1));
+        else
+            FormMain->TransmitterStatus1Click();
+        ASSERT_TRUE(testing_env::spinUntil([] { return FormTxRelAndBat->isVisible() && !FormComms->Link.ThreadRunning(); }, 30000))
+            << "Transmitter Status did not show";
+    }
+
     // The Meter command; its windows show with the first readings.
     static void viewMeter()
     {
@@ -283,6 +322,31 @@ public:
         FormPassword = settingsLock.get();
     }
 
+    // The user drags the window by its title bar to near the screen's top right corner, away from where it showed,
+    // or to near its top left corner when it stands at the right already; or to near the bottom left corner.
+    void moveAsUser(QWidget& window, bool toTheBottomLeft = false)
+    {
+        const QRect screen = window.screen()->availableGeometry();
+        const QRect frame = window.frameGeometry();
+        const QPoint grip = testing_env::titleBarOf(window) - frame.topLeft();
+        QPoint to(screen.right() - 20 - frame.width(), screen.top() + 20);
+        if ((to - frame.topLeft()).manhattanLength() <= 100)
+            to = screen.topLeft() + QPoint(20, 20);
+        if (toTheBottomLeft)
+            to = QPoint(screen.left() + 20, screen.bottom() - 20 - frame.height());
+        ASSERT_GT((to - frame.topLeft()).manhattanLength(), 100) << "the window already stands there";
+        // A window manager busy with the window's last request may let a drag go by: the user drags once more.
+        const auto movedThere = [&] { return (window.frameGeometry().topLeft() - to).manhattanLength() < 20; };
+        for (int drag = 0; drag < 3 && !movedThere(); ++drag) {
+            testing_env::dragTitleBarAsUser(window, to + grip);
+            testing_env::spinUntil(movedThere, 2000);
+        }
+        ASSERT_TRUE(movedThere())
+            << "the drag left the window at " << window.frameGeometry().x() << "," << window.frameGeometry().y()
+            << " from " << frame.x() << "," << frame.y() << ", not at " << to.x() << "," << to.y();
+        leftAt = window.frameGeometry().topLeft();
+    }
+
     QStringList boxProblems;
     TFormGraphView* graph = nullptr;
 
@@ -330,9 +394,7 @@ protected:
     {
         openChannelSetup('0');
         FormMain->AlarmPrograms1Click();
-        FormMain->TransmitterStatus1Click();
-        ASSERT_TRUE(testing_env::spinUntil([] { return FormTxRelAndBat->isVisible() && !FormComms->Link.ThreadRunning(); }, 30000))
-            << "Transmitter Status did not show";
+        ASSERT_NO_FATAL_FAILURE(viewTransmitterStatus());
         ASSERT_NO_FATAL_FAILURE(viewMeter());
         for (const QWidget* window : loggerAndMeterWindows())
             ASSERT_TRUE(testing_env::spinUntil([&] { return window->windowHandle()->isExposed(); }, 5000))
@@ -373,6 +435,12 @@ protected:
             ASSERT_TRUE(testing_env::spinUntil([&] { return maximised(window); }, 5000));
             ASSERT_TRUE(testing_env::minimiseAsUser(window));
             break;
+        case Before::MaximisedThenHiddenByContactEnd:
+            window.showMaximized();
+            ASSERT_TRUE(testing_env::spinUntil([&] { return maximised(window); }, 5000));
+            endContact();
+            ASSERT_FALSE(window.isVisible()) << "the contact's end left the window showing";
+            break;
         case Before::HiddenByContactEnd:
             ASSERT_TRUE(testing_env::minimiseAsUser(window));
             endContact();
@@ -394,26 +462,6 @@ protected:
             break;
         case Before::HiddenWithOthersByContactEnd: ASSERT_NO_FATAL_FAILURE(leaveWithOthersHiddenByContactEnd(window)); break;
         }
-    }
-
-    // The user drags the window by its title bar to near the screen's top right corner, away from where it showed.
-    void moveAsUser(QWidget& window)
-    {
-        const QRect screen = window.screen()->availableGeometry();
-        const QRect frame = window.frameGeometry();
-        const QPoint grip = testing_env::titleBarOf(window) - frame.topLeft();
-        const QPoint to(screen.right() - 20 - frame.width(), screen.top() + 20);
-        ASSERT_GT((to - frame.topLeft()).manhattanLength(), 100) << "the window already stands there";
-        // A window manager busy with the window's last request may let a drag go by: the user drags once more.
-        const auto movedThere = [&] { return (window.frameGeometry().topLeft() - to).manhattanLength() < 20; };
-        for (int drag = 0; drag < 3 && !movedThere(); ++drag) {
-            testing_env::dragTitleBarAsUser(window, to + grip);
-            testing_env::spinUntil(movedThere, 2000);
-        }
-        ASSERT_TRUE(movedThere())
-            << "the drag left the window at " << window.frameGeometry().x() << "," << window.frameGeometry().y()
-            << " from " << frame.x() << "," << frame.y() << ", not at " << to.x() << "," << to.y();
-        leftAt = window.frameGeometry().topLeft();
     }
 
     // The user picks the other program's window, once the program has done with its own requests.
@@ -496,6 +544,8 @@ TEST_P(WindowsComeForwardOnDesktopTest, FromEveryStateItWasLeftIn)
     };
     for (const Before state : command.states) {
         SCOPED_TRACE(describe(state));
+        if (state == Before::MaximisedThenHiddenByContactEnd && !maximisable(*leftWindow()))
+            continue;
         if (QWidget* left = leftWindow()) {
             ASSERT_NO_FATAL_FAILURE(leaveIn(state, *left));
         }
@@ -529,7 +579,7 @@ TEST_P(WindowsComeForwardOnDesktopTest, FromEveryStateItWasLeftIn)
         if (state == Before::BehindAnother) {
             EXPECT_FALSE(coverAbove(*left)) << "the other window still lies above it";
         }
-        if (state == Before::MaximisedThenMinimised) {
+        if (leftMaximised(state)) {
             EXPECT_TRUE(maximised(*left)) << "it came back no longer maximised";
             left->showNormal();
         }
@@ -537,6 +587,12 @@ TEST_P(WindowsComeForwardOnDesktopTest, FromEveryStateItWasLeftIn)
             EXPECT_TRUE(onTheCurrentWorkspace(*window)) << "it shows on a workspace the user is not on";
             xdotool({QStringLiteral("set_desktop_for_window"), QString::number(window->windowHandle()->winId()),
                      QStringLiteral("0")});
+        }
+        if (state == Before::NeverShown && FormInfo->isVisible() && !staysOnTop(*window)
+            && roomBesideTheStatusWindow(window->frameGeometry())) {
+            EXPECT_FALSE(window->frameGeometry().intersects(FormInfo->frameGeometry()))
+                << "it opened beneath the status window: " << placeOf(window->frameGeometry()) << " under "
+                << placeOf(FormInfo->frameGeometry());
         }
         if (movedByTheUser(state)) {
             EXPECT_TRUE(testing_env::spinUntil([&] { return window->frameGeometry().topLeft() == leftAt; }, 5000))
@@ -609,9 +665,17 @@ const WindowCommand commands[] = {
      everyState},
     {"ViewChansAndRanges", [](auto&) -> QWidget* { return FormCR; }, [](auto&) { FormMain->ChansRanges1Click(); },
      statesWithoutContactEnd},
-    // A dialog of a fixed size: it is not maximised.
-    {"PhoneList", [](auto&) -> QWidget* { return FormPhoneList; }, [](auto&) { FormMain->PhoneList1Click(); },
-     {Before::NeverShown, Before::BehindAnother, Before::Minimised}, false},
+    // A dialog of a fixed size: it is not maximised. The user chooses it from the menu, the status window in the
+    // middle of the screen.
+    {"PhoneList", [](auto&) -> QWidget* { return FormPhoneList; },
+     [](auto&) { chooseFromTheMenuAsUser(*FormMain->SettingsMenu, *FormMain->PhoneList1); },
+     {Before::NeverShown, Before::BehindAnother, Before::Minimised, Before::MovedThenClosed}},
+    // Shown by the reply to the command the user chose from the menu. The user moved the status window to the bottom
+    // left first, away from the main window, where nothing covers a window opened over it.
+    {"ViewTransmitterStatus", [](auto&) -> QWidget* { return FormTxRelAndBat; },
+     [](auto&) { WindowsComeForwardOnDesktopTest::viewTransmitterStatus(true); },
+     {Before::NeverShown, Before::MovedThenClosed, Before::MovedThenHiddenByContactEnd}, true,
+     [](auto& test) { test.moveAsUser(*FormInfo, true); }},
     {"GraphSummary", [](auto& test) -> QWidget* { return test.graph ? test.graph->SummaryWindow : nullptr; },
      [](auto& test) { test.graph->SpeedButtonDATSummary->click(); },
      {Before::NeverShown, Before::BehindAnother, Before::Minimised, Before::MaximisedThenMinimised}, false,
@@ -638,7 +702,8 @@ const WindowCommand commands[] = {
     {.name = "ViewMeterSetup",
      .window = [](auto&) -> QWidget* { return FormMultSetup; },
      .run = [](auto&) { FormMain->ChannelSetup1Click(); },
-     .states = {Before::NeverShown, Before::BehindAnother, Before::Minimised, Before::HiddenByContactEnd},
+     .states = {Before::NeverShown, Before::BehindAnother, Before::Minimised, Before::HiddenByContactEnd,
+                Before::MaximisedThenHiddenByContactEnd},
      .energyLogger = true},
     // Preferences' OK with the box for the debugging window checked.
     {"DebugWindowFromPreferences", [](auto&) -> QWidget* { return FormDebug; },

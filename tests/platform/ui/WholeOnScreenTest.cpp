@@ -4,6 +4,7 @@
 
 #include "platform/ui/WholeOnScreen.h"
 #include "TestEnvironment.h"
+#include "WindowStacking.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -146,16 +147,19 @@ protected:
     QWidget onTop{nullptr, Qt::Window | Qt::WindowStaysOnTopHint};
 };
 
-// The window manager puts a window it places in the middle of the screen or of the window in use, and Qt a
-// dialog over its owner: beneath the stay-on-top window, but for the room beside it.
-TEST_F(BesideStayOnTopTest, AWindowWhosePlaceNobodyChoseOpensBesideAStayOnTopWindow)
+// The window manager puts a window it places in the middle of the screen or of the window in use, Qt a dialog over
+// its owner, and a place kept from an earlier run may lie anywhere: beneath the stay-on-top window, but for the room
+// beside it.
+TEST_F(BesideStayOnTopTest, AWindowOpenedForTheFirstTimeOpensBesideAStayOnTopWindow)
 {
     QWidget leftToTheWindowManager;
     QDialog centredByQt(&owner);
+    QWidget keptFromAnEarlierRun;
+    keptFromAnEarlierRun.move(frameOf(onTop).topLeft() + QPoint(50, 40));
     const struct {
         const char* placedBy;
         QWidget* window;
-    } cases[] = {{"the window manager", &leftToTheWindowManager}, {"Qt", &centredByQt}};
+    } cases[] = {{"the window manager", &leftToTheWindowManager}, {"Qt", &centredByQt}, {"an earlier run", &keptFromAnEarlierRun}};
     for (const auto& opened : cases) {
         opened.window->setWindowTitle(QString::fromLatin1(opened.placedBy));
         opened.window->resize(420, 300);
@@ -167,18 +171,48 @@ TEST_F(BesideStayOnTopTest, AWindowWhosePlaceNobodyChoseOpensBesideAStayOnTopWin
     }
 }
 
-// A stored place is the user's choice, a box stays over the window it belongs to, in front of the stay-on-top
-// window, and a window with no room beside it opens where it would have.
-TEST_F(BesideStayOnTopTest, AStoredPlaceABoxAndAWindowWithNoRoomBesideStayWhereTheyOpen)
+// Shown again in the same run, a window opens where the user left it, not where the window manager or Qt would
+// place it anew, nor beside the stay-on-top window that has come over the window in use meanwhile.
+TEST_F(BesideStayOnTopTest, AWindowShownAgainOpensWhereTheUserLeftIt)
 {
-    QWidget stored;
-    stored.setWindowTitle(QStringLiteral("Stored place"));
-    stored.resize(300, 200);
-    const QPoint place = frameOf(onTop).topLeft() + QPoint(50, 40);
-    stored.move(place);
-    EXPECT_TRUE(opensWhole(stored));
-    EXPECT_EQ(frameOf(stored).topLeft(), place) << describe(frameOf(stored));
+    QWidget leftToTheWindowManager;
+    QDialog centredByQt(&owner);
+    QDialog ofNoWindow;
+    const struct {
+        const char* placedBy;
+        QWidget* window;
+    } cases[] = {{"the window manager", &leftToTheWindowManager}, {"Qt", &centredByQt}, {"Qt, of no window", &ofNoWindow}};
+    for (const auto& opened : cases) {
+        SCOPED_TRACE(opened.placedBy);
+        onTop.hide();
+        opened.window->setWindowTitle(QString::fromLatin1(opened.placedBy));
+        opened.window->resize(300, 200);
+        ASSERT_TRUE(opensWhole(*opened.window)) << describe(frameOf(*opened.window));
+        const QPoint grip = testing_env::titleBarOf(*opened.window) - frameOf(*opened.window).topLeft();
+        const QPoint leftAt = availableArea().topLeft() + QPoint(40, 40);
+        ASSERT_GT((frameOf(*opened.window).topLeft() - leftAt).manhattanLength(), 100) << "it already stands there";
+        // A window manager busy with the window's last request may let a drag go by: the user drags once more.
+        const auto whereTheUserLeftIt = [&] { return (frameOf(*opened.window).topLeft() - leftAt).manhattanLength() < 20; };
+        for (int drag = 0; drag < 3 && !whereTheUserLeftIt(); ++drag) {
+            testing_env::dragTitleBarAsUser(*opened.window, leftAt + grip);
+            testing_env::spinUntil(whereTheUserLeftIt, 2000);
+        }
+        ASSERT_TRUE(whereTheUserLeftIt()) << "the drag left it at " << describe(frameOf(*opened.window));
+        const QPoint left = frameOf(*opened.window).topLeft();
+        opened.window->hide();
+        testing_env::showWindow(onTop);
+        ASSERT_TRUE(testing_env::spinUntil([&] { return framed(onTop); }));
+        testing_env::showWindow(*opened.window);
+        EXPECT_TRUE(testing_env::spinUntil([&] { return framed(*opened.window) && frameOf(*opened.window).topLeft() == left; }))
+            << describe(frameOf(*opened.window)) << " instead of at " << left.x() << "," << left.y();
+        opened.window->hide();
+    }
+}
 
+// A box stays over the window it belongs to, in front of the stay-on-top window, and a window with no room beside
+// it opens where it would have.
+TEST_F(BesideStayOnTopTest, ABoxAndAWindowWithNoRoomBesideStayWhereTheyOpen)
+{
     QDialog box(&owner);
     box.setWindowTitle(QStringLiteral("Box"));
     box.setWindowModality(Qt::WindowModal);
