@@ -142,6 +142,17 @@ protected:
             GTEST_SKIP() << "needs an X server with a window manager";
         TFormReminderTest::SetUp();
     }
+
+    // Tollin's window shown with one event, whose editor the user has opened and works in.
+    void openTheEventEditor()
+    {
+        writeSettings("[Event0]\r\nEnabled=1\r\nName=A\r\nType=Reminder\r\nFrequency=Daily\r\nHour=8\r\nSunday=1\r\n");
+        makeMainWindow();
+        main->Restore1->trigger();
+        main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(0));
+        main->Edit1->trigger();
+        ASSERT_TRUE(testing_env::whyNotInFrontOnceSettled(*main->FormEdit).isEmpty());
+    }
 };
 
 // The window manager may give the keyboard to the other program's window as the reminder goes: Tollin's window,
@@ -298,12 +309,7 @@ TEST_F(ReminderOnDesktopTest, TwoRemindersInOneMinuteHandTheKeyboardToTheOneStil
 // in front with the keyboard, not the window the editor blocks, and the user's first click on its OK closes it.
 TEST_F(ReminderOnDesktopTest, AReminderBackFromTheTrayIsInFrontAndClosesAtTheFirstClickOnOk)
 {
-    writeSettings("[Event0]\r\nEnabled=1\r\nName=A\r\nType=Reminder\r\nFrequency=Daily\r\nHour=8\r\nSunday=1\r\n");
-    makeMainWindow();
-    main->Restore1->trigger();
-    main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(0));
-    main->Edit1->trigger();
-    ASSERT_TRUE(testing_env::whyNotInFrontOnceSettled(*main->FormEdit).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openTheEventEditor());
     main->ShowReminder("Tea", "Kettle on", false, false, {});
     const QPointer<TFormReminder> reminder = main->CurrentReminder;
     ASSERT_EQ(testing_env::whyNotInFrontOnceSettled(*reminder).join(", ").toStdString(), "");
@@ -359,12 +365,7 @@ TEST_F(ReminderOnDesktopTest, AReminderDueWhileTheUserTypesInAnotherProgramWaits
 // the words typed before go on into the editor, and the key pressed after the pause answers the reminder.
 TEST_F(ReminderOnDesktopTest, AReminderDueWhileTheUserTypesInTollinTakesTheKeyboardOnceTheKeysPause)
 {
-    writeSettings("[Event0]\r\nEnabled=1\r\nName=A\r\nType=Reminder\r\nFrequency=Daily\r\nHour=8\r\nSunday=1\r\n");
-    makeMainWindow();
-    main->Restore1->trigger();
-    main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(0));
-    main->Edit1->trigger();
-    ASSERT_TRUE(testing_env::whyNotInFrontOnceSettled(*main->FormEdit).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(openTheEventEditor());
     main->FormEdit->EditName->setFocus();
     main->FormEdit->EditName->clear();
 
