@@ -276,13 +276,19 @@ inline void waitUntilTheWindowManagerTakesClicks()
         spinUntil([] { return !pointerHeldElsewhere(); }, 5000);
 }
 
-// The program goes on meanwhile, as it does while a user's hand moves.
-inline void xdotoolWhileRunning(const QStringList& arguments)
+// The program goes on meanwhile, as it does while a user's hand moves. While the user holds a button down the
+// window manager holds the pointer for the user: the hand goes on as it is.
+inline void xdotoolWhileRunningHeld(const QStringList& arguments)
 {
-    waitUntilTheWindowManagerTakesClicks();
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), arguments);
     spinUntil([&] { return xdotool.state() == QProcess::NotRunning; });
+}
+
+inline void xdotoolWhileRunning(const QStringList& arguments)
+{
+    waitUntilTheWindowManagerTakesClicks();
+    xdotoolWhileRunningHeld(arguments);
 }
 
 inline QStringList mouseAt(QPoint place)
@@ -297,15 +303,17 @@ inline void clickTitleBarAsUser(const QWidget& window)
     xdotoolWhileRunning(mouseAt(titleBarOf(window)) << QStringLiteral("click") << QStringLiteral("1"));
 }
 
-// The window dragged by its title bar until its title bar is at to, in two steps as a hand moves, from a moment's
-// rest on the title bar.
+// The window dragged by its title bar until its title bar is at to, as a hand drags: pressed on the title bar,
+// held until the window manager has taken the press, moved in two steps, and let go once the window has followed
+// (or after a few seconds, when it does not).
 inline void dragTitleBarAsUser(const QWidget& window, QPoint to)
 {
-    const QPoint from = titleBarOf(window);
-    xdotoolWhileRunning(mouseAt(from) << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mousedown") << QStringLiteral("1") << mouseAt((from + to) / 2)
-                                      << QStringLiteral("sleep") << QStringLiteral("0.2") << mouseAt(to)
-                                      << QStringLiteral("sleep") << QStringLiteral("0.2") << QStringLiteral("mouseup")
-                                      << QStringLiteral("1"));
+    xdotoolWhileRunning(mouseAt(titleBarOf(window)) << QStringLiteral("mousedown") << QStringLiteral("1"));
+    spinUntil(pointerHeldElsewhere, 5000);
+    xdotoolWhileRunningHeld(mouseAt((titleBarOf(window) + to) / 2));
+    xdotoolWhileRunningHeld(mouseAt(to));
+    spinUntil([&] { return (titleBarOf(window) - to).manhattanLength() < 20; }, 5000);
+    xdotoolWhileRunningHeld({QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
 } // namespace testing_env
