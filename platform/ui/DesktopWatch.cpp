@@ -416,4 +416,52 @@ void keepAboveOtherPrograms(const QWindow& window)
                         {Add, atomNamed(connection, "_NET_WM_STATE_ABOVE"), XCB_ATOM_NONE, FromAnApplication});
 }
 
+namespace {
+
+xcb_window_t clientLeaderOf(xcb_connection_t* connection, xcb_window_t window)
+{
+    const Owned<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, false, window, atomNamed(connection, "WM_CLIENT_LEADER"),
+                                                XCB_ATOM_WINDOW, 0, 1),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+        return XCB_WINDOW_NONE;
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
+} // namespace
+
+void belongTo(const QWindow& window, const QWindow* owner)
+{
+    xcb_connection_t* connection = xConnection();
+    if (!connection || !window.handle())
+        return;
+    const auto native = xcb_window_t(window.winId());
+    const xcb_window_t to = owner && owner->handle() ? xcb_window_t(owner->winId()) : clientLeaderOf(connection, native);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, native, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &to);
+    xcb_flush(connection);
+}
+
+// The request a program sends for a window whose sibling the window manager framed apart: the configure request
+// itself, sent to the root window as the window manager would get it.
+void placeBeneath(const QWindow& window, WId sibling)
+{
+    xcb_connection_t* connection = xConnection();
+    if (!connection || !window.handle())
+        return;
+    xcb_configure_request_event_t request{};
+    request.response_type = XCB_CONFIGURE_REQUEST;
+    request.stack_mode = XCB_STACK_MODE_BELOW;
+    request.parent = rootWindow(connection);
+    request.window = xcb_window_t(window.winId());
+    request.sibling = xcb_window_t(sibling);
+    request.value_mask = XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE;
+    xcb_send_event(connection, false, rootWindow(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(connection);
+}
+
 } // namespace platform::ui

@@ -61,4 +61,12 @@ bool moveToTheCurrentWorkspace(const QWindow& window);
 // minimised can be managed again, or still be, before the toolkit has written them.
 void keepAboveOtherPrograms(const QWindow& window);
 
+// Tells the window manager which window of the program a shown window belongs to (kept above it), or, for none, that
+// it belongs to the whole program (every window of it, the stay-on-top ones included). The toolkit writes its own
+// choice only as it maps a window.
+void belongTo(const QWindow& window, const QWindow* owner);
+
+// Asks the window manager to stack a window it manages just beneath another one, of any program.
+void placeBeneath(const QWindow& window, WId sibling);
+
 } // namespace platform::ui

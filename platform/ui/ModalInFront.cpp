@@ -415,10 +415,14 @@ public:
         watchDesktop(*this, {.userPressed = [this](bool button) { userPressedAnywhere(button); },
                              .stackingChanged = [this] { stackingChanged(); },
                              .activeWindowChanged = [this](WId active) {
-                                 if (active != 0 && !widgetOf(active))
+                                 if (active == 0)
+                                     return;
+                                 const bool toAnotherProgram = !widgetOf(active);
+                                 if (toAnotherProgram)
                                      front_.keyboardLeft();
-                                 else if (active != 0)
+                                 else
                                      programWindowHeldActive(active);
+                                 userWorksInAnotherProgram(toAnotherProgram ? active : 0);
                              }});
         keysPaused_.setInterval(KeysPauseCheckedEvery);
         connect(&keysPaused_, &QTimer::timeout, this, [this] { handOverOnceTheKeysPause(); });
@@ -496,7 +500,7 @@ private:
             if ((onTop || staysOnTopByItsOwnFlags(window)) && window.windowModality() == Qt::ApplicationModal)
                 belongToTheWholeProgram(window);
             openers_.push_back({&window, openerOf(window)});
-            setStaysOnTop(window, onTop);
+            setStaysOnTop(window, onTop && !userInAnotherProgram_);
             front_.want(window);
             return;
         }
@@ -632,6 +636,8 @@ private:
         std::erase(comingBack_, window);
         if (std::erase(appearing_, window) == 0)
             return;
+        if (isModal(*window) && userInAnotherProgram_)
+            belongAsTheUserWorks(*window, windowHeldActive()); // the toolkit wrote its own choice as it mapped it
         QWidget* modal = newestModal();
         if (modal && (window == modal || blockedBy(*window, *modal) || staysOnTop(*window)))
             front_.want(*modal);
@@ -773,16 +779,70 @@ private:
     // The keyboard is on its way back to a closed modal window's opener.
     bool handingBack() const { return front_.wanted() && front_.wanted() == handedBackTo_; }
 
-    // Every shown modal window stays on top exactly while a window of the program does so by its own flags;
-    // a window opened under a modal one takes that one's state.
+    // Every shown modal window stays on top exactly while a window of the program does so by its own flags and the
+    // user works in the program; a window opened under a modal one takes that one's state.
     void matchFloatingWindowsToStayOnTopOnes()
     {
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->isVisible() && isModal(*window) && isFramedWindow(*window))
-                setStaysOnTop(*window, anotherWindowStaysOnTop(*window));
+                setStaysOnTop(*window, anotherWindowStaysOnTop(*window) && !userInAnotherProgram_);
         for (const Opened& opened : openedUnder_)
             if (opened.window && opened.by)
                 setStaysOnTop(*opened.window, staysOnTop(*opened.by));
+    }
+
+    // The window manager gave the keyboard to another program's window (picked), or back to one of the program's (0).
+    // A modal window stays on top above a stay-on-top window of the program to be in front of the program's windows,
+    // not of the program the user picked: while the user works there it gives the state up, and it belongs to an
+    // ordinary window of the program instead of the whole program, which a window manager may keep it above,
+    // stay-on-top window and all. Back in the program, it takes both again and comes to the front.
+    void userWorksInAnotherProgram(WId picked)
+    {
+        const bool another = picked != 0;
+        if (userInAnotherProgram_ == another)
+            return;
+        userInAnotherProgram_ = another;
+        matchFloatingWindowsToStayOnTopOnes();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && isModal(*window) && isFramedWindow(*window) && window->windowHandle()
+                && window->windowHandle()->isExposed())
+                belongAsTheUserWorks(*window, picked);
+        QWidget* modal = newestModal();
+        if (!another && modal && shows(*modal) && staysOnTop(*modal)) {
+            raiseWindowsOpenedUnder(*modal);
+            modal->raise();
+        }
+    }
+
+    // Only a modal window that belongs to the whole program for the stay-on-top window it stays above (see
+    // windowShowing) changes owner. A window manager may raise the window with its new owner, or leave it at the top
+    // of the layer it gave up: both go beneath the window of the program picked again.
+    void belongAsTheUserWorks(const QWidget& modal, WId picked) const
+    {
+        const QWindow* native = modal.windowHandle();
+        if (!native || native->transientParent() || modal.windowModality() != Qt::ApplicationModal
+            || staysOnTopByItsOwnFlags(modal) || !anotherWindowStaysOnTop(modal))
+            return;
+        const QWidget* owner = picked ? ordinaryOwnerOf(modal) : nullptr;
+        belongTo(*native, owner ? owner->windowHandle() : nullptr);
+        if (!picked)
+            return;
+        if (owner)
+            placeBeneath(*owner->windowHandle(), picked);
+        placeBeneath(*native, picked);
+    }
+
+    // The window the modal one was opened from, else the one worked in last, when that does not stay on top.
+    const QWidget* ordinaryOwnerOf(const QWidget& modal) const
+    {
+        const auto ordinary = [&](const QWidget* window) {
+            return window && window != &modal && shows(*window) && !staysOnTop(*window) && window->windowHandle();
+        };
+        const auto opened = std::ranges::find_if(openers_, [&](const Opened& each) { return each.window == &modal; });
+        if (opened != openers_.end() && ordinary(opened->by))
+            return opened->by;
+        const QWidget* worked = working_.latestShowingOtherThan(&modal);
+        return ordinary(worked) ? worked : nullptr;
     }
 
     // A window opened under a modal one loses its state once either of them goes.
@@ -901,6 +961,7 @@ private:
     QTimer keysPaused_;
     int restacksLeft_ = MostRestacks;
     bool restackQueued_ = false;
+    bool userInAnotherProgram_ = false; // another program's window holds the keyboard
 };
 
 } // namespace

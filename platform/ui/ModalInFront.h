@@ -4,6 +4,7 @@
 // - Every window that blocks the program (a modal dialog or message box) is in front of every window of the
 //   program and has the keyboard. While any stay-on-top window of the program shows, a modal window stays on
 //   top as well, above it, and only then: once the last of those has gone it no longer covers other programs.
+//   Nor does it while the user works in another program: it lies beneath the program picked, above its opener.
 //   A window that maps while a modal one shows (a stay-on-top one, or one the modal one blocks) goes beneath
 //   the modal one, whenever the window manager maps it; the newest modal window is the one in front. A window
 //   the program opens while a modal one shows, as part of its work, takes the modal one's stay-on-top state.

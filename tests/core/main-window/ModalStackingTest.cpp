@@ -25,6 +25,7 @@
 #include "kestrum/setup/forms/TFormChannelEdit.h"
 #include "kestrum/setup/forms/TFormEUHelper.h"
 #include "kestrum/setup/forms/TFormInfo.h"
+#include "kestrum/setup/forms/TFormMlSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/ModalInFront.h"
@@ -51,6 +52,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -846,6 +848,28 @@ void clickWhereTheProgramLeavesFree(QPoint start, const QRect& otherProgram)
     testing_env::xdotoolWhileRunning(testing_env::mouseAt(free) << QStringLiteral("click") << QStringLiteral("1"));
 }
 
+// The ways a user picks another program.
+struct PickOfAnotherProgram {
+    const char* pick;
+    std::function<void()> asUser;
+};
+
+std::vector<PickOfAnotherProgram> picksOf(testing_env::OtherProgramWindow& other)
+{
+    return {
+        {"on its title bar", [&] { clickWhereTheProgramLeavesFree(other.onTitleBar(), other.inside()); }},
+        {"by a click inside it",
+         [&] { clickWhereTheProgramLeavesFree({other.onTitleBar().x(), other.inside().center().y()}, other.inside()); }},
+        {"from the task list", [&] { testing_env::pickAsUser(other.id()); }},
+    };
+}
+
+bool liesAbove(WId upper, const QWidget& window)
+{
+    const QList<WId> order = testing_env::stackingOrder();
+    return order.indexOf(upper) > order.indexOf(window.windowHandle()->winId());
+}
+
 // A dialog or tool window that does not stay on top lies beneath another program the user picks, however, also
 // after a click in the stay-on-top status window: a window manager keeps a dialog above the window it belongs to,
 // or above every window of the program when it belongs to none, and may raise it with the status window over every
@@ -855,15 +879,7 @@ TEST_F(BoxesOnDesktopTest, ADialogThatDoesNotStayOnTopLiesBeneathTheProgramTheUs
     testing_env::showWindow(*FormInfo);
     testing_env::OtherProgramWindow other(QStringLiteral("Another Program"), {50, 800, 1100, 180}, false);
     ASSERT_TRUE(testing_env::spinUntil([&] { return testing_env::stackingOrder().contains(other.id()); }, 5000));
-    const struct {
-        const char* pick;
-        std::function<void()> asUser;
-    } ways[] = {
-        {"on its title bar", [&] { clickWhereTheProgramLeavesFree(other.onTitleBar(), other.inside()); }},
-        {"by a click inside it",
-         [&] { clickWhereTheProgramLeavesFree({other.onTitleBar().x(), other.inside().center().y()}, other.inside()); }},
-        {"from the task list", [&] { testing_env::pickAsUser(other.id()); }},
-    };
+    const std::vector<PickOfAnotherProgram> ways = picksOf(other);
     QWidget toolOfTheStatusWindow(FormInfo, Qt::Tool);
     QDialog dialogOfTheStatusWindow(FormInfo);
     const auto shown = [](QWidget& window, const QString& title) -> QWidget& {
@@ -888,10 +904,7 @@ TEST_F(BoxesOnDesktopTest, ADialogThatDoesNotStayOnTopLiesBeneathTheProgramTheUs
         SCOPED_TRACE(each.window);
         QWidget& window = each.show();
         ASSERT_TRUE(testing_env::waitUntilActive(window).isEmpty());
-        const auto otherAbove = [&] {
-            const QList<WId> order = testing_env::stackingOrder();
-            return order.indexOf(other.id()) > order.indexOf(window.windowHandle()->winId());
-        };
+        const auto otherAbove = [&] { return liesAbove(other.id(), window); };
         for (const auto& way : ways) {
             SCOPED_TRACE(way.pick);
             testing_env::pickAsUser(window.windowHandle()->winId());
@@ -905,6 +918,49 @@ TEST_F(BoxesOnDesktopTest, ADialogThatDoesNotStayOnTopLiesBeneathTheProgramTheUs
             EXPECT_FALSE(testing_env::keptAbove(window)) << "the window stays above other programs";
         }
         window.hide();
+    }
+}
+
+// A box that blocks the program stays on top while the status window shows, above it: that keeps it above the
+// program's own windows only. It lies beneath another program the user picks, and comes back above the status
+// window with the keyboard as the user picks the program again.
+TEST_F(BoxesOnDesktopTest, ABoxOverTheStatusWindowLiesBeneathTheProgramTheUserPicks)
+{
+    testing_env::showWindow(*FormInfo);
+    testing_env::OtherProgramWindow other(QStringLiteral("Another Program"), {50, 800, 1100, 180}, false);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return testing_env::stackingOrder().contains(other.id()); }, 5000));
+    const std::vector<PickOfAnotherProgram> ways = picksOf(other);
+    const struct {
+        const char* box;
+        std::function<void()> open;
+    } boxes[] = {
+        {"About", [] { FormMain->About1Click(); }},
+        {"Marlot Settings", [] { platform::ui::execModal(*FormMlSettings); }},
+    };
+    for (const auto& each : boxes) {
+        SCOPED_TRACE(each.box);
+        seen = false;
+        testing_env::driveNextModal<QDialog>([&](QDialog& box) {
+            seen = true;
+            testing_env::pickAsUser(box.windowHandle()->winId()); // the user's first look at it
+            problems = testing_env::waitUntilInFront(box);
+            for (const auto& way : ways) {
+                SCOPED_TRACE(way.pick);
+                ASSERT_NO_FATAL_FAILURE(way.asUser());
+                EXPECT_TRUE(testing_env::spinUntil([&] { return testing_env::activeWindowId() == other.id(); }, 5000))
+                    << "the other program did not get the keyboard";
+                EXPECT_TRUE(testing_env::spinUntil([&] { return liesAbove(other.id(), box); }, 5000))
+                    << "the box lies above the other program the user picked";
+                EXPECT_FALSE(testing_env::keptAbove(box)) << "the box stays above other programs";
+                testing_env::pickAsUser(box.windowHandle()->winId());
+                const QStringList back = testing_env::waitUntilInFront(box);
+                EXPECT_TRUE(back.isEmpty()) << "the program picked again: " << back.join(u'\n').toStdString();
+                EXPECT_TRUE(testing_env::keptAbove(box)) << "the box is not above the status window's layer again";
+            }
+            box.reject();
+        });
+        each.open();
+        expectSeenInFront();
     }
 }
 
