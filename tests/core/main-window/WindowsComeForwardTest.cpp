@@ -464,10 +464,21 @@ protected:
         }
     }
 
-    // The user picks the other program's window, once the program has done with its own requests.
+    // The user picks the other program's window, once the program has done with its own requests and the window
+    // manager has answered them. The program's event loop, which runs all along in use, stood still while the test
+    // started the other program: a request still waiting there (the keyboard going back to the main window as the
+    // contact's end hid the window that held it) would reach the window manager after the pick and take it back.
     void pickTheOtherProgram()
     {
         ASSERT_NO_FATAL_FAILURE(startOtherProgram());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(testing_env::spinUntil(
+            [] {
+                const QWidget* active = QApplication::activeWindow();
+                return !active || testing_env::activeWindowId() == active->windowHandle()->winId();
+            },
+            5000))
+            << "the window manager did not settle on the window the program gave the keyboard";
         xdotool({QStringLiteral("key"), QStringLiteral("shift")});
         xdotool({QStringLiteral("windowactivate"), QString::number(otherProgramId)});
         ASSERT_TRUE(testing_env::spinUntil([&] { return testing_env::activeWindowId() == otherProgramId; }, 5000))
