@@ -45,11 +45,13 @@ protected:
         return first;
     }
 
-    // The user's other program, with the keyboard.
+    // The user's other program, with the keyboard: the user turns to it as a user does, with a press, which ends
+    // whatever the program still asked for its own windows as it started.
     static std::unique_ptr<testing_env::OtherProgramWindow> otherProgramWithTheKeyboard()
     {
         auto other = std::make_unique<testing_env::OtherProgramWindow>("Notes", QRect(100, 600, 600, 300), false);
         const WId id = other->id();
+        QProcess::execute("xdotool", {"key", "shift"});
         EXPECT_TRUE(testing_env::spinUntil(
             [id] {
                 QProcess::execute("xdotool", {"windowactivate", "--sync", QString::number(id)});
