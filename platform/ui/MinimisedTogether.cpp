@@ -139,8 +139,8 @@ private:
                 window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
             return true;
         });
-        std::ranges::stable_partition(boxes,
-                                      [](const QPointer<QWindow>& box) { return box != QGuiApplication::modalWindow(); });
+        std::stable_partition(boxes.begin(), boxes.end(),
+                              [](const QPointer<QWindow>& box) { return box != QGuiApplication::modalWindow(); });
         boxesWaiting_.insert(boxesWaiting_.end(), boxes.begin(), boxes.end());
         if (restored.windowHandle()->isExposed())
             putBoxesBackOnTheScreen();
