@@ -129,11 +129,15 @@ bool leftMaximised(Before state)
     return state == Before::MaximisedThenMinimised || state == Before::MaximisedThenHiddenByContactEnd;
 }
 
+// The native window's frame: the widget's can lag behind, and lacks the frame of a window framed where it was asked
+// to be.
+QRect frameOf(const QWidget& window) { return window.windowHandle()->frameGeometry(); }
+
 // Whether the screen has room for the frame beside the status window.
 bool roomBesideTheStatusWindow(const QRect& frame)
 {
     const QRect area = FormInfo->screen()->availableGeometry();
-    const QRect status = FormInfo->frameGeometry();
+    const QRect status = frameOf(*FormInfo);
     return status.left() - area.left() >= frame.width() || area.right() - status.right() >= frame.width()
            || status.top() - area.top() >= frame.height() || area.bottom() - status.bottom() >= frame.height();
 }
@@ -641,10 +645,10 @@ TEST_P(WindowsComeForwardOnDesktopTest, FromEveryStateItWasLeftIn)
                      QStringLiteral("0")});
         }
         if (placedByTheProgram(state) && FormInfo->isVisible() && !staysOnTop(*window)
-            && roomBesideTheStatusWindow(window->frameGeometry())) {
-            EXPECT_FALSE(window->frameGeometry().intersects(FormInfo->frameGeometry()))
-                << "it opened beneath the status window: " << placeOf(window->frameGeometry()) << " under "
-                << placeOf(FormInfo->frameGeometry());
+            && roomBesideTheStatusWindow(frameOf(*window))) {
+            EXPECT_FALSE(frameOf(*window).intersects(frameOf(*FormInfo)))
+                << "it opened beneath the status window: " << placeOf(frameOf(*window)) << " under "
+                << placeOf(frameOf(*FormInfo));
         }
         if (movedByTheUser(state)) {
             EXPECT_TRUE(testing_env::spinUntil([&] { return window->frameGeometry().topLeft() == leftAt; }, 5000))
