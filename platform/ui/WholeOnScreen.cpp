@@ -16,7 +16,8 @@ namespace platform::ui {
 namespace {
 
 const char* const ShownProperty = "platformUiWasShown";
-const char* const LeftProperty = "platformUiLeftWhereItWas"; // hidden after it showed, where it was left
+const char* const PlacedProperty = "platformUiPlacedAt"; // where the program last put the window's inside
+const char* const UserPlacedProperty = "platformUiPlacedByTheUser"; // hidden where the user put it
 
 QMargins marginsAround(const QRect& client, const QRect& frame)
 {
@@ -24,21 +25,28 @@ QMargins marginsAround(const QRect& client, const QRect& frame)
             frame.bottom() - client.bottom()};
 }
 
+bool fixedSize(const QWidget& window) { return window.minimumSize() == window.maximumSize(); }
+
 // The window's own frame once the window manager has framed it, else the frame another window of the program
-// has: the window manager gives windows alike frames alike.
+// has: the window manager gives windows alike frames alike, and may leave the border that resizes a window off
+// one of a fixed size.
 QMargins expectedFrame(const QWidget& window)
 {
     const QMargins own = marginsAround(window.geometry(), window.frameGeometry());
     if (!own.isNull())
         return own;
+    std::optional<QMargins> unlike;
     for (const QWidget* other : QApplication::topLevelWidgets()) {
         if (other == &window || !other->isVisible() || !isFramedWindow(*other))
             continue;
         const QMargins framed = marginsAround(other->geometry(), other->frameGeometry());
-        if (!framed.isNull())
+        if (framed.isNull())
+            continue;
+        if (fixedSize(*other) == fixedSize(window))
             return framed;
+        unlike = unlike.value_or(framed);
     }
-    return {};
+    return unlike.value_or(QMargins());
 }
 
 // The window a box belongs to: the nearest window above it that shows, else the one the user works in.
@@ -134,22 +142,23 @@ std::optional<QRect> clearOf(const QRect& frame, const QList<QRect>& covers, con
     return nearest;
 }
 
-// Whether the window opens where it is, whatever it may lie beneath: shown again in this run, where it was left
-// (wherever the user moved it); a box over its opener; a stay-on-top window, which the others do not cover. Any
-// other window opens for the first time in the run, where Qt, the window manager or a place kept from an earlier
-// run would put it, maybe beneath a stay-on-top window of the program.
+// Whether the window opens where it is, whatever it may lie beneath: shown again in this run where the user put
+// it; a box over its opener; a stay-on-top window, which the others do not cover. Any other window opens where
+// the program puts it: where Qt, the window manager or a place kept from an earlier run would put it, or where it
+// was left earlier in the run, maybe beneath a stay-on-top window that did not show then.
 bool placeStands(const QWidget& window)
 {
-    return window.property(LeftProperty).toBool() || window.windowModality() != Qt::NonModal || staysOnTop(window);
+    return window.property(UserPlacedProperty).toBool() || window.windowModality() != Qt::NonModal
+           || staysOnTop(window);
 }
 
 // A window the program opens, or one the user restores from minimised where it was.
 enum class Showing { Opened, Restored };
 
 // Where a window about to be shown goes, frame included, or empty where the window manager is left to place it.
-// A window opened for the first time in the run opens beside the program's stay-on-top windows, where the screen
-// has room, rather than beneath them where its kept place, Qt (over its owner, as the show event goes on) or the
-// window manager (often in the middle) would put it.
+// A window the program places opens beside the program's stay-on-top windows, where the screen has room, rather
+// than beneath them where its kept place, Qt (over its owner, as the show event goes on) or the window manager
+// (often in the middle) would put it.
 std::optional<QRect> placeForShowing(const QWidget& window, const QRect& frame, Showing showing)
 {
     const std::optional<QRect> place = hasPlace(window) ? std::optional(wholeOnScreen(window, frame)) : std::nullopt;
@@ -193,22 +202,27 @@ private:
         if (!isFramedWindow(window))
             return;
         window.setProperty(ShownProperty, true);
+        if (showing == Showing::Opened)
+            window.setProperty(PlacedProperty, QVariant());
         placeBeforeShowing(window, showing);
         if (window.windowHandle())
             awaitingFrame_.append(window.windowHandle());
     }
 
-    // A window shown again in the run stands where it was left: the window manager, and Qt for a dialog, would
-    // place it anew, the window manager wherever the native window was never given a place. Boxes open over their
-    // opener each time.
+    // A window shown again in the run opens where it was left: the window manager, and Qt for a dialog, would
+    // place it anew, the window manager wherever the native window was never given a place. Moved since the
+    // program put it, or with no place known, it stands where the user put it for the rest of the run. Boxes open
+    // over their opener each time.
     static void windowHidden(QWidget& window)
     {
-        if (!isFramedWindow(window) || !wasShown(window) || window.windowModality() != Qt::NonModal)
+        QWindow* native = window.windowHandle();
+        if (!native || !isFramedWindow(window) || !wasShown(window) || window.windowModality() != Qt::NonModal)
             return;
+        const QVariant placedAt = window.property(PlacedProperty);
+        if (!placedAt.isValid() || placedAt.toPoint() != native->position())
+            window.setProperty(UserPlacedProperty, true);
         window.setAttribute(Qt::WA_Moved);
-        window.setProperty(LeftProperty, true);
-        if (QWindow* native = window.windowHandle())
-            native->setFramePosition(native->frameGeometry().topLeft());
+        native->setFramePosition(native->frameGeometry().topLeft());
     }
 
     static void placeBeforeShowing(QWidget& window, Showing showing)
@@ -237,16 +251,20 @@ private:
     // Asks the window manager to fit the window within its screen and reads the outcome back a moment later. On
     // a busy desktop a window manager can pass over a request that comes while it still settles a new window, and
     // can then take the point asked for as the inside's place instead of the frame's: the last request makes up
-    // for where the window still lies.
+    // for where the window still lies. The place the window is found whole at is where the program put it.
     static void fitWhole(QWindow& native, int request)
     {
         const QScreen* screen = screenMostOf(native.frameGeometry());
         if (!native.isVisible() || !screen)
             return;
+        QWidget* widget = QWidget::find(native.winId());
         const QRect place = fittedInto(native.frameGeometry(), screen->availableGeometry());
-        if (place == native.frameGeometry())
+        if (place == native.frameGeometry()) {
+            if (widget && !widget->property(PlacedProperty).isValid())
+                widget->setProperty(PlacedProperty, native.position());
             return;
-        if (auto* widget = QWidget::find(native.winId()))
+        }
+        if (widget)
             resizeFrame(*widget, place.size(), native.frameMargins());
         const bool last = request == FitRequests - 1;
         const QPoint missedBy = last ? place.topLeft() - native.frameGeometry().topLeft() : QPoint();

@@ -3,13 +3,14 @@
 // and title bar included, and a box opens over the window it belongs to. As a window is shown: a box whose own
 // window has not been shown (Qt then centres it on a placeholder in the screen's corner) is centred over the window
 // the user works in; a window placed where no screen is now goes over that window too; and a window that would stand
-// out of the screen is moved in, and made smaller when it is larger than the screen. A window opened for the first
-// time in the run (where Qt or the window manager would put it, or at a place kept from an earlier run), while a
-// stay-on-top window of the program shows, opens beside that window where the screen has room, not beneath it; shown
-// again later in the run, it opens where it was left, wherever the user moved it; boxes stay over their opener.
-// Before a window is first framed its frame is taken to be as wide as another framed window's; once the window
-// manager has put it on the screen it is checked once more with its own frame, as the window manager may have placed
-// it itself. Installed once on the application object.
+// out of the screen is moved in, and made smaller when it is larger than the screen. A window the program places
+// (opened for the first time in the run where Qt or the window manager would put it or at a place kept from an
+// earlier run, or shown again where the program left it), while a stay-on-top window of the program shows, opens
+// beside that window where the screen has room, not beneath it; shown again after the user moved it, it opens where
+// the user left it; boxes stay over their opener.
+// Before a window is first framed its frame is taken to be as wide as another framed window's, one alike in whether
+// it can be resized where one shows; once the window manager has put it on the screen it is checked once more with
+// its own frame, as the window manager may have placed it itself. Installed once on the application object.
 
 class QCoreApplication;
 class QWidget;

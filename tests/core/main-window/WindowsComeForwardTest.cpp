@@ -2,12 +2,13 @@
 // with the keyboard, whatever state the window was left in: never shown yet, showing behind another window, minimised
 // (from maximised it comes back maximised), minimised and then hidden by the end of a contact (alone, or with the
 // logger's and the meter's windows), maximised and then hidden so (it comes back maximised), showing on a workspace the
-// user has left, or moved by the user and then closed. Each command is walked through the states that can come before
-// it, and after each the window manager's own view is read once it has settled: the window's WM_STATE, its place in the
-// stacking, the window it holds active and the workspace it shows on, and that it holds no window the program hid (in
-// its task list or on the screen). A window that stays on top still does so, above another program the user picks next,
-// and a window the user moved comes back where the user left it. Offscreen there is no window manager and these are
-// skipped.
+// user has left, moved by the user and then closed, or opened with no contact and closed, in this run or an earlier
+// one. Each command is walked through the states that can come before it, and after each the window manager's own
+// view is read once it has settled: the window's WM_STATE, its place in the stacking, the window it holds active and
+// the workspace it shows on, and that it holds no window the program hid (in its task list or on the screen). A window
+// that stays on top still does so, above another program the user picks next; a window the user moved comes back
+// where the user left it, and one the program places opens clear of the status window. Offscreen there is no window
+// manager and these are skipped.
 
 #include "SimContactFixture.h"
 #include "SimEnergyCommands.h"
@@ -59,7 +60,9 @@ enum class Before {
     OnAnotherWorkspace,
     MovedThenClosed,
     MovedThenHiddenByContactEnd,
-    HiddenWithOthersByContactEnd
+    HiddenWithOthersByContactEnd,
+    ClosedBeforeTheContact,
+    ClosedInAnEarlierRun
 };
 
 const char* describe(Before state)
@@ -77,6 +80,9 @@ const char* describe(Before state)
     case Before::HiddenWithOthersByContactEnd:
         return "minimised with the logger's and the meter's windows, then hidden with them by the contact's end, "
                "the user in another program";
+    case Before::ClosedBeforeTheContact: return "opened with no contact where the program put it, then closed";
+    case Before::ClosedInAnEarlierRun:
+        return "opened with no contact where the program put it in an earlier run, then closed with that run";
     }
     return "";
 }
@@ -123,11 +129,15 @@ bool leftMaximised(Before state)
     return state == Before::MaximisedThenMinimised || state == Before::MaximisedThenHiddenByContactEnd;
 }
 
+// The native window's frame: the widget's can lag behind, and lacks the frame of a window framed where it was asked
+// to be.
+QRect frameOf(const QWidget& window) { return window.windowHandle()->frameGeometry(); }
+
 // Whether the screen has room for the frame beside the status window.
 bool roomBesideTheStatusWindow(const QRect& frame)
 {
     const QRect area = FormInfo->screen()->availableGeometry();
-    const QRect status = FormInfo->frameGeometry();
+    const QRect status = frameOf(*FormInfo);
     return status.left() - area.left() >= frame.width() || area.right() - status.right() >= frame.width()
            || status.top() - area.top() >= frame.height() || area.bottom() - status.bottom() >= frame.height();
 }
@@ -135,6 +145,13 @@ bool roomBesideTheStatusWindow(const QRect& frame)
 std::string placeOf(const QRect& frame)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height()).toStdString();
+}
+
+// Whether the window opens where the program puts it, which the user did not choose.
+bool placedByTheProgram(Before state)
+{
+    return state == Before::NeverShown || state == Before::ClosedBeforeTheContact
+           || state == Before::ClosedInAnEarlierRun;
 }
 
 bool movedByTheUser(Before state) { return state == Before::MovedThenClosed || state == Before::MovedThenHiddenByContactEnd; }
@@ -461,7 +478,35 @@ protected:
             ASSERT_FALSE(window.isVisible()) << "the contact's end left the window showing";
             break;
         case Before::HiddenWithOthersByContactEnd: ASSERT_NO_FATAL_FAILURE(leaveWithOthersHiddenByContactEnd(window)); break;
+        case Before::ClosedBeforeTheContact:
+            ASSERT_NO_FATAL_FAILURE(openThenCloseWithoutContact(window));
+            ASSERT_NO_FATAL_FAILURE(startContact());
+            break;
+        case Before::ClosedInAnEarlierRun:
+            ASSERT_NO_FATAL_FAILURE(openThenCloseWithoutContact(window));
+            ASSERT_EQ(&window, FormPhoneList) << "only the Phonelist is made anew for the next run";
+            nextRunsPhoneList();
+            ASSERT_NO_FATAL_FAILURE(startContact());
+            break;
         }
+    }
+
+    // The user opens the window with its command while no contact runs, where the program puts it then, and closes
+    // it once it is up.
+    void openThenCloseWithoutContact(QWidget& window)
+    {
+        ASSERT_FALSE(window.isVisible());
+        ASSERT_FALSE(FormInfo->isVisible());
+        GetParam().run(*this);
+        ASSERT_TRUE(upOnTheScreen(window)) << "the window did not come up";
+        window.close();
+    }
+
+    // The run ends and the next one starts: the Phonelist keeps its place as it goes and the next run's reads it.
+    static void nextRunsPhoneList()
+    {
+        delete FormPhoneList;
+        FormPhoneList = new TFormPhoneList;
     }
 
     // The user picks the other program's window, once the program has done with its own requests and the window
@@ -599,11 +644,11 @@ TEST_P(WindowsComeForwardOnDesktopTest, FromEveryStateItWasLeftIn)
             xdotool({QStringLiteral("set_desktop_for_window"), QString::number(window->windowHandle()->winId()),
                      QStringLiteral("0")});
         }
-        if (state == Before::NeverShown && FormInfo->isVisible() && !staysOnTop(*window)
-            && roomBesideTheStatusWindow(window->frameGeometry())) {
-            EXPECT_FALSE(window->frameGeometry().intersects(FormInfo->frameGeometry()))
-                << "it opened beneath the status window: " << placeOf(window->frameGeometry()) << " under "
-                << placeOf(FormInfo->frameGeometry());
+        if (placedByTheProgram(state) && FormInfo->isVisible() && !staysOnTop(*window)
+            && roomBesideTheStatusWindow(frameOf(*window))) {
+            EXPECT_FALSE(frameOf(*window).intersects(frameOf(*FormInfo)))
+                << "it opened beneath the status window: " << placeOf(frameOf(*window)) << " under "
+                << placeOf(frameOf(*FormInfo));
         }
         if (movedByTheUser(state)) {
             EXPECT_TRUE(testing_env::spinUntil([&] { return window->frameGeometry().topLeft() == leftAt; }, 5000))
@@ -634,6 +679,11 @@ const std::vector<Before> statesWithoutContactEnd{Before::NeverShown, Before::Be
 QWidget* statusWindow(WindowsComeForwardOnDesktopTest&) { return FormInfo; }
 QWidget* channelSetup(WindowsComeForwardOnDesktopTest&) { return FormChannels; }
 QWidget* onlineGraph(WindowsComeForwardOnDesktopTest&) { return FormMeterGraph; }
+QWidget* phoneList(WindowsComeForwardOnDesktopTest&) { return FormPhoneList; }
+void openThePhoneList(WindowsComeForwardOnDesktopTest&)
+{
+    chooseFromTheMenuAsUser(*FormMain->SettingsMenu, *FormMain->PhoneList1);
+}
 
 const WindowCommand commands[] = {
     {"ViewMarlotStatus", statusWindow, [](auto&) { FormMain->MarlotStatus1Click(); }, statusWindowStates},
@@ -678,9 +728,12 @@ const WindowCommand commands[] = {
      statesWithoutContactEnd},
     // A dialog of a fixed size: it is not maximised. The user chooses it from the menu, the status window in the
     // middle of the screen.
-    {"PhoneList", [](auto&) -> QWidget* { return FormPhoneList; },
-     [](auto&) { chooseFromTheMenuAsUser(*FormMain->SettingsMenu, *FormMain->PhoneList1); },
+    {"PhoneList", phoneList, openThePhoneList,
      {Before::NeverShown, Before::BehindAnother, Before::Minimised, Before::MovedThenClosed}},
+    // The user used the Phonelist with no contact, where the program put it then, in the middle of the screen too: in
+    // this run, or in an earlier one that kept its place.
+    {"PhoneListClosedBeforeTheContact", phoneList, openThePhoneList, {Before::ClosedBeforeTheContact}, false},
+    {"PhoneListClosedInAnEarlierRun", phoneList, openThePhoneList, {Before::ClosedInAnEarlierRun}, false},
     // Shown by the reply to the command the user chose from the menu. The user moved the status window to the bottom
     // left first, away from the main window, where nothing covers a window opened over it.
     {"ViewTransmitterStatus", [](auto&) -> QWidget* { return FormTxRelAndBat; },
