@@ -803,6 +803,9 @@ TEST_F(BoxesOnDesktopTest, ABoxGoesAndComesBackWithTheMinimisedProgram)
             }
             wentWithTheProgram = testing_env::spinUntil([&] { return !box.windowHandle()->isExposed(); }, 5000);
             testing_env::activateAsUser(*FormMain); // as the task bar restores it
+            // A box the window manager minimised with the main window keeps its place in front in its list, and
+            // the keyboard as the program sees it, until the window manager shows it again: it is back once shown.
+            testing_env::spinUntil([&] { return testing_env::wmState(box) == QLatin1String("Normal"); }, 5000);
             backInFront = testing_env::waitUntilInFront(box);
             const QString state = testing_env::wmState(box);
             if (state != QLatin1String("Normal"))
