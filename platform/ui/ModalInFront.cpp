@@ -815,20 +815,26 @@ private:
     }
 
     // Only a modal window that belongs to the whole program for the stay-on-top window it stays above (see
-    // windowShowing) changes owner. A window manager may raise the window with its new owner, or leave it at the top
-    // of the layer it gave up: both go beneath the window of the program picked again.
+    // windowShowing) changes owner; one that blocks one window belongs to that one all along. A window manager may
+    // raise the window with its owner, or leave it at the top of the layer it gave up: both go beneath the window of
+    // the program picked again.
     void belongAsTheUserWorks(const QWidget& modal, WId picked) const
     {
         const QWindow* native = modal.windowHandle();
-        if (!native || native->transientParent() || modal.windowModality() != Qt::ApplicationModal
-            || staysOnTopByItsOwnFlags(modal) || !anotherWindowStaysOnTop(modal))
+        if (!native || staysOnTopByItsOwnFlags(modal) || !anotherWindowStaysOnTop(modal))
             return;
-        const QWidget* owner = picked ? ordinaryOwnerOf(modal) : nullptr;
-        belongTo(*native, owner ? owner->windowHandle() : nullptr);
+        const QWindow* owner = native->transientParent();
+        if (modal.windowModality() == Qt::ApplicationModal) {
+            if (owner)
+                return;
+            const QWidget* ordinary = picked ? ordinaryOwnerOf(modal) : nullptr;
+            owner = ordinary ? ordinary->windowHandle() : nullptr;
+            belongTo(*native, owner);
+        }
         if (!picked)
             return;
         if (owner)
-            placeBeneath(*owner->windowHandle(), picked);
+            placeBeneath(*owner, picked);
         placeBeneath(*native, picked);
     }
 

@@ -10,11 +10,12 @@
 
 namespace platform::ui {
 
-// A window the window manager frames: a main window, dialog or tool window, not a menu or tooltip.
+// A window the window manager frames: a main window, dialog or tool window, not a menu or tooltip. A message box that
+// blocks one window is made a sheet, which the window manager frames as a dialog.
 inline bool isFramedWindow(const QWidget& widget)
 {
     const Qt::WindowType type = widget.windowType();
-    return widget.isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool);
+    return widget.isWindow() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool);
 }
 
 // The widget's own flags, or those its native window was given.

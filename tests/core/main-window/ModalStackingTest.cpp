@@ -8,6 +8,7 @@
 #include "EventSpy.h"
 #include "OtherProgramWindow.h"
 #include "ModalDriver.h"
+#include "PicksOfAnotherProgram.h"
 #include "SimContactFixture.h"
 #include "SimRuns.h"
 #include "WindowStacking.h"
@@ -832,47 +833,6 @@ TEST_F(BoxesOnDesktopTest, ABoxGoesAndComesBackWithTheMinimisedProgram)
     }
 }
 
-bool coveredByTheProgram(QPoint point)
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::ranges::any_of(windows, [&](const QWidget* window) {
-        return window->isVisible() && window->frameGeometry().contains(point);
-    });
-}
-
-// A click at the first point from start to the right, within the other program's width, that no window of the
-// program covers.
-void clickWhereTheProgramLeavesFree(QPoint start, const QRect& otherProgram)
-{
-    QPoint free = start;
-    while (free.x() < otherProgram.right() && coveredByTheProgram(free))
-        free.rx() += 20;
-    ASSERT_FALSE(coveredByTheProgram(free)) << "the program covers the other program";
-    testing_env::xdotoolWhileRunning(testing_env::mouseAt(free) << QStringLiteral("click") << QStringLiteral("1"));
-}
-
-// The ways a user picks another program.
-struct PickOfAnotherProgram {
-    const char* pick;
-    std::function<void()> asUser;
-};
-
-std::vector<PickOfAnotherProgram> picksOf(testing_env::OtherProgramWindow& other)
-{
-    return {
-        {"on its title bar", [&] { clickWhereTheProgramLeavesFree(other.onTitleBar(), other.inside()); }},
-        {"by a click inside it",
-         [&] { clickWhereTheProgramLeavesFree({other.onTitleBar().x(), other.inside().center().y()}, other.inside()); }},
-        {"from the task list", [&] { testing_env::pickAsUser(other.id()); }},
-    };
-}
-
-bool liesAbove(WId upper, const QWidget& window)
-{
-    const QList<WId> order = testing_env::stackingOrder();
-    return order.indexOf(upper) > order.indexOf(window.windowHandle()->winId());
-}
-
 // A dialog or tool window that does not stay on top lies beneath another program the user picks, however, also
 // after a click in the stay-on-top status window: a window manager keeps a dialog above the window it belongs to,
 // or above every window of the program when it belongs to none, and may raise it with the status window over every
@@ -882,7 +842,7 @@ TEST_F(BoxesOnDesktopTest, ADialogThatDoesNotStayOnTopLiesBeneathTheProgramTheUs
     testing_env::showWindow(*FormInfo);
     testing_env::OtherProgramWindow other(QStringLiteral("Another Program"), {50, 800, 1100, 180}, false);
     ASSERT_TRUE(testing_env::spinUntil([&] { return testing_env::stackingOrder().contains(other.id()); }, 5000));
-    const std::vector<PickOfAnotherProgram> ways = picksOf(other);
+    const std::vector<testing_env::PickOfAnotherProgram> ways = testing_env::picksOf(other);
     QWidget toolOfTheStatusWindow(FormInfo, Qt::Tool);
     QDialog dialogOfTheStatusWindow(FormInfo);
     const auto shown = [](QWidget& window, const QString& title) -> QWidget& {
@@ -907,7 +867,7 @@ TEST_F(BoxesOnDesktopTest, ADialogThatDoesNotStayOnTopLiesBeneathTheProgramTheUs
         SCOPED_TRACE(each.window);
         QWidget& window = each.show();
         ASSERT_TRUE(testing_env::waitUntilActive(window).isEmpty());
-        const auto otherAbove = [&] { return liesAbove(other.id(), window); };
+        const auto otherAbove = [&] { return testing_env::liesAbove(other.id(), window); };
         for (const auto& way : ways) {
             SCOPED_TRACE(way.pick);
             testing_env::pickAsUser(window.windowHandle()->winId());
@@ -932,7 +892,7 @@ TEST_F(BoxesOnDesktopTest, ABoxOverTheStatusWindowLiesBeneathTheProgramTheUserPi
     testing_env::showWindow(*FormInfo);
     testing_env::OtherProgramWindow other(QStringLiteral("Another Program"), {50, 800, 1100, 180}, false);
     ASSERT_TRUE(testing_env::spinUntil([&] { return testing_env::stackingOrder().contains(other.id()); }, 5000));
-    const std::vector<PickOfAnotherProgram> ways = picksOf(other);
+    const std::vector<testing_env::PickOfAnotherProgram> ways = testing_env::picksOf(other);
     const struct {
         const char* box;
         std::function<void()> open;
@@ -952,7 +912,7 @@ TEST_F(BoxesOnDesktopTest, ABoxOverTheStatusWindowLiesBeneathTheProgramTheUserPi
                 ASSERT_NO_FATAL_FAILURE(way.asUser());
                 EXPECT_TRUE(testing_env::spinUntil([&] { return testing_env::activeWindowId() == other.id(); }, 5000))
                     << "the other program did not get the keyboard";
-                EXPECT_TRUE(testing_env::spinUntil([&] { return liesAbove(other.id(), box); }, 5000))
+                EXPECT_TRUE(testing_env::spinUntil([&] { return testing_env::liesAbove(other.id(), box); }, 5000))
                     << "the box lies above the other program the user picked";
                 EXPECT_FALSE(testing_env::keptAbove(box)) << "the box stays above other programs";
                 testing_env::pickAsUser(box.windowHandle()->winId());

@@ -2,6 +2,7 @@
 
 #include "ModalDriver.h"
 #include "OtherProgramWindow.h"
+#include "PicksOfAnotherProgram.h"
 #include "WindowStacking.h"
 
 #include "tollin/forms/TAboutBox.h"
@@ -10,6 +11,7 @@
 #include "tollin/forms/TollinWindows.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +22,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <functional>
 
 using namespace tollin;
 using namespace tollin_testing;
@@ -409,6 +413,93 @@ TEST_F(ReminderOnDesktopTest, AReminderBlocksNoWindow)
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Delete")});
     ASSERT_TRUE(testing_env::spinUntil([&] { return owner != nullptr; }, 5000)) << "the keys did not reach Tollin's window";
     EXPECT_EQ(owner, main.get());
+}
+
+// A box the user opens while a reminder shows (the event editor, the About box, the Delete question) stays on top
+// with the reminder, above it, to be in front of Tollin's windows, not of the program the user picks: it lies
+// beneath that one, which has the keyboard, and comes back above the reminder with the keyboard as the user picks
+// Tollin again, the box or the window it blocks. The reminder stays above everything all the while.
+TEST_F(ReminderOnDesktopTest, ABoxOpenedWhileAReminderShowsLiesBeneathTheProgramTheUserPicks)
+{
+    writeSettings("[Event0]\r\nEnabled=1\r\nName=A\r\nType=Reminder\r\nFrequency=Daily\r\nHour=8\r\nSunday=1\r\n");
+    makeMainWindow();
+    main->Restore1->trigger();
+    main->ListViewEvents->setCurrentItem(main->ListViewEvents->topLevelItem(0));
+    main->ShowReminder("Tea", "Kettle on", false, false, {});
+    const QPointer<TFormReminder> reminder = main->CurrentReminder;
+    ASSERT_EQ(testing_env::whyNotInFrontOnceSettled(*reminder).join(", ").toStdString(), "");
+    testing_env::OtherProgramWindow other(QStringLiteral("Another Program"), {50, 800, 1100, 180}, false);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return testing_env::stackingOrder().contains(other.id()); }, 5000));
+    const std::vector<testing_env::PickOfAnotherProgram> ways = testing_env::picksOf(other);
+    testing_env::pickAsUser(main->windowHandle()->winId()); // the user works in Tollin again, where the boxes open
+    ASSERT_EQ(testing_env::waitUntilActive(*main).toStdString(), "");
+    const struct {
+        const char* road;
+        std::function<WId(const QWidget& box)> window;
+    } backToTollin[] = {
+        {"the box picked", [](const QWidget& box) { return box.windowHandle()->winId(); }},
+        {"the window it blocks picked", [](const QWidget& box) { return box.parentWidget()->window()->windowHandle()->winId(); }},
+    };
+
+    // The user picks another program and then Tollin again, each way; the problems seen, empty when there are none.
+    const auto pickAwayAndBack = [&](QWidget& box) {
+        testing_env::pickAsUser(box.windowHandle()->winId()); // the user's first look at it
+        QStringList problems = testing_env::waitUntilInFront(box);
+        for (const auto& back : backToTollin)
+            for (const auto& way : ways) {
+                const QString seen = QStringLiteral("%1, then %2: ").arg(QLatin1String(way.pick), QLatin1String(back.road));
+                way.asUser();
+                if (!testing_env::spinUntil([&] { return testing_env::activeWindowId() == other.id(); }, 5000))
+                    problems << seen + "the other program did not get the keyboard";
+                if (!testing_env::spinUntil([&] { return testing_env::liesAbove(other.id(), box); }, 5000))
+                    problems << seen + "the box lies above the other program the user picked";
+                if (testing_env::keptAbove(box))
+                    problems << seen + "the box stays above other programs";
+                if (!testing_env::keptAbove(*reminder))
+                    problems << seen + "the reminder no longer stays above other programs";
+                testing_env::pickAsUser(back.window(box));
+                for (const QString& problem : testing_env::waitUntilInFront(box))
+                    problems << seen + "picked again, " + problem;
+                if (!testing_env::keptAbove(box))
+                    problems << seen + "the box is not above the reminder's layer again";
+            }
+        return problems.join(u'\n').toStdString();
+    };
+
+    setMessageAnswererForTesting({}); // the real question
+    installMessageBoxes();
+    const struct {
+        const char* box;
+        std::function<void(const std::function<void(QWidget&)>& drive)> open; // the box has closed on return
+    } boxes[] = {
+        {"the event editor",
+         [this](const std::function<void(QWidget&)>& drive) {
+             main->Edit1->trigger();
+             drive(*main->FormEdit);
+             main->FormEdit->ButtonCancel->click();
+         }},
+        {"the About box",
+         [this](const std::function<void(QWidget&)>& drive) {
+             main->About1->trigger();
+             drive(*main->AboutBox);
+             main->AboutBox->accept();
+         }},
+        {"the Delete question",
+         [this](const std::function<void(QWidget&)>& drive) {
+             testing_env::driveNextModal<QMessageBox>([&](QMessageBox& question) {
+                 drive(question);
+                 question.button(QMessageBox::No)->click();
+             });
+             main->Delete1->trigger();
+         }},
+    };
+    for (const auto& each : boxes) {
+        std::string problems = "the box did not show";
+        each.open([&](QWidget& box) { problems = pickAwayAndBack(box); });
+        EXPECT_EQ(problems, "") << each.box;
+    }
+    EXPECT_EQ(main->Events.count(), 1);
+    EXPECT_FALSE(reminder.isNull()) << "the reminder was answered";
 }
 
 } // namespace
