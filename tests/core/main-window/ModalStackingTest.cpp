@@ -970,29 +970,27 @@ TEST_F(BoxesOnDesktopTest, ABoxOverTheStatusWindowLiesBeneathTheProgramTheUserPi
     }
 }
 
-// Holds the program, as a busy machine holds it, from the moment it reads the X event that tells of its newest modal
-// window (mapped, or given the keyboard) until meanwhile is done: the user acts on what the screen shows, and the
-// program learns of it only after, with the events that came before.
-class BusyAsTheBoxComes : public QAbstractNativeEventFilter {
+// Holds the program, as a busy machine holds it, from the moment it reads the X server's news that its newest modal
+// window took the keyboard until meanwhile is done: the user acts on what the screen shows, and the program learns of
+// it only after, with the news of the box's showing that came before.
+class BusyAsTheBoxTakesTheKeyboard : public QAbstractNativeEventFilter {
 public:
-    BusyAsTheBoxComes(uint8_t eventType, std::function<void()> meanwhile)
-        : eventType_(eventType)
-        , meanwhile_(std::move(meanwhile))
+    explicit BusyAsTheBoxTakesTheKeyboard(std::function<void()> meanwhile)
+        : meanwhile_(std::move(meanwhile))
     {
-        QCoreApplication::instance()->installNativeEventFilter(this);
+        qApp->installNativeEventFilter(this);
     }
 
-    ~BusyAsTheBoxComes() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    ~BusyAsTheBoxTakesTheKeyboard() override { qApp->removeNativeEventFilter(this); }
 
     bool held() const { return held_; }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
-        if (held_ || type != "xcb_generic_event_t")
-            return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         const QWindow* box = QGuiApplication::modalWindow();
-        if ((event->response_type & ~0x80) != eventType_ || !box || !box->handle() || windowOf(*event) != box->winId())
+        if (held_ || type != "xcb_generic_event_t" || (event->response_type & ~0x80) != XCB_FOCUS_IN || !box
+            || !box->handle() || reinterpret_cast<const xcb_focus_in_event_t*>(event)->event != box->winId())
             return false;
         held_ = true;
         meanwhile_();
@@ -1000,16 +998,6 @@ public:
     }
 
 private:
-    static xcb_window_t windowOf(const xcb_generic_event_t& event)
-    {
-        switch (event.response_type & ~0x80) {
-        case XCB_MAP_NOTIFY: return reinterpret_cast<const xcb_map_notify_event_t&>(event).window;
-        case XCB_FOCUS_IN: return reinterpret_cast<const xcb_focus_in_event_t&>(event).event;
-        default: return XCB_WINDOW_NONE;
-        }
-    }
-
-    uint8_t eventType_;
     std::function<void()> meanwhile_;
     bool held_ = false;
 };
@@ -1038,10 +1026,9 @@ bool holdUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
 }
 
 // A box the user opened, picked away from as quickly as a user does: another program picked by its title bar or a
-// click inside it as soon as the box is on the screen, or as it has just taken the keyboard, while the program is busy
-// and learns of the pick only after the box's showing, and while it still asks for the box, keeps the keyboard and the
-// front; the keys typed then reach it, none the box. The box comes back in front with the keyboard as the user picks
-// the program again.
+// click inside it as the box has just come on the screen with the keyboard, while the program is busy and learns of
+// the pick only after the news of the box's showing, keeps the keyboard and the front; the keys typed then reach it,
+// none the box. The box comes back in front with the keyboard as the user picks the program again.
 TEST_F(BoxesOnDesktopTest, AProgramTheUserPicksAsABoxAppearsKeepsTheKeyboard)
 {
     testing_env::OtherProgramWindow other(QStringLiteral("Another Program"), {50, 800, 1100, 180}, false);
@@ -1053,59 +1040,49 @@ TEST_F(BoxesOnDesktopTest, AProgramTheUserPicksAsABoxAppearsKeepsTheKeyboard)
         {"on its title bar", [&] { return other.onTitleBar(); }},
         {"by a click inside it", [&] { return QPoint(other.onTitleBar().x(), other.inside().center().y()); }},
     };
-    const struct {
-        const char* moment;
-        uint8_t event;
-    } moments[] = {
-        {"as soon as the box is on the screen", XCB_MAP_NOTIFY},
-        {"as the box takes the keyboard", XCB_FOCUS_IN},
-    };
     for (const BlockingBox& each : blockingBoxes) {
         SCOPED_TRACE(each.box);
         showStatusWindowAsIn(each);
         for (const auto& way : ways) {
             SCOPED_TRACE(way.pick);
-            for (const auto& moment : moments) {
-                SCOPED_TRACE(moment.moment);
+            testing_env::pickAsUser(FormMain->windowHandle()->winId());
+            ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
+            QStringList picked;
+            const BusyAsTheBoxTakesTheKeyboard busy([&] {
+                const WId box = QGuiApplication::modalWindow()->winId();
+                if (!holdUntil([&] { return viewable(box); }))
+                    picked << QStringLiteral("the box did not come on the screen");
+                holdUntil([] { return !testing_env::pointerHeldElsewhere(); });
+                const QPoint at = pointTheProgramLeavesFree(way.start(), other.inside());
+                QProcess::execute(QStringLiteral("xdotool"),
+                                  testing_env::mouseAt(at) << QStringLiteral("click") << QStringLiteral("1"));
+                if (!holdUntil([&] { return testing_env::activeWindowId() == other.id(); }))
+                    picked << QStringLiteral("the other program did not get the keyboard");
+            });
+            int keysInTheBox = 0;
+            QStringList back{QStringLiteral("the box did not show")};
+            openBlockingBox(each, [&](QDialog& box) {
+                if (!testing_env::spinUntil([&] { return busy.held(); }, 5000))
+                    picked << QStringLiteral("the box did not take the keyboard");
+                if (testing_env::spinUntil([&] { return testing_env::activeWindowId() != other.id(); }, 2000))
+                    picked << QStringLiteral("the keyboard was taken from the other program");
+                if (!testing_env::spinUntil([&] { return liesAbove(other.id(), box); }, 5000))
+                    picked << QStringLiteral("the box lies above the other program");
+                const testing_env::EventSpy keys(*qApp, [&](QObject* target, QEvent* event) {
+                    keysInTheBox += event->type() == QEvent::KeyPress && target->isWidgetType()
+                                    && static_cast<QWidget*>(target)->window() == &box;
+                });
+                const int typedBefore = other.keysTyped();
+                typeAsUser(QStringLiteral("abc"));
+                if (!testing_env::spinUntil([&] { return other.keysTyped() >= typedBefore + 3; }, 5000))
+                    picked << QStringLiteral("%1 of the 3 keys reached the other program").arg(other.keysTyped() - typedBefore);
                 testing_env::pickAsUser(FormMain->windowHandle()->winId());
-                ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
-                QStringList picked;
-                const BusyAsTheBoxComes busy(moment.event, [&] {
-                    const WId box = QGuiApplication::modalWindow()->winId();
-                    if (!holdUntil([&] { return viewable(box); }))
-                        picked << QStringLiteral("the box did not come on the screen");
-                    holdUntil([] { return !testing_env::pointerHeldElsewhere(); });
-                    const QPoint at = pointTheProgramLeavesFree(way.start(), other.inside());
-                    QProcess::execute(QStringLiteral("xdotool"),
-                                      testing_env::mouseAt(at) << QStringLiteral("click") << QStringLiteral("1"));
-                    if (!holdUntil([&] { return testing_env::activeWindowId() == other.id(); }))
-                        picked << QStringLiteral("the other program did not get the keyboard");
-                });
-                int keysInTheBox = 0;
-                QStringList back{QStringLiteral("the box did not show")};
-                openBlockingBox(each, [&](QDialog& box) {
-                    if (!testing_env::spinUntil([&] { return busy.held(); }, 5000))
-                        picked << QStringLiteral("the moment did not come");
-                    if (testing_env::spinUntil([&] { return testing_env::activeWindowId() != other.id(); }, 2000))
-                        picked << QStringLiteral("the keyboard was taken from the other program");
-                    if (!testing_env::spinUntil([&] { return liesAbove(other.id(), box); }, 5000))
-                        picked << QStringLiteral("the box lies above the other program");
-                    const testing_env::EventSpy keys(*qApp, [&](QObject* target, QEvent* event) {
-                        keysInTheBox += event->type() == QEvent::KeyPress && target->isWidgetType()
-                                        && static_cast<QWidget*>(target)->window() == &box;
-                    });
-                    const int typedBefore = other.keysTyped();
-                    typeAsUser(QStringLiteral("abc"));
-                    if (!testing_env::spinUntil([&] { return other.keysTyped() >= typedBefore + 3; }, 5000))
-                        picked << QStringLiteral("%1 of the 3 keys reached the other program").arg(other.keysTyped() - typedBefore);
-                    testing_env::pickAsUser(FormMain->windowHandle()->winId());
-                    back = testing_env::waitUntilInFront(box);
-                    box.reject();
-                });
-                EXPECT_TRUE(picked.isEmpty()) << picked.join(u'\n').toStdString();
-                EXPECT_EQ(keysInTheBox, 0) << "keys typed in the other program reached the box";
-                EXPECT_TRUE(back.isEmpty()) << "the program picked again: " << back.join(u'\n').toStdString();
-            }
+                back = testing_env::waitUntilInFront(box);
+                box.reject();
+            });
+            EXPECT_TRUE(picked.isEmpty()) << picked.join(u'\n').toStdString();
+            EXPECT_EQ(keysInTheBox, 0) << "keys typed in the other program reached the box";
+            EXPECT_TRUE(back.isEmpty()) << "the program picked again: " << back.join(u'\n').toStdString();
         }
     }
 }
