@@ -138,6 +138,7 @@ public:
         switch (event->response_type & ~0x80) {
         case XCB_GE_GENERIC: return userPress(*reinterpret_cast<const xcb_ge_generic_event_t*>(event));
         case XCB_PROPERTY_NOTIFY: rootPropertyChanged(reinterpret_cast<const xcb_property_notify_event_t&>(*event)); return false;
+        case XCB_MAP_NOTIFY: windowMapped(reinterpret_cast<const xcb_map_notify_event_t&>(*event)); return false;
         case XCB_CLIENT_MESSAGE: return activationKeptAway(reinterpret_cast<const xcb_client_message_event_t&>(*event));
         default: return false;
         }
@@ -170,6 +171,14 @@ private:
             const QList<WId> active = rootWindowsIn(connection_, event.atom);
             events_.activeWindowChanged(active.isEmpty() ? 0 : active.first());
         }
+    }
+
+    // The program's own windows tell of their mapping; a notice on another window (a parent's of its children) is not
+    // of one.
+    void windowMapped(const xcb_map_notify_event_t& event) const
+    {
+        if (event.event == event.window)
+            events_.windowMapped(WId(event.window));
     }
 
     DesktopEvents events_;

@@ -18,6 +18,9 @@ struct DesktopEvents {
     std::function<void(bool button)> userPressed; // a mouse button or a key, before the program sees it as input
     std::function<void()> stackingChanged; // the window manager's list of the windows bottom to top changed
     std::function<void(WId)> activeWindowChanged; // the window the window manager holds active, 0 for none
+    // A window of the program the X server put on the screen, told in order with the presses: the toolkit tells of it
+    // only later, after a press the user made once it showed.
+    std::function<void(WId)> windowMapped;
 };
 
 // Tells events until context is destroyed.

@@ -423,7 +423,8 @@ public:
                                  else
                                      programWindowHeldActive(active);
                                  userWorksInAnotherProgram(toAnotherProgram ? active : 0);
-                             }});
+                             },
+                             .windowMapped = [this](WId mapped) { windowOnTheScreen(mapped); }});
         keysPaused_.setInterval(KeysPauseCheckedEvery);
         connect(&keysPaused_, &QTimer::timeout, this, [this] { handOverOnceTheKeysPause(); });
     }
@@ -552,6 +553,7 @@ private:
         if (isModal(window) && !closed)
             return;
         std::erase(appearing_, &window);
+        turnedAwayFrom(window);
         std::erase(appearedOnTop_, &window);
         if (closed)
             std::erase_if(waiting_, [&](const Waiting& each) { return !each.window || each.window == &window; });
@@ -634,20 +636,56 @@ private:
             return;
         }
         std::erase(comingBack_, window);
+        const bool userTurnedAway = turnedAwayFrom(*window);
         if (std::erase(appearing_, window) == 0)
             return;
         if (isModal(*window) && userInAnotherProgram_)
             belongAsTheUserWorks(*window, windowHeldActive()); // the toolkit wrote its own choice as it mapped it
         QWidget* modal = newestModal();
-        if (modal && (window == modal || blockedBy(*window, *modal) || staysOnTop(*window)))
+        if (modal && !userTurnedAway && (window == modal || blockedBy(*window, *modal) || staysOnTop(*window)))
             front_.want(*modal);
         else
             front_.windowMapped();
     }
 
+    // The X server put a window on the screen that the toolkit will tell of only later, after the presses that came
+    // meanwhile.
+    void windowOnTheScreen(WId mapped)
+    {
+        QWidget* window = widgetOf(mapped);
+        if (!window || !contains(appearing_, *window))
+            return;
+        std::erase_if(onTheScreen_, [&](const OnTheScreen& each) { return !each.window || each.window == window; });
+        onTheScreen_.push_back({window});
+    }
+
+    // Whether the user pressed elsewhere after the window came on the screen, which the toolkit tells only now; it is
+    // told once.
+    bool turnedAwayFrom(const QWidget& window)
+    {
+        bool turnedAway = false;
+        std::erase_if(onTheScreen_, [&](const OnTheScreen& each) {
+            if (each.window != &window)
+                return !each.window;
+            turnedAway = each.userTurnedAway;
+            return true;
+        });
+        return turnedAway;
+    }
+
+    // A press that went to no window of the program: a button on another program's window, the desktop or the task
+    // bar, or a key typed while another program holds the keyboard.
+    static bool pressedElsewhere(bool button)
+    {
+        return button ? programWindowUnderPointer() == nullptr : !programHoldsTheKeyboard();
+    }
+
     // Whatever the user does from here on is the user's choice, not the window manager's.
     void userPressedAnywhere(bool button)
     {
+        if (!onTheScreen_.empty() && pressedElsewhere(button))
+            for (OnTheScreen& each : onTheScreen_)
+                each.userTurnedAway = true;
         front_.userPressed(button ? windowPickedByPointer() : nullptr);
         restacksLeft_ = MostRestacks;
         if (button)
@@ -956,7 +994,13 @@ private:
                         [this] { hearPressesWhileNeeded(); }};
     std::vector<Opened> openers_;
     std::vector<Opened> openedUnder_;           // shown while a modal window blocked them
+    struct OnTheScreen {
+        QPointer<QWidget> window;
+        bool userTurnedAway = false; // pressed elsewhere since
+    };
+
     std::vector<QPointer<QWidget>> appearing_;  // shown, not yet mapped
+    std::vector<OnTheScreen> onTheScreen_;      // of those, the ones the X server mapped, not yet told by the toolkit
     std::vector<QPointer<QWidget>> appearedOnTop_; // stay-on-top windows that showed, not yet chosen by the user
     std::vector<QPointer<QWidget>> comingBack_;    // brought forward from minimised, not yet on the screen again
     std::vector<QPointer<QWidget>> toKeepAbove_;   // stay-on-top windows that showed, not yet listed by the window manager

@@ -25,13 +25,18 @@ inline bool coveredByTheProgram(QPoint point)
     });
 }
 
-// A click at the first point from start to the right, within the other program's width, that no window of the
-// program covers.
-inline void clickWhereTheProgramLeavesFree(QPoint start, const QRect& otherProgram)
+// The first point from start to the right, within the other program's width, that no window of the program covers.
+inline QPoint pointTheProgramLeavesFree(QPoint start, const QRect& otherProgram)
 {
     QPoint free = start;
     while (free.x() < otherProgram.right() && coveredByTheProgram(free))
         free.rx() += 20;
+    return free;
+}
+
+inline void clickWhereTheProgramLeavesFree(QPoint start, const QRect& otherProgram)
+{
+    const QPoint free = pointTheProgramLeavesFree(start, otherProgram);
     ASSERT_FALSE(coveredByTheProgram(free)) << "the program covers the other program";
     xdotoolWhileRunning(mouseAt(free) << QStringLiteral("click") << QStringLiteral("1"));
 }

@@ -31,6 +31,7 @@
 #include "platform/ui/ModalDialog.h"
 #include "platform/ui/ModalInFront.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QDir>
@@ -924,6 +925,123 @@ TEST_F(BoxesOnDesktopTest, ABoxOverTheStatusWindowLiesBeneathTheProgramTheUserPi
         });
         each.open();
         expectSeenInFront();
+    }
+}
+
+// Holds the program, as a busy machine holds it, from the moment it reads the X server's news that its newest modal
+// window took the keyboard until meanwhile is done: the user acts on what the screen shows, and the program learns of
+// it only after, with the news of the box's showing that came before.
+class BusyAsTheBoxTakesTheKeyboard : public QAbstractNativeEventFilter {
+public:
+    explicit BusyAsTheBoxTakesTheKeyboard(std::function<void()> meanwhile)
+        : meanwhile_(std::move(meanwhile))
+    {
+        qApp->installNativeEventFilter(this);
+    }
+
+    ~BusyAsTheBoxTakesTheKeyboard() override { qApp->removeNativeEventFilter(this); }
+
+    bool held() const { return held_; }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const QWindow* box = QGuiApplication::modalWindow();
+        if (held_ || type != "xcb_generic_event_t" || (event->response_type & ~0x80) != XCB_FOCUS_IN || !box
+            || !box->handle() || reinterpret_cast<const xcb_focus_in_event_t*>(event)->event != box->winId())
+            return false;
+        held_ = true;
+        meanwhile_();
+        return false;
+    }
+
+private:
+    std::function<void()> meanwhile_;
+    bool held_ = false;
+};
+
+// Whether the X server shows the window: mapped, and the window manager's frame around it too.
+bool viewable(WId window)
+{
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(connection.get(), xcb_get_window_attributes(connection.get(), xcb_window_t(window)), nullptr),
+        &std::free);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// Waits without the program running, as a busy program does; false when it does not come to that.
+bool holdUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    QElapsedTimer holding;
+    holding.start();
+    while (!condition()) {
+        if (holding.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// A box the user opened, picked away from as quickly as a user does: another program picked by its title bar or a
+// click inside it as the box has just come on the screen with the keyboard, while the program is busy and learns of
+// the pick only after the news of the box's showing, keeps the keyboard and the front; the keys typed then reach it,
+// none the box. The box comes back in front with the keyboard as the user picks the program again.
+TEST_F(BoxesOnDesktopTest, AProgramTheUserPicksAsABoxAppearsKeepsTheKeyboard)
+{
+    testing_env::OtherProgramWindow other(QStringLiteral("Another Program"), {50, 800, 1100, 180}, false);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return testing_env::stackingOrder().contains(other.id()); }, 5000));
+    const struct {
+        const char* pick;
+        std::function<QPoint()> start;
+    } ways[] = {
+        {"on its title bar", [&] { return other.onTitleBar(); }},
+        {"by a click inside it", [&] { return QPoint(other.onTitleBar().x(), other.inside().center().y()); }},
+    };
+    for (const BlockingBox& each : blockingBoxes) {
+        SCOPED_TRACE(each.box);
+        showStatusWindowAsIn(each);
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.pick);
+            testing_env::pickAsUser(FormMain->windowHandle()->winId());
+            ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
+            QStringList picked;
+            const BusyAsTheBoxTakesTheKeyboard busy([&] {
+                const WId box = QGuiApplication::modalWindow()->winId();
+                if (!holdUntil([&] { return viewable(box); }))
+                    picked << QStringLiteral("the box did not come on the screen");
+                holdUntil([] { return !testing_env::pointerHeldElsewhere(); });
+                const QPoint at = testing_env::pointTheProgramLeavesFree(way.start(), other.inside());
+                QProcess::execute(QStringLiteral("xdotool"),
+                                  testing_env::mouseAt(at) << QStringLiteral("click") << QStringLiteral("1"));
+                if (!holdUntil([&] { return testing_env::activeWindowId() == other.id(); }))
+                    picked << QStringLiteral("the other program did not get the keyboard");
+            });
+            int keysInTheBox = 0;
+            QStringList back{QStringLiteral("the box did not show")};
+            openBlockingBox(each, [&](QDialog& box) {
+                if (!testing_env::spinUntil([&] { return busy.held(); }, 5000))
+                    picked << QStringLiteral("the box did not take the keyboard");
+                if (testing_env::spinUntil([&] { return testing_env::activeWindowId() != other.id(); }, 2000))
+                    picked << QStringLiteral("the keyboard was taken from the other program");
+                if (!testing_env::spinUntil([&] { return testing_env::liesAbove(other.id(), box); }, 5000))
+                    picked << QStringLiteral("the box lies above the other program");
+                const testing_env::EventSpy keys(*qApp, [&](QObject* target, QEvent* event) {
+                    keysInTheBox += event->type() == QEvent::KeyPress && target->isWidgetType()
+                                    && static_cast<QWidget*>(target)->window() == &box;
+                });
+                const int typedBefore = other.keysTyped();
+                typeAsUser(QStringLiteral("abc"));
+                if (!testing_env::spinUntil([&] { return other.keysTyped() >= typedBefore + 3; }, 5000))
+                    picked << QStringLiteral("%1 of the 3 keys reached the other program").arg(other.keysTyped() - typedBefore);
+                testing_env::pickAsUser(FormMain->windowHandle()->winId());
+                back = testing_env::waitUntilInFront(box);
+                box.reject();
+            });
+            EXPECT_TRUE(picked.isEmpty()) << picked.join(u'\n').toStdString();
+            EXPECT_EQ(keysInTheBox, 0) << "keys typed in the other program reached the box";
+            EXPECT_TRUE(back.isEmpty()) << "the program picked again: " << back.join(u'\n').toStdString();
+        }
     }
 }
 
