@@ -592,6 +592,7 @@ private:
 
     void windowActivated(QWidget& window)
     {
+        backInTheProgramOnceHeldActive();
         if (isWaiting(window) && keepsTheKeyboard(&window))
             stopWaiting(window); // the keyboard reached it all the same
         if (!contains(appearedOnTop_, window))
@@ -601,6 +602,15 @@ private:
             callModalForward(*modal);
         else
             front_.windowActivated(window);
+    }
+
+    // The keyboard reached a window of the program, or one came back on the screen: the user is back in the program
+    // once the window manager holds one of its windows active. A window manager may make it so without a change the
+    // program hears of: the window it names active may already have been named so before (a box it restores).
+    void backInTheProgramOnceHeldActive()
+    {
+        if (userInAnotherProgram_ && widgetOf(windowHeldActive()))
+            userWorksInAnotherProgram(0);
     }
 
     // The window manager holds a window of the program active: it made it so, or it still does as a modal window is
@@ -639,6 +649,11 @@ private:
         const bool userTurnedAway = turnedAwayFrom(*window);
         if (std::erase(appearing_, window) == 0)
             return;
+        backInTheProgramOnceHeldActive();
+        // A box given the stay-on-top state while minimised had it written where the window manager reads it only
+        // as it takes a window on: it is asked again now that the box is back.
+        if (isModal(*window) && staysOnTop(*window))
+            keepAboveOtherPrograms(native);
         if (isModal(*window) && userInAnotherProgram_)
             belongAsTheUserWorks(*window, windowHeldActive()); // the toolkit wrote its own choice as it mapped it
         QWidget* modal = newestModal();
