@@ -211,15 +211,15 @@ private:
 
     // A window shown again in the run opens where it was left: the window manager, and Qt for a dialog, would
     // place it anew, the window manager wherever the native window was never given a place. Moved since the
-    // program put it, or with no place known, it stands where the user put it for the rest of the run. Boxes open
-    // over their opener each time.
+    // program put it, it stands where the user put it for the rest of the run; one closed before the program found
+    // where the window manager put it was never the user's to move. Boxes open over their opener each time.
     static void windowHidden(QWidget& window)
     {
         QWindow* native = window.windowHandle();
         if (!native || !isFramedWindow(window) || !wasShown(window) || window.windowModality() != Qt::NonModal)
             return;
         const QVariant placedAt = window.property(PlacedProperty);
-        if (!placedAt.isValid() || placedAt.toPoint() != native->position())
+        if (placedAt.isValid() && placedAt.toPoint() != native->position())
             window.setProperty(UserPlacedProperty, true);
         window.setAttribute(Qt::WA_Moved);
         native->setFramePosition(native->frameGeometry().topLeft());

@@ -209,6 +209,23 @@ TEST_F(BesideStayOnTopTest, AWindowShownAgainOpensWhereTheUserLeftIt)
     }
 }
 
+// A window closed as soon as it opened, before it was on the screen, was never moved by the user: shown again
+// while the stay-on-top window shows, it opens beside it.
+TEST_F(BesideStayOnTopTest, AWindowClosedAsItOpenedOpensBesideAStayOnTopWindowLater)
+{
+    onTop.hide();
+    QDialog centredByQt(&owner);
+    centredByQt.setWindowTitle(QStringLiteral("Closed at once"));
+    centredByQt.resize(420, 300);
+    centredByQt.show();
+    centredByQt.hide();
+    testing_env::showWindow(onTop);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return framed(onTop); }));
+    EXPECT_TRUE(opensWhole(centredByQt)) << describe(frameOf(centredByQt));
+    EXPECT_FALSE(frameOf(centredByQt).intersects(frameOf(onTop)))
+        << describe(frameOf(centredByQt)) << " lies beneath " << describe(frameOf(onTop));
+}
+
 // A box stays over the window it belongs to, in front of the stay-on-top window, and a window with no room beside
 // it opens where it would have.
 TEST_F(BesideStayOnTopTest, ABoxAndAWindowWithNoRoomBesideStayWhereTheyOpen)
