@@ -109,6 +109,101 @@ void selectRootPropertyChanges(xcb_connection_t* connection)
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
 }
 
+// Server times wrap around: a time counts as later when it lies less than half the range ahead.
+bool laterThan(xcb_timestamp_t time, xcb_timestamp_t than) { return int32_t(time - than) > 0; }
+
+// Every event the X server sent before the reply has reached the connection by the time the reply does.
+void roundTrip(xcb_connection_t* connection)
+{
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+// A connection of its own that hears the user's presses as they happen: the program's own connection holds them in
+// its queue behind the events that came before, while the program is busy, and tells of them only as it gets to them.
+class PressProbe {
+public:
+    static PressProbe& instance()
+    {
+        static PressProbe probe;
+        return probe;
+    }
+
+    PressProbe(const PressProbe&) = delete;
+    PressProbe& operator=(const PressProbe&) = delete;
+    ~PressProbe() { xcb_disconnect(connection_); }
+
+    void hear(bool hear)
+    {
+        if (!usable())
+            return;
+        selectUserPresses(connection_, hear);
+        roundTrip(connection_);
+        takePresses();
+        if (!hear)
+            latest_.reset();
+    }
+
+    // The time of the user's latest press while heard, up to this moment.
+    std::optional<xcb_timestamp_t> latestPress()
+    {
+        if (!usable())
+            return std::nullopt;
+        roundTrip(connection_);
+        takePresses();
+        return latest_;
+    }
+
+    // The presses that have reached the connection so far.
+    void takePresses()
+    {
+        if (!usable())
+            return;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            const Owned<xcb_generic_event_t> owned(event, &std::free);
+            const auto& generic = *reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+            if ((event->response_type & ~0x80) != XCB_GE_GENERIC || generic.extension != inputExtension_
+                || (generic.event_type != XCB_INPUT_RAW_KEY_PRESS && generic.event_type != XCB_INPUT_RAW_BUTTON_PRESS))
+                continue;
+            const xcb_timestamp_t time = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event)->time;
+            if (!latest_ || laterThan(time, *latest_))
+                latest_ = time;
+        }
+    }
+
+private:
+    PressProbe()
+        : connection_(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(connection_) || !hasInputExtension(connection_))
+            return;
+        // Raw events reach every client that asks for them, grabs or not, from the input extension's version 2.1 on.
+        const Owned<xcb_input_xi_query_version_reply_t> version(
+            xcb_input_xi_query_version_reply(connection_, xcb_input_xi_query_version(connection_, 2, 2), nullptr), &std::free);
+        if (version && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 1)))
+            inputExtension_ = xcb_get_extension_data(connection_, &xcb_input_id)->major_opcode;
+    }
+
+    bool usable() const { return inputExtension_ != 0 && !xcb_connection_has_error(connection_); }
+
+    xcb_connection_t* connection_;
+    uint8_t inputExtension_ = 0;
+    std::optional<xcb_timestamp_t> latest_;
+};
+
+std::optional<xcb_timestamp_t>& latestPressHeard()
+{
+    static std::optional<xcb_timestamp_t> latest;
+    return latest;
+}
+
+// The probe's presses up to this one are taken too, so that they do not pile up while the program asks nothing.
+void pressHeard(xcb_timestamp_t time)
+{
+    PressProbe::instance().takePresses();
+    if (!latestPressHeard() || laterThan(time, *latestPressHeard()))
+        latestPressHeard() = time;
+}
+
 class DesktopWatch : public QObject, public QAbstractNativeEventFilter {
 public:
     DesktopWatch(QObject& context, xcb_connection_t* connection, DesktopEvents events)
@@ -136,6 +231,8 @@ public:
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         switch (event->response_type & ~0x80) {
+        case XCB_KEY_PRESS: pressHeard(reinterpret_cast<const xcb_key_press_event_t*>(event)->time); return false;
+        case XCB_BUTTON_PRESS: pressHeard(reinterpret_cast<const xcb_button_press_event_t*>(event)->time); return false;
         case XCB_GE_GENERIC: return userPress(*reinterpret_cast<const xcb_ge_generic_event_t*>(event));
         case XCB_PROPERTY_NOTIFY: rootPropertyChanged(reinterpret_cast<const xcb_property_notify_event_t&>(*event)); return false;
         case XCB_MAP_NOTIFY: windowMapped(reinterpret_cast<const xcb_map_notify_event_t&>(*event)); return false;
@@ -145,13 +242,19 @@ public:
     }
 
 private:
-    // The raw events are this watch's alone: the toolkit asked for none.
+    // The raw events are this watch's alone: the toolkit asked for none. The toolkit's own presses on the program's
+    // windows are passed on, noted as heard: the toolkit may act on one before the raw news of it comes.
     bool userPress(const xcb_ge_generic_event_t& event)
     {
         if (inputExtension_ == 0 || event.extension != inputExtension_)
             return false;
+        if (event.event_type == XCB_INPUT_BUTTON_PRESS || event.event_type == XCB_INPUT_KEY_PRESS) {
+            pressHeard(reinterpret_cast<const xcb_input_button_press_event_t&>(event).time);
+            return false;
+        }
         if (event.event_type != XCB_INPUT_RAW_KEY_PRESS && event.event_type != XCB_INPUT_RAW_BUTTON_PRESS)
             return false;
+        pressHeard(reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event).time);
         events_.userPressed(event.event_type == XCB_INPUT_RAW_BUTTON_PRESS);
         return true;
     }
@@ -201,7 +304,22 @@ void hearPresses(bool hear)
     if (!connection || hear == heard || !hasInputExtension(connection))
         return;
     heard = hear;
+    // The probe hears no press the program will not: it starts after the program and stops before it.
+    if (!hear)
+        PressProbe::instance().hear(false);
     selectUserPresses(connection, hear);
+    if (hear) {
+        roundTrip(connection);
+        PressProbe::instance().hear(true);
+    }
+}
+
+bool userPressedUnheard()
+{
+    if (!xConnection())
+        return false;
+    const std::optional<xcb_timestamp_t> latest = PressProbe::instance().latestPress();
+    return latest && (!latestPressHeard() || laterThan(*latest, *latestPressHeard()));
 }
 
 namespace {

@@ -30,6 +30,11 @@ void watchDesktop(QObject& context, DesktopEvents events);
 // program at every key or button pressed anywhere on the desktop.
 void hearPresses(bool hear);
 
+// Whether the user has pressed a key or a button since the last press the program was told of: a busy program is
+// told of presses only as it gets to them, after the events that came before. Known only while presses are heard;
+// false elsewhere.
+bool userPressedUnheard();
+
 // The program's top-level window whose frame lies under the mouse pointer, on top there; none where another
 // program's window or the desktop lies there.
 QWindow* programWindowUnderPointer();

@@ -338,6 +338,10 @@ private:
             askQueued_ = false;
             if (!wanted_ || !shows(*wanted_))
                 return settle();
+            // A press the program has yet to be told of ends the wish: a request sent now would reach the window
+            // manager after it, and take the keyboard back from a program the user picked meanwhile.
+            if (userPressedUnheard())
+                return;
             --requestsLeft_;
             raiseBeneath_(*wanted_);
             wanted_->raise();

@@ -29,9 +29,10 @@
 // with the request once more, a few times at most, until the user acts or the window manager has stayed quiet
 // for a while. The user acting is any key or button the user presses, wherever (see DesktopWatch): a window
 // the user picks by its title bar, the task bar or in another program is the user's, however soon it comes,
-// and is never taken back; the window manager alone gives the keyboard away without a press. A busy program hears
-// of a window put on the screen (a box the user opened) only after the presses the user made once it showed: one
-// made elsewhere then is the user's pick, and the window is not asked for as the program hears of it. A busy window
+// and is never taken back; the window manager alone gives the keyboard away without a press. A busy program may get
+// to its request only after a press the user made meanwhile, not yet told: the request is not sent. A busy program
+// hears of a window put on the screen (a box the user opened) only after the presses the user made once it showed:
+// one made elsewhere then is the user's pick, and the window is not asked for as the program hears of it. A busy window
 // manager may act on what came before the user's press (the program's request, a box gone) only after it: a
 // window of the program the user picked, with the mouse or from the task bar, then gets the keyboard back from any
 // other window of the program so activated, for a few seconds after the press. The presses are heard only while a

@@ -401,9 +401,11 @@ TEST_F(BoxesOnDesktopTest, AWindowTheUserPicksAfterABoxClosedKeepsTheKeyboardHow
         if (way.onceBack) {
             ASSERT_TRUE(testing_env::waitUntilActiveAfterClosing(*way.opener, box).isEmpty());
         }
-        if (way.fromTheTaskList)
+        if (way.fromTheTaskList) {
+            // The program's request for the opener went out before the user's hand reached the task list.
+            QCoreApplication::sendPostedEvents();
             testing_env::pickAsUser(way.picked->windowHandle()->winId());
-        else
+        } else
             testing_env::clickTitleBarAsUser(*way.picked);
         const QString picked = testing_env::waitUntilActive(*way.picked);
         ASSERT_TRUE(picked.isEmpty()) << picked.toStdString();
@@ -1043,6 +1045,43 @@ TEST_F(BoxesOnDesktopTest, AProgramTheUserPicksAsABoxAppearsKeepsTheKeyboard)
             EXPECT_TRUE(back.isEmpty()) << "the program picked again: " << back.join(u'\n').toStdString();
         }
     }
+}
+
+// The user closes a box and picks another program by its title bar at once, while the program is busy: the program
+// gets to its request to hand the keyboard back to the box's opener only after the click, with the press still
+// waiting in its queue. The other program keeps the keyboard: the request goes out to no window manager.
+TEST_F(BoxesOnDesktopTest, AProgramTheUserPicksAsABoxClosesKeepsTheKeyboardFromTheBusyProgram)
+{
+    testing_env::OtherProgramWindow other(QStringLiteral("Another Program"), {50, 800, 1100, 180}, false);
+    ASSERT_TRUE(testing_env::spinUntil([&] { return testing_env::stackingOrder().contains(other.id()); }, 5000));
+    testing_env::pickAsUser(FormMain->windowHandle()->winId());
+    ASSERT_TRUE(testing_env::waitUntilActive(*FormMain).isEmpty());
+    QStringList picked;
+    bool pickMade = false;
+    // Runs before the program's own request, queued as the box closes, and keeps the program from the X server's news.
+    const auto pickTheOtherProgram = [&] {
+        pickMade = true;
+        // What the program asked of the X server before the click went out before it, as it does once it waits.
+        xcb_flush(qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
+        holdUntil([] { return !testing_env::pointerHeldElsewhere(); });
+        const QPoint at = testing_env::pointTheProgramLeavesFree(other.onTitleBar(), other.inside());
+        QProcess::execute(QStringLiteral("xdotool"), testing_env::mouseAt(at) << QStringLiteral("click") << QStringLiteral("1"));
+        if (!holdUntil([&] { return testing_env::activeWindowId() == other.id(); }))
+            picked << QStringLiteral("the other program did not get the keyboard");
+    };
+    testing_env::driveNextModal<QMessageBox>([&](QMessageBox& box) {
+        problems = testing_env::waitUntilInFront(box);
+        QCoreApplication::sendPostedEvents(); // the program's requests for the box are made: the next one is for the opener
+        QTimer::singleShot(0, qApp, pickTheOtherProgram);
+        box.reject();
+    });
+    MsgBox->Show(QStringLiteral("Do you want to disconnect?"), MsgBoxStyle::MB_YESNO | MsgBoxStyle::MB_ICONQUESTION);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    ASSERT_TRUE(testing_env::spinUntil([&] { return pickMade; }, 5000));
+    ASSERT_TRUE(picked.isEmpty()) << picked.join(u'\n').toStdString();
+    EXPECT_FALSE(testing_env::spinUntil([&] { return testing_env::activeWindowId() != other.id(); }, 2000))
+        << "the keyboard was taken from the other program";
+    EXPECT_TRUE(testing_env::liesAbove(other.id(), *FormMain)) << "the main window lies above the other program";
 }
 
 // A box minimised on its own (a window manager may offer a button for it, and a command from outside can do it
