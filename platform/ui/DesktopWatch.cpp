@@ -196,10 +196,8 @@ std::optional<xcb_timestamp_t>& latestPressHeard()
     return latest;
 }
 
-// The probe's presses up to this one are taken too, so that they do not pile up while the program asks nothing.
 void pressHeard(xcb_timestamp_t time)
 {
-    PressProbe::instance().takePresses();
     if (!latestPressHeard() || laterThan(time, *latestPressHeard()))
         latestPressHeard() = time;
 }
@@ -255,6 +253,7 @@ private:
         if (event.event_type != XCB_INPUT_RAW_KEY_PRESS && event.event_type != XCB_INPUT_RAW_BUTTON_PRESS)
             return false;
         pressHeard(reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event).time);
+        PressProbe::instance().takePresses(); // those up to this one, so that they do not pile up while nothing asks
         events_.userPressed(event.event_type == XCB_INPUT_RAW_BUTTON_PRESS);
         return true;
     }
